@@ -1,0 +1,107 @@
+#include "core/GameFiles.h"
+
+#include <algorithm>
+
+#include "core/FileRead.h"
+#include "core/SaveLayout.h"
+
+using namespace SaveLayout;
+
+SaveHeader ReadSaveHeader(const ByteReader& save)
+{
+    SaveHeader header;
+    header.year = save.int16LE(kYear);
+    header.month = save.int16LE(kMonth);
+    header.day = save.int16LE(kDay);
+    header.hour = save.int16LE(kHour);
+    header.firstText = save.text(kFirstText, kFirstTextLength);
+    header.secondText = save.text(kSecondText, kSecondTextLength);
+    return header;
+}
+
+std::optional<FileError> GameFiles::OpenGameFiles(const GameFolder& folder, const std::string& savePath)
+{
+    CloseGameFiles();
+    if (auto error = ReadFileBytes(folder.pathFor(savePath), kLargestSave, saveBytes_))
+        return error;
+    if (auto error = ReadFileBytes(folder.pathFor(folder.itemListName()), kLargestItemList, itemBytes_)) {
+        CloseGameFiles();
+        return error;
+    }
+    save_ = ByteReader(saveBytes_);
+    items_ = ByteReader(itemBytes_);
+
+    blockCount_ = save_.uint8(kBlockCount);
+    eventCount_ = std::max<int>(0, save_.int16LE(EventCountOffset(blockCount_)));
+    placeCount_ = save_.int16LE(PlaceCountOffset(blockCount_, eventCount_));
+    itemCount_ = items_.size() > kItemListHead
+                     ? static_cast<int>((items_.size() - kItemListHead) / kItemRecordBytes)
+                     : 0;
+
+    const int loaded = std::clamp(placeCount_, 0, kPlaceTableCapacity);
+    placeTable_.assign(static_cast<std::size_t>(loaded), PlaceRecord{});
+    for (int i = 0; i < loaded; ++i) {
+        const auto start = PlaceOffset(blockCount_, eventCount_, i);
+        for (std::size_t b = 0; b < placeTable_[i].size(); ++b)
+            placeTable_[i][b] = save_.uint8(start + static_cast<std::int64_t>(b));
+    }
+    return std::nullopt;
+}
+
+void GameFiles::CloseGameFiles()
+{
+    saveBytes_.clear();
+    saveBytes_.shrink_to_fit();
+    itemBytes_.clear();
+    itemBytes_.shrink_to_fit();
+    save_ = ByteReader();
+    items_ = ByteReader();
+    blockCount_ = eventCount_ = placeCount_ = itemCount_ = 0;
+    placeTable_.clear();
+}
+
+SaveHeader GameFiles::ReadSaveHeader() const
+{
+    return ::ReadSaveHeader(save_);
+}
+
+EventRecord GameFiles::ReadEvent(int i) const
+{
+    EventRecord event;
+    if (i < 0 || i >= eventCount_)
+        return event;
+    const auto start = EventOffset(blockCount_, i);
+    const auto word = [&](int k) { return save_.int16LE(start + 2 * k); };
+    event.fromDay = word(6);
+    event.fromMonth = word(7);
+    event.fromYear = word(8);
+    event.byDay = word(10);
+    event.byMonth = word(11);
+    event.byYear = word(12);
+    event.giver = word(13);
+    event.destination = word(14);
+    event.delivery = word(15);
+    event.item = word(23);
+    return event;
+}
+
+std::string GameFiles::ReadPlaceName(int i) const
+{
+    if (i < 0 || i >= placeCount_)
+        return "place #" + std::to_string(i);
+    return save_.text(PlaceOffset(blockCount_, eventCount_, i) + kPlaceName, kPlaceNameLength);
+}
+
+Place GameFiles::LoadPlace(int i) const
+{
+    const PlaceRecord& record = placeTable_.at(static_cast<std::size_t>(i));
+    const ByteReader bytes(record);
+    return Place{bytes.text(kPlaceName, kPlaceShortNameLength), bytes.int16LE(kPlaceX), bytes.int16LE(kPlaceY)};
+}
+
+std::string GameFiles::ReadItemName(int i) const
+{
+    if (i < 1 || i >= itemCount_)
+        return "item #" + std::to_string(i);
+    return items_.text(ItemOffset(i), static_cast<int>(kItemRecordBytes));
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/ByteReader.h"
+#include "core/FileError.h"
+#include "core/GameFolder.h"
+
+// The save's header: its two texts and its game date.
+struct SaveHeader {
+    std::string firstText;   // at most 21 bytes
+    std::string secondText;  // at most 80 bytes
+    std::int16_t year = 0;
+    std::int16_t month = 0;  // 0-based, shown as month + 1
+    std::int16_t day = 0;
+    std::int16_t hour = 0;
+};
+
+// Reads the header from the start of a save; bytes beyond its end read as 0.
+SaveHeader ReadSaveHeader(const ByteReader& save);
+
+// One entry of the save's event queue (48 bytes, 24 int16 words).
+struct EventRecord {
+    std::int16_t fromDay = 0, fromMonth = 0, fromYear = 0;  // date group 2
+    std::int16_t byDay = 0, byMonth = 0, byYear = 0;        // date group 3
+    std::int16_t giver = 0;        // negative: not a quest
+    std::int16_t destination = 0;  // place index
+    std::int16_t delivery = 0;     // place index
+    std::int16_t item = 0;         // item index, 0 for none
+};
+
+// One record of the save's place table (58 bytes), kept as stored.
+using PlaceRecord = std::array<std::uint8_t, 58>;
+
+// What LoadPlace gives for a place held in the place table.
+struct Place {
+    std::string shortName;  // the first 10 bytes of the name, cut at a NUL
+    int x = 0;
+    int y = 0;
+};
+
+// The save and the item list of one report build, read into memory at open
+// and served at the same offsets the game uses.
+class GameFiles {
+public:
+    // Opens the save at `savePath` (relative to the game folder) and the item
+    // list, read-only, and loads the counts and the place table. On failure
+    // both are closed and the error names the file that failed, path as opened.
+    std::optional<FileError> OpenGameFiles(const GameFolder& folder, const std::string& savePath);
+    void CloseGameFiles();
+
+    SaveHeader ReadSaveHeader() const;
+    // Event 0 <= i < eventCount(); others read as zeros.
+    EventRecord ReadEvent(int i) const;
+    // The name of place i, read from the save: for 0 <= i < placeCount() the
+    // stored text, otherwise "place #<i>".
+    std::string ReadPlaceName(int i) const;
+    // Place i of the place table; precondition hasPlace(i).
+    Place LoadPlace(int i) const;
+    bool hasPlace(int i) const { return i >= 0 && i < loadedPlaces(); }
+    // The name of item i: for 1 <= i < itemCount() the stored text,
+    // otherwise "item #<i>".
+    std::string ReadItemName(int i) const;
+
+    int blockCount() const { return blockCount_; }
+    // The event count as used: a negative stored count counts as 0.
+    int eventCount() const { return eventCount_; }
+    // The place count as stored, not limited to the place table.
+    int placeCount() const { return placeCount_; }
+    // Records in the place table: min(placeCount, 420), none when negative.
+    int loadedPlaces() const { return static_cast<int>(placeTable_.size()); }
+    // Whole 46-byte records in the item list.
+    int itemCount() const { return itemCount_; }
+
+private:
+    std::vector<std::uint8_t> saveBytes_;
+    std::vector<std::uint8_t> itemBytes_;
+    ByteReader save_;
+    ByteReader items_;
+    int blockCount_ = 0;
+    int eventCount_ = 0;
+    int placeCount_ = 0;
+    int itemCount_ = 0;
+    std::vector<PlaceRecord> placeTable_;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <array>
+
+class GameFiles;
+
+// Direction names, indexed by direction number; x grows to the east, y to the south.
+inline constexpr std::array<const char*, 8> CompassNames = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
+
+// Where the point (px, py) lies as seen from the town (tx, ty): 0 to 7.
+// A point on a diagonal is one whose distances along the axes differ by at
+// most 2; an equal coordinate counts as south and east.
+int CompassDirection(int px, int py, int tx, int ty);
+
+struct NearestTownResult {
+    int town = -1;      // index of the nearest town, -1 when none is loaded
+    int direction = 0;  // CompassDirection from that town to the point
+};
+
+// The town (places 0 to 91 of the loaded place table) nearest to (px, py);
+// of equally near towns the lowest index. Only towns held in the place table
+// are considered; with none, town is -1.
+NearestTownResult NearestTown(const GameFiles& files, int px, int py);

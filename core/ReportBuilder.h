@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+
+#include "core/FileError.h"
+#include "core/GameFolder.h"
+#include "core/ReportState.h"
+
+// Giver names, indexed by an event's giver (0 to 11).
+inline constexpr std::array<const char*, 12> GiverNames = {
+    "Merchant", "#1", "#2", "#3", "Foreign Trader", "Pharmacist",
+    "Meddici", "Hanseatic League", "Fuggar", "#9", "Mayor", "#11"};
+
+enum class QuestKind { DeliverItem = 1, ReturnItem = 2, Raubritter = 3 };
+
+// Builds the report of the save that state.savePath names (relative to
+// `folder`): reportTitle, and one or two lines per open quest, each quest
+// followed by a "  " separator and, in page mode (scrollMode 0), kept on one
+// page of state.linesPerPage lines by "  " fillers.
+//
+// Reads savePath, saveSuffix, linesPerPage and scrollMode; writes ReportLines,
+// lineCount and reportTitle, then calls `recomputeMetrics` so that the page
+// numbers follow the new lines.
+//
+// When the save or the item list cannot be opened, the report is left empty
+// (lineCount 0), reportTitle keeps its text, `recomputeMetrics` is not called
+// and the error is returned.
+std::optional<FileError> BuildReport(ReportState& state, const GameFolder& folder,
+                                     const std::function<void()>& recomputeMetrics);

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+struct ReportState;
+
+// Page metrics: the report font measured on the screen and on the current
+// printer, the printer's paper, and from these the lines per printed page and
+// the page count. Every length other code reads from here is in logical units
+// of 0.01 inch (y growing upwards); device units occur only inside the
+// measuring steps.
+
+struct MetricsSize {
+    int cx = 0;
+    int cy = 0;
+};
+
+// Left, top, right, bottom. As a margin rectangle: one distance per edge.
+struct MetricsRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+inline constexpr int kMapModeLoEnglish = 4;  // 0.01-inch logical units, y up
+
+struct PageMetrics {
+    int mapMode = kMapModeLoEnglish;
+    MetricsRect pageMargins{50, 50, 50, 50};  // logical: text from the paper's edges
+    MetricsRect unprintableMargins;           // logical magnitudes
+    MetricsRect printMargins;                 // logical: pageMargins - unprintableMargins
+    MetricsSize physPageSize;                 // printer device units
+    MetricsRect printableArea;                // printer device units: 0, 0, width, height
+    MetricsSize screenCharSize;               // logical: average width, line height
+    MetricsSize screenTextSize;               // logical: widest report line, line height
+    MetricsSize printerCharSize;              // logical: average width, line height
+    MetricsSize printerTextSize;              // logical: 0, line height
+};
+
+// The report font's metrics on a device, in logical units.
+struct FontMetrics {
+    int height = 0;           // character height including internal leading
+    int externalLeading = 0;
+    int aveCharWidth = 0;
+};
+
+// What a measuring step needs of a device context with the report font
+// selected. Device quantities are in the device's own units (pixels, dots).
+class MeasuringDevice {
+public:
+    virtual ~MeasuringDevice() = default;
+
+    virtual int unitsPerInchX() const = 0;
+    virtual int unitsPerInchY() const = 0;
+    // Full paper size and the printable area's offset from the paper's top
+    // left corner; both (0, 0) on a device without paper (the screen).
+    virtual MetricsSize paperSize() const = 0;
+    virtual MetricsSize printingOffset() const = 0;
+    // Printable width and height.
+    virtual MetricsSize printableSize() const = 0;
+    // The report font's metrics, in logical units.
+    virtual FontMetrics reportFontMetrics() const = 0;
+    // The width of `text` (8-bit, one character per byte) in the report
+    // font, in logical units.
+    virtual int textWidth(std::string_view text) const = 0;
+};
+
+// Where the measuring steps get their device contexts.
+class DeviceSource {
+public:
+    virtual ~DeviceSource() = default;
+    // The application's current printer; null when there is none or no
+    // context can be had.
+    virtual std::unique_ptr<MeasuringDevice> printerDevice() = 0;
+    // The screen; never null.
+    virtual std::unique_ptr<MeasuringDevice> screenDevice() = 0;
+};
+
+// Receives diagnostic trace lines such as "No default printer.\n".
+using TraceSink = std::function<void(std::string_view)>;
+
+// Re-measures everything and repaginates: MeasurePageGeometry,
+// MeasureScreenText, MeasurePrinterText and Paginate, in this order; then
+// metricsValid = 1. Writes linesPerPage, pageCount, currentPage (1) and
+// metricsValid of `state`. Without a printer the screen stands in and
+// "No default printer.\n" goes to `trace`.
+void RecomputeMetrics(ReportState& state, PageMetrics& metrics, DeviceSource& devices, const TraceSink& trace = {});

@@ -1,0 +1,120 @@
+#include "saves/SaveScan.h"
+
+#include <cstdint>
+#include <ctime>
+#include <vector>
+
+#include "core/FileRead.h"
+#include "core/GameFiles.h"
+#include "core/ReportText.h"
+#include "core/SaveLayout.h"
+
+namespace {
+
+constexpr std::string_view kPrefix = "DKSAVE";
+constexpr std::string_view kExtension = ".SAV";
+constexpr const char* kStartKey = "000000000000000000";
+
+bool SpelledAsTheGameDoes(std::string_view name)
+{
+    return name.starts_with(kPrefix) && name.ends_with(kExtension);
+}
+
+// Of names equal but for case, keep one; `names` is sorted, so the first of
+// each group is the first in byte order.
+std::vector<std::string> OnePerSave(const std::vector<std::string>& names)
+{
+    std::vector<std::string> kept;
+    std::vector<std::string> keptFolded;
+    for (const auto& name : names) {
+        const std::string folded = FoldCase(name);
+        bool replaced = false;
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            if (keptFolded[i] == folded) {
+                if (!SpelledAsTheGameDoes(kept[i]) && SpelledAsTheGameDoes(name))
+                    kept[i] = name;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) {
+            kept.push_back(name);
+            keptFolded.push_back(folded);
+        }
+    }
+    return kept;
+}
+
+} // namespace
+
+bool IsSaveFileName(std::string_view name)
+{
+    return name.size() >= kPrefix.size() + kExtension.size() &&
+           EqualsIgnoringCase(name.substr(0, kPrefix.size()), kPrefix) &&
+           EqualsIgnoringCase(name.substr(name.size() - kExtension.size()), kExtension);
+}
+
+std::string SaveSuffixOf(std::string_view name)
+{
+    return std::string(name.substr(kPrefix.size(), name.size() - kPrefix.size() - kExtension.size()));
+}
+
+std::string NewestKey(std::int64_t modifiedNs)
+{
+    std::int64_t seconds = modifiedNs / 1000000000;
+    std::int64_t remainder = modifiedNs % 1000000000;
+    if (remainder < 0) {
+        remainder += 1000000000;
+        --seconds;
+    }
+    const std::time_t when = static_cast<std::time_t>(seconds);
+    std::tm utc{};
+    if (!gmtime_r(&when, &utc))
+        return kStartKey;
+    return FormatText("%04d%02d%02d%02d%02d%02d%04d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour,
+                      utc.tm_min, utc.tm_sec, static_cast<int>(remainder / 1000000));
+}
+
+void ScanSaveFolder(ReportState& state, const GameFolder& folder, const OpenFailureHandler& onOpenFailure)
+{
+    state.SaveList.clear();
+    state.SaveSuffixes.clear();
+    const std::string saveFolder = folder.saveFolderName();
+
+    std::vector<std::string> names;
+    for (auto& name : folder.list(saveFolder, false))
+        if (IsSaveFileName(name))
+            names.push_back(std::move(name));
+
+    std::string newestKey = kStartKey;
+    std::string newestSuffix;
+    std::string newestPath;
+    std::vector<std::uint8_t> header;
+    for (const auto& name : OnePerSave(names)) {
+        state.savePath = saveFolder + "/" + name;
+        state.saveSuffix = SaveSuffixOf(name);
+
+        std::int64_t modified = 0;
+        if (auto error = ReadFileBytes(folder.pathFor(state.savePath), SaveLayout::kHeaderBytes, header, &modified)) {
+            if (onOpenFailure)
+                onOpenFailure(*error);
+            continue;
+        }
+        // Only a save that could be read can become the newest.
+        const std::string key = NewestKey(modified);
+        if (key > newestKey) {
+            newestKey = key;
+            newestSuffix = state.saveSuffix;
+            newestPath = state.savePath;
+        }
+
+        const SaveHeader h = ReadSaveHeader(ByteReader(header));
+        state.SaveList.push_back(FormatText("DKSAVE%s.SAV %s %s %d/%d/%d  %d", state.saveSuffix.c_str(),
+                                            h.firstText.c_str(), h.secondText.c_str(), h.year, h.month + 1, h.day,
+                                            h.hour));
+        state.SaveSuffixes.push_back(state.saveSuffix);
+    }
+
+    state.saveSuffix = newestSuffix;
+    state.savePath = newestPath.empty() ? folder.savePathFor("") : newestPath;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/FileError.h"
+#include "core/GameFolder.h"
+#include "core/ReportState.h"
+
+// True for a save's file name: "DKSAVE*.SAV" in any case.
+bool IsSaveFileName(std::string_view name);
+
+// What stands between "DKSAVE" and ".SAV": DKSAVE3.SAV gives "3",
+// DKSAVE123.SAV "123", DKSAVE.SAV "". Precondition: IsSaveFileName(name).
+std::string SaveSuffixOf(std::string_view name);
+
+// The 18-character key "%04d%02d%02d%02d%02d%02d%04d" (year to millisecond,
+// UTC) of a last-write time in nanoseconds since 1970; keys compare as text
+// in time order.
+std::string NewestKey(std::int64_t modifiedNs);
+
+// Called for a save that cannot be opened; the scan then goes on.
+using OpenFailureHandler = std::function<void(const FileError&)>;
+
+// Lists the saves of the game folder's save folder in byte-wise name order
+// (of names that differ only in case, the one spelled "DKSAVE...SAV" or else
+// the first), reads each one's header into a SaveList entry
+// "DKSAVE%s.SAV %s %s %d/%d/%d  %d", and points saveSuffix and savePath at
+// the newest readable save (latest last-write time; the first of equal
+// times). Reads only each save's header. With no readable save, saveSuffix is
+// empty and savePath names "SAVES/DKSAVE.SAV".
+void ScanSaveFolder(ReportState& state, const GameFolder& folder, const OpenFailureHandler& onOpenFailure);
