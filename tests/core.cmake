@@ -1,0 +1,23 @@
+# Tests of the toolkit-free core, the save folder scan and tallo-report.
+# One executable per unit, each linking the core library rather than
+# compiling its sources again.
+
+function(tallo_core_test name)
+  add_executable(${name} ${name}.cpp)
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE tallo_core tallo_savebuilder GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30)
+endfunction()
+
+tallo_core_test(test_ByteReader)
+tallo_core_test(test_GameFiles)
+tallo_core_test(test_GameFolder)
+tallo_core_test(test_NearestTown)
+tallo_core_test(test_Paging)
+tallo_core_test(test_ReportBuilder)
+tallo_core_test(test_SaveScan)
+
+# Runs the built command itself.
+tallo_core_test(test_TalloReport)
+target_compile_definitions(test_TalloReport PRIVATE TALLO_REPORT_BINARY="$<TARGET_FILE:tallo-report>")
+add_dependencies(test_TalloReport tallo-report)

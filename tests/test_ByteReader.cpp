@@ -1,0 +1,78 @@
+#include "core/ByteReader.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TestRows.h"
+
+namespace {
+
+// Seven bytes: a little-endian 272, a -1, then "ab" and a lone 0x7F at the end.
+const std::vector<std::uint8_t> kBytes = {0x10, 0x01, 0xFF, 0xFF, 'a', 'b', 0x7F};
+
+struct Int16Case : Row {
+    std::int64_t offset;
+    int expected;
+};
+
+class ByteReaderInt16 : public ::testing::TestWithParam<Int16Case> {};
+
+TEST_P(ByteReaderInt16, ReadsLowByteFirstAndZerosPastTheEnd)
+{
+    const ByteReader reader(kBytes);
+    EXPECT_EQ(reader.int16LE(GetParam().offset), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ByteReaderInt16,
+    ::testing::Values(Int16Case{{"LowByteFirst"}, 0, 272},
+                      Int16Case{{"AllOnesIsMinusOne"}, 2, -1},
+                      Int16Case{{"StraddlesTwoFields"}, 1, 0xFF01 - 0x10000},
+                      Int16Case{{"LastByteHighByteZero"}, 6, 0x7F},
+                      Int16Case{{"AtTheEnd"}, 7, 0},
+                      Int16Case{{"FarPastTheEnd"}, 1000000, 0},
+                      Int16Case{{"NegativeOffsetReadsZeroThenByteZero"}, -1, 0x1000}),
+    RowName);
+
+TEST(ByteReader, Uint8IsUnsignedAndZeroOutside)
+{
+    const ByteReader reader(kBytes);
+    EXPECT_EQ(reader.uint8(2), 0xFF);
+    EXPECT_EQ(reader.uint8(7), 0);
+    EXPECT_EQ(reader.uint8(-1), 0);
+    EXPECT_EQ(ByteReader().uint8(0), 0);
+}
+
+struct TextCase : Row {
+    std::vector<std::uint8_t> bytes;
+    std::int64_t offset;
+    int maxLength;
+    std::string expected;
+};
+
+class ByteReaderText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(ByteReaderText, EndsAtNulFieldEndOrDataEnd)
+{
+    const TextCase& c = GetParam();
+    const ByteReader reader(c.bytes);
+    EXPECT_EQ(reader.text(c.offset, c.maxLength), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ByteReaderText,
+    ::testing::Values(
+        TextCase{{"EndsAtNul"}, {'a', 'b', 0, 'c'}, 0, 10, "ab"},
+        TextCase{{"EndsAtFieldEndWithoutNul"}, {'a', 'b', 'c', 'd', 'e'}, 1, 3, "bcd"},
+        TextCase{{"EndsAtDataEnd"}, {'a', 'b', 'c'}, 1, 20, "bc"},
+        TextCase{{"StartsAtNul"}, {0, 'a'}, 0, 5, ""},
+        TextCase{{"PastTheEnd"}, {'a'}, 1, 5, ""},
+        TextCase{{"NegativeOffset"}, {'a'}, -2, 5, ""},
+        TextCase{{"ZeroLength"}, {'a'}, 0, 0, ""},
+        TextCase{{"HighBytesPassThrough"}, {0xFC, 0xE4, 0x80, 0}, 0, 10, "\xFC\xE4\x80"}),
+    RowName);
+
+} // namespace

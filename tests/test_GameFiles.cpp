@@ -1,0 +1,335 @@
+#include "core/GameFiles.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TempGameFolder.h"
+#include "TestRows.h"
+
+namespace {
+
+// Saves laid out by hand at the byte offsets the game uses, so that the
+// reader's offset arithmetic is checked against plain numbers.
+class RawSave {
+public:
+    explicit RawSave(std::size_t size) : bytes_(size, 0) {}
+    RawSave& u8(std::size_t at, std::uint8_t v)
+    {
+        bytes_.at(at) = v;
+        return *this;
+    }
+    RawSave& i16(std::size_t at, int v)
+    {
+        const auto u = static_cast<std::uint16_t>(static_cast<std::int16_t>(v));
+        bytes_.at(at) = static_cast<std::uint8_t>(u & 0xFF);
+        bytes_.at(at + 1) = static_cast<std::uint8_t>(u >> 8);
+        return *this;
+    }
+    RawSave& text(std::size_t at, const std::string& t)
+    {
+        for (std::size_t i = 0; i < t.size(); ++i)
+            bytes_.at(at + i) = static_cast<std::uint8_t>(t[i]);
+        return *this;
+    }
+    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+};
+
+class GameFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override { game_.writeItems(NumberedItems(4)); }
+
+    // Writes the save and opens it with the item list; fails the test on error.
+    void Open(const std::vector<std::uint8_t>& save)
+    {
+        game_.writeBytes("SAVES/DKSAVE1.SAV", save);
+        const auto error = files_.OpenGameFiles(GameFolder(game_.root()), "SAVES/DKSAVE1.SAV");
+        ASSERT_FALSE(error) << error->Diagnostic();
+    }
+
+    TempGameFolder game_;
+    GameFiles files_;
+};
+
+struct OffsetCase : Row {
+    int blockCount;
+    std::size_t eventCountAt;
+    std::size_t firstEventAt;
+};
+
+class GameFilesOffsets : public GameFilesTest, public ::testing::WithParamInterface<OffsetCase> {};
+
+TEST_P(GameFilesOffsets, BlockCountMovesTheEventQueue)
+{
+    const OffsetCase& c = GetParam();
+    const std::size_t e = c.firstEventAt;
+    RawSave save(4000);
+    save.u8(241, static_cast<std::uint8_t>(c.blockCount))
+        .i16(c.eventCountAt, 1)
+        .i16(e + 4, 1111)   // date group 1: not a field of the record
+        .i16(e + 12, 7)     // fromDay
+        .i16(e + 14, 2)     // fromMonth
+        .i16(e + 16, 1411)  // fromYear
+        .i16(e + 20, 9)     // byDay
+        .i16(e + 22, 10)    // byMonth
+        .i16(e + 24, 1498)  // byYear
+        .i16(e + 26, 4)     // giver
+        .i16(e + 28, 92)    // destination
+        .i16(e + 30, 17)    // delivery
+        .i16(e + 46, 33)    // item
+        .i16(e + 48, 1)     // placeCount, right after the one event
+        .text(e + 50 + 38, "Koeln");
+    Open(save.bytes());
+
+    EXPECT_EQ(files_.blockCount(), c.blockCount);
+    EXPECT_EQ(files_.eventCount(), 1);
+    const EventRecord event = files_.ReadEvent(0);
+    EXPECT_EQ(event.fromDay, 7);
+    EXPECT_EQ(event.fromMonth, 2);
+    EXPECT_EQ(event.fromYear, 1411);
+    EXPECT_EQ(event.byDay, 9);
+    EXPECT_EQ(event.byMonth, 10);
+    EXPECT_EQ(event.byYear, 1498);
+    EXPECT_EQ(event.giver, 4);
+    EXPECT_EQ(event.destination, 92);
+    EXPECT_EQ(event.delivery, 17);
+    EXPECT_EQ(event.item, 33);
+    EXPECT_EQ(files_.placeCount(), 1);
+    EXPECT_EQ(files_.ReadPlaceName(0), "Koeln");
+    // Beyond the event count nothing is read.
+    EXPECT_EQ(files_.ReadEvent(1).giver, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GameFilesOffsets,
+                         ::testing::Values(OffsetCase{{"NoBlocks"}, 0, 393, 395},
+                                           OffsetCase{{"TwoBlocks"}, 2, 1501, 1503}),
+                         RowName);
+
+TEST_F(GameFilesTest, PlaceTableFollowsTheEvents)
+{
+    RawSave save(800);
+    save.i16(393, 3)        // three events, 144 bytes
+        .i16(539, 2)        // placeCount
+        .i16(541 + 4, 300)  // place 0: x
+        .i16(541 + 6, -20)  // place 0: y
+        .text(579, "Augsburg")
+        .text(541 + 58 + 38, "Ulm");
+    Open(save.bytes());
+
+    EXPECT_EQ(files_.placeCount(), 2);
+    EXPECT_EQ(files_.loadedPlaces(), 2);
+    EXPECT_EQ(files_.ReadPlaceName(0), "Augsburg");
+    EXPECT_EQ(files_.ReadPlaceName(1), "Ulm");
+    const Place place = files_.LoadPlace(0);
+    EXPECT_EQ(place.x, 300);
+    EXPECT_EQ(place.y, -20);
+    EXPECT_EQ(place.shortName, "Augsburg");
+}
+
+struct PlaceCase : Row {
+    std::uint8_t xLow, xHigh;
+    std::string stored;  // bytes of the 20-byte name field
+    int x;
+    std::string shortName;
+    std::string fullName;
+};
+
+class GameFilesPlaces : public GameFilesTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(GameFilesPlaces, CoordinatesAndNames)
+{
+    const PlaceCase& c = GetParam();
+    // No events: the place count at 395, place 0 at 397, place 1 at 455.
+    RawSave save(600);
+    save.i16(395, 2).u8(397 + 4, c.xLow).u8(397 + 5, c.xHigh).text(397 + 38, c.stored);
+    save.text(455, "NEXT");  // the bytes right after place 0's name field
+    Open(save.bytes());
+
+    const Place place = files_.LoadPlace(0);
+    EXPECT_EQ(place.x, c.x);
+    EXPECT_EQ(place.shortName, c.shortName);
+    EXPECT_EQ(files_.ReadPlaceName(0), c.fullName);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GameFilesPlaces,
+    ::testing::Values(PlaceCase{{"X272"}, 0x10, 0x01, "Aachen", 272, "Aachen", "Aachen"},
+                      PlaceCase{{"XAllOnesIsMinusOne"}, 0xFF, 0xFF, "Aachen", -1, "Aachen", "Aachen"},
+                      PlaceCase{{"FourteenCharsShortenToTen"}, 0, 0, "Braunschweiger", 0, "Braunschwe", "Braunschweiger"},
+                      PlaceCase{{"TwentyCharsWithoutNul"}, 0, 0, "Frankfurt an der Ode", 0, "Frankfurt ",
+                                "Frankfurt an der Ode"},
+                      PlaceCase{{"HighBytesPassThrough"}, 0, 0, "M\xFCnchen", 0, "M\xFCnchen", "M\xFCnchen"}),
+    RowName);
+
+TEST_F(GameFilesTest, PlaceTableHoldsAtMost420)
+{
+    SaveBuilder save;
+    for (int i = 0; i < 500; ++i)
+        save.place({"P" + std::to_string(i), static_cast<std::int16_t>(i), 0});
+    Open(save.bytes());
+
+    EXPECT_EQ(files_.placeCount(), 500);
+    EXPECT_EQ(files_.loadedPlaces(), 420);
+    EXPECT_TRUE(files_.hasPlace(419));
+    EXPECT_EQ(files_.LoadPlace(419).x, 419);
+    EXPECT_FALSE(files_.hasPlace(420));
+    // Names come from the file, so they reach past the table.
+    EXPECT_EQ(files_.ReadPlaceName(450), "P450");
+    EXPECT_EQ(files_.ReadPlaceName(499), "P499");
+    EXPECT_EQ(files_.ReadPlaceName(500), "place #500");
+    EXPECT_EQ(files_.ReadPlaceName(-1), "place #-1");
+}
+
+TEST_F(GameFilesTest, NegativeEventCountPutsThePlacesRightAfterIt)
+{
+    RawSave save(600);
+    save.i16(393, -3).i16(395, 1).text(397 + 38, "Wien");
+    Open(save.bytes());
+
+    EXPECT_EQ(files_.eventCount(), 0);
+    EXPECT_EQ(files_.ReadEvent(0).giver, 0);
+    EXPECT_EQ(files_.placeCount(), 1);
+    EXPECT_EQ(files_.ReadPlaceName(0), "Wien");
+}
+
+TEST_F(GameFilesTest, NegativePlaceCountLoadsNoPlaces)
+{
+    RawSave save(600);
+    save.i16(395, -1).text(397 + 38, "Wien");  // a record stands there all the same
+    Open(save.bytes());
+
+    EXPECT_EQ(files_.placeCount(), -1);
+    EXPECT_EQ(files_.loadedPlaces(), 0);
+    EXPECT_FALSE(files_.hasPlace(0));
+    EXPECT_EQ(files_.ReadPlaceName(0), "place #0");
+}
+
+TEST_F(GameFilesTest, SaveCutInsideAPlaceName)
+{
+    SaveBuilder save;
+    save.place({"Nuernberg", 5, 6});
+    // No events: place 0 at 397, its name at 435; keep four of its letters.
+    Open(save.truncateTo(435 + 4).bytes());
+
+    EXPECT_EQ(files_.loadedPlaces(), 1);
+    EXPECT_EQ(files_.ReadPlaceName(0), "Nuer");
+    EXPECT_EQ(files_.LoadPlace(0).shortName, "Nuer");
+    EXPECT_EQ(files_.LoadPlace(0).x, 5);
+}
+
+TEST_F(GameFilesTest, SaveCutInsideTheHeader)
+{
+    SaveBuilder save;
+    save.texts("Johann Fischer", "Second").date(1415, 3, 9, 14);
+    Open(save.truncateTo(105).bytes());  // keeps the low byte of the year only
+
+    const SaveHeader header = files_.ReadSaveHeader();
+    EXPECT_EQ(header.firstText, "Johann Fischer");
+    EXPECT_EQ(header.secondText, "Second");
+    EXPECT_EQ(header.year, 1415 & 0xFF);
+    EXPECT_EQ(header.month, 0);
+    EXPECT_EQ(header.hour, 0);
+    EXPECT_EQ(files_.eventCount(), 0);
+    EXPECT_EQ(files_.placeCount(), 0);
+}
+
+TEST_F(GameFilesTest, HeaderTextsFillTheirFields)
+{
+    RawSave save(600);
+    save.text(0, std::string(21, 'a'))  // no NUL before the second text
+        .text(21, std::string(80, 'b'))
+        .text(101, "ccc")  // not part of either text
+        .i16(104, -5).i16(106, 11).i16(108, 31).i16(110, 23);
+    Open(save.bytes());
+
+    const SaveHeader header = files_.ReadSaveHeader();
+    EXPECT_EQ(header.firstText, std::string(21, 'a'));
+    EXPECT_EQ(header.secondText, std::string(80, 'b'));
+    EXPECT_EQ(header.year, -5);
+    EXPECT_EQ(header.month, 11);
+    EXPECT_EQ(header.day, 31);
+    EXPECT_EQ(header.hour, 23);
+}
+
+TEST_F(GameFilesTest, ItemNamesWithinWholeRecordsOnly)
+{
+    ItemListBuilder items;
+    items.item("Unused").item("Sword").item(std::string(46, 'x')).item("Last");
+    auto bytes = items.bytes();
+    bytes.resize(3 + 46 * 3 + 10);  // the fourth record is cut
+    game_.writeBytes("darkland.lst", bytes);
+    Open(SaveBuilder().bytes());
+
+    EXPECT_EQ(files_.itemCount(), 3);
+    EXPECT_EQ(files_.ReadItemName(1), "Sword");
+    EXPECT_EQ(files_.ReadItemName(2), std::string(46, 'x'));
+    EXPECT_EQ(files_.ReadItemName(3), "item #3");
+    EXPECT_EQ(files_.ReadItemName(0), "item #0");
+    EXPECT_EQ(files_.ReadItemName(-4), "item #-4");
+}
+
+TEST_F(GameFilesTest, ItemListShorterThanItsHead)
+{
+    game_.writeBytes("darkland.lst", {0x01, 0x02});
+    Open(SaveBuilder().bytes());
+    EXPECT_EQ(files_.itemCount(), 0);
+    EXPECT_EQ(files_.ReadItemName(1), "item #1");
+}
+
+TEST_F(GameFilesTest, MissingSaveNamesTheSavePath)
+{
+    const GameFolder folder(game_.root());
+    const auto error = files_.OpenGameFiles(folder, "SAVES/DKSAVE7.SAV");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->path, game_.root() + "/SAVES/DKSAVE7.SAV");
+    EXPECT_EQ(error->message, std::strerror(ENOENT));
+    EXPECT_EQ(error->Diagnostic(), error->path + ": " + std::strerror(ENOENT));
+}
+
+TEST_F(GameFilesTest, SaveThatIsAFolderCannotBeOpened)
+{
+    game_.mkdir("SAVES/DKSAVE2.SAV");
+    const auto error = files_.OpenGameFiles(GameFolder(game_.root()), "SAVES/DKSAVE2.SAV");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message, std::strerror(EISDIR));
+}
+
+TEST_F(GameFilesTest, MissingItemListNamesTheItemList)
+{
+    std::filesystem::remove(game_.path("darkland.lst"));
+    game_.writeSave("SAVES/DKSAVE1.SAV", SaveBuilder());
+    const auto error = files_.OpenGameFiles(GameFolder(game_.root()), "SAVES/DKSAVE1.SAV");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->path, game_.root() + "/darkland.lst");
+    EXPECT_EQ(error->message, std::strerror(ENOENT));
+    EXPECT_EQ(files_.eventCount(), 0);
+}
+
+TEST_F(GameFilesTest, ItemListFoundInCapitals)
+{
+    std::filesystem::remove(game_.path("darkland.lst"));
+    game_.writeItems(ItemListBuilder().item("Head").item("Lantern"), "DARKLAND.LST");
+    Open(SaveBuilder().bytes());
+    EXPECT_EQ(files_.ReadItemName(1), "Lantern");
+}
+
+TEST_F(GameFilesTest, ReopeningForgetsThePreviousSave)
+{
+    SaveBuilder big;
+    big.event(DeliverQuest(0, 1, 2, 3)).place({"Old", 1, 1});
+    Open(big.bytes());
+    ASSERT_EQ(files_.eventCount(), 1);
+
+    Open(SaveBuilder().bytes());
+    EXPECT_EQ(files_.eventCount(), 0);
+    EXPECT_EQ(files_.loadedPlaces(), 0);
+    EXPECT_EQ(files_.ReadPlaceName(0), "place #0");
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+#include "core/GameFolder.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TempGameFolder.h"
+#include "TestRows.h"
+
+namespace {
+
+struct PickCase : Row {
+    std::vector<std::string> names;  // sorted byte-wise, as list() gives them
+    std::string wanted;
+    std::string expected;
+};
+
+class PickNameOf : public ::testing::TestWithParam<PickCase> {};
+
+TEST_P(PickNameOf, ExactSpellingElseFirstInByteOrder)
+{
+    EXPECT_EQ(PickName(GetParam().names, GetParam().wanted), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PickNameOf,
+    ::testing::Values(PickCase{{"Exact"}, {"SAVES"}, "SAVES", "SAVES"},
+                      PickCase{{"SmallLetters"}, {"saves"}, "SAVES", "saves"},
+                      PickCase{{"ExactWinsOverEarlier"}, {"SAVEs", "SAVES", "saves"}, "SAVES", "SAVES"},
+                      PickCase{{"FirstOfSeveralVariants"}, {"Saves", "saves"}, "SAVES", "Saves"},
+                      PickCase{{"NoneMatches"}, {"SAVE", "SAVESX"}, "SAVES", ""},
+                      PickCase{{"OnlyAsciiFolds"}, {"darkland.lst\xC4"}, "DARKLAND.LST\xE4", ""}),
+    RowName);
+
+struct FolderCase : Row {
+    std::vector<std::string> folders;
+    std::vector<std::string> files;
+    std::string saveFolder;
+    std::string itemList;
+};
+
+class FolderNames : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(FolderNames, FindsSaveFolderAndItemListInAnyCase)
+{
+    const FolderCase& c = GetParam();
+    TempGameFolder game;
+    for (const auto& f : c.folders)
+        game.mkdir(f);
+    for (const auto& f : c.files)
+        game.writeBytes(f, {0});
+    const GameFolder folder(game.root());
+    EXPECT_EQ(folder.saveFolderName(), c.saveFolder);
+    EXPECT_EQ(folder.itemListName(), c.itemList);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FolderNames,
+    ::testing::Values(FolderCase{{"AsTheGameWritesThem"}, {"SAVES"}, {"darkland.lst"}, "SAVES", "darkland.lst"},
+                      FolderCase{{"Nothing"}, {}, {}, "SAVES", "darkland.lst"},
+                      FolderCase{{"OtherCase"}, {"saves"}, {"DARKLAND.LST"}, "saves", "DARKLAND.LST"},
+                      FolderCase{{"ExactSpellingWins"}, {"Saves", "SAVES"}, {"DARKLAND.LST", "darkland.lst"}, "SAVES",
+                                 "darkland.lst"},
+                      FolderCase{{"FirstInByteOrder"}, {"saves", "Saves"}, {"Darkland.lst", "DARKLAND.LST"}, "Saves",
+                                 "DARKLAND.LST"},
+                      // A file named like the save folder is no save folder.
+                      FolderCase{{"FileIsNoSaveFolder"}, {"saves"}, {"SAVES", "Darkland.lst"}, "saves", "Darkland.lst"}),
+    RowName);
+
+TEST(GameFolder, SavePathForSpellsTheFileAsOnDisk)
+{
+    TempGameFolder game;
+    game.writeBytes("saves/dksave3.sav", {0});
+    game.writeBytes("saves/DKSAVE4.SAV", {0});
+    game.writeBytes("saves/dksave4.sav", {0});
+    const GameFolder folder(game.root());
+    EXPECT_EQ(folder.savePathFor("3"), "saves/dksave3.sav");
+    EXPECT_EQ(folder.savePathFor("4"), "saves/DKSAVE4.SAV");
+    EXPECT_EQ(folder.savePathFor("9"), "saves/DKSAVE9.SAV");
+    EXPECT_EQ(folder.savePathFor(""), "saves/DKSAVE.SAV");
+}
+
+TEST(GameFolder, SavePathWithoutSaveFolder)
+{
+    TempGameFolder game;
+    EXPECT_EQ(GameFolder(game.root()).savePathFor(""), "SAVES/DKSAVE.SAV");
+}
+
+struct PathCase : Row {
+    std::string root;
+    std::string relative;
+    std::string expected;
+};
+
+class PathFor : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(PathFor, JoinsWithOneSeparator)
+{
+    EXPECT_EQ(GameFolder(GetParam().root).pathFor(GetParam().relative), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PathFor,
+                         ::testing::Values(PathCase{{"WorkingDirectory"}, "", "SAVES/DKSAVE3.SAV", "SAVES/DKSAVE3.SAV"},
+                                           PathCase{{"Root"}, "/games/dark", "darkland.lst", "/games/dark/darkland.lst"},
+                                           PathCase{{"RootWithSlash"}, "/games/dark/", "darkland.lst",
+                                                    "/games/dark/darkland.lst"}),
+                         RowName);
+
+TEST(GameFolder, ListSortsByteWiseAndKeepsKindsApart)
+{
+    TempGameFolder game;
+    for (const char* name : {"b", "B", "a", "_"})
+        game.writeBytes(std::string("SAVES/") + name, {0});
+    game.mkdir("SAVES/sub");
+    const GameFolder folder(game.root());
+    EXPECT_EQ(folder.list("SAVES", false), (std::vector<std::string>{"B", "_", "a", "b", "sub"}));
+    EXPECT_EQ(folder.list("SAVES", true), (std::vector<std::string>{"sub"}));
+    EXPECT_TRUE(folder.list("missing", false).empty());
+}
+
+TEST(GameFolder, FoldCaseTouchesAsciiLettersOnly)
+{
+    EXPECT_EQ(FoldCase("DKSave3.SAV"), "dksave3.sav");
+    EXPECT_EQ(FoldCase("\xC4\xD6[@"), "\xC4\xD6[@");
+    EXPECT_TRUE(EqualsIgnoringCase("DKSAVE", "dksave"));
+    EXPECT_FALSE(EqualsIgnoringCase("DKSAVE", "dksav"));
+    EXPECT_FALSE(EqualsIgnoringCase("[", "{"));
+}
+
+} // namespace

@@ -1,0 +1,324 @@
+#include "core/ReportBuilder.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TempGameFolder.h"
+#include "TestRows.h"
+#include "core/Paging.h"
+
+namespace {
+
+// A save whose place table has 500 entries, of which 420 are held in memory:
+//   5  "Nuernberger Land" at (100, 100)   short name "Nuernberge"
+//  10  "Koeln" at (1000, 1000)
+//  92  "Raubritterburg" at (110, 90)      NE of town 5
+//  93  "Hoehle" at (1000, 1020)           S of town 10
+// every other place "Town<i>" (i < 92) or "Site<i>" far off at (-30000, -30000).
+SaveBuilder StandardSave()
+{
+    SaveBuilder save;
+    save.texts("Hans", "A party of four").date(1415, 0, 9, 14);
+    for (int i = 0; i < 500; ++i) {
+        PlaceSpec p{(i < 92 ? "Town" : "Site") + std::to_string(i), -30000, -30000};
+        if (i == 5)
+            p = {"Nuernberger Land", 100, 100};
+        else if (i == 10)
+            p = {"Koeln", 1000, 1000};
+        else if (i == 92)
+            p = {"Raubritterburg", 110, 90};
+        else if (i == 93)
+            p = {"Hoehle", 1000, 1020};
+        save.place(p);
+    }
+    return save;
+}
+
+// Every quest below starts on 1411/03/07 (month stored 0-based).
+EventSpec From1411(EventSpec e)
+{
+    e.fromYear = 1411;
+    e.fromMonth = 2;
+    e.fromDay = 7;
+    return e;
+}
+
+class ReportBuilderTest : public ::testing::Test {
+protected:
+    void SetUp() override { game_.writeItems(NumberedItems(10)); }
+
+    // Builds the report of `save`, stored as SAVES/DKSAVE1.SAV; every build
+    // recomputes the pages with `linesPerPage` lines.
+    void Build(const SaveBuilder& save, int scrollMode = 1, int linesPerPage = 1)
+    {
+        game_.writeSave("SAVES/DKSAVE1.SAV", save);
+        state_.savePath = "SAVES/DKSAVE1.SAV";
+        state_.saveSuffix = "1";
+        state_.scrollMode = scrollMode;
+        state_.linesPerPage = linesPerPage;
+        error_ = BuildReport(state_, GameFolder(game_.root()), [this, linesPerPage] {
+            ++recomputed_;
+            // The report is complete by the time the pages are counted.
+            EXPECT_EQ(state_.lineCount, static_cast<int>(state_.ReportLines.size()));
+            SetPagination(state_, linesPerPage);
+        });
+    }
+
+    TempGameFolder game_;
+    ReportState state_;
+    std::optional<FileError> error_;
+    int recomputed_ = 0;
+};
+
+TEST_F(ReportBuilderTest, TitleNamesSaveTextsAndDate)
+{
+    state_.reportTitle = "old";
+    SaveBuilder save = StandardSave();
+    save.texts("J\xF6rg", "Die Vier").date(1415, 0, 9, 14);
+    game_.writeSave("SAVES/DKSAVE12.SAV", save);
+    state_.savePath = "SAVES/DKSAVE12.SAV";
+    state_.saveSuffix = "12";
+    ASSERT_FALSE(BuildReport(state_, GameFolder(game_.root()), {}));
+    EXPECT_EQ(state_.reportTitle, "Quests for DKSAVE12.SAV J\xF6rg Die Vier 1415/1/9  hour 14");
+}
+
+struct QuestCase : Row {
+    EventSpec event;
+    std::vector<std::string> lines;  // without the separator that follows
+};
+
+class QuestLines : public ReportBuilderTest, public ::testing::WithParamInterface<QuestCase> {};
+
+TEST_P(QuestLines, FormsTheQuestsLines)
+{
+    SaveBuilder save = StandardSave();
+    save.event(GetParam().event);
+    Build(save);
+    ASSERT_FALSE(error_) << error_->Diagnostic();
+
+    std::vector<std::string> expected = GetParam().lines;
+    if (!expected.empty())
+        expected.push_back("  ");
+    EXPECT_EQ(state_.ReportLines, expected);
+    EXPECT_EQ(state_.lineCount, static_cast<int>(expected.size()));
+}
+
+EventSpec WithGiver(EventSpec e, int giver)
+{
+    e.giver = static_cast<std::int16_t>(giver);
+    return e;
+}
+EventSpec FromYear(EventSpec e, int year)
+{
+    e.fromYear = static_cast<std::int16_t>(year);
+    return e;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, QuestLines,
+    ::testing::Values(
+        QuestCase{{"NegativeGiverIsNoQuest"}, WithGiver(From1411(DeliverQuest(0, 3, 10, 91)), -1), {}},
+        QuestCase{{"FromYearEqualToByYearIsNoQuest"}, FromYear(ReturnQuest(0, 3, 10, 1420, 1, 1), 1420), {}},
+        QuestCase{{"BlankEventIsNoQuest"}, FromYear(ReturnQuest(0, 0, 0, 0, 0, 0), 0), {}},
+        QuestCase{{"DeliverFromTownLeavesTwoBlanks"},
+                  From1411(DeliverQuest(4, 3, 10, 91)),
+                  {"Get Item3 from Koeln  (no limit from 1411/03/07)", "Deliver to Foreign Trader at Town91"}},
+        QuestCase{{"DeliverFromSiteNamesTheNearestTown"},
+                  From1411(DeliverQuest(7, 2, 92, 10)),
+                  {"Get Item2 from Raubritterburg (NE of Nuernberge) (no limit from 1411/03/07)",
+                   "Deliver to Hanseatic League at Koeln"}},
+        QuestCase{{"ReturnBy1500HasNoLimit"},
+                  From1411(ReturnQuest(5, 4, 10, 1500, 10, 9)),
+                  {"Return Item4 to Pharmacist at Koeln (no limit from 1411/03/07)"}},
+        QuestCase{{"ReturnBy1498HasADeadline"},
+                  From1411(ReturnQuest(10, 4, 93, 1498, 10, 9)),
+                  {"Return Item4 to Mayor at Hoehle by 1498/11/09"}},
+        QuestCase{{"DeadlineMonthZeroShowsAsOne"},
+                  From1411(ReturnQuest(0, 1, 10, 1450, 0, 3)),
+                  {"Return Item1 to Merchant at Koeln by 1450/01/03"}},
+        QuestCase{{"ShortYearsAreRightAligned"},
+                  FromYear(RaubritterQuest(9, 91, 1500, 0, 1), 999),
+                  {"Raubritter Quest (#9) - return to - Town91 (no limit from  999/01/01)"}},
+        QuestCase{{"RaubritterAtTownReturns"},
+                  From1411(RaubritterQuest(8, 91, 1460, 4, 20)),
+                  {"Raubritter Quest (Fuggar) - return to - Town91 by 1460/05/20"}},
+        QuestCase{{"RaubritterAtSiteGoes"},
+                  From1411(RaubritterQuest(6, 92, 1460, 4, 20)),
+                  {"Raubritter Quest (Meddici) - go to - Raubritterburg (NE of Nuernberge) by 1460/05/20"}},
+        QuestCase{{"RaubritterBy1499HasNoLimit"},
+                  From1411(RaubritterQuest(11, 93, 1499, 0, 1)),
+                  {"Raubritter Quest (#11) - go to - Hoehle (S of Koeln) (no limit from 1411/03/07)"}}),
+    RowName);
+
+INSTANTIATE_TEST_SUITE_P(
+    OutOfRange, QuestLines,
+    ::testing::Values(
+        QuestCase{{"GiverBeyondTheNames"},
+                  From1411(RaubritterQuest(12, 91, 1460, 4, 20)),
+                  {"Raubritter Quest (#12) - return to - Town91 by 1460/05/20"}},
+        QuestCase{{"ItemBeyondTheList"},
+                  From1411(ReturnQuest(1, 10, 10, 1460, 4, 20)),
+                  {"Return item #10 to #1 at Koeln by 1460/05/20"}},
+        QuestCase{{"NegativeItem"},
+                  From1411(ReturnQuest(2, -1, 10, 1460, 4, 20)),
+                  {"Return item #-1 to #2 at Koeln by 1460/05/20"}},
+        QuestCase{{"DestinationBeyondThePlaceTableHasNoNearText"},
+                  From1411(RaubritterQuest(3, 450, 1460, 4, 20)),
+                  {"Raubritter Quest (#3) - go to - Site450  by 1460/05/20"}},
+        QuestCase{{"DestinationBeyondThePlaces"},
+                  From1411(DeliverQuest(0, 1, 500, 10)),
+                  {"Get Item1 from place #500  (no limit from 1411/03/07)", "Deliver to Merchant at Koeln"}},
+        QuestCase{{"NegativeDestination"},
+                  From1411(RaubritterQuest(0, -2, 1460, 4, 20)),
+                  {"Raubritter Quest (Merchant) - return to - place #-2 by 1460/05/20"}},
+        QuestCase{{"DeliveryBeyondThePlaces"},
+                  From1411(DeliverQuest(0, 1, 10, 700)),
+                  {"Get Item1 from Koeln  (no limit from 1411/03/07)", "Deliver to Merchant at place #700"}}),
+    RowName);
+
+TEST_F(ReportBuilderTest, SaveWithoutPlacesHasNoNearText)
+{
+    SaveBuilder save;
+    save.event(From1411(RaubritterQuest(0, 92, 1460, 4, 20)));
+    Build(save);
+    ASSERT_FALSE(error_);
+    EXPECT_EQ(state_.ReportLines,
+              (std::vector<std::string>{"Raubritter Quest (Merchant) - go to - place #92  by 1460/05/20", "  "}));
+}
+
+TEST_F(ReportBuilderTest, BlocksAheadOfTheQueue)
+{
+    SaveBuilder save = StandardSave();
+    save.blocks(2).event(From1411(ReturnQuest(0, 1, 92, 1460, 4, 20)));
+    Build(save);
+    ASSERT_FALSE(error_);
+    EXPECT_EQ(state_.ReportLines,
+              (std::vector<std::string>{"Return Item1 to Merchant at Raubritterburg by 1460/05/20", "  "}));
+}
+
+struct PagingCase : Row {
+    int scrollMode;
+    int linesPerPage;
+    std::string quests;  // 'D' a two-line deliver quest, 'R' a one-line return quest
+    std::string layout;  // 'G' "Get ...", 'D' "Deliver ...", 'R' "Return ...", '_' "  "
+    int pageCount;
+};
+
+class PageKeeping : public ReportBuilderTest, public ::testing::WithParamInterface<PagingCase> {};
+
+TEST_P(PageKeeping, KeepsEachQuestOnOnePage)
+{
+    const PagingCase& c = GetParam();
+    SaveBuilder save = StandardSave();
+    for (char q : c.quests)
+        save.event(q == 'D' ? From1411(DeliverQuest(0, 1, 10, 91)) : From1411(ReturnQuest(0, 1, 10, 1460, 4, 20)));
+    Build(save, c.scrollMode, c.linesPerPage);
+    ASSERT_FALSE(error_);
+
+    std::string layout;
+    for (const auto& line : state_.ReportLines)
+        layout += line == "  " ? '_' : line[0];
+    EXPECT_EQ(layout, c.layout);
+    EXPECT_EQ(state_.lineCount, static_cast<int>(c.layout.size()));
+    EXPECT_EQ(state_.pageCount, c.pageCount);
+    EXPECT_EQ(recomputed_, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PageKeeping,
+    ::testing::Values(PagingCase{{"TwoTwoLineQuestsOnPagesOfFour"}, 0, 4, "DD", "GD__GD_", 2},
+                      PagingCase{{"OneTwoOneOnPagesOfFour"}, 0, 4, "RDR", "R_GDR_", 2},
+                      PagingCase{{"OneTwoOneInScrollMode"}, 1, 4, "RDR", "R_GD_R_", 1},
+                      PagingCase{{"TwoTwoLineQuestsInScrollMode"}, 1, 1, "DD", "GD_GD_", 1},
+                      PagingCase{{"FillerBeforeAQuestThatDoesNotFit"}, 0, 5, "RRD", "R_R__GD_", 2},
+                      PagingCase{{"QuestFillingItsPageGetsNoSeparator"}, 0, 3, "DR", "GD_R_", 2},
+                      PagingCase{{"PagesOfTwo"}, 0, 2, "DRD", "GDR_GD", 3},
+                      PagingCase{{"OneLinePerPageTwoLineQuestFirst"}, 0, 1, "DR", "_GDR", 4},
+                      PagingCase{{"OneLinePerPageNoSeparators"}, 0, 1, "RR", "RR", 2}),
+    RowName);
+
+TEST_F(ReportBuilderTest, RebuildStartsAfresh)
+{
+    // Three of four lines used: a page count carried over into the next
+    // build would put a filler ahead of the quest.
+    SaveBuilder save = StandardSave();
+    save.event(From1411(DeliverQuest(0, 1, 10, 91)));
+    Build(save, 0, 4);
+    const std::vector<std::string> first = state_.ReportLines;
+    ASSERT_EQ(first.size(), 3u);
+    Build(save, 0, 4);
+    EXPECT_EQ(state_.ReportLines, first);
+    EXPECT_EQ(state_.lineCount, 3);
+}
+
+struct EmptyCase : Row {
+    SaveBuilder save;
+};
+
+class EmptyReport : public ReportBuilderTest, public ::testing::WithParamInterface<EmptyCase> {};
+
+TEST_P(EmptyReport, HasATitleAndNoLines)
+{
+    state_.ReportLines = {"old"};
+    state_.lineCount = 1;
+    Build(GetParam().save, 1, 1);
+    ASSERT_FALSE(error_);
+    EXPECT_TRUE(state_.ReportLines.empty());
+    EXPECT_EQ(state_.lineCount, 0);
+    EXPECT_EQ(state_.reportTitle, "Quests for DKSAVE1.SAV Hans A party of four 1415/1/9  hour 14");
+    EXPECT_EQ(recomputed_, 1);
+    EXPECT_EQ(state_.pageCount, 0);
+    EXPECT_EQ(state_.linesPerPage, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EmptyReport,
+    ::testing::Values(EmptyCase{{"NoEvents"}, StandardSave()},
+                      EmptyCase{{"OnlySkippedEvents"},
+                                StandardSave()
+                                    .event(WithGiver(From1411(DeliverQuest(0, 3, 10, 91)), -1))
+                                    .event(FromYear(ReturnQuest(0, 3, 10, 1420, 1, 1), 1420))},
+                      EmptyCase{{"NegativeEventCount"},
+                                StandardSave().event(From1411(DeliverQuest(0, 3, 10, 91))).storedEventCount(-1)}),
+    RowName);
+
+struct FailureCase : Row {
+    std::string missing;  // the file that is taken away
+};
+
+class BuildFailure : public ReportBuilderTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(BuildFailure, EmptiesTheReportAndKeepsTheTitle)
+{
+    game_.writeSave("SAVES/DKSAVE1.SAV", StandardSave().event(From1411(DeliverQuest(0, 3, 10, 91))));
+    std::filesystem::remove(game_.path(GetParam().missing));
+    state_.ReportLines = {"old", "  "};
+    state_.lineCount = 2;
+    state_.pageCount = 1;
+    state_.reportTitle = "Quests for DKSAVE4.SAV earlier";
+    state_.savePath = "SAVES/DKSAVE1.SAV";
+    state_.saveSuffix = "1";
+
+    int recomputed = 0;
+    const auto error = BuildReport(state_, GameFolder(game_.root()), [&recomputed] { ++recomputed; });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Diagnostic(), game_.path(GetParam().missing) + ": " + std::strerror(ENOENT));
+    EXPECT_TRUE(state_.ReportLines.empty());
+    EXPECT_EQ(state_.lineCount, 0);
+    EXPECT_EQ(state_.reportTitle, "Quests for DKSAVE4.SAV earlier");
+    EXPECT_EQ(state_.pageCount, 1);
+    EXPECT_EQ(recomputed, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BuildFailure,
+                         ::testing::Values(FailureCase{{"MissingSave"}, "SAVES/DKSAVE1.SAV"},
+                                           FailureCase{{"MissingItemList"}, "darkland.lst"}),
+                         RowName);
+
+} // namespace

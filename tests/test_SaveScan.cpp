@@ -1,0 +1,282 @@
+#include "saves/SaveScan.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TempGameFolder.h"
+#include "TestRows.h"
+
+namespace {
+
+constexpr std::int64_t kMs = 1000000;
+constexpr std::int64_t kSecond = 1000 * kMs;
+// 2001-09-09 01:46:40 UTC, on a whole second.
+constexpr std::int64_t kT = 1000000000 * kSecond;
+
+struct NameCase : Row {
+    std::string file;
+    bool isSave;
+    std::string suffix;
+};
+
+class SaveNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(SaveNames, RecognisesSavesAndTakesTheSuffix)
+{
+    const NameCase& c = GetParam();
+    ASSERT_EQ(IsSaveFileName(c.file), c.isSave);
+    if (c.isSave) {
+        EXPECT_EQ(SaveSuffixOf(c.file), c.suffix);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveNames,
+                         ::testing::Values(NameCase{{"OneDigit"}, "DKSAVE3.SAV", true, "3"},
+                                           NameCase{{"TwoDigits"}, "DKSAVE12.SAV", true, "12"},
+                                           NameCase{{"ThreeDigits"}, "DKSAVE123.SAV", true, "123"},
+                                           NameCase{{"NoSuffix"}, "DKSAVE.SAV", true, ""},
+                                           NameCase{{"SmallLetters"}, "dksave3.sav", true, "3"},
+                                           NameCase{{"MixedCase"}, "DkSave7.Sav", true, "7"},
+                                           NameCase{{"OtherExtension"}, "DKSAVE3.BAK", false, ""},
+                                           NameCase{{"LeadingLetter"}, "XDKSAVE3.SAV", false, ""},
+                                           NameCase{{"TrailingLetter"}, "DKSAVE3.SAVX", false, ""},
+                                           NameCase{{"TooShort"}, "DKSAVESAV", false, ""}),
+                         RowName);
+
+struct KeyCase : Row {
+    std::int64_t ns;
+    std::string key;
+};
+
+class NewestKeys : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(NewestKeys, YearToMillisecondInUtc)
+{
+    EXPECT_EQ(NewestKey(GetParam().ns), GetParam().key);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NewestKeys,
+    ::testing::Values(KeyCase{{"Epoch"}, 0, "197001010000000000"},
+                      KeyCase{{"BelowOneMillisecond"}, 999999, "197001010000000000"},
+                      KeyCase{{"MillisecondsInFourDigits"}, 1234567890123456789, "200902132331300123"},
+                      KeyCase{{"LastMillisecondOfASecond"}, kT + 999 * kMs + 999999, "200109090146400999"},
+                      KeyCase{{"BeforeTheEpoch"}, -1, "196912312359590999"}),
+    RowName);
+
+class SaveScanTest : public ::testing::Test {
+protected:
+    void Scan()
+    {
+        ScanSaveFolder(state_, GameFolder(game_.root()), [this](const FileError& e) { failures_.push_back(e); });
+    }
+    void WriteSave(const std::string& relative, std::int64_t modified, const SaveBuilder& save = SaveBuilder())
+    {
+        game_.writeSave(relative, save);
+        game_.setModified(relative, modified);
+    }
+
+    TempGameFolder game_;
+    ReportState state_;
+    std::vector<FileError> failures_;
+};
+
+struct EntryCase : Row {
+    std::vector<std::uint8_t> save;
+    std::string entry;
+};
+
+class SaveEntries : public SaveScanTest, public ::testing::WithParamInterface<EntryCase> {};
+
+TEST_P(SaveEntries, DescribeTheHeader)
+{
+    game_.writeBytes("SAVES/DKSAVE2.SAV", GetParam().save);
+    Scan();
+    ASSERT_EQ(state_.SaveList.size(), 1u);
+    EXPECT_EQ(state_.SaveList[0], GetParam().entry);
+    EXPECT_TRUE(failures_.empty());
+}
+
+std::vector<std::uint8_t> WithBytes(std::vector<std::uint8_t> save, std::size_t at, const std::string& bytes)
+{
+    std::copy(bytes.begin(), bytes.end(), save.begin() + static_cast<std::ptrdiff_t>(at));
+    return save;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveEntries,
+    ::testing::Values(
+        EntryCase{{"Example"}, SaveBuilder().texts("A", "B").date(1415, 2, 9, 14).bytes(),
+                  "DKSAVE2.SAV A B 1415/3/9  14"},
+        EntryCase{{"DecemberIsTwelve"}, SaveBuilder().texts("A", "B").date(1400, 11, 31, 0).bytes(),
+                  "DKSAVE2.SAV A B 1400/12/31  0"},
+        EntryCase{{"NegativeValuesKeepTheirSign"}, SaveBuilder().texts("A", "B").date(-5, -3, -1, -7).bytes(),
+                  "DKSAVE2.SAV A B -5/-2/-1  -7"},
+        // The first text runs into the second without a NUL; bytes 101 to
+        // 103 are no part of the second text.
+        EntryCase{{"FullTextsWithoutNul"},
+                  WithBytes(SaveBuilder().texts(std::string(21, 'a'), std::string(80, 'b')).date(1, 0, 1, 1).bytes(),
+                            101, "ZZZ"),
+                  "DKSAVE2.SAV " + std::string(21, 'a') + " " + std::string(80, 'b') + " 1/1/1  1"},
+        EntryCase{{"HighBytesPassThrough"}, SaveBuilder().texts("J\xF6rg", "\xC4rger").date(1400, 0, 1, 2).bytes(),
+                  "DKSAVE2.SAV J\xF6rg \xC4rger 1400/1/1  2"},
+        EntryCase{{"SaveCutInTheDate"}, SaveBuilder().texts("A", "B").date(1415, 2, 9, 14).truncateTo(108).bytes(),
+                  "DKSAVE2.SAV A B 1415/3/0  0"},
+        EntryCase{{"EmptyFile"}, {}, "DKSAVE2.SAV   0/1/0  0"}),
+    RowName);
+
+struct NewestCase : Row {
+    std::int64_t modified1, modified2, modified3;  // of DKSAVE1..3.SAV
+    std::string newest;
+};
+
+class NewestSave : public SaveScanTest, public ::testing::WithParamInterface<NewestCase> {};
+
+TEST_P(NewestSave, LatestLastWriteTimeToTheMillisecond)
+{
+    const NewestCase& c = GetParam();
+    WriteSave("SAVES/DKSAVE1.SAV", c.modified1);
+    WriteSave("SAVES/DKSAVE2.SAV", c.modified2);
+    WriteSave("SAVES/DKSAVE3.SAV", c.modified3);
+    Scan();
+    EXPECT_EQ(state_.saveSuffix, c.newest);
+    EXPECT_EQ(state_.savePath, "SAVES/DKSAVE" + c.newest + ".SAV");
+    EXPECT_EQ(state_.SaveSuffixes, (std::vector<std::string>{"1", "2", "3"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NewestSave,
+    ::testing::Values(NewestCase{{"LatestWins"}, kT, kT + 5 * kMs, kT + 1 * kMs, "2"},
+                      NewestCase{{"FirstNameIsNewest"}, kT + 2 * kMs, kT, kT + 1 * kMs, "1"},
+                      NewestCase{{"OneMillisecondApart"}, kT + 999 * kMs, kT + 1000 * kMs, kT, "2"},
+                      NewestCase{{"YearsApart"}, kT, kT - 400 * 24 * 3600 * kSecond, kT - kMs, "1"},
+                      // DKSAVE3 is later by 0.8 ms, but within the same millisecond.
+                      NewestCase{{"SameMillisecondFirstInByteOrder"}, kT, kT + 7 * kMs + 100000, kT + 7 * kMs + 900000,
+                                 "2"},
+                      NewestCase{{"AllEqual"}, kT, kT, kT, "1"}),
+    RowName);
+
+TEST_F(SaveScanTest, EmptySaveFolder)
+{
+    game_.mkdir("SAVES");
+    state_.SaveList = {"stale"};
+    state_.SaveSuffixes = {"9"};
+    state_.saveSuffix = "9";
+    Scan();
+    EXPECT_TRUE(state_.SaveList.empty());
+    EXPECT_TRUE(state_.SaveSuffixes.empty());
+    EXPECT_EQ(state_.saveSuffix, "");
+    EXPECT_EQ(state_.savePath, "SAVES/DKSAVE.SAV");
+    EXPECT_TRUE(failures_.empty());
+}
+
+TEST_F(SaveScanTest, MissingSaveFolder)
+{
+    state_.SaveList = {"stale"};
+    Scan();
+    EXPECT_TRUE(state_.SaveList.empty());
+    EXPECT_EQ(state_.saveSuffix, "");
+    EXPECT_EQ(state_.savePath, "SAVES/DKSAVE.SAV");
+    EXPECT_TRUE(failures_.empty());
+}
+
+TEST_F(SaveScanTest, OtherFilesAreNotSaves)
+{
+    WriteSave("SAVES/DKSAVE1.SAV", kT);
+    for (const char* other : {"DKSAVE1.BAK", "notes.txt", "XDKSAVE2.SAV", "DKSAVE2.SAV.old"})
+        WriteSave(std::string("SAVES/") + other, kT + kSecond);
+    Scan();
+    EXPECT_EQ(state_.SaveSuffixes, (std::vector<std::string>{"1"}));
+    EXPECT_EQ(state_.savePath, "SAVES/DKSAVE1.SAV");
+}
+
+TEST_F(SaveScanTest, NewerSavesThatCannotBeOpenedAreReportedAndSkipped)
+{
+    WriteSave("SAVES/DKSAVE3.SAV", kT, SaveBuilder().texts("A", "B").date(1415, 2, 9, 14));
+    game_.mkdir("SAVES/DKSAVE5.SAV");
+    game_.setModified("SAVES/DKSAVE5.SAV", kT + 10 * kSecond);
+    std::filesystem::create_symlink(game_.path("SAVES/gone"), game_.path("SAVES/DKSAVE7.SAV"));
+    Scan();
+
+    ASSERT_EQ(failures_.size(), 2u);
+    EXPECT_EQ(failures_[0].path, game_.root() + "/SAVES/DKSAVE5.SAV");
+    EXPECT_EQ(failures_[0].message, std::strerror(EISDIR));
+    EXPECT_EQ(failures_[1].path, game_.root() + "/SAVES/DKSAVE7.SAV");
+    EXPECT_EQ(failures_[1].message, std::strerror(ENOENT));
+    EXPECT_EQ(state_.SaveList, (std::vector<std::string>{"DKSAVE3.SAV A B 1415/3/9  14"}));
+    EXPECT_EQ(state_.SaveSuffixes, (std::vector<std::string>{"3"}));
+    EXPECT_EQ(state_.saveSuffix, "3");
+    EXPECT_EQ(state_.savePath, "SAVES/DKSAVE3.SAV");
+}
+
+TEST_F(SaveScanTest, OnlyUnopenableSaves)
+{
+    game_.mkdir("SAVES/DKSAVE5.SAV");
+    Scan();
+    EXPECT_EQ(failures_.size(), 1u);
+    EXPECT_TRUE(state_.SaveList.empty());
+    EXPECT_EQ(state_.saveSuffix, "");
+    EXPECT_EQ(state_.savePath, "SAVES/DKSAVE.SAV");
+}
+
+TEST_F(SaveScanTest, SuffixesOfAnyLength)
+{
+    WriteSave("SAVES/DKSAVE3.SAV", kT);
+    WriteSave("SAVES/DKSAVE12.SAV", kT + kMs);
+    WriteSave("SAVES/DKSAVE123.SAV", kT + 3 * kMs);
+    WriteSave("SAVES/DKSAVE.SAV", kT + 2 * kMs);
+    Scan();
+
+    // Byte order: '.' < '3', so DKSAVE12.SAV comes before DKSAVE123.SAV.
+    EXPECT_EQ(state_.SaveSuffixes, (std::vector<std::string>{"", "12", "123", "3"}));
+    ASSERT_EQ(state_.SaveList.size(), 4u);
+    EXPECT_TRUE(state_.SaveList[0].starts_with("DKSAVE.SAV "));
+    EXPECT_TRUE(state_.SaveList[2].starts_with("DKSAVE123.SAV "));
+    EXPECT_EQ(state_.saveSuffix, "123");
+    EXPECT_EQ(state_.savePath, "SAVES/DKSAVE123.SAV");
+
+    game_.setModified("SAVES/DKSAVE.SAV", kT + 9 * kMs);
+    Scan();
+    EXPECT_EQ(state_.saveSuffix, "");
+    EXPECT_EQ(state_.savePath, "SAVES/DKSAVE.SAV");
+}
+
+TEST_F(SaveScanTest, SavesInSmallLetters)
+{
+    WriteSave("saves/dksave3.sav", kT, SaveBuilder().texts("A", "B").date(1415, 2, 9, 14));
+    WriteSave("saves/dksave2.sav", kT - kSecond);
+    Scan();
+    EXPECT_EQ(state_.SaveSuffixes, (std::vector<std::string>{"2", "3"}));
+    EXPECT_EQ(state_.SaveList[1], "DKSAVE3.SAV A B 1415/3/9  14");
+    EXPECT_EQ(state_.saveSuffix, "3");
+    EXPECT_EQ(state_.savePath, "saves/dksave3.sav");
+}
+
+TEST_F(SaveScanTest, CaseVariantsOfOneSaveCountOnce)
+{
+    // The game's own spelling wins even over a newer variant.
+    WriteSave("SAVES/DKSAVE3.SAV", kT, SaveBuilder().texts("Upper", "B"));
+    WriteSave("SAVES/dksave3.sav", kT + kSecond, SaveBuilder().texts("Lower", "B"));
+    WriteSave("SAVES/dksave2.sav", kT - kSecond);
+    Scan();
+    EXPECT_EQ(state_.SaveSuffixes, (std::vector<std::string>{"3", "2"}));
+    EXPECT_TRUE(state_.SaveList[0].starts_with("DKSAVE3.SAV Upper B "));
+    EXPECT_EQ(state_.savePath, "SAVES/DKSAVE3.SAV");
+}
+
+TEST_F(SaveScanTest, CaseVariantsWithoutTheGamesSpellingTakeTheFirst)
+{
+    WriteSave("SAVES/dksave3.sav", kT + kSecond, SaveBuilder().texts("Lower", "B"));
+    WriteSave("SAVES/DkSave3.Sav", kT, SaveBuilder().texts("Mixed", "B"));
+    Scan();
+    ASSERT_EQ(state_.SaveList.size(), 1u);
+    EXPECT_TRUE(state_.SaveList[0].starts_with("DKSAVE3.SAV Mixed B "));
+    EXPECT_EQ(state_.savePath, "SAVES/DkSave3.Sav");
+}
+
+} // namespace

@@ -1,0 +1,301 @@
+// Runs the tallo-report command on game folders built here and checks what
+// it writes to standard output and standard error, and its exit status.
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "TempGameFolder.h"
+#include "TestRows.h"
+
+namespace {
+
+struct RunResult {
+    int status = -1;  // exit status; -1 when the command did not exit normally
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs tallo-report with `args` in `workingDirectory` (the test's own when empty).
+RunResult RunTalloReport(const std::vector<std::string>& args, const std::string& workingDirectory = {})
+{
+    TempGameFolder capture;
+    const std::string outPath = capture.path("stdout");
+    const std::string errPath = capture.path("stderr");
+
+    std::vector<std::string> argv = {TALLO_REPORT_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv;
+    for (auto& a : argv)
+        cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0)
+            ::_exit(126);
+        if (!workingDirectory.empty() && ::chdir(workingDirectory.c_str()) != 0)
+            ::_exit(126);
+        ::execv(cargv[0], cargv.data());
+        ::_exit(127);
+    }
+    RunResult result;
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+        return result;
+    if (WIFEXITED(status))
+        result.status = WEXITSTATUS(status);
+    result.out = ReadAll(outPath);
+    result.err = ReadAll(errPath);
+    return result;
+}
+
+constexpr std::int64_t kT = 1000000000LL * 1000000000LL;  // 2001-09-09 UTC
+
+class TalloReport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ItemListBuilder items;
+        items.item("").item("Heiltrank").item("Gr\xFC" "ner Stein");
+        game_.writeItems(items);
+    }
+
+    TempGameFolder game_;
+};
+
+// DKSAVE3.SAV: one deliver quest (2 lines) from a site and one return quest.
+SaveBuilder TwoQuests()
+{
+    SaveBuilder save;
+    save.texts("J\xF6rg", "Vier Reisende").date(1415, 2, 9, 14);
+    for (int i = 0; i < 92; ++i)
+        save.place({i == 5 ? "M\xFCnchen" : "Town" + std::to_string(i), static_cast<std::int16_t>(i == 5 ? 0 : -20000),
+                    static_cast<std::int16_t>(i == 5 ? 0 : -20000)});
+    save.place({"Raubnest", 50, 0});  // place 92, east of town 5
+    EventSpec deliver = DeliverQuest(7, 2, 92, 5);
+    deliver.fromYear = 1412;
+    deliver.fromMonth = 0;
+    deliver.fromDay = 3;
+    save.event(deliver).event(ReturnQuest(10, 1, 5, 1420, 11, 24));
+    return save;
+}
+
+const std::string kTitle = "Quests for DKSAVE3.SAV J\xF6rg Vier Reisende 1415/3/9  hour 14";
+const std::string kGet = "Get Gr\xFC" "ner Stein from Raubnest (E of M\xFCnchen) (no limit from 1412/01/03)";
+const std::string kDeliver = "Deliver to Hanseatic League at M\xFCnchen";
+const std::string kReturn = "Return Heiltrank to Mayor at M\xFCnchen by 1420/12/24";
+
+TEST_F(TalloReport, ScrollOutputFromGameFolderArgumentOrWorkingDirectory)
+{
+    game_.writeSave("SAVES/DKSAVE3.SAV", TwoQuests());
+    const auto saveBefore = game_.readBytes("SAVES/DKSAVE3.SAV");
+    const auto itemsBefore = game_.readBytes("darkland.lst");
+    const std::string expected = kTitle + "\n\n" + kGet + "\n" + kDeliver + "\n  \n" + kReturn + "\n  \n";
+
+    const RunResult byArgument = RunTalloReport({game_.root()});
+    EXPECT_EQ(byArgument.status, 0);
+    EXPECT_EQ(byArgument.out, expected);
+    EXPECT_EQ(byArgument.err, "");
+
+    const RunResult inFolder = RunTalloReport({}, game_.root());
+    EXPECT_EQ(inFolder.status, 0);
+    EXPECT_EQ(inFolder.out, expected);
+
+    EXPECT_EQ(game_.readBytes("SAVES/DKSAVE3.SAV"), saveBefore);
+    EXPECT_EQ(game_.readBytes("darkland.lst"), itemsBefore);
+}
+
+TEST_F(TalloReport, PageOutputPartsPagesWithFormFeeds)
+{
+    SaveBuilder save = TwoQuests();
+    save.event(DeliverQuest(7, 2, 92, 5));  // a second deliver quest, from 1400/01/01
+    game_.writeSave("SAVES/DKSAVE3.SAV", save);
+
+    const RunResult r = RunTalloReport({"--page-mode", "--lines-per-page", "4", game_.root()});
+    const std::string get2 = "Get Gr\xFC" "ner Stein from Raubnest (E of M\xFCnchen) (no limit from 1400/01/01)";
+    // Page 1: G D _ R; page 2: G D _ (the return quest fills page 1 exactly).
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, kTitle + "    Page 1 of 2\n\n" + kGet + "\n" + kDeliver + "\n  \n" + kReturn + "\n" + "\f" +
+                         kTitle + "    Page 2 of 2\n\n" + get2 + "\n" + kDeliver + "\n  \n");
+    EXPECT_EQ(r.err, "");
+}
+
+struct EmptyCase : Row {
+    std::vector<std::string> options;
+};
+
+class TalloReportEmpty : public TalloReport, public ::testing::WithParamInterface<EmptyCase> {};
+
+TEST_P(TalloReportEmpty, PrintsTheTitleAlone)
+{
+    SaveBuilder save;
+    save.texts("A", "B").date(1415, 2, 9, 14).event(ReturnQuest(-1, 1, 1, 1420, 0, 1));
+    game_.writeSave("SAVES/DKSAVE2.SAV", save);
+    std::vector<std::string> args = GetParam().options;
+    args.push_back(game_.root());
+    const RunResult r = RunTalloReport(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Quests for DKSAVE2.SAV A B 1415/3/9  hour 14\n\n");
+    EXPECT_EQ(r.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TalloReportEmpty,
+                         ::testing::Values(EmptyCase{{"Scroll"}, {}},
+                                           EmptyCase{{"Page"}, {"--page-mode", "--lines-per-page", "3"}}),
+                         RowName);
+
+TEST_F(TalloReport, ListPrintsOneEntryPerSave)
+{
+    game_.writeSave("SAVES/DKSAVE2.SAV", SaveBuilder().texts("A", "B").date(1415, 2, 9, 14));
+    game_.writeSave("SAVES/DKSAVE10.SAV", SaveBuilder().texts("C\xE4", "D").date(1416, 11, 1, 0));
+    const RunResult r = RunTalloReport({"--list", game_.root()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "DKSAVE10.SAV C\xE4 D 1416/12/1  0\nDKSAVE2.SAV A B 1415/3/9  14\n");
+    EXPECT_EQ(r.err, "");
+
+    std::filesystem::remove_all(game_.path("SAVES"));
+    const RunResult none = RunTalloReport({"--list", game_.root()});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.out, "");
+}
+
+TEST_F(TalloReport, SaveChoosesAnOlderSave)
+{
+    game_.writeSave("SAVES/DKSAVE3.SAV", TwoQuests());
+    game_.setModified("SAVES/DKSAVE3.SAV", kT);
+    game_.writeSave("SAVES/DKSAVE4.SAV", SaveBuilder().texts("Newer", "Save"));
+    game_.setModified("SAVES/DKSAVE4.SAV", kT + 1000000000);
+
+    const RunResult newest = RunTalloReport({game_.root()});
+    EXPECT_TRUE(newest.out.starts_with("Quests for DKSAVE4.SAV Newer Save ")) << newest.out;
+
+    const RunResult chosen = RunTalloReport({"--save", "3", game_.root()});
+    EXPECT_EQ(chosen.status, 0);
+    EXPECT_TRUE(chosen.out.starts_with(kTitle + "\n\n" + kGet + "\n")) << chosen.out;
+}
+
+TEST_F(TalloReport, SaveFindsSmallLetters)
+{
+    game_.writeSave("saves/dksave7.sav", SaveBuilder().texts("Klein", "Schrift"));
+    const RunResult r = RunTalloReport({"--save", "7", game_.root()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out.starts_with("Quests for DKSAVE7.SAV Klein Schrift ")) << r.out << r.err;
+}
+
+struct FailureCase : Row {
+    bool withSave;
+    bool withItems;
+    std::vector<std::string> options;
+    bool inFolder;         // run in the game folder, without a folder argument
+    std::string failing;   // the path in the diagnostic, relative to the game folder
+};
+
+class TalloReportFailure : public TalloReport, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(TalloReportFailure, NamesTheFileOnStandardError)
+{
+    const FailureCase& c = GetParam();
+    if (c.withSave)
+        game_.writeSave("SAVES/DKSAVE3.SAV", TwoQuests());
+    if (!c.withItems)
+        std::filesystem::remove(game_.path("darkland.lst"));
+
+    std::vector<std::string> args = c.options;
+    if (!c.inFolder)
+        args.push_back(game_.root());
+    const RunResult r = RunTalloReport(args, c.inFolder ? game_.root() : std::string());
+    const std::string path = c.inFolder ? c.failing : game_.path(c.failing);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, path + ": " + std::strerror(ENOENT) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TalloReportFailure,
+    ::testing::Values(FailureCase{{"NoSaveFolder"}, false, true, {}, false, "SAVES/DKSAVE.SAV"},
+                      FailureCase{{"NoSaveInWorkingDirectory"}, false, true, {}, true, "SAVES/DKSAVE.SAV"},
+                      FailureCase{{"NoItemList"}, true, false, {}, false, "darkland.lst"},
+                      FailureCase{{"NoItemListInWorkingDirectory"}, true, false, {}, true, "darkland.lst"},
+                      FailureCase{{"ChosenSaveMissing"}, true, true, {"--save", "9"}, false, "SAVES/DKSAVE9.SAV"},
+                      FailureCase{{"ChosenSaveMissingInPageMode"}, true, true,
+                                  {"--page-mode", "--lines-per-page", "5", "--save", "12"}, false,
+                                  "SAVES/DKSAVE12.SAV"}),
+    RowName);
+
+TEST_F(TalloReport, UnreadableSaveIsReportedAndTheReportStillPrinted)
+{
+    game_.writeSave("SAVES/DKSAVE3.SAV", TwoQuests());
+    game_.setModified("SAVES/DKSAVE3.SAV", kT);
+    game_.mkdir("SAVES/DKSAVE5.SAV");
+    game_.setModified("SAVES/DKSAVE5.SAV", kT + 1000000000);
+
+    const RunResult r = RunTalloReport({game_.root()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, game_.path("SAVES/DKSAVE5.SAV") + ": " + std::strerror(EISDIR) + "\n");
+    EXPECT_TRUE(r.out.starts_with(kTitle + "\n\n")) << r.out;
+
+    const RunResult list = RunTalloReport({"--list", game_.root()});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.err, r.err);
+    EXPECT_EQ(list.out, "DKSAVE3.SAV J\xF6rg Vier Reisende 1415/3/9  14\n");
+}
+
+struct UsageCase : Row {
+    std::vector<std::string> args;
+};
+
+class TalloReportUsage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(TalloReportUsage, ExitsWithStatusTwo)
+{
+    const RunResult r = RunTalloReport(GetParam().args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.starts_with("tallo-report: ")) << r.err;
+    EXPECT_NE(r.err.find("\nusage: tallo-report "), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TalloReportUsage,
+    ::testing::Values(UsageCase{{"UnknownOption"}, {"--bogus"}},
+                      UsageCase{{"SaveWithoutSuffix"}, {"--save"}},
+                      UsageCase{{"LinesWithoutNumber"}, {"--page-mode", "--lines-per-page"}},
+                      UsageCase{{"ZeroLines"}, {"--page-mode", "--lines-per-page", "0"}},
+                      UsageCase{{"LinesNotANumber"}, {"--page-mode", "--lines-per-page", "4x"}},
+                      UsageCase{{"NegativeLines"}, {"--page-mode", "--lines-per-page", "-3"}},
+                      UsageCase{{"PageModeWithoutLines"}, {"--page-mode"}},
+                      UsageCase{{"LinesWithoutPageMode"}, {"--lines-per-page", "3"}},
+                      UsageCase{{"ListAndSave"}, {"--list", "--save", "1"}},
+                      UsageCase{{"TwoFolders"}, {"one", "two"}}),
+    RowName);
+
+TEST(TalloReportHelp, PrintsUsageAndSucceeds)
+{
+    for (const char* flag : {"--help", "-h"}) {
+        const RunResult r = RunTalloReport({flag});
+        EXPECT_EQ(r.status, 0) << flag;
+        EXPECT_TRUE(r.out.starts_with("usage: tallo-report ")) << flag;
+        EXPECT_EQ(r.err, "") << flag;
+    }
+}
+
+} // namespace
