@@ -15,6 +15,7 @@ struct ReportState;
 struct MetricsSize {
     int cx = 0;
     int cy = 0;
+    bool operator==(const MetricsSize&) const = default;
 };
 
 // Left, top, right, bottom. As a margin rectangle: one distance per edge.
@@ -23,6 +24,7 @@ struct MetricsRect {
     int top = 0;
     int right = 0;
     int bottom = 0;
+    bool operator==(const MetricsRect&) const = default;
 };
 
 inline constexpr int kMapModeLoEnglish = 4;  // 0.01-inch logical units, y up
@@ -82,9 +84,22 @@ public:
 // Receives diagnostic trace lines such as "No default printer.\n".
 using TraceSink = std::function<void(std::string_view)>;
 
+// Conversions between logical units (0.01 inch, y up) and the units of a
+// device with `unitsPerInch` units per inch (y down), rounded to the nearest
+// unit with halves away from zero. A device of fewer than 1 unit per inch
+// counts as 1 unit per inch.
+int MulDiv(int number, int numerator, int denominator);  // 0 when denominator is 0
+int LogicalToDeviceX(int x, int unitsPerInch);
+int LogicalToDeviceY(int y, int unitsPerInch);  // a positive height gives a negative y
+int DeviceToLogicalX(int x, int unitsPerInch);
+int DeviceToLogicalY(int y, int unitsPerInch);
+
 // Re-measures everything and repaginates: MeasurePageGeometry,
 // MeasureScreenText, MeasurePrinterText and Paginate, in this order; then
 // metricsValid = 1. Writes linesPerPage, pageCount, currentPage (1) and
 // metricsValid of `state`. Without a printer the screen stands in and
-// "No default printer.\n" goes to `trace`.
+// "No default printer.\n" goes to `trace`, once for each of the three steps
+// that ask for the printer. A step that gets no device at all leaves its
+// fields as they were, and the page keeps its last number of lines. A line
+// height below one device unit counts as one unit.
 void RecomputeMetrics(ReportState& state, PageMetrics& metrics, DeviceSource& devices, const TraceSink& trace = {});

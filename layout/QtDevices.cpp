@@ -1,0 +1,155 @@
+#include "layout/QtDevices.h"
+
+#include <QDebug>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScreen>
+#include <QString>
+
+#include "layout/ReportFont.h"
+
+namespace {
+
+// The report's text is 8-bit, one character per byte; each byte is shown as
+// the character of the same number.
+QString ReportQString(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The report font measured with Qt's metrics in device pixels, reported in
+// logical units.
+class FontOnDevice {
+public:
+    FontOnDevice(const QFont& font, const QPaintDevice* device, int resX, int resY)
+        : metrics_(font, device), resX_(resX), resY_(resY)
+    {
+    }
+
+    FontMetrics reportFontMetrics() const
+    {
+        FontMetrics font;
+        // Heights and widths are lengths, not coordinates: no sign change.
+        font.height = MulDiv(metrics_.height(), 100, resY_);
+        font.externalLeading = MulDiv(metrics_.leading(), 100, resY_);
+        font.aveCharWidth = MulDiv(metrics_.averageCharWidth(), 100, resX_);
+        return font;
+    }
+
+    int textWidth(std::string_view text) const
+    {
+        return MulDiv(metrics_.horizontalAdvance(ReportQString(text)), 100, resX_);
+    }
+
+private:
+    QFontMetrics metrics_;
+    int resX_;
+    int resY_;
+};
+
+// The screen at its logical resolution, the one the report view draws at.
+class ScreenDevice : public MeasuringDevice {
+public:
+    ScreenDevice(const ReportFont& font, const QScreen* screen)
+        : resX_(screen ? qRound(screen->logicalDotsPerInchX()) : 96),
+          resY_(screen ? qRound(screen->logicalDotsPerInchY()) : 96),
+          size_(screen ? MetricsSize{screen->geometry().width(), screen->geometry().height()} : MetricsSize{}),
+          font_(font.fontForResolution(resY_), nullptr, resX_, resY_)
+    {
+    }
+
+    int unitsPerInchX() const override { return resX_; }
+    int unitsPerInchY() const override { return resY_; }
+    MetricsSize paperSize() const override { return {}; }
+    MetricsSize printingOffset() const override { return {}; }
+    MetricsSize printableSize() const override { return size_; }
+    FontMetrics reportFontMetrics() const override { return font_.reportFontMetrics(); }
+    int textWidth(std::string_view text) const override { return font_.textWidth(text); }
+
+private:
+    int resX_;
+    int resY_;
+    MetricsSize size_;
+    FontOnDevice font_;
+};
+
+// A printer at its own resolution. The printable area is what the hardware
+// margins leave of the paper, whatever margins the printer holds just now.
+class PrinterDevice : public MeasuringDevice {
+public:
+    PrinterDevice(const ReportFont& font, const QPrinter& printer)
+        : res_(printer.resolution()), font_(font.fontFor(printer), &printer, res_, res_)
+    {
+        QPageLayout layout = printer.pageLayout();
+        layout.setMode(QPageLayout::StandardMode);
+        layout.setMargins(layout.minimumMargins());
+        const QRect full = layout.fullRectPixels(res_);
+        const QRect paint = layout.paintRectPixels(res_);
+        paper_ = MetricsSize{full.width(), full.height()};
+        offset_ = MetricsSize{paint.left(), paint.top()};
+        printable_ = MetricsSize{paint.width(), paint.height()};
+    }
+
+    int unitsPerInchX() const override { return res_; }
+    int unitsPerInchY() const override { return res_; }
+    MetricsSize paperSize() const override { return paper_; }
+    MetricsSize printingOffset() const override { return offset_; }
+    MetricsSize printableSize() const override { return printable_; }
+    FontMetrics reportFontMetrics() const override { return font_.reportFontMetrics(); }
+    int textWidth(std::string_view text) const override { return font_.textWidth(text); }
+
+private:
+    int res_;
+    FontOnDevice font_;
+    MetricsSize paper_;
+    MetricsSize offset_;
+    MetricsSize printable_;
+};
+
+}  // namespace
+
+std::unique_ptr<QPrinter> MakeDefaultPrinter()
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return nullptr;
+    auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    UseHardwareMargins(*printer);
+    return printer;
+}
+
+void UseHardwareMargins(QPrinter& printer)
+{
+    printer.setFullPage(false);
+    const QPageLayout layout = printer.pageLayout();
+    printer.setPageMargins(layout.minimumMargins(), layout.units());
+}
+
+TraceSink DebugTrace()
+{
+    return [](std::string_view line) {
+        if (line.ends_with('\n'))
+            line.remove_suffix(1);  // qDebug ends the line itself
+        qDebug().noquote() << ReportQString(line);
+    };
+}
+
+QtDeviceSource::QtDeviceSource(const ReportFont& font, QPrinter* printer) : font_(font), printer_(printer)
+{
+}
+
+std::unique_ptr<MeasuringDevice> QtDeviceSource::printerDevice()
+{
+    // A printer whose driver cannot be had counts as no printer.
+    if (!printer_ || !printer_->isValid() || printer_->resolution() < 1)
+        return nullptr;
+    return std::make_unique<PrinterDevice>(font_, *printer_);
+}
+
+std::unique_ptr<MeasuringDevice> QtDeviceSource::screenDevice()
+{
+    return std::make_unique<ScreenDevice>(font_, QGuiApplication::primaryScreen());
+}

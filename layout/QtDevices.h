@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+#include "layout/Metrics.h"
+
+class QPrinter;
+class ReportFont;
+
+// A printer set up for the system's default printer at high resolution, or
+// null when the system has no printer.
+std::unique_ptr<QPrinter> MakeDefaultPrinter();
+
+// Makes the printer's page layout reach as far as the hardware can: margins
+// at the printer's minimum margins, painting relative to the printable area.
+// The measuring and the printing both assume this.
+void UseHardwareMargins(QPrinter& printer);
+
+// A trace sink that writes to the debug log (qDebug).
+TraceSink DebugTrace();
+
+// The measuring devices of the running program: the screen at its logical
+// resolution, and the application's current printer at its high resolution.
+class QtDeviceSource : public DeviceSource {
+public:
+    // `printer` is the application's current printer, or null when the
+    // system has none; both must outlive this object.
+    QtDeviceSource(const ReportFont& font, QPrinter* printer);
+
+    std::unique_ptr<MeasuringDevice> printerDevice() override;
+    std::unique_ptr<MeasuringDevice> screenDevice() override;
+
+    // Another current printer (or none); measured from the next recompute on.
+    void setPrinter(QPrinter* printer) { printer_ = printer; }
+
+private:
+    const ReportFont& font_;
+    QPrinter* printer_;
+};

@@ -1,0 +1,76 @@
+#include "PrivateCups.h"
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#ifndef TALLO_PRIVATE_CUPSD
+#error "TALLO_PRIVATE_CUPSD must name tests/cups/private-cupsd"
+#endif
+
+namespace {
+
+struct CommandResult {
+    int status = -1;  // exit status, or -1 when the command did not exit
+    std::string output;
+};
+
+CommandResult Run(const std::string& command)
+{
+    CommandResult result;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return result;
+    std::array<char, 512> buffer{};
+    while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe))
+        result.output += buffer.data();
+    const int status = pclose(pipe);
+    if (status != -1 && WIFEXITED(status))
+        result.status = WEXITSTATUS(status);
+    return result;
+}
+
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+}  // namespace
+
+PrivateCups::PrivateCups()
+{
+    // Short, since a Unix socket path has room for about 100 characters.
+    char pattern[] = "/tmp/tallo-cups-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        problem_ = "cannot create a temporary directory";
+        return;
+    }
+    dir_ = pattern;
+
+    const CommandResult started = Run(Quoted(TALLO_PRIVATE_CUPSD) + " start " + Quoted(dir_));
+    if (started.status != 0) {
+        unavailable_ = started.status == 77;
+        problem_ = started.output.empty() ? "private-cupsd failed" : started.output;
+        return;
+    }
+    socket_ = dir_ + "/run/cups.sock";
+    setenv("CUPS_SERVER", socket_.c_str(), 1);
+    setenv("CUPS_SERVERROOT", (dir_ + "/etc").c_str(), 1);
+    running_ = true;
+}
+
+PrivateCups::~PrivateCups()
+{
+    if (dir_.empty())
+        return;
+    // Stops only the cupsd this object started; a no-op when none was.
+    Run(Quoted(TALLO_PRIVATE_CUPSD) + " stop " + Quoted(dir_));
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+// A private CUPS server with one PDF queue, "TalloPDF", as its default
+// printer, run by tests/cups/private-cupsd in a fresh temporary directory.
+// The constructor starts it and points this process's CUPS clients at it
+// (CUPS_SERVER, CUPS_SERVERROOT); the destructor stops that cupsd, by its
+// pid, and removes the directory. libcups reads CUPS_SERVER when it is first
+// used, so create this before anything in the process asks for printers.
+class PrivateCups {
+public:
+    PrivateCups();
+    ~PrivateCups();
+    PrivateCups(const PrivateCups&) = delete;
+    PrivateCups& operator=(const PrivateCups&) = delete;
+
+    // True when the server runs; otherwise problem() says why not.
+    bool running() const { return running_; }
+    // True when the machine cannot run one at all (no root, no cupsd, no PPD).
+    bool unavailable() const { return unavailable_; }
+    const std::string& problem() const { return problem_; }
+
+    static constexpr const char* kQueue = "TalloPDF";
+    const std::string& socketPath() const { return socket_; }
+    // Where the queue writes what it prints.
+    std::string outputPath() const { return dir_ + "/out/tallo.pdf"; }
+
+private:
+    std::string dir_;
+    std::string socket_;
+    std::string problem_;
+    bool running_ = false;
+    bool unavailable_ = false;
+};

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PrivateCups.h"
+#include "core/ReportState.h"
+#include "layout/Metrics.h"
+#include "layout/QtDevices.h"
+#include "layout/ReportFont.h"
+
+// Found by argument-dependent lookup, next to MetricsRect.
+void PrintTo(const MetricsRect& r, std::ostream* os)
+{
+    *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
+}
+
+namespace {
+
+ReportState PageModeReport(int lines)
+{
+    ReportState state;
+    state.ReportLines.assign(static_cast<std::size_t>(lines), std::string("  "));
+    state.lineCount = lines;
+    state.scrollMode = 0;
+    return state;
+}
+
+struct TraceLog {
+    std::vector<std::string> lines;
+    TraceSink sink()
+    {
+        return [this](std::string_view line) { lines.emplace_back(line); };
+    }
+};
+
+// The Generic PDF queue of cups-filters: 18 points (a quarter inch) out of
+// reach left and right, 36 points (half an inch) top and bottom.
+const MetricsRect kPdfQueueStrips{25, 50, 25, 50};
+
+struct PaperCase {
+    const char* name;
+    friend void PrintTo(const PaperCase& c, std::ostream* os) { *os << c.name; }
+    QPageSize::PageSizeId paper;
+    // As the queue's PPD gives them, in whole points of 1/72 inch.
+    int widthPoints;
+    int heightPoints;
+};
+
+class RealPrinter : public testing::TestWithParam<PaperCase> {
+protected:
+    static void SetUpTestSuite() { cups_ = std::make_unique<PrivateCups>(); }
+    static void TearDownTestSuite() { cups_.reset(); }
+
+    void SetUp() override
+    {
+        if (cups_->unavailable())
+            GTEST_SKIP() << "no private CUPS server here: " << cups_->problem();
+        ASSERT_TRUE(cups_->running()) << cups_->problem();
+    }
+
+    static std::unique_ptr<PrivateCups> cups_;
+};
+
+std::unique_ptr<PrivateCups> RealPrinter::cups_;
+
+TEST_P(RealPrinter, MeasuresThePaperAndTheLinesPerPage)
+{
+    const PaperCase& c = GetParam();
+    std::unique_ptr<QPrinter> printer = MakeDefaultPrinter();
+    ASSERT_NE(printer, nullptr) << "the private queue is not the default printer";
+    EXPECT_EQ(printer->printerName(), QString::fromLatin1(PrivateCups::kQueue));
+    // As Print Setup would: another paper on the application's printer.
+    printer->setPageSize(QPageSize(c.paper));
+    UseHardwareMargins(*printer);
+
+    const ReportFont font;
+    QtDeviceSource devices(font, printer.get());
+    ReportState state = PageModeReport(200);
+    PageMetrics metrics;
+    TraceLog trace;
+    RecomputeMetrics(state, metrics, devices, trace.sink());
+
+    const int res = printer->resolution();
+    EXPECT_GE(res, 300) << "not the printer's high resolution";
+    EXPECT_TRUE(trace.lines.empty()) << "the screen stood in for the printer";
+    EXPECT_NEAR(metrics.physPageSize.cx, c.widthPoints * res / 72.0, 0.5);
+    EXPECT_NEAR(metrics.physPageSize.cy, c.heightPoints * res / 72.0, 0.5);
+    EXPECT_EQ(metrics.unprintableMargins, kPdfQueueStrips);
+    EXPECT_EQ(metrics.printMargins, (MetricsRect{25, 0, 25, 0}));
+
+    // A 10-point face: a little more than 14 hundredths of an inch per line.
+    const int lineHeight = metrics.printerTextSize.cy;
+    EXPECT_GE(lineHeight, 14);
+    EXPECT_LE(lineHeight, 20);
+    // Lines between the half-inch page margins, below heading and blank line.
+    const int h = MulDiv(lineHeight, res, 100);
+    const int margins = 2 * MulDiv(50, res, 100);
+    const int expectedLines = (metrics.physPageSize.cy - margins - 2 * h) / h;
+    EXPECT_EQ(state.linesPerPage, expectedLines);
+    EXPECT_EQ(state.pageCount, (200 + expectedLines - 1) / expectedLines);
+
+    std::cout << c.name << ": " << res << " dpi, paper " << metrics.physPageSize.cx << " x "
+              << metrics.physPageSize.cy << ", printable " << metrics.printableArea.right << " x "
+              << metrics.printableArea.bottom << ", unprintable " << testing::PrintToString(metrics.unprintableMargins)
+              << ", print margins " << testing::PrintToString(metrics.printMargins) << ", line height " << lineHeight
+              << " (" << h << " dots), " << state.linesPerPage << " lines per page, 200 lines -> "
+              << state.pageCount << " pages\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(PdfQueue, RealPrinter,
+                         testing::Values(PaperCase{"Letter", QPageSize::Letter, 612, 792},
+                                         PaperCase{"A4", QPageSize::A4, 595, 842}),
+                         [](const testing::TestParamInfo<PaperCase>& info) { return std::string(info.param.name); });
+
+// Run with CUPS_SERVER naming a socket that does not exist.
+TEST(NoPrinterReachable, TheScreenStandsInAndTheTraceSaysSo)
+{
+    const char* server = std::getenv("CUPS_SERVER");
+    if (!server || std::filesystem::exists(server))
+        GTEST_SKIP() << "needs CUPS_SERVER pointing at no server";
+
+    EXPECT_TRUE(QPrinterInfo::defaultPrinter().isNull());
+    std::unique_ptr<QPrinter> printer = MakeDefaultPrinter();
+    EXPECT_EQ(printer, nullptr);
+
+    static std::vector<QString> debugLog;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&,
+                                                                const QString& text) {
+        if (type == QtDebugMsg)
+            debugLog.push_back(text);
+    });
+    const ReportFont font;
+    QtDeviceSource devices(font, printer.get());
+    ReportState state = PageModeReport(20);
+    PageMetrics metrics;
+    RecomputeMetrics(state, metrics, devices, DebugTrace());
+    qInstallMessageHandler(previous);
+
+    EXPECT_EQ(debugLog, std::vector<QString>(3, QStringLiteral("No default printer.")));
+    EXPECT_EQ(metrics.physPageSize.cy, 0);
+    EXPECT_EQ(metrics.printerTextSize.cy, metrics.screenTextSize.cy);
+    EXPECT_GE(state.linesPerPage, 1);
+    EXPECT_EQ(state.currentPage, 1);
+}
+
+}  // namespace
+
+// Exits with 77 when every test that ran was skipped, so that ctest reports
+// a machine without a private CUPS server as skipped rather than passed, and
+// fails when a filter matched no test at all.
+int main(int argc, char** argv)
+{
+    // No window is shown; test discovery runs without ctest's environment.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    const int failed = RUN_ALL_TESTS();
+    const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
+    if (unit.test_to_run_count() == 0) {
+        std::cerr << "no test matched\n";
+        return 1;
+    }
+    if (failed == 0 && unit.skipped_test_count() > 0 && unit.successful_test_count() == 0)
+        return 77;
+    return failed;
+}

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/ReportState.h"
+#include "layout/Metrics.h"
+#include "layout/QtDevices.h"
+#include "layout/ReportFont.h"
+
+namespace {
+
+// An image that reports `dpi` as its resolution, as a stand-in paint device.
+QImage DeviceAt(int dpi)
+{
+    QImage image(1, 1, QImage::Format_RGB32);
+    const int dotsPerMeter = static_cast<int>(std::lround(dpi / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    return image;
+}
+
+struct FaceCase {
+    const char* name;
+    friend void PrintTo(const FaceCase& c, std::ostream* os) { *os << c.name; }
+    const char* face;
+};
+
+class ReportFontFace : public testing::TestWithParam<FaceCase> {};
+
+TEST_P(ReportFontFace, ResolvesToAFixedPitchFace)
+{
+    const ReportFont font(QString::fromLatin1(GetParam().face));
+    const QImage device = DeviceAt(96);
+    const QFontInfo resolved(font.fontFor(device));
+
+    EXPECT_TRUE(resolved.fixedPitch()) << "resolved to " << resolved.family().toStdString();
+    EXPECT_FALSE(resolved.italic());
+    EXPECT_EQ(resolved.weight(), QFont::Normal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, ReportFontFace,
+                         testing::Values(FaceCase{"CourierNew", "Courier New"},
+                                         FaceCase{"MissingFace", "Tallo No Such Face"},
+                                         FaceCase{"ProportionalFace", "Liberation Sans"}),
+                         [](const testing::TestParamInfo<FaceCase>& info) { return std::string(info.param.name); });
+
+TEST(ReportFont, IsCourierNewOrItsMetricCompatibleSubstitute)
+{
+    const ReportFont font;
+    const QString family = QFontInfo(font.font()).family();
+    EXPECT_TRUE(family == QStringLiteral("Courier New") || family == QStringLiteral("Liberation Mono"))
+        << family.toStdString() << " (fonts-liberation missing?)";
+}
+
+struct SizeCase {
+    const char* name;
+    friend void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
+    int dpi;
+    int pixelSize;  // 14 logical units = 0.14 inch
+};
+
+class ReportFontSize : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(ReportFontSize, IsFourteenHundredthsOfAnInchOnEveryDevice)
+{
+    const SizeCase& c = GetParam();
+    const ReportFont font;
+    const QImage device = DeviceAt(c.dpi);
+
+    const QFont sized = font.fontFor(device);
+
+    EXPECT_EQ(sized.pixelSize(), c.pixelSize);
+    EXPECT_EQ(QFontInfo(sized).pixelSize(), c.pixelSize);
+    // The line (ascent + descent) is taller than the em square, but not by much.
+    const int lineHeight = QFontMetrics(sized).height();
+    EXPECT_GE(lineHeight, c.pixelSize);
+    EXPECT_LE(lineHeight, c.pixelSize * 3 / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, ReportFontSize,
+                         testing::Values(SizeCase{"Screen96", 96, 13}, SizeCase{"Screen144", 144, 20},
+                                         SizeCase{"Printer300", 300, 42}, SizeCase{"Printer600", 600, 84},
+                                         SizeCase{"Printer1200", 1200, 168}),
+                         [](const testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+
+TEST(QtDeviceSource, ScreenStandsInWithoutAPrinter)
+{
+    const ReportFont font;
+    QtDeviceSource devices(font, nullptr);
+    ReportState state;
+    state.ReportLines = {"abc", "abcdefghij", "\xe4\xf6\xfc\xdf\xc4\xd6\xdc\xe9\xe8\xea", "  "};
+    state.lineCount = 4;
+    state.scrollMode = 0;
+    PageMetrics metrics;
+    std::vector<std::string> trace;
+
+    RecomputeMetrics(state, metrics, devices, [&](std::string_view line) { trace.emplace_back(line); });
+
+    EXPECT_EQ(trace, std::vector<std::string>(3, "No default printer.\n"));
+    EXPECT_EQ(metrics.physPageSize.cx, 0);
+    EXPECT_EQ(metrics.physPageSize.cy, 0);
+    EXPECT_EQ(metrics.printerCharSize.cy, metrics.screenCharSize.cy);
+
+    // The screen's report font, measured independently.
+    const int dpi = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY());
+    const QFontMetrics screenFont(font.fontForResolution(dpi));
+    const int lineHeight = metrics.screenCharSize.cy;
+    EXPECT_NEAR(lineHeight, (screenFont.height() + screenFont.leading()) * 100.0 / dpi, 1.0);
+    EXPECT_GE(lineHeight, 14);
+    EXPECT_LE(lineHeight, 20);
+
+    // Fixed pitch: the ten-character lines are the widest, whatever their
+    // bytes, and as wide as ten average characters.
+    EXPECT_NEAR(metrics.screenTextSize.cx, screenFont.horizontalAdvance(QString(10, u'x')) * 100.0 / dpi, 1.0);
+    EXPECT_NEAR(metrics.screenTextSize.cx, 10 * metrics.screenCharSize.cx, 10);
+
+    // No paper: available = -(T + B) - 2|h|, all in screen pixels.
+    const int h = MulDiv(lineHeight, dpi, 100);
+    const int margins = 2 * MulDiv(50, dpi, 100);
+    EXPECT_EQ(state.linesPerPage, (margins + 2 * h) / h);
+    EXPECT_EQ(state.pageCount, (4 + state.linesPerPage - 1) / state.linesPerPage);
+}
+
+TEST(DebugTrace, WritesTheLineToTheDebugLog)
+{
+    static std::vector<std::pair<QtMsgType, QString>> messages;
+    messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext&, const QString& text) { messages.emplace_back(type, text); });
+
+    DebugTrace()("No default printer.\n");
+    qInstallMessageHandler(previous);
+
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].first, QtDebugMsg);
+    EXPECT_EQ(messages[0].second, QStringLiteral("No default printer."));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // No window is shown; test discovery runs without ctest's environment.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
