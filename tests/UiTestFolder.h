@@ -1,0 +1,73 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <QTest>
+
+#include "TempGameFolder.h"
+#include "layout/FixedDevice.h"
+#include "tools/SaveBuilder.h"
+#include "ui/MainFrm.h"
+#include "ui/OrvApp.h"
+
+// Fixed devices, so that a page holds a known number of lines whatever the
+// test machine's fonts and printers.
+//
+// The printer: 100 units per inch and paper 212 units high. With the default
+// half-inch margins (50 + 50) and a line height of 14, the page has room for
+// (212 - 100 - 2 * 14) / 14 = 6 report lines below its heading.
+inline constexpr int kLinesPerPage = 6;
+inline constexpr int kAveCharWidth = 8;  // logical units; every character
+
+inline std::unique_ptr<FixedDeviceSource> SixLinePages()
+{
+    const FontMetrics font{14, 0, kAveCharWidth};
+    return std::make_unique<FixedDeviceSource>(
+        FixedScreenModel(100, {1024, 768}, font),
+        FixedPrinterModel(100, {850, 212}, {0, 0}, {850, 212}, font));
+}
+
+// A save of `quests` deliver quests between the first two towns. Each
+// quest takes two lines and a separator, so two quests fill a page of six
+// lines: 6 quests make 3 pages, 1 quest one page.
+inline SaveBuilder DeliverQuests(int quests, std::string firstText = "Hans")
+{
+    SaveBuilder save;
+    save.texts(std::move(firstText), "A party of four").date(1404, 2, 9, 14);
+    save.place({"Aachen", 244, 213}).place({"Augsburg", 436, 378});
+    for (int i = 0; i < quests; ++i)
+        save.event(DeliverQuest(0, 1 + i % 4, 0, 1));
+    return save;
+}
+
+// A game folder with the item list and the given saves, the first the oldest.
+struct UiGame {
+    TempGameFolder folder;
+    std::unique_ptr<FixedDeviceSource> devices = SixLinePages();
+    std::unique_ptr<COrvApp> app;
+
+    // Writes SAVES/DKSAVE<suffix>.SAV, written `second` seconds into 2020.
+    void writeSave(const std::string& suffix, const SaveBuilder& save, int second)
+    {
+        const std::string path = "SAVES/DKSAVE" + suffix + ".SAV";
+        folder.writeSave(path, save);
+        folder.setModified(path, (1577836800LL + second) * 1000000000LL);
+    }
+
+    // Starts the application on the folder; the message boxes are recorded.
+    COrvApp& start()
+    {
+        folder.writeItems(NumberedItems(8));
+        app = std::make_unique<COrvApp>(GameFolder(folder.root()), devices.get());
+        app->stopMessageHook = [this](const QString& text) { messages.append(text); };
+        if (!app->InitInstance())
+            qFatal("the main window could not be created");
+        return *app;
+    }
+
+    CMainFrame& frame() { return *app->mainFrame(); }
+    ReportState& state() { return app->state(); }
+
+    QStringList messages;
+};

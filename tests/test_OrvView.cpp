@@ -1,0 +1,288 @@
+// The report view: what it draws and where (recorded by a paint device of
+// the test's own), its scroll sizes, and the eight scroll keys.
+
+#include <cmath>
+
+#include <QPaintEngine>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTest>
+
+#include "UiTestFolder.h"
+#include "ui/CommandIds.h"
+#include "ui/OrvDoc.h"
+#include "ui/OrvView.h"
+
+namespace {
+
+struct DrawnText {
+    QPointF at;  // the baseline's start, in device pixels
+    QString text;
+};
+
+// Records every text drawn on it.
+class RecordingEngine : public QPaintEngine {
+public:
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawTextItem(const QPointF& p, const QTextItem& item) override { texts.push_back({p, item.text()}); }
+    Type type() const override { return QPaintEngine::User; }
+
+    std::vector<DrawnText> texts;
+};
+
+// A page of 100 pixels per inch, so that logical units are pixels.
+class RecordingDevice : public QPaintDevice {
+public:
+    QPaintEngine* paintEngine() const override { return &engine; }
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 2000;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 100;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return 1 * QPaintDevice::devicePixelRatioFScale();
+        default:
+            return 0;
+        }
+    }
+
+    mutable RecordingEngine engine;
+};
+
+std::vector<DrawnText> Draw(COrvView& view, bool printing)
+{
+    RecordingDevice device;
+    {
+        QPainter painter(&device);
+        view.OnDraw(painter, printing);
+    }
+    return device.engine.texts;
+}
+
+QString Latin1(const std::string& bytes)
+{
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+int ToPixels(int logical, int dpi)
+{
+    return static_cast<int>(std::lround(logical * dpi / 100.0));
+}
+
+} // namespace
+
+class TestOrvView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void drawsTheLinesOfThePage_data();
+    void drawsTheLinesOfThePage();
+    void drawsNothingWithoutLines();
+    void neverReadsPastTheLinesHeld();
+    void scrollSizesFollowTheMode_data();
+    void scrollSizesFollowTheMode();
+    void scrollKeys_data();
+    void scrollKeys();
+};
+
+void TestOrvView::drawsTheLinesOfThePage_data()
+{
+    QTest::addColumn<bool>("pageMode");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("printing");
+    QTest::addColumn<int>("firstLine");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("pageText");
+
+    // 5 quests: in page mode two full pages of 6 lines and one of 3.
+    QTest::newRow("scroll mode: the whole report") << false << 1 << false << 0 << 15 << QString();
+    QTest::newRow("page mode, page 1") << true << 1 << false << 0 << 6 << QStringLiteral("    Page 1 of 3");
+    QTest::newRow("page mode, page 2") << true << 2 << false << 6 << 6 << QStringLiteral("    Page 2 of 3");
+    QTest::newRow("page mode, short last page") << true << 3 << false << 12 << 3 << QStringLiteral("    Page 3 of 3");
+    QTest::newRow("printing, page 2") << true << 2 << true << 6 << 6 << QStringLiteral("    Page 2 of 3");
+}
+
+void TestOrvView::drawsTheLinesOfThePage()
+{
+    QFETCH(bool, pageMode);
+    QFETCH(int, page);
+    QFETCH(bool, printing);
+    QFETCH(int, firstLine);
+    QFETCH(int, lines);
+    QFETCH(QString, pageText);
+
+    UiGame game;
+    // A first text with bytes above 127, shown as the characters of the same numbers.
+    game.writeSave("4", DeliverQuests(5, "Ren\xE9 K\xF6hler"), 10);
+    game.start();
+    CMainFrame& frame = game.frame();
+    if (pageMode)
+        frame.action(ID_VIEW_PAGEMODE)->trigger();
+    for (int p = 1; p < page; ++p)
+        frame.action(ID_VIEW_NEXTPAGE)->trigger();
+    PageMetrics& metrics = game.app->metrics();
+    // Print margins and a printer line height unlike the screen's, so that
+    // the drawing shows which it used.
+    metrics.printMargins = {30, 20, 30, 20};
+    metrics.printerCharSize.cy = 10;
+    metrics.printerTextSize.cy = 10;
+    const ReportState& state = game.state();
+
+    const std::vector<DrawnText> drawn = Draw(*frame.view(), printing);
+
+    QCOMPARE(int(drawn.size()), 1 + lines);
+    const QString heading = QStringLiteral("Quests for DKSAVE4.SAV Ren") + QChar(0xE9) + QStringLiteral(" K")
+                            + QChar(0xF6) + QStringLiteral("hler A party of four 1404/3/9  hour 14") + pageText;
+    QCOMPARE(drawn[0].text, heading);
+    const int left = printing ? 30 : 50;
+    const int step = printing ? 10 : 14;
+    for (int i = 0; i < lines; ++i) {
+        const DrawnText& line = drawn[static_cast<std::size_t>(1 + i)];
+        QCOMPARE(line.text, Latin1(state.ReportLines[static_cast<std::size_t>(firstLine + i)]));
+        QCOMPARE(line.at.x(), qreal(left));
+        // Two steps below the heading (the heading and a blank line), then one a line.
+        QCOMPARE(line.at.y() - drawn[0].at.y(), qreal(2 * step + i * step));
+    }
+    QCOMPARE(drawn[0].at.x(), qreal(left));
+    // The document is named after the report, less its "Quests for".
+    QCOMPARE(game.app->document().GetTitle(), heading.mid(10, heading.size() - 10 - pageText.size()));
+}
+
+void TestOrvView::drawsNothingWithoutLines()
+{
+    UiGame game;
+    game.folder.mkdir("SAVES");
+    game.start();
+    QCOMPARE(game.state().lineCount, 0);
+    QCOMPARE(game.state().savePath, std::string("SAVES/DKSAVE.SAV"));
+    QVERIFY(Draw(*game.frame().view(), false).empty());
+    // The paging commands change nothing on an empty report.
+    game.frame().view()->OnViewLastPage();
+    QCOMPARE(game.state().currentPage, 1);
+}
+
+void TestOrvView::neverReadsPastTheLinesHeld()
+{
+    UiGame game;
+    game.writeSave("1", DeliverQuests(2), 10);
+    game.start();
+    ReportState& state = game.state();
+    // A count that has run ahead of the lines, as a path that empties the
+    // lines alone would leave it.
+    state.ReportLines.resize(2);
+    state.lineCount = 6;
+    QCOMPARE(int(Draw(*game.frame().view(), false).size()), 1 + 2);
+
+    // Deleting the contents keeps the two together.
+    game.app->document().DeleteContents();
+    QCOMPARE(state.lineCount, 0);
+    QVERIFY(Draw(*game.frame().view(), false).empty());
+}
+
+void TestOrvView::scrollSizesFollowTheMode_data()
+{
+    QTest::addColumn<bool>("pageMode");
+    QTest::addColumn<int>("linesHigh");
+    // 5 quests: 15 lines in scroll mode; a page of 6 in page mode.
+    QTest::newRow("scroll mode covers the report") << false << 15;
+    QTest::newRow("page mode covers a page") << true << kLinesPerPage;
+}
+
+void TestOrvView::scrollSizesFollowTheMode()
+{
+    QFETCH(bool, pageMode);
+    QFETCH(int, linesHigh);
+
+    UiGame game;
+    game.writeSave("1", DeliverQuests(5), 10);
+    game.start();
+    if (pageMode)
+        game.frame().action(ID_VIEW_PAGEMODE)->trigger();
+    const COrvView& view = *game.frame().view();
+    const int dpiX = view.viewport()->logicalDpiX();
+    const int dpiY = view.viewport()->logicalDpiY();
+    // The widest line, "Get Item1 from Aachen  (no limit from 1400/01/01)",
+    // is 49 characters of 8 units.
+    const int width = 50 + 49 * kAveCharWidth + 50;
+    const int height = 14 * linesHigh + 50 + 50;
+
+    QCOMPARE(view.totalSize(), QSize(ToPixels(width, dpiX), ToPixels(height, dpiY)));
+    QCOMPARE(view.pageStep(), QSize(ToPixels(width / 4, dpiX), ToPixels(height / 4, dpiY)));
+    QCOMPARE(view.lineStep(), QSize(ToPixels(kAveCharWidth, dpiX), ToPixels(14, dpiY)));
+}
+
+void TestOrvView::scrollKeys_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("horizontal");  // "0", "line", "max"
+    QTest::addColumn<QString>("vertical");    // "0", "line", "page", "max"
+
+    QTest::newRow("right: one line right") << QList<int>{Qt::Key_Right} << "line" << "0";
+    QTest::newRow("down: one line down") << QList<int>{Qt::Key_Down} << "0" << "line";
+    QTest::newRow("left after right: back") << QList<int>{Qt::Key_Right, Qt::Key_Left} << "0" << "0";
+    QTest::newRow("up after down: back") << QList<int>{Qt::Key_Down, Qt::Key_Up} << "0" << "0";
+    QTest::newRow("left at the start stays") << QList<int>{Qt::Key_Left} << "0" << "0";
+    QTest::newRow("page down: one page") << QList<int>{Qt::Key_PageDown} << "0" << "page";
+    QTest::newRow("page up after two pages down") << QList<int>{Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp}
+                                                  << "0" << "page";
+    QTest::newRow("end: both bars to their end") << QList<int>{Qt::Key_End} << "max" << "max";
+    QTest::newRow("home after scrolling right and down")
+        << QList<int>{Qt::Key_Right, Qt::Key_Down, Qt::Key_Down} << "line" << "2 lines";
+    QTest::newRow("home returns both bars") << QList<int>{Qt::Key_Right, Qt::Key_PageDown, Qt::Key_Home} << "0" << "0";
+    QTest::newRow("end twice stays at the end") << QList<int>{Qt::Key_End, Qt::Key_End} << "max" << "max";
+    QTest::newRow("a letter scrolls nothing") << QList<int>{Qt::Key_A, Qt::Key_F5} << "0" << "0";
+}
+
+void TestOrvView::scrollKeys()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, horizontal);
+    QFETCH(QString, vertical);
+
+    UiGame game;
+    game.writeSave("1", DeliverQuests(40), 10);
+    game.start();
+    CMainFrame& frame = game.frame();
+    frame.resize(300, 240);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    COrvView& view = *frame.view();
+    QScrollBar* h = view.horizontalScrollBar();
+    QScrollBar* v = view.verticalScrollBar();
+    QVERIFY(h->maximum() > 3 * view.lineStep().width());
+    QVERIFY(v->maximum() > 3 * view.pageStep().height());
+
+    for (const int key : keys)
+        QTest::keyClick(&view, Qt::Key(key));
+
+    const auto expected = [](const QString& amount, const QScrollBar* bar, int line, int page) {
+        if (amount == QLatin1String("line"))
+            return line;
+        if (amount == QLatin1String("2 lines"))
+            return 2 * line;
+        if (amount == QLatin1String("page"))
+            return page;
+        if (amount == QLatin1String("max"))
+            return bar->maximum();
+        return 0;
+    };
+    QCOMPARE(h->value(), expected(horizontal, h, view.lineStep().width(), view.pageStep().width()));
+    QCOMPARE(v->value(), expected(vertical, v, view.lineStep().height(), view.pageStep().height()));
+    QCOMPARE(game.state().currentPage, 1);
+}
+
+QTEST_MAIN(TestOrvView)
+#include "test_OrvView.moc"

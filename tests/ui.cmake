@@ -1,0 +1,27 @@
+# Tests of the report window: Qt Test executables under the offscreen
+# platform, each linking the window library, and one run of the real tallo
+# under a private X server.
+
+find_package(Qt6 6.4 REQUIRED COMPONENTS Test)
+
+function(tallo_ui_test name)
+  add_executable(${name} ${CMAKE_CURRENT_LIST_DIR}/${name}.cpp)
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  target_link_libraries(${name} PRIVATE tallo_ui tallo_savebuilder Qt6::Test)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+tallo_ui_test(test_MainFrame)
+target_compile_definitions(test_MainFrame PRIVATE TALLO_BINARY="$<TARGET_FILE:tallo>")
+add_dependencies(test_MainFrame tallo)
+tallo_ui_test(test_OrvView)
+tallo_ui_test(test_FileListDlg)
+
+# The real binary on the demo game folder; its picture is kept as an artefact
+# in the build directory.
+add_test(NAME tallo_under_xvfb
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/xvfb/tallo_under_xvfb.sh
+    $<TARGET_FILE:tallo> ${PROJECT_SOURCE_DIR}/demo
+    ${CMAKE_BINARY_DIR}/artefacts/tallo-window.png $<TARGET_FILE:tallo-report>)
+set_tests_properties(tallo_under_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Runs the real tallo on a game folder under a private X server and saves a
+# picture of its window.
+#
+#   tallo_under_xvfb.sh TALLO GAME_FOLDER OUTPUT_PNG [TALLO_REPORT]
+#
+# Starts Xvfb on a display number it picks itself, waits (bounded) for the
+# window, checks that its caption is "<document title> - Tallo" (with
+# TALLO_REPORT: exactly the title tallo-report prints, less "Quests for"),
+# saves the window to OUTPUT_PNG, then stops tallo and the Xvfb it started,
+# each by its process id. Exits 77 (skipped) when Xvfb or the X tools are
+# missing.
+set -euo pipefail
+
+if (($# < 3)); then
+  echo "usage: $0 TALLO GAME_FOLDER OUTPUT_PNG [TALLO_REPORT]" >&2
+  exit 2
+fi
+tallo=$1
+folder=$2
+output=$3
+report=${4:-}
+
+for tool in Xvfb xwininfo xprop import identify; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+tallo_pid=
+cleanup() {
+  if [[ -n $tallo_pid ]]; then
+    kill "$tallo_pid" 2>/dev/null || true
+    wait "$tallo_pid" 2>/dev/null || true
+  fi
+  if [[ -n $xvfb_pid ]]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb writes the number of the free display it took to the given descriptor.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+display=
+for _ in $(seq 100); do
+  display=$(tr -d '[:space:]' <"$work/display")
+  [[ -n $display ]] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [[ -z $display ]]; then
+  echo "FAIL: Xvfb did not start" >&2
+  cat "$work/xvfb.log" >&2
+  exit 1
+fi
+export DISPLAY=:$display
+echo "Xvfb (pid $xvfb_pid) on $DISPLAY"
+
+env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$tallo" "$folder" >"$work/tallo.log" 2>&1 &
+tallo_pid=$!
+
+window=
+for _ in $(seq 150); do
+  window=$(xwininfo -root -tree 2>/dev/null | grep -F -- ' - Tallo"' | head -n 1 | awk '{print $1}' || true)
+  [[ -n $window ]] && break
+  if ! kill -0 "$tallo_pid" 2>/dev/null; then
+    echo "FAIL: tallo ended before its window appeared" >&2
+    cat "$work/tallo.log" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+if [[ -z $window ]]; then
+  echo "FAIL: no tallo window appeared" >&2
+  exit 1
+fi
+
+# The caption as the window manager reads it.
+caption=$(xprop -id "$window" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME([A-Z0-9_]*) = "\(.*\)"$/\1/p')
+echo "window $window, caption: '$caption'"
+if [[ -n $report ]]; then
+  title=$("$report" "$folder" | head -n 1)
+  expected="${title:10} - Tallo"
+  if [[ $caption != "$expected" ]]; then
+    echo "FAIL: caption '$caption', expected '$expected'" >&2
+    exit 1
+  fi
+elif [[ $caption != " DKSAVE"*" - Tallo" ]]; then
+  echo "FAIL: caption '$caption' is not a report's" >&2
+  exit 1
+fi
+
+# The first paint may come a little after the window is mapped: take the
+# picture again until the window shows more than its background.
+mkdir -p "$(dirname "$output")"
+for _ in $(seq 50); do
+  import -window "$window" "$output"
+  colours=$(identify -format '%k' "$output")
+  ((colours > 16)) && break
+  sleep 0.1
+done
+echo "saved $output ($colours colours)"

@@ -1,0 +1,113 @@
+#include "ui/OrvApp.h"
+
+#include <cstdio>
+
+#include <QMessageBox>
+#include <QPrinter>
+
+#include "core/ReportBuilder.h"
+#include "layout/QtDevices.h"
+#include "layout/ReportFont.h"
+#include "ui/AboutDlg.h"
+#include "ui/CommandIds.h"
+#include "ui/MainFrm.h"
+#include "ui/OrvDoc.h"
+#include "ui/OrvView.h"
+
+COrvApp::COrvApp(GameFolder folder, DeviceSource* devices)
+    : folder_(std::move(folder)), devices_(devices)
+{
+    MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    MapCommand(ID_FILE_NEW, [this] { OnFileNew(); });
+    // Open is carried out by the report view, which always exists.
+    MapCommand(ID_APP_EXIT, [this] { OnAppExit(); });
+}
+
+COrvApp::~COrvApp()
+{
+    ExitInstance();
+}
+
+void COrvApp::SetStartupDefaults()
+{
+    state_.metricsValid = 0;
+    metrics_.mapMode = kMapModeLoEnglish;
+    state_.pageCount = 0;
+    state_.scrollMode = 1;
+    metrics_.unprintableMargins = {0, 0, 0, 0};
+    metrics_.pageMargins = {50, 50, 50, 50};
+    metrics_.printMargins = {0, 0, 0, 0};
+    metrics_.printableArea = {0, 0, 0, 0};
+}
+
+bool COrvApp::InitInstance()
+{
+    SetStartupDefaults();
+    font_ = std::make_unique<ReportFont>();
+    if (!devices_)
+        printer_ = MakeDefaultPrinter();
+    doc_ = std::make_unique<COrvDoc>(*this);
+    frame_ = std::make_unique<CMainFrame>(*this, *doc_);
+    if (!frame_->OnCreate()) {
+        frame_.reset();
+        return false;
+    }
+    OnFileNew();
+    return true;
+}
+
+int COrvApp::ExitInstance()
+{
+    // The window draws with the font, so it goes first.
+    frame_.reset();
+    doc_.reset();
+    font_.reset();
+    printer_.reset();
+    return 0;
+}
+
+void COrvApp::RecomputeMetrics()
+{
+    if (devices_) {
+        ::RecomputeMetrics(state_, metrics_, *devices_, DebugTrace());
+        return;
+    }
+    QtDeviceSource devices(*font_, printer_.get());
+    ::RecomputeMetrics(state_, metrics_, devices, DebugTrace());
+}
+
+void COrvApp::BuildReport()
+{
+    if (auto error = ::BuildReport(state_, folder_, [this] { RecomputeMetrics(); })) {
+        std::printf("%s\n", error->Diagnostic().c_str());
+        std::fflush(stdout);
+    }
+}
+
+void COrvApp::ShowStop(const QString& text)
+{
+    if (stopMessageHook) {
+        stopMessageHook(text);
+        return;
+    }
+    QMessageBox::critical(frame_.get(), QStringLiteral("Tallo"), text);
+}
+
+void COrvApp::OnFileNew()
+{
+    // The document is never modified, so New never asks whether to save.
+    doc_->SetTitle(QStringLiteral("Untitled"));
+    doc_->OnNewDocument();
+    frame_->view()->OnInitialUpdate();
+}
+
+void COrvApp::OnAppAbout()
+{
+    CAboutDlg about(frame_.get());
+    about.exec();
+}
+
+void COrvApp::OnAppExit()
+{
+    frame_->close();
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QString>
+
+#include "core/GameFolder.h"
+#include "core/ReportState.h"
+#include "layout/Metrics.h"
+#include "ui/CmdTarget.h"
+
+class CMainFrame;
+class COrvDoc;
+class QPrinter;
+class QWidget;
+class ReportFont;
+
+// The application: owns the one report state, the page metrics, the report
+// font, the current printer and the game folder, creates the document and the
+// main window, and carries out New, About and Exit. Nothing here is global:
+// the document, the frame and the view are handed this object.
+class COrvApp : public CmdTarget {
+public:
+    // `devices` replaces the screen and printer that the metrics are measured
+    // on (the tests give fixed ones); null measures the real screen and the
+    // current printer. It must outlive the application.
+    explicit COrvApp(GameFolder folder, DeviceSource* devices = nullptr);
+    ~COrvApp() override;
+    COrvApp(const COrvApp&) = delete;
+    COrvApp& operator=(const COrvApp&) = delete;
+
+    // Sets the start-up defaults, creates the font, the printer, the document
+    // and the main window (not shown) and runs the first New, so that the
+    // window holds the report of the newest save. False if the window cannot
+    // be created.
+    bool InitInstance();
+    // Closes the main window and deletes the font; returns the exit code.
+    int ExitInstance();
+
+    ReportState& state() { return state_; }
+    PageMetrics& metrics() { return metrics_; }
+    const ReportFont& font() const { return *font_; }
+    const GameFolder& folder() const { return folder_; }
+    QPrinter* printer() const { return printer_.get(); }
+    COrvDoc& document() { return *doc_; }
+    CMainFrame* mainFrame() const { return frame_.get(); }
+
+    // Measures the font and the paper again and repaginates.
+    void RecomputeMetrics();
+    // Builds the report of the save that savePath names. A game file that
+    // cannot be opened is reported by one line on the standard output.
+    void BuildReport();
+    // A modal message box with the stop icon and the caption "Tallo".
+    void ShowStop(const QString& text);
+    // Replaces the message box (the tests record the text instead).
+    std::function<void(const QString&)> stopMessageHook;
+
+    void OnFileNew();
+    void OnAppAbout();
+    void OnAppExit();
+
+private:
+    void SetStartupDefaults();
+
+    ReportState state_;
+    PageMetrics metrics_;
+    GameFolder folder_;
+    DeviceSource* devices_;
+    std::unique_ptr<ReportFont> font_;
+    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<COrvDoc> doc_;
+    std::unique_ptr<CMainFrame> frame_;
+};

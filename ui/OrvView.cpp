@@ -1,0 +1,262 @@
+#include "ui/OrvView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <QKeyEvent>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QScrollBar>
+
+#include "core/Paging.h"
+#include "core/ReportText.h"
+#include "layout/ReportFont.h"
+#include "saves/FileList.h"
+#include "ui/CommandIds.h"
+#include "ui/OrvApp.h"
+#include "ui/OrvDoc.h"
+
+namespace {
+
+// Logical units (0.01 inch) to device pixels, rounded to the nearest pixel.
+int ToDevice(int logical, int dotsPerInch)
+{
+    return static_cast<int>(std::lround(static_cast<double>(logical) * dotsPerInch / 100.0));
+}
+
+QString Latin1(const std::string& bytes)
+{
+    // Each byte is the character of the same number: the game's texts are
+    // never decoded as UTF-8.
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+} // namespace
+
+COrvView::COrvView(COrvApp& app, COrvDoc& doc, QWidget* parent)
+    : QAbstractScrollArea(parent), app_(app), doc_(doc)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    connect(&doc_, &COrvDoc::viewsNeedUpdate, this, [this] { OnUpdate(); });
+
+    MapCommand(ID_VIEW_FIRSTPAGE, [this] { OnViewFirstPage(); });
+    MapCommand(ID_VIEW_NEXTPAGE, [this] { OnViewNextPage(); });
+    MapCommand(ID_VIEW_PREVIOUSPAGE, [this] { OnViewPreviousPage(); });
+    MapCommand(ID_VIEW_LASTPAGE, [this] { OnViewLastPage(); });
+    MapCommand(ID_VIEW_PAGEMODE, [this] { OnViewPageMode(); });
+    MapCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    // Switching panes needs a split window, which this view never is.
+    MapUpdate(ID_NEXT_PANE, [](CmdUI& ui) { ui.Enable(false); });
+    MapUpdate(ID_PREV_PANE, [](CmdUI& ui) { ui.Enable(false); });
+}
+
+void COrvView::OnInitialUpdate()
+{
+    OnUpdate();
+}
+
+void COrvView::OnUpdate()
+{
+    ReportState& state = app_.state();
+    const PageMetrics& metrics = app_.metrics();
+    if (state.metricsValid == 0)
+        app_.RecomputeMetrics();
+
+    const int totalX = metrics.pageMargins.left + metrics.screenTextSize.cx + metrics.pageMargins.right;
+    const int totalY = metrics.screenTextSize.cy * state.linesPerPage + metrics.pageMargins.top
+                       + metrics.pageMargins.bottom;
+    const int dpiX = viewport()->logicalDpiX();
+    const int dpiY = viewport()->logicalDpiY();
+    total_ = QSize(ToDevice(totalX, dpiX), ToDevice(totalY, dpiY));
+    page_ = QSize(ToDevice(totalX / 4, dpiX), ToDevice(totalY / 4, dpiY));
+    line_ = QSize(ToDevice(metrics.screenCharSize.cx, dpiX), ToDevice(metrics.screenCharSize.cy, dpiY));
+    UpdateScrollRanges();
+    viewport()->update();
+}
+
+void COrvView::UpdateScrollRanges()
+{
+    const QSize visible = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, total_.width() - visible.width()));
+    verticalScrollBar()->setRange(0, std::max(0, total_.height() - visible.height()));
+    horizontalScrollBar()->setPageStep(std::max(1, page_.width()));
+    verticalScrollBar()->setPageStep(std::max(1, page_.height()));
+    horizontalScrollBar()->setSingleStep(std::max(1, line_.width()));
+    verticalScrollBar()->setSingleStep(std::max(1, line_.height()));
+}
+
+void COrvView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollRanges();
+}
+
+void COrvView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+void COrvView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    painter.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    OnDraw(painter, false);
+}
+
+void COrvView::OnDraw(QPainter& painter, bool printing)
+{
+    const ReportState& state = app_.state();
+    const std::string& title = state.reportTitle;
+    // The title without its leading "Quests for".
+    doc_.SetTitle(title.size() > 10 ? Latin1(title.substr(10)) : QString());
+
+    if (state.lineCount == 0)
+        return;
+    const LineRange lines = PageLines(state, state.currentPage);
+    const PageMetrics& metrics = app_.metrics();
+    const int y = printing ? -metrics.printMargins.top : -metrics.pageMargins.top;
+    DrawReportPage(painter, lines.first, lines.end, y, printing);
+}
+
+void COrvView::DrawReportPage(QPainter& painter, int first, int end, int y, bool printing)
+{
+    const ReportState& state = app_.state();
+    const PageMetrics& metrics = app_.metrics();
+    const MetricsRect& margins = printing ? metrics.printMargins : metrics.pageMargins;
+    const int headingStep = printing ? metrics.printerCharSize.cy : metrics.screenCharSize.cy;
+    const int lineStep = printing ? metrics.printerTextSize.cy : metrics.screenTextSize.cy;
+
+    QPaintDevice* device = painter.device();
+    const int dpiX = device->logicalDpiX();
+    const int dpiY = device->logicalDpiY();
+    painter.save();
+    const QFont font = app_.font().fontFor(*device);
+    painter.setFont(font);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    const int ascent = QFontMetrics(font, device).ascent();
+    const int x = ToDevice(margins.left, dpiX);
+    // A text's top left corner lies at the point given; y grows upwards.
+    const auto drawAt = [&](int logicalY, const QString& text) {
+        painter.drawText(QPoint(x, ToDevice(-logicalY, dpiY) + ascent), text);
+    };
+
+    std::string heading = state.reportTitle;
+    if (state.scrollMode == 0)
+        heading += FormatText("    Page %d of %d", state.currentPage, state.pageCount);
+    drawAt(y, Latin1(heading));
+    y -= 2 * headingStep;
+
+    // Never past the lines the report holds, whatever lineCount says.
+    end = std::min(end, static_cast<int>(state.ReportLines.size()));
+    for (int i = std::max(first, 0); i < end; ++i) {
+        drawAt(y, Latin1(state.ReportLines[static_cast<std::size_t>(i)]));
+        y -= lineStep;
+    }
+    painter.restore();
+}
+
+void COrvView::OnViewFirstPage()
+{
+    ReportState& state = app_.state();
+    if (state.pageCount == 0)
+        return;
+    state.currentPage = 1;
+    viewport()->update();
+}
+
+void COrvView::OnViewNextPage()
+{
+    ReportState& state = app_.state();
+    if (state.pageCount == 0)
+        return;
+    state.currentPage = std::min(state.currentPage + 1, state.pageCount);
+    viewport()->update();
+}
+
+void COrvView::OnViewPreviousPage()
+{
+    ReportState& state = app_.state();
+    if (state.pageCount == 0)
+        return;
+    state.currentPage = std::max(state.currentPage - 1, 1);
+    viewport()->update();
+}
+
+void COrvView::OnViewLastPage()
+{
+    ReportState& state = app_.state();
+    if (state.pageCount == 0)
+        return;
+    state.currentPage = state.pageCount;
+    viewport()->update();
+}
+
+void COrvView::OnViewPageMode()
+{
+    ReportState& state = app_.state();
+    state.scrollMode = state.scrollMode == 0 ? 1 : 0;
+    // The builder keeps quests on one page by the new mode's lines per page.
+    app_.RecomputeMetrics();
+    app_.BuildReport();
+    state.currentPage = 1;
+    doc_.UpdateAllViews();
+    viewport()->update();
+}
+
+void COrvView::OnFileOpen()
+{
+    ReportState& state = app_.state();
+    CFileListDlg dialog(state, window());
+    const int result = runOpenDialog ? runOpenDialog(dialog) : dialog.exec();
+    if (result != QDialog::Accepted)
+        return;
+    ClearReport(state);
+    app_.RecomputeMetrics();
+    state.savePath = app_.folder().savePathFor(state.saveSuffix);
+    app_.BuildReport();
+    state.currentPage = 1;
+    doc_.UpdateAllViews();
+    viewport()->update();
+}
+
+void COrvView::keyPressEvent(QKeyEvent* event)
+{
+    QScrollBar* h = horizontalScrollBar();
+    QScrollBar* v = verticalScrollBar();
+    switch (event->key()) {
+    case Qt::Key_PageUp:
+        v->triggerAction(QAbstractSlider::SliderPageStepSub);
+        break;
+    case Qt::Key_PageDown:
+        v->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        break;
+    case Qt::Key_End:
+        h->setValue(h->maximum());
+        v->setValue(v->maximum());
+        break;
+    case Qt::Key_Home:
+        h->setValue(h->minimum());
+        v->setValue(v->minimum());
+        break;
+    case Qt::Key_Left:
+        h->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        break;
+    case Qt::Key_Up:
+        v->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        break;
+    case Qt::Key_Right:
+        h->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        break;
+    case Qt::Key_Down:
+        v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        break;
+    default:
+        break;
+    }
+    // Every key goes on to the default handling: the widget's, not the scroll
+    // area's, which would scroll a second time.
+    QWidget::keyPressEvent(event);
+}
