@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 struct ReportState;
@@ -10,3 +11,7 @@ struct ReportState;
 // empty line and the page's lines, pages parted by a form feed.
 // Every line ends with "\n"; bytes pass through unchanged.
 std::string FormatReport(const ReportState& state);
+
+// The same text written to `out` as it is formed, without holding all of it
+// in memory; false when a write fails.
+bool WriteReport(std::FILE* out, const ReportState& state);

@@ -139,9 +139,11 @@ int main(int argc, char** argv)
         PrintError(*error);
         return 1;
     }
-    const std::string out = FormatReport(state);
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    if (std::fflush(stdout) != 0) {
+    // A large buffer: the report of a big save is megabytes of short lines.
+    static char buffer[1 << 16];
+    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+    const bool written = WriteReport(stdout, state);
+    if (std::fflush(stdout) != 0 || !written) {
         std::fprintf(stderr, "tallo-report: cannot write the report: %s\n", std::strerror(errno));
         return 1;
     }

@@ -99,6 +99,13 @@ Place GameFiles::LoadPlace(int i) const
     return Place{bytes.text(kPlaceName, kPlaceShortNameLength), bytes.int16LE(kPlaceX), bytes.int16LE(kPlaceY)};
 }
 
+PlacePoint GameFiles::LoadPlacePoint(int i) const
+{
+    const PlaceRecord& record = placeTable_.at(static_cast<std::size_t>(i));
+    const ByteReader bytes(record);
+    return PlacePoint{bytes.int16LE(kPlaceX), bytes.int16LE(kPlaceY)};
+}
+
 std::string GameFiles::ReadItemName(int i) const
 {
     if (i < 1 || i >= itemCount_)

@@ -36,6 +36,11 @@ struct EventRecord {
 // One record of the save's place table (58 bytes), kept as stored.
 using PlaceRecord = std::array<std::uint8_t, 58>;
 
+struct PlacePoint {
+    int x = 0;
+    int y = 0;
+};
+
 // What LoadPlace gives for a place held in the place table.
 struct Place {
     std::string shortName;  // the first 10 bytes of the name, cut at a NUL
@@ -61,6 +66,10 @@ public:
     std::string ReadPlaceName(int i) const;
     // Place i of the place table; precondition hasPlace(i).
     Place LoadPlace(int i) const;
+    // Only the coordinates of place i, without building its name: the
+    // nearest-town search asks for every town of every quest site.
+    // Precondition hasPlace(i).
+    PlacePoint LoadPlacePoint(int i) const;
     bool hasPlace(int i) const { return i >= 0 && i < loadedPlaces(); }
     // The name of item i: for 1 <= i < itemCount() the stored text,
     // otherwise "item #<i>".

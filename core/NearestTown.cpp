@@ -31,7 +31,7 @@ NearestTownResult NearestTown(const GameFiles& files, int px, int py)
     int bestY = 0;
     const int towns = std::min(SaveLayout::kTownCount, files.loadedPlaces());
     for (int i = 0; i < towns; ++i) {
-        const Place town = files.LoadPlace(i);
+        const PlacePoint town = files.LoadPlacePoint(i);
         const std::int64_t dx = town.x - px;
         const std::int64_t dy = town.y - py;
         const std::int64_t d = dx * dx + dy * dy;

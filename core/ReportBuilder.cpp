@@ -136,6 +136,10 @@ std::optional<FileError> BuildReport(ReportState& state, const GameFolder& folde
                                    header.firstText.c_str(), header.secondText.c_str(), header.year,
                                    header.month + 1, header.day, header.hour);
 
+    // Room for every event as a two-line quest and its separator, so that the
+    // lines are not copied again and again as a long queue grows them; pages
+    // of the reservation that stay unused are never touched.
+    state.ReportLines.reserve(static_cast<std::size_t>(files.eventCount()) * 3);
     PageKeeper keeper(state.ReportLines, state.linesPerPage, state.scrollMode);
     for (int i = 0; i < files.eventCount(); ++i) {
         auto lines = QuestLines(files, files.ReadEvent(i));

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <unordered_map>
 #include <vector>
 
 #include "core/FileRead.h"
@@ -25,22 +26,19 @@ bool SpelledAsTheGameDoes(std::string_view name)
 std::vector<std::string> OnePerSave(const std::vector<std::string>& names)
 {
     std::vector<std::string> kept;
-    std::vector<std::string> keptFolded;
+    // Folded name -> its index in `kept`; a lookup, not a search, so that a
+    // folder of a thousand saves is not a million comparisons.
+    std::unordered_map<std::string, std::size_t> keptIndex;
+    keptIndex.reserve(names.size());
     for (const auto& name : names) {
-        const std::string folded = FoldCase(name);
-        bool replaced = false;
-        for (std::size_t i = 0; i < kept.size(); ++i) {
-            if (keptFolded[i] == folded) {
-                if (!SpelledAsTheGameDoes(kept[i]) && SpelledAsTheGameDoes(name))
-                    kept[i] = name;
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced) {
+        const auto [it, added] = keptIndex.try_emplace(FoldCase(name), kept.size());
+        if (added) {
             kept.push_back(name);
-            keptFolded.push_back(folded);
+            continue;
         }
+        std::string& first = kept[it->second];
+        if (!SpelledAsTheGameDoes(first) && SpelledAsTheGameDoes(name))
+            first = name;
     }
     return kept;
 }
