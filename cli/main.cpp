@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "cli/ReportPrinter.h"
 #include "core/GameFolder.h"
 #include "core/Paging.h"
 #include "core/ReportBuilder.h"
+#include "core/ReportPrinter.h"
 #include "core/ReportState.h"
 #include "saves/SaveScan.h"
 
@@ -123,27 +123,41 @@ int main(int argc, char** argv)
         ScanSaveFolder(state, folder, PrintError);
     }
 
+    ReportOutput out(stdout);
     if (options.list) {
-        std::string out;
-        for (const auto& entry : state.SaveList) {
-            out += entry;
-            out += '\n';
+        for (const auto& entry : state.SaveList)
+            out.Line(entry);
+    } else if (options.pageMode) {
+        // Every page heading needs the page count, so the report is built whole.
+        const int linesPerPage = options.linesPerPage;
+        const auto recompute = [&state, linesPerPage] { SetPagination(state, linesPerPage); };
+        if (auto error = BuildReport(state, folder, recompute)) {
+            PrintError(*error);
+            return 1;
         }
-        std::fwrite(out.data(), 1, out.size(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        WriteReport(out, state);
+    } else {
+        // Scroll mode goes out line by line as the report is built, so that
+        // the largest saves need not be held in memory.
+        bool titled = false;
+        const auto writeTitle = [&] {
+            out.Line(state.reportTitle);
+            out.Line({});
+            titled = true;
+        };
+        const auto emit = [&](std::string_view line) {
+            if (!titled)
+                writeTitle();
+            out.Line(line);
+        };
+        if (auto error = StreamReport(state, folder, emit)) {
+            PrintError(*error);
+            return 1;
+        }
+        if (!titled)
+            writeTitle();
     }
-
-    const int linesPerPage = options.linesPerPage;
-    const auto recompute = [&state, linesPerPage] { SetPagination(state, linesPerPage); };
-    if (auto error = BuildReport(state, folder, recompute)) {
-        PrintError(*error);
-        return 1;
-    }
-    // A large buffer: the report of a big save is megabytes of short lines.
-    static char buffer[1 << 16];
-    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-    const bool written = WriteReport(stdout, state);
-    if (std::fflush(stdout) != 0 || !written) {
+    if (!out.Finish()) {
         std::fprintf(stderr, "tallo-report: cannot write the report: %s\n", std::strerror(errno));
         return 1;
     }

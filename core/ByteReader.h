@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 // Reads little-endian numbers and NUL-terminated texts at byte offsets of a
 // file held in memory.
@@ -20,6 +21,8 @@ public:
     std::int16_t int16LE(std::int64_t offset) const;
     // The text at offset: up to its first NUL, at most maxLength bytes.
     std::string text(std::int64_t offset, int maxLength) const;
+    // The same text, viewed in place; valid as long as the data is.
+    std::string_view textView(std::int64_t offset, int maxLength) const;
 
     std::int64_t size() const { return static_cast<std::int64_t>(bytes_.size()); }
 

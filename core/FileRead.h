@@ -3,10 +3,40 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/FileError.h"
+
+// The bytes of a file read into memory. A large file's memory is mapped in
+// one go rather than faulted in page by page as the read fills it, which is
+// most of the cost of reading a big save.
+class FileBuffer {
+public:
+    FileBuffer() = default;
+    ~FileBuffer();
+    FileBuffer(const FileBuffer&) = delete;
+    FileBuffer& operator=(const FileBuffer&) = delete;
+    FileBuffer(FileBuffer&& other) noexcept;
+    FileBuffer& operator=(FileBuffer&& other) noexcept;
+
+    std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
+    std::size_t size() const { return size_; }
+    void clear();
+
+    // Room for `capacity` bytes at data(), none of them valid yet; false
+    // when the memory cannot be had.
+    bool allocate(std::size_t capacity);
+    std::uint8_t* data() { return data_; }
+    void setSize(std::size_t size) { size_ = size; }
+
+private:
+    std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t mapped_ = 0;       // bytes mapped, 0 when data_ is in small_
+    std::vector<std::uint8_t> small_;
+};
 
 // Reads up to `limit` bytes from the start of the file at `path` into `out`,
 // opening it read-only. Anything that is not a regular file (a folder, a
@@ -14,6 +44,5 @@
 // `modifiedNs` is given, it receives the file's last-write time in nanoseconds
 // since 1970-01-01 UTC. On failure `out` is empty and the error names `path`
 // exactly as given with the system's message.
-std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limit,
-                                       std::vector<std::uint8_t>& out,
+std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limit, FileBuffer& out,
                                        std::int64_t* modifiedNs = nullptr);

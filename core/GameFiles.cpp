@@ -28,8 +28,8 @@ std::optional<FileError> GameFiles::OpenGameFiles(const GameFolder& folder, cons
         CloseGameFiles();
         return error;
     }
-    save_ = ByteReader(saveBytes_);
-    items_ = ByteReader(itemBytes_);
+    save_ = ByteReader(saveBytes_.bytes());
+    items_ = ByteReader(itemBytes_.bytes());
 
     blockCount_ = save_.uint8(kBlockCount);
     eventCount_ = std::max<int>(0, save_.int16LE(EventCountOffset(blockCount_)));
@@ -51,9 +51,7 @@ std::optional<FileError> GameFiles::OpenGameFiles(const GameFolder& folder, cons
 void GameFiles::CloseGameFiles()
 {
     saveBytes_.clear();
-    saveBytes_.shrink_to_fit();
     itemBytes_.clear();
-    itemBytes_.shrink_to_fit();
     save_ = ByteReader();
     items_ = ByteReader();
     blockCount_ = eventCount_ = placeCount_ = itemCount_ = 0;
@@ -71,7 +69,13 @@ EventRecord GameFiles::ReadEvent(int i) const
     if (i < 0 || i >= eventCount_)
         return event;
     const auto start = EventOffset(blockCount_, i);
-    const auto word = [&](int k) { return save_.int16LE(start + 2 * k); };
+    const auto word = [this, start, whole = start + kEventRecordBytes <= save_.size()](int k) {
+        if (whole) {
+            const std::uint8_t* p = saveBytes_.bytes().data() + start + 2 * k;
+            return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
+        }
+        return save_.int16LE(start + 2 * k);
+    };
     event.fromDay = word(6);
     event.fromMonth = word(7);
     event.fromYear = word(8);
@@ -87,9 +91,19 @@ EventRecord GameFiles::ReadEvent(int i) const
 
 std::string GameFiles::ReadPlaceName(int i) const
 {
-    if (i < 0 || i >= placeCount_)
+    if (!hasPlaceName(i))
         return "place #" + std::to_string(i);
-    return save_.text(PlaceOffset(blockCount_, eventCount_, i) + kPlaceName, kPlaceNameLength);
+    return std::string(PlaceNameView(i));
+}
+
+std::string_view GameFiles::PlaceNameView(int i) const
+{
+    return save_.textView(PlaceOffset(blockCount_, eventCount_, i) + kPlaceName, kPlaceNameLength);
+}
+
+std::string_view GameFiles::ItemNameView(int i) const
+{
+    return items_.textView(ItemOffset(i), static_cast<int>(kItemRecordBytes));
 }
 
 Place GameFiles::LoadPlace(int i) const
@@ -108,7 +122,7 @@ PlacePoint GameFiles::LoadPlacePoint(int i) const
 
 std::string GameFiles::ReadItemName(int i) const
 {
-    if (i < 1 || i >= itemCount_)
+    if (!hasItem(i))
         return "item #" + std::to_string(i);
-    return items_.text(ItemOffset(i), static_cast<int>(kItemRecordBytes));
+    return std::string(ItemNameView(i));
 }

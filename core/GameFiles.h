@@ -8,6 +8,7 @@
 
 #include "core/ByteReader.h"
 #include "core/FileError.h"
+#include "core/FileRead.h"
 #include "core/GameFolder.h"
 
 // The save's header: its two texts and its game date.
@@ -75,6 +76,14 @@ public:
     // otherwise "item #<i>".
     std::string ReadItemName(int i) const;
 
+    // The stored names viewed in place, valid until the files are closed;
+    // for the builder, which forms tens of thousands of lines from them.
+    // Preconditions: hasPlaceName(i), hasItem(i).
+    std::string_view PlaceNameView(int i) const;
+    std::string_view ItemNameView(int i) const;
+    bool hasPlaceName(int i) const { return i >= 0 && i < placeCount_; }
+    bool hasItem(int i) const { return i >= 1 && i < itemCount_; }
+
     int blockCount() const { return blockCount_; }
     // The event count as used: a negative stored count counts as 0.
     int eventCount() const { return eventCount_; }
@@ -86,8 +95,8 @@ public:
     int itemCount() const { return itemCount_; }
 
 private:
-    std::vector<std::uint8_t> saveBytes_;
-    std::vector<std::uint8_t> itemBytes_;
+    FileBuffer saveBytes_;
+    FileBuffer itemBytes_;
     ByteReader save_;
     ByteReader items_;
     int blockCount_ = 0;

@@ -8,42 +8,20 @@
 #include "core/ReportText.h"
 #include "core/SaveLayout.h"
 
+// The lines are formed by appending their pieces to reused buffers rather
+// than by formatted printing: the largest saves hold tens of thousands of
+// quests, and the output is byte for byte what the printf formats give.
+
+using namespace std::string_view_literals;
+
 namespace {
 
 constexpr int kNoLimitYear = 1499;  // a deliver quest's by-year
-constexpr const char* kBlankLine = "  ";
-
-std::string GiverName(int giver)
-{
-    if (giver >= 0 && giver < static_cast<int>(GiverNames.size()))
-        return GiverNames[static_cast<std::size_t>(giver)];
-    return "#" + std::to_string(giver);
-}
+constexpr std::string_view kBlankLine = "  ";
 
 bool IsTown(int place)
 {
     return place < SaveLayout::kTownCount;
-}
-
-// "(<direction> of <town>)" for a place that is not a town and has
-// coordinates; empty otherwise.
-std::string NearText(const GameFiles& files, int destination)
-{
-    if (IsTown(destination) || !files.hasPlace(destination))
-        return {};
-    const Place site = files.LoadPlace(destination);
-    const NearestTownResult nearest = NearestTown(files, site.x, site.y);
-    if (nearest.town < 0)
-        return {};
-    const Place town = files.LoadPlace(nearest.town);
-    return FormatText("(%s of %s)", CompassNames[static_cast<std::size_t>(nearest.direction)], town.shortName.c_str());
-}
-
-std::string DeadlineText(const EventRecord& event)
-{
-    if (event.byYear > 1498)
-        return FormatText("(no limit from %4d/%02d/%02d)", event.fromYear, event.fromMonth + 1, event.fromDay);
-    return FormatText("by %4d/%02d/%02d", event.byYear, event.byMonth + 1, event.byDay);
 }
 
 QuestKind KindOf(const EventRecord& event)
@@ -53,77 +31,186 @@ QuestKind KindOf(const EventRecord& event)
     return event.byYear == kNoLimitYear ? QuestKind::DeliverItem : QuestKind::ReturnItem;
 }
 
-// The lines of one event: none for an event that is not an open quest.
-std::vector<std::string> QuestLines(const GameFiles& files, const EventRecord& event)
+void AppendGiver(std::string& out, int giver)
 {
-    if (event.giver < 0 || event.fromYear == event.byYear)
-        return {};
-    const QuestKind kind = KindOf(event);
-    const std::string giver = GiverName(event.giver);
-    const std::string destination = files.ReadPlaceName(event.destination);
-    const std::string near = NearText(files, event.destination);
-    const std::string deadline = DeadlineText(event);
-
-    switch (kind) {
-    case QuestKind::DeliverItem: {
-        const std::string item = files.ReadItemName(event.item);
-        const std::string delivery = files.ReadPlaceName(event.delivery);
-        return {FormatText("Get %s from %s %s %s", item.c_str(), destination.c_str(), near.c_str(), deadline.c_str()),
-                FormatText("Deliver to %s at %s", giver.c_str(), delivery.c_str())};
+    if (giver >= 0 && giver < static_cast<int>(GiverNames.size())) {
+        out += GiverNames[static_cast<std::size_t>(giver)];
+    } else {
+        out += '#';
+        AppendNumber(out, giver);
     }
-    case QuestKind::ReturnItem: {
-        const std::string item = files.ReadItemName(event.item);
-        return {FormatText("Return %s to %s at %s %s", item.c_str(), giver.c_str(), destination.c_str(),
-                           deadline.c_str())};
-    }
-    case QuestKind::Raubritter:
-        if (!IsTown(event.destination))
-            return {FormatText("Raubritter Quest (%s) - go to - %s %s %s", giver.c_str(), destination.c_str(),
-                               near.c_str(), deadline.c_str())};
-        return {FormatText("Raubritter Quest (%s) - return to - %s %s", giver.c_str(), destination.c_str(),
-                           deadline.c_str())};
-    }
-    return {};
 }
 
-// Appends a quest's lines so that, in page mode, they never straddle a page
+void AppendPlaceName(std::string& out, const GameFiles& files, int place)
+{
+    if (files.hasPlaceName(place)) {
+        out += files.PlaceNameView(place);
+    } else {
+        out += "place #"sv;
+        AppendNumber(out, place);
+    }
+}
+
+void AppendItemName(std::string& out, const GameFiles& files, int item)
+{
+    if (files.hasItem(item)) {
+        out += files.ItemNameView(item);
+    } else {
+        out += "item #"sv;
+        AppendNumber(out, item);
+    }
+}
+
+// "(no limit from %4d/%02d/%02d)" from date group 2 when the by-year lies
+// beyond 1498, otherwise "by %4d/%02d/%02d" from date group 3.
+void AppendDeadline(std::string& out, const EventRecord& event)
+{
+    const bool noLimit = event.byYear > 1498;
+    if (noLimit) {
+        out += "(no limit from "sv;
+        AppendDate(out, event.fromYear, event.fromMonth + 1, event.fromDay);
+        out += ')';
+    } else {
+        out += "by "sv;
+        AppendDate(out, event.byYear, event.byMonth + 1, event.byDay);
+    }
+}
+
+// The "(<direction> of <town>)" of each site that is not a town, worked out
+// once per build: a save has at most a few hundred such sites with
+// coordinates, but any number of quests leading to them.
+class NearTexts {
+public:
+    explicit NearTexts(const GameFiles& files)
+        : files_(files), texts_(static_cast<std::size_t>(files.loadedPlaces())), known_(texts_.size(), false) {}
+
+    // Empty for a town, and for a place without coordinates.
+    std::string_view For(int destination)
+    {
+        if (IsTown(destination) || !files_.hasPlace(destination))
+            return {};
+        const auto i = static_cast<std::size_t>(destination);
+        if (!known_[i]) {
+            texts_[i] = Compute(destination);
+            known_[i] = true;
+        }
+        return texts_[i];
+    }
+
+private:
+    std::string Compute(int destination) const
+    {
+        const PlacePoint site = files_.LoadPlacePoint(destination);
+        const NearestTownResult nearest = NearestTown(files_, site.x, site.y);
+        if (nearest.town < 0)
+            return {};
+        std::string text = "(";
+        text += CompassNames[static_cast<std::size_t>(nearest.direction)];
+        text += " of "sv;
+        text += files_.LoadPlace(nearest.town).shortName;
+        text += ')';
+        return text;
+    }
+
+    const GameFiles& files_;
+    std::vector<std::string> texts_;
+    std::vector<bool> known_;
+};
+
+// Forms the lines of one event into `first` and `second`; returns how many
+// lines it has, 0 for an event that is not an open quest.
+int FormQuest(const GameFiles& files, NearTexts& near, const EventRecord& event, std::string& first,
+              std::string& second)
+{
+    if (event.giver < 0 || event.fromYear == event.byYear)
+        return 0;
+    first.clear();
+    second.clear();
+    switch (KindOf(event)) {
+    case QuestKind::DeliverItem:
+        // "Get %s from %s %s %s", "Deliver to %s at %s"
+        first += "Get "sv;
+        AppendItemName(first, files, event.item);
+        first += " from "sv;
+        AppendPlaceName(first, files, event.destination);
+        first += ' ';
+        first += near.For(event.destination);
+        first += ' ';
+        AppendDeadline(first, event);
+        second += "Deliver to "sv;
+        AppendGiver(second, event.giver);
+        second += " at "sv;
+        AppendPlaceName(second, files, event.delivery);
+        return 2;
+    case QuestKind::ReturnItem:
+        // "Return %s to %s at %s %s"
+        first += "Return "sv;
+        AppendItemName(first, files, event.item);
+        first += " to "sv;
+        AppendGiver(first, event.giver);
+        first += " at "sv;
+        AppendPlaceName(first, files, event.destination);
+        first += ' ';
+        AppendDeadline(first, event);
+        return 1;
+    case QuestKind::Raubritter:
+        first += "Raubritter Quest ("sv;
+        AppendGiver(first, event.giver);
+        if (!IsTown(event.destination)) {
+            // "Raubritter Quest (%s) - go to - %s %s %s"
+            first += ") - go to - "sv;
+            AppendPlaceName(first, files, event.destination);
+            first += ' ';
+            first += near.For(event.destination);
+        } else {
+            // "Raubritter Quest (%s) - return to - %s %s"
+            first += ") - return to - "sv;
+            AppendPlaceName(first, files, event.destination);
+        }
+        first += ' ';
+        AppendDeadline(first, event);
+        return 1;
+    }
+    return 0;
+}
+
+// Hands a quest's lines on so that, in page mode, they never straddle a page
 // of `linesPerPage` lines; each quest is followed by one separator unless it
 // exactly fills its page.
+template <typename Emit>
 class PageKeeper {
 public:
-    PageKeeper(std::vector<std::string>& lines, int linesPerPage, int scrollMode)
-        : lines_(lines), linesPerPage_(linesPerPage), scrollMode_(scrollMode) {}
+    PageKeeper(Emit& emit, int linesPerPage, int scrollMode)
+        : emit_(emit), linesPerPage_(linesPerPage), scrollMode_(scrollMode) {}
 
-    void Append(std::vector<std::string>&& quest)
+    void Append(const std::string& first, const std::string& second, int k)
     {
-        const int k = static_cast<int>(quest.size());
         if (pageLines_ + k > linesPerPage_ && scrollMode_ == 0) {
             while (pageLines_ < linesPerPage_) {
-                lines_.emplace_back(kBlankLine);
+                emit_(kBlankLine);
                 ++pageLines_;
             }
             pageLines_ = 0;
         }
-        for (auto& line : quest)
-            lines_.push_back(std::move(line));
+        emit_(std::string_view(first));
+        if (k == 2)
+            emit_(std::string_view(second));
         pageLines_ += k;
         if (pageLines_ < linesPerPage_ || scrollMode_ == 1) {
-            lines_.emplace_back(kBlankLine);
+            emit_(kBlankLine);
             ++pageLines_;
         }
     }
 
 private:
-    std::vector<std::string>& lines_;
+    Emit& emit_;
     int linesPerPage_;
     int scrollMode_;
     int pageLines_ = 0;
 };
 
-} // namespace
-
-std::optional<FileError> BuildReport(ReportState& state, const GameFolder& folder,
-                                     const std::function<void()>& recomputeMetrics)
+template <typename Emit>
+std::optional<FileError> BuildLines(ReportState& state, const GameFolder& folder, Emit& emit)
 {
     GameFiles files;
     auto error = files.OpenGameFiles(folder, state.savePath);
@@ -136,20 +223,35 @@ std::optional<FileError> BuildReport(ReportState& state, const GameFolder& folde
                                    header.firstText.c_str(), header.secondText.c_str(), header.year,
                                    header.month + 1, header.day, header.hour);
 
-    // Room for every event as a two-line quest and its separator, so that the
-    // lines are not copied again and again as a long queue grows them; pages
-    // of the reservation that stay unused are never touched.
-    state.ReportLines.reserve(static_cast<std::size_t>(files.eventCount()) * 3);
-    PageKeeper keeper(state.ReportLines, state.linesPerPage, state.scrollMode);
+    NearTexts near(files);
+    PageKeeper<Emit> keeper(emit, state.linesPerPage, state.scrollMode);
+    std::string first;
+    std::string second;
     for (int i = 0; i < files.eventCount(); ++i) {
-        auto lines = QuestLines(files, files.ReadEvent(i));
-        if (!lines.empty())
-            keeper.Append(std::move(lines));
+        const int k = FormQuest(files, near, files.ReadEvent(i), first, second);
+        if (k > 0)
+            keeper.Append(first, second, k);
     }
     files.CloseGameFiles();
+    return std::nullopt;
+}
 
+} // namespace
+
+std::optional<FileError> BuildReport(ReportState& state, const GameFolder& folder,
+                                     const std::function<void()>& recomputeMetrics)
+{
+    auto keep = [&state](std::string_view line) { state.ReportLines.emplace_back(line); };
+    if (auto error = BuildLines(state, folder, keep))
+        return error;
     state.lineCount = static_cast<int>(state.ReportLines.size());
     if (recomputeMetrics)
         recomputeMetrics();
     return std::nullopt;
+}
+
+std::optional<FileError> StreamReport(ReportState& state, const GameFolder& folder, const LineSink& emit)
+{
+    auto pass = [&emit](std::string_view line) { emit(line); };
+    return BuildLines(state, folder, pass);
 }

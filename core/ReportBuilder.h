@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include "core/FileError.h"
 #include "core/GameFolder.h"
@@ -29,3 +30,11 @@ enum class QuestKind { DeliverItem = 1, ReturnItem = 2, Raubritter = 3 };
 // and the error is returned.
 std::optional<FileError> BuildReport(ReportState& state, const GameFolder& folder,
                                      const std::function<void()>& recomputeMetrics);
+
+using LineSink = std::function<void(std::string_view)>;
+
+// Builds the report as BuildReport does, but hands each line to `emit` as
+// soon as it is formed instead of keeping it, for a report too long to hold
+// in memory at once: reportTitle is set before the first line, ReportLines
+// stays empty, lineCount 0, and no metrics are computed.
+std::optional<FileError> StreamReport(ReportState& state, const GameFolder& folder, const LineSink& emit);

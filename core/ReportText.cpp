@@ -26,3 +26,49 @@ std::string FormatText(const char* format, ...)
     text.resize(static_cast<std::size_t>(length));
     return text;
 }
+
+void AppendNumber(std::string& out, long long value, int width, bool zeroPad)
+{
+    // Formed right to left in a local buffer, then appended in one go.
+    char text[64];
+    char* end = text + sizeof text;
+    char* p = end;
+    // Work on the magnitude as unsigned, so the most negative value has one too.
+    unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                             : static_cast<unsigned long long>(value);
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+
+    const bool negative = value < 0;
+    const int length = static_cast<int>(end - p) + (negative ? 1 : 0);
+    const auto padding = static_cast<std::size_t>(width > length ? width - length : 0);
+    if (!zeroPad)
+        out.append(padding, ' ');
+    if (negative)
+        out += '-';
+    if (zeroPad)
+        out.append(padding, '0');
+    out.append(p, static_cast<std::size_t>(end - p));
+}
+
+void AppendDate(std::string& out, int year, int month, int day)
+{
+    if (year >= 1000 && year <= 9999 && month >= 0 && month <= 99 && day >= 0 && day <= 99) {
+        // Every date a game can hold: ten characters, no padding to work out.
+        const char text[10] = {static_cast<char>('0' + year / 1000),      static_cast<char>('0' + year / 100 % 10),
+                               static_cast<char>('0' + year / 10 % 10),   static_cast<char>('0' + year % 10),
+                               '/',
+                               static_cast<char>('0' + month / 10),       static_cast<char>('0' + month % 10),
+                               '/',
+                               static_cast<char>('0' + day / 10),         static_cast<char>('0' + day % 10)};
+        out.append(text, sizeof text);
+        return;
+    }
+    AppendNumber(out, year, 4);
+    out += '/';
+    AppendNumber(out, month, 2, true);
+    out += '/';
+    AppendNumber(out, day, 2, true);
+}

@@ -12,7 +12,7 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "cli/ReportPrinter.h"
+#include "core/ReportPrinter.h"
 #include "core/GameFolder.h"
 #include "core/Paging.h"
 #include "core/ReportBuilder.h"

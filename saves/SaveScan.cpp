@@ -87,7 +87,7 @@ void ScanSaveFolder(ReportState& state, const GameFolder& folder, const OpenFail
     std::string newestKey = kStartKey;
     std::string newestSuffix;
     std::string newestPath;
-    std::vector<std::uint8_t> header;
+    FileBuffer header;
     for (const auto& name : OnePerSave(names)) {
         state.savePath = saveFolder + "/" + name;
         state.saveSuffix = SaveSuffixOf(name);
@@ -106,7 +106,7 @@ void ScanSaveFolder(ReportState& state, const GameFolder& folder, const OpenFail
             newestPath = state.savePath;
         }
 
-        const SaveHeader h = ReadSaveHeader(ByteReader(header));
+        const SaveHeader h = ReadSaveHeader(ByteReader(header.bytes()));
         state.SaveList.push_back(FormatText("DKSAVE%s.SAV %s %s %d/%d/%d  %d", state.saveSuffix.c_str(),
                                             h.firstText.c_str(), h.secondText.c_str(), h.year, h.month + 1, h.day,
                                             h.hour));

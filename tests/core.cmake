@@ -10,11 +10,13 @@ function(tallo_core_test name)
 endfunction()
 
 tallo_core_test(test_ByteReader)
+tallo_core_test(test_FileRead)
 tallo_core_test(test_GameFiles)
 tallo_core_test(test_GameFolder)
 tallo_core_test(test_NearestTown)
 tallo_core_test(test_Paging)
 tallo_core_test(test_ReportBuilder)
+tallo_core_test(test_ReportText)
 tallo_core_test(test_SaveScan)
 
 # Runs the built command itself.

@@ -19,7 +19,7 @@
 #include <QToolButton>
 
 #include "UiTestFolder.h"
-#include "cli/ReportPrinter.h"
+#include "core/ReportPrinter.h"
 #include "saves/FileList.h"
 #include "ui/CommandIds.h"
 #include "ui/OrvDoc.h"

@@ -322,3 +322,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, BuildFailure,
                          RowName);
 
 } // namespace
+
+// The command-line report streams its lines; they must be the lines a build
+// keeps, in both modes, and the state must be left as a failed build would
+// not leave it: the title set, nothing held.
+TEST_F(ReportBuilderTest, StreamedLinesAreTheBuiltLines)
+{
+    SaveBuilder save = StandardSave();
+    save.event(From1411(DeliverQuest(0, 1, 92, 5)))
+        .event(From1411(ReturnQuest(5, 2, 93, 1410, 2, 3)))
+        .event(From1411(RaubritterQuest(12, 92, 1420, 0, 1)))
+        .event(From1411(RaubritterQuest(10, 91, 1420, 0, 1)))
+        .event(From1411(DeliverQuest(7, 42, 450, 600)));
+    for (int scrollMode : {1, 0}) {
+        Build(save, scrollMode, 3);
+        ASSERT_FALSE(error_);
+        const std::vector<std::string> built = state_.ReportLines;
+        const std::string title = state_.reportTitle;
+
+        ReportState streamed;
+        streamed.savePath = state_.savePath;
+        streamed.saveSuffix = state_.saveSuffix;
+        streamed.scrollMode = scrollMode;
+        streamed.linesPerPage = 3;
+        std::vector<std::string> lines;
+        std::string titleAtFirstLine;
+        const auto error = StreamReport(streamed, GameFolder(game_.root()), [&](std::string_view line) {
+            if (lines.empty())
+                titleAtFirstLine = streamed.reportTitle;
+            lines.emplace_back(line);
+        });
+        ASSERT_FALSE(error);
+        EXPECT_EQ(lines, built) << "scrollMode " << scrollMode;
+        EXPECT_EQ(titleAtFirstLine, title);
+        EXPECT_TRUE(streamed.ReportLines.empty());
+        EXPECT_EQ(streamed.lineCount, 0);
+    }
+}

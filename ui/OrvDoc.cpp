@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "cli/ReportPrinter.h"
+#include "core/ReportPrinter.h"
 #include "core/GameFolder.h"
 #include "saves/SaveScan.h"
 #include "ui/CommandIds.h"

@@ -1,7 +1,7 @@
-#include "cli/ReportPrinter.h"
+#include "core/ReportPrinter.h"
 
 #include <algorithm>
-#include <string_view>
+#include <cstring>
 
 #include "core/Paging.h"
 #include "core/ReportState.h"
@@ -10,7 +10,7 @@
 namespace {
 
 // Hands the report to `emit` piece by piece, in order, so that the same
-// layout can fill a string or go straight to a stream.
+// layout can fill a string or go to a stream.
 template <typename Emit>
 void EmitReport(const ReportState& state, Emit&& emit)
 {
@@ -46,11 +46,46 @@ std::string FormatReport(const ReportState& state)
     return out;
 }
 
-bool WriteReport(std::FILE* out, const ReportState& state)
+void WriteReport(ReportOutput& out, const ReportState& state)
 {
-    bool ok = true;
-    EmitReport(state, [&](std::string_view piece) {
-        ok = ok && std::fwrite(piece.data(), 1, piece.size(), out) == piece.size();
-    });
-    return ok;
+    EmitReport(state, [&out](std::string_view piece) { out.Write(piece); });
+}
+
+void ReportOutput::Write(std::string_view text)
+{
+    if (used_ + text.size() > kBlock)
+        Flush();
+    if (text.size() >= kBlock) {
+        ok_ = ok_ && std::fwrite(text.data(), 1, text.size(), out_) == text.size();
+        return;
+    }
+    if (!text.empty())
+        std::memcpy(buffer_ + used_, text.data(), text.size());
+    used_ += text.size();
+}
+
+void ReportOutput::Line(std::string_view text)
+{
+    if (used_ + text.size() + 1 > kBlock) {
+        Write(text);
+        Write("\n");
+        return;
+    }
+    if (!text.empty())
+        std::memcpy(buffer_ + used_, text.data(), text.size());
+    used_ += text.size();
+    buffer_[used_++] = '\n';
+}
+
+void ReportOutput::Flush()
+{
+    if (used_ > 0)
+        ok_ = ok_ && std::fwrite(buffer_, 1, used_, out_) == used_;
+    used_ = 0;
+}
+
+bool ReportOutput::Finish()
+{
+    Flush();
+    return std::fflush(out_) == 0 && ok_;
 }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+struct ReportState;
+
+// The report as plain text, as the window shows it:
+// in scroll mode the title, an empty line, then every line; in page mode
+// with pages, each page is the title with "    Page p of n", an empty line
+// and the page's lines, pages parted by a form feed.
+// Every line ends with "\n"; bytes pass through unchanged.
+std::string FormatReport(const ReportState& state);
+
+// Buffered writing of report text to a stream, a block at a time.
+class ReportOutput {
+public:
+    explicit ReportOutput(std::FILE* out) : out_(out) {}
+    ReportOutput(const ReportOutput&) = delete;
+    ReportOutput& operator=(const ReportOutput&) = delete;
+
+    void Write(std::string_view text);
+    // `text` and a line feed.
+    void Line(std::string_view text);
+    // Writes out what is buffered; false when any write failed.
+    bool Finish();
+
+private:
+    static constexpr std::size_t kBlock = 1 << 16;
+    void Flush();
+
+    std::FILE* out_;
+    char buffer_[kBlock];
+    std::size_t used_ = 0;
+    bool ok_ = true;
+};
+
+// FormatReport's text, written to `out`.
+void WriteReport(ReportOutput& out, const ReportState& state);

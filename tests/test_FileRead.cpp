@@ -1,0 +1,82 @@
+#include "core/FileRead.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TempGameFolder.h"
+#include "TestRows.h"
+
+namespace {
+
+std::vector<std::uint8_t> Pattern(std::size_t size)
+{
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    return bytes;
+}
+
+struct ReadCase : Row {
+    std::size_t size;
+    std::size_t limit;
+};
+
+class ReadsTheFile : public ::testing::TestWithParam<ReadCase> {};
+
+// Small files go to the heap, large ones to a mapping of their own; both
+// must hold exactly the file's first `limit` bytes.
+TEST_P(ReadsTheFile, UpToItsLimit)
+{
+    const ReadCase& c = GetParam();
+    TempGameFolder game;
+    const auto bytes = Pattern(c.size);
+    game.writeBytes("file", bytes);
+
+    FileBuffer buffer;
+    std::int64_t modified = 0;
+    ASSERT_FALSE(ReadFileBytes(game.path("file"), c.limit, buffer, &modified));
+    const std::size_t expected = std::min(c.size, c.limit);
+    ASSERT_EQ(buffer.size(), expected);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(expected), buffer.bytes().begin()));
+    EXPECT_GT(modified, 0);
+
+    // A moved buffer keeps the bytes; the old one is empty.
+    FileBuffer moved = std::move(buffer);
+    EXPECT_EQ(moved.size(), expected);
+    EXPECT_EQ(buffer.size(), 0u);
+    if (expected > 0) {
+        EXPECT_EQ(moved.bytes()[expected - 1], bytes[expected - 1]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ReadsTheFile,
+                         ::testing::Values(ReadCase{{"Empty"}, 0, 100}, ReadCase{{"OneByte"}, 1, 100},
+                                           ReadCase{{"CutAtTheLimit"}, 1000, 112},
+                                           ReadCase{{"JustBelowMapping"}, 256 * 1024 - 1, 1 << 30},
+                                           ReadCase{{"SmallestMapped"}, 256 * 1024, 1 << 30},
+                                           ReadCase{{"LargerThanTwoHugePages"}, 4 * 1024 * 1024 + 7, 1 << 30},
+                                           ReadCase{{"LargeCutAtTheLimit"}, 3 * 1024 * 1024, 2 * 1024 * 1024 + 1}),
+                         RowName);
+
+TEST(ReadFileBytes, ReportsWhatCannotBeRead)
+{
+    TempGameFolder game;
+    game.mkdir("folder");
+    FileBuffer buffer;
+
+    const auto missing = ReadFileBytes(game.path("missing"), 100, buffer);
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->path, game.path("missing"));
+    EXPECT_EQ(missing->message, std::strerror(ENOENT));
+
+    const auto folder = ReadFileBytes(game.path("folder"), 100, buffer);
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->message, std::strerror(EISDIR));
+    EXPECT_EQ(buffer.size(), 0u);
+}
+
+}  // namespace
