@@ -101,6 +101,25 @@ std::string_view GameFiles::PlaceNameView(int i) const
     return save_.textView(PlaceOffset(blockCount_, eventCount_, i) + kPlaceName, kPlaceNameLength);
 }
 
+void GameFiles::PrefetchNames(const EventRecord& event) const
+{
+    const auto prefetch = [](std::span<const std::uint8_t> bytes, std::int64_t offset) {
+#if defined(__GNUC__) || defined(__clang__)
+        if (offset >= 0 && offset < static_cast<std::int64_t>(bytes.size()))
+            __builtin_prefetch(bytes.data() + offset);
+#else
+        (void)bytes;
+        (void)offset;
+#endif
+    };
+    if (hasPlaceName(event.destination))
+        prefetch(saveBytes_.bytes(), PlaceOffset(blockCount_, eventCount_, event.destination) + kPlaceName);
+    if (hasPlaceName(event.delivery))
+        prefetch(saveBytes_.bytes(), PlaceOffset(blockCount_, eventCount_, event.delivery) + kPlaceName);
+    if (hasItem(event.item))
+        prefetch(itemBytes_.bytes(), ItemOffset(event.item));
+}
+
 std::string_view GameFiles::ItemNameView(int i) const
 {
     return items_.textView(ItemOffset(i), static_cast<int>(kItemRecordBytes));

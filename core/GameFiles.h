@@ -82,6 +82,10 @@ public:
     std::string_view PlaceNameView(int i) const;
     std::string_view ItemNameView(int i) const;
     bool hasPlaceName(int i) const { return i >= 0 && i < placeCount_; }
+    // Asks the processor to start loading the names that `event` refers to,
+    // so that they are at hand when its lines are formed: a big save's names
+    // lie scattered over megabytes.
+    void PrefetchNames(const EventRecord& event) const;
     bool hasItem(int i) const { return i >= 1 && i < itemCount_; }
 
     int blockCount() const { return blockCount_; }

@@ -227,7 +227,10 @@ std::optional<FileError> BuildLines(ReportState& state, const GameFolder& folder
     PageKeeper<Emit> keeper(emit, state.linesPerPage, state.scrollMode);
     std::string first;
     std::string second;
+    constexpr int kPrefetchAhead = 8;  // events: enough to cover a memory round trip
     for (int i = 0; i < files.eventCount(); ++i) {
+        if (i + kPrefetchAhead < files.eventCount())
+            files.PrefetchNames(files.ReadEvent(i + kPrefetchAhead));
         const int k = FormQuest(files, near, files.ReadEvent(i), first, second);
         if (k > 0)
             keeper.Append(first, second, k);
