@@ -89,7 +89,7 @@ bool FileBuffer::allocate(std::size_t capacity)
 }
 
 std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limit, FileBuffer& out,
-                                       std::int64_t* modifiedNs)
+                                       FileTime* modified)
 {
     out.clear();
     // Non-blocking, so that a pipe or device named like a save cannot hang the open.
@@ -135,7 +135,8 @@ std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limi
     out.setSize(got);
     ::close(fd);
 
-    if (modifiedNs)
-        *modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+    if (modified)
+        *modified = FileTime{static_cast<std::int64_t>(info.st_mtim.tv_sec),
+                             static_cast<std::int32_t>(info.st_mtim.tv_nsec)};
     return std::nullopt;
 }

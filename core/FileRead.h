@@ -38,11 +38,20 @@ private:
     std::vector<std::uint8_t> small_;
 };
 
+// A last-write time as the file system keeps it: whole seconds since
+// 1970-01-01 UTC and the nanoseconds within that second (0 to 999999999).
+// Kept apart because file systems hold times beyond the year 2262, where
+// nanoseconds since 1970 no longer fit in 64 bits.
+struct FileTime {
+    std::int64_t seconds = 0;
+    std::int32_t nanoseconds = 0;
+};
+
 // Reads up to `limit` bytes from the start of the file at `path` into `out`,
 // opening it read-only. Anything that is not a regular file (a folder, a
 // device, a pipe) counts as a file that cannot be opened. On success, and when
-// `modifiedNs` is given, it receives the file's last-write time in nanoseconds
-// since 1970-01-01 UTC. On failure `out` is empty and the error names `path`
-// exactly as given with the system's message.
+// `modified` is given, it receives the file's last-write time. On failure
+// `out` is empty and the error names `path` exactly as given with the
+// system's message.
 std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limit, FileBuffer& out,
-                                       std::int64_t* modifiedNs = nullptr);
+                                       FileTime* modified = nullptr);

@@ -57,20 +57,14 @@ std::string SaveSuffixOf(std::string_view name)
     return std::string(name.substr(kPrefix.size(), name.size() - kPrefix.size() - kExtension.size()));
 }
 
-std::string NewestKey(std::int64_t modifiedNs)
+std::string NewestKey(const FileTime& modified)
 {
-    std::int64_t seconds = modifiedNs / 1000000000;
-    std::int64_t remainder = modifiedNs % 1000000000;
-    if (remainder < 0) {
-        remainder += 1000000000;
-        --seconds;
-    }
-    const std::time_t when = static_cast<std::time_t>(seconds);
+    const std::time_t when = static_cast<std::time_t>(modified.seconds);
     std::tm utc{};
     if (!gmtime_r(&when, &utc))
         return kStartKey;
-    return FormatText("%04d%02d%02d%02d%02d%02d%04d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour,
-                      utc.tm_min, utc.tm_sec, static_cast<int>(remainder / 1000000));
+    return FormatText("%04lld%02d%02d%02d%02d%02d%04d", static_cast<long long>(utc.tm_year) + 1900, utc.tm_mon + 1,
+                      utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, modified.nanoseconds / 1000000);
 }
 
 void ScanSaveFolder(ReportState& state, const GameFolder& folder, const OpenFailureHandler& onOpenFailure)
@@ -92,7 +86,7 @@ void ScanSaveFolder(ReportState& state, const GameFolder& folder, const OpenFail
         state.savePath = saveFolder + "/" + name;
         state.saveSuffix = SaveSuffixOf(name);
 
-        std::int64_t modified = 0;
+        FileTime modified;
         if (auto error = ReadFileBytes(folder.pathFor(state.savePath), SaveLayout::kHeaderBytes, header, &modified)) {
             if (onOpenFailure)
                 onOpenFailure(*error);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/FileError.h"
+#include "core/FileRead.h"
 #include "core/GameFolder.h"
 #include "core/ReportState.h"
 
@@ -16,9 +17,8 @@ bool IsSaveFileName(std::string_view name);
 std::string SaveSuffixOf(std::string_view name);
 
 // The 18-character key "%04d%02d%02d%02d%02d%02d%04d" (year to millisecond,
-// UTC) of a last-write time in nanoseconds since 1970; keys compare as text
-// in time order.
-std::string NewestKey(std::int64_t modifiedNs);
+// UTC) of a last-write time; keys compare as text in time order.
+std::string NewestKey(const FileTime& modified);
 
 // Called for a save that cannot be opened; the scan then goes on.
 using OpenFailureHandler = std::function<void(const FileError&)>;

@@ -37,12 +37,12 @@ TEST_P(ReadsTheFile, UpToItsLimit)
     game.writeBytes("file", bytes);
 
     FileBuffer buffer;
-    std::int64_t modified = 0;
+    FileTime modified;
     ASSERT_FALSE(ReadFileBytes(game.path("file"), c.limit, buffer, &modified));
     const std::size_t expected = std::min(c.size, c.limit);
     ASSERT_EQ(buffer.size(), expected);
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(expected), buffer.bytes().begin()));
-    EXPECT_GT(modified, 0);
+    EXPECT_GT(modified.seconds, 0);
 
     // A moved buffer keeps the bytes; the old one is empty.
     FileBuffer moved = std::move(buffer);

@@ -223,6 +223,39 @@ TEST_F(GameFilesTest, SaveCutInsideAPlaceName)
     EXPECT_EQ(files_.LoadPlace(0).x, 5);
 }
 
+TEST_F(GameFilesTest, SaveCutInsideTheEventQueue)
+{
+    // 255 blocks put the event count at 393 + 554 * 255 = 141663 and event 0
+    // at 141665; the save claims 32767 events but ends 25 bytes into event 1.
+    constexpr std::size_t e0 = 141665;
+    constexpr std::size_t e1 = e0 + 48;
+    RawSave save(e1 + 25);
+    save.u8(241, 255)
+        .i16(141663, 32767)
+        .i16(e0 + 16, 1411)  // event 0 fromYear
+        .i16(e0 + 26, 4)     // event 0 giver
+        .i16(e0 + 46, 3)     // event 0 item, its last word
+        .i16(e1 + 16, 1412)  // event 1 fromYear
+        .u8(e1 + 24, 1498 & 0xFF);  // event 1 byYear (1498): only its low byte is in the file
+    Open(save.bytes());
+
+    EXPECT_EQ(files_.blockCount(), 255);
+    EXPECT_EQ(files_.eventCount(), 32767);
+    const EventRecord first = files_.ReadEvent(0);
+    EXPECT_EQ(first.fromYear, 1411);
+    EXPECT_EQ(first.giver, 4);
+    EXPECT_EQ(first.item, 3);
+    const EventRecord cut = files_.ReadEvent(1);
+    EXPECT_EQ(cut.fromYear, 1412);
+    EXPECT_EQ(cut.byYear, 1498 & 0xFF);
+    EXPECT_EQ(cut.giver, 0);
+    EXPECT_EQ(cut.item, 0);
+    EXPECT_EQ(files_.ReadEvent(32766).fromYear, 0);
+    // The place count stands far beyond the end.
+    EXPECT_EQ(files_.placeCount(), 0);
+    EXPECT_EQ(files_.loadedPlaces(), 0);
+}
+
 TEST_F(GameFilesTest, SaveCutInsideTheHeader)
 {
     SaveBuilder save;

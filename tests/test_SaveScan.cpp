@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "TempGameFolder.h"
@@ -17,6 +20,8 @@ constexpr std::int64_t kMs = 1000000;
 constexpr std::int64_t kSecond = 1000 * kMs;
 // 2001-09-09 01:46:40 UTC, on a whole second.
 constexpr std::int64_t kT = 1000000000 * kSecond;
+// 2400-01-01 00:00:00 UTC in seconds; in nanoseconds it would not fit in 64 bits.
+constexpr std::int64_t kSeconds2400 = 13569465600;
 
 struct NameCase : Row {
     std::string file;
@@ -49,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaveNames,
                          RowName);
 
 struct KeyCase : Row {
-    std::int64_t ns;
+    FileTime modified;
     std::string key;
 };
 
@@ -57,16 +62,18 @@ class NewestKeys : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(NewestKeys, YearToMillisecondInUtc)
 {
-    EXPECT_EQ(NewestKey(GetParam().ns), GetParam().key);
+    EXPECT_EQ(NewestKey(GetParam().modified), GetParam().key);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NewestKeys,
-    ::testing::Values(KeyCase{{"Epoch"}, 0, "197001010000000000"},
-                      KeyCase{{"BelowOneMillisecond"}, 999999, "197001010000000000"},
-                      KeyCase{{"MillisecondsInFourDigits"}, 1234567890123456789, "200902132331300123"},
-                      KeyCase{{"LastMillisecondOfASecond"}, kT + 999 * kMs + 999999, "200109090146400999"},
-                      KeyCase{{"BeforeTheEpoch"}, -1, "196912312359590999"}),
+    ::testing::Values(KeyCase{{"Epoch"}, {0, 0}, "197001010000000000"},
+                      KeyCase{{"BelowOneMillisecond"}, {0, 999999}, "197001010000000000"},
+                      KeyCase{{"MillisecondsInFourDigits"}, {1234567890, 123456789}, "200902132331300123"},
+                      KeyCase{{"LastMillisecondOfASecond"}, {1000000000, 999999999}, "200109090146400999"},
+                      KeyCase{{"BeforeTheEpoch"}, {-1, 999999999}, "196912312359590999"},
+                      // Beyond 2262-04-11, where nanoseconds since 1970 leave 64 bits.
+                      KeyCase{{"Year2400"}, {kSeconds2400, 5000000}, "240001010000000005"}),
     RowName);
 
 class SaveScanTest : public ::testing::Test {
@@ -160,6 +167,26 @@ INSTANTIATE_TEST_SUITE_P(
                                  "2"},
                       NewestCase{{"AllEqual"}, kT, kT, kT, "1"}),
     RowName);
+
+// A last-write time in the far future, as ext4 and others keep one (up to
+// 2446 and beyond), still counts as the latest.
+TEST_F(SaveScanTest, SaveWrittenAfter2262IsTheNewest)
+{
+    WriteSave("SAVES/DKSAVE1.SAV", kT);
+    game_.writeSave("SAVES/DKSAVE2.SAV", SaveBuilder());
+    const std::string far = game_.path("SAVES/DKSAVE2.SAV");
+    timespec times[2] = {{static_cast<time_t>(kSeconds2400), 0}, {static_cast<time_t>(kSeconds2400), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, far.c_str(), times, 0), 0) << std::strerror(errno);
+    struct stat info {};
+    ASSERT_EQ(::stat(far.c_str(), &info), 0);
+    if (info.st_mtim.tv_sec != kSeconds2400)
+        GTEST_SKIP() << "the file system cannot hold a last-write time in 2400";
+
+    Scan();
+    EXPECT_TRUE(failures_.empty());
+    EXPECT_EQ(state_.saveSuffix, "2");
+    EXPECT_EQ(state_.savePath, "SAVES/DKSAVE2.SAV");
+}
 
 TEST_F(SaveScanTest, EmptySaveFolder)
 {
