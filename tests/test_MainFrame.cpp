@@ -91,8 +91,10 @@ void TestMainFrame::startsInScrollModeWithPagingDisabled()
     QVERIFY(!paging.first && !paging.previous && !paging.next && !paging.last);
     QVERIFY(!frame.action(ID_VIEW_PAGEMODE)->isChecked());
     QVERIFY(frame.action(ID_VIEW_PAGEMODE)->isEnabled());
-    // No handler yet: printing comes with the print flow.
-    QVERIFY(!frame.action(ID_FILE_PRINT)->isEnabled());
+    // The print commands are always enabled.
+    QVERIFY(frame.action(ID_FILE_PRINT)->isEnabled());
+    QVERIFY(frame.action(ID_FILE_PRINT_PREVIEW)->isEnabled());
+    QVERIFY(frame.action(ID_FILE_PRINT_SETUP)->isEnabled());
     QVERIFY(frame.action(ID_FILE_OPEN)->isEnabled());
 
     // The drawing names the document after the report; the caption follows,

@@ -25,3 +25,23 @@ add_test(NAME tallo_under_xvfb
     $<TARGET_FILE:tallo> ${PROJECT_SOURCE_DIR}/demo
     ${CMAKE_BINARY_DIR}/artefacts/tallo-window.png $<TARGET_FILE:tallo-report>)
 set_tests_properties(tallo_under_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
+
+# The printing flow in process: hooks, page ranges, preview, settings.
+tallo_ui_test(test_Printing)
+
+# tallo --print under a private CUPS server, and tallo --pdf; the two run as
+# separate processes, since libcups settles on its server at first use.
+add_executable(test_PrintCommand ${CMAKE_CURRENT_LIST_DIR}/print/test_PrintCommand.cpp)
+target_include_directories(test_PrintCommand PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(test_PrintCommand PRIVATE
+  tallo_layout_qt tallo_core tallo_savebuilder tallo_private_cups GTest::gtest Qt6::Gui Qt6::PrintSupport)
+target_compile_definitions(test_PrintCommand PRIVATE QT_NO_CAST_FROM_ASCII
+  TALLO_BINARY="$<TARGET_FILE:tallo>" TALLO_DEMO_FOLDER="${PROJECT_SOURCE_DIR}/demo")
+add_dependencies(test_PrintCommand tallo)
+add_test(NAME PrintCommand.DirectPrint COMMAND test_PrintCommand --private-cups --gtest_filter=DirectPrint.*)
+add_test(NAME PrintCommand.PdfExport COMMAND test_PrintCommand --gtest_filter=*Pdf*:NoPrinter.*)
+set_tests_properties(PrintCommand.DirectPrint PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen" SKIP_RETURN_CODE 77 TIMEOUT 240 RUN_SERIAL TRUE)
+set_tests_properties(PrintCommand.PdfExport PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CUPS_SERVER=/nonexistent/tallo-no-cups.sock"
+  SKIP_RETURN_CODE 77 TIMEOUT 240)

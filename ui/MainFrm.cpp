@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QWindow>
 #include <QIcon>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QShortcut>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QSvgRenderer>
 #include <QToolBar>
@@ -20,6 +22,7 @@
 #include "ui/OrvApp.h"
 #include "ui/OrvDoc.h"
 #include "ui/OrvView.h"
+#include "ui/PreviewView.h"
 
 namespace {
 
@@ -165,13 +168,18 @@ CMainFrame::CMainFrame(COrvApp& app, COrvDoc& doc) : app_(app), doc_(doc)
 
 CMainFrame::~CMainFrame()
 {
+    // The preview's job ends through the view, which goes before it.
+    ClosePreview();
     qApp->removeEventFilter(this);
 }
 
 bool CMainFrame::OnCreate()
 {
-    view_ = new COrvView(app_, doc_, this);
-    setCentralWidget(view_);
+    // The preview takes the view's place while it is shown.
+    central_ = new QStackedWidget(this);
+    view_ = new COrvView(app_, doc_, central_);
+    central_->addWidget(view_);
+    setCentralWidget(central_);
     router_ = std::make_unique<CommandRouter>(std::vector<CmdTarget*>{view_, &doc_, this, &app_});
 
     CreateActions();
@@ -297,6 +305,9 @@ QLabel* CMainFrame::pane(int id) const
 
 void CMainFrame::OnCommand(int id)
 {
+    // While the preview is shown only its own toolbar drives the window.
+    if (preview_)
+        return;
     router_->Dispatch(id);
     UpdateCommandUI();
 }
@@ -305,7 +316,7 @@ void CMainFrame::UpdateCommandUI()
 {
     for (const auto& [id, action] : actions_) {
         const CmdUI ui = router_->State(id);
-        action->setEnabled(ui.enabled);
+        action->setEnabled(ui.enabled && !preview_);
         if (action->isCheckable())
             action->setChecked(ui.checked);
     }
@@ -317,6 +328,50 @@ void CMainFrame::UpdateIndicators()
     const bool on[] = {locks && locks->caps, locks && locks->num, locks && locks->scroll};
     for (std::size_t i = 0; i < std::size(kIndicators); ++i)
         panes_.at(kIndicators[i].id)->setText(on[i] ? QString::fromLatin1(kIndicators[i].text) : QString());
+}
+
+void CMainFrame::OpenPreview()
+{
+    if (preview_)
+        return;
+    auto* preview = new CPreviewView(*view_, central_);
+    if (!preview->ready()) {
+        delete preview;
+        return;
+    }
+    preview->onClose = [this] { ClosePreview(); };
+    preview->onPrint = [this] {
+        // The preview's job ends first; the print job starts from the
+        // restored state.
+        ClosePreview();
+        OnCommand(ID_FILE_PRINT);
+    };
+    preview_ = preview;
+    central_->addWidget(preview_);
+    central_->setCurrentWidget(preview_);
+    UpdateCommandUI();
+}
+
+void CMainFrame::ClosePreview()
+{
+    if (!preview_)
+        return;
+    CPreviewView* preview = preview_;
+    preview_ = nullptr;
+    preview->EndPreview();
+    central_->setCurrentWidget(view_);
+    central_->removeWidget(preview);
+    // Close and Print are the preview's own buttons, still running.
+    preview->deleteLater();
+    view_->viewport()->update();
+    view_->setFocus();
+    UpdateCommandUI();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    ClosePreview();
+    QMainWindow::closeEvent(event);
 }
 
 void CMainFrame::OnUpdateFrameTitle()

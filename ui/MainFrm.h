@@ -10,9 +10,11 @@
 class COrvApp;
 class COrvDoc;
 class COrvView;
+class CPreviewView;
 class QAction;
 class QLabel;
 class QMenu;
+class QStackedWidget;
 class QToolBar;
 
 // The main window: menu, toolbar, status bar and the report view. Every
@@ -31,6 +33,15 @@ public:
     bool OnCreate();
 
     COrvView* view() const { return view_; }
+    // The print preview while it is shown, else null.
+    CPreviewView* preview() const { return preview_; }
+
+    // Shows the print preview in place of the report view. While it is
+    // shown, the window's own commands are disabled; the preview's toolbar
+    // drives it. Nothing is shown when the job cannot be prepared.
+    void OpenPreview();
+    // Ends the preview's job and shows the report view again.
+    void ClosePreview();
     // The action of a command in the menu or the toolbar; null for one that
     // only an accelerator issues.
     QAction* action(int id) const;
@@ -56,6 +67,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateActions();
@@ -66,6 +78,8 @@ private:
     COrvApp& app_;
     COrvDoc& doc_;
     COrvView* view_ = nullptr;
+    QStackedWidget* central_ = nullptr;
+    CPreviewView* preview_ = nullptr;
     std::unique_ptr<CommandRouter> router_;
     std::map<int, QAction*> actions_;
     std::vector<QMenu*> menus_;

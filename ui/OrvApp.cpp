@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrinter>
 
 #include "core/ReportBuilder.h"
@@ -21,6 +22,7 @@ COrvApp::COrvApp(GameFolder folder, DeviceSource* devices)
     MapCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     // Open is carried out by the report view, which always exists.
     MapCommand(ID_APP_EXIT, [this] { OnAppExit(); });
+    MapCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
 }
 
 COrvApp::~COrvApp()
@@ -44,7 +46,7 @@ bool COrvApp::InitInstance()
 {
     SetStartupDefaults();
     font_ = std::make_unique<ReportFont>();
-    if (!devices_)
+    if (!devices_ && !printer_)
         printer_ = MakeDefaultPrinter();
     doc_ = std::make_unique<COrvDoc>(*this);
     frame_ = std::make_unique<CMainFrame>(*this, *doc_);
@@ -91,6 +93,32 @@ void COrvApp::ShowStop(const QString& text)
         return;
     }
     QMessageBox::critical(frame_.get(), QStringLiteral("Tallo"), text);
+}
+
+void COrvApp::setPrinter(std::unique_ptr<QPrinter> printer)
+{
+    printer_ = std::move(printer);
+}
+
+void COrvApp::OnFilePrintSetup()
+{
+    // Without a current printer the dialog starts on a fresh one, which
+    // becomes current only when the user accepts it.
+    std::unique_ptr<QPrinter> fresh;
+    QPrinter* printer = printer_.get();
+    if (!printer) {
+        fresh = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer = fresh.get();
+    }
+    QPrintDialog dialog(printer, frame_.get());
+    dialog.setWindowTitle(QStringLiteral("Print Setup"));
+    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintToFile);
+    const int result = runSetupDialog ? runSetupDialog(dialog) : dialog.exec();
+    if (result != QDialog::Accepted)
+        return;
+    UseHardwareMargins(*printer);
+    if (fresh)
+        printer_ = std::move(fresh);
 }
 
 void COrvApp::OnFileNew()

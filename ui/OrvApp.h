@@ -12,6 +12,7 @@
 
 class CMainFrame;
 class COrvDoc;
+class QPrintDialog;
 class QPrinter;
 class QWidget;
 class ReportFont;
@@ -43,6 +44,10 @@ public:
     const ReportFont& font() const { return *font_; }
     const GameFolder& folder() const { return folder_; }
     QPrinter* printer() const { return printer_.get(); }
+    // Makes `printer` the current printer (null: none), measured from the
+    // next recompute on. Given before InitInstance, it is used in place of
+    // the system's default printer.
+    void setPrinter(std::unique_ptr<QPrinter> printer);
     COrvDoc& document() { return *doc_; }
     CMainFrame* mainFrame() const { return frame_.get(); }
 
@@ -55,6 +60,13 @@ public:
     void ShowStop(const QString& text);
     // Replaces the message box (the tests record the text instead).
     std::function<void(const QString&)> stopMessageHook;
+
+    // Print Setup: the print dialog on the current printer, for choosing the
+    // printer and its paper. Recomputes nothing: the choice is measured at the
+    // next recompute.
+    void OnFilePrintSetup();
+    // Runs the setup dialog modally; replaced by the tests.
+    std::function<int(QPrintDialog&)> runSetupDialog;
 
     void OnFileNew();
     void OnAppAbout();

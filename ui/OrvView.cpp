@@ -2,18 +2,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressDialog>
 #include <QScrollBar>
 
 #include "core/Paging.h"
 #include "core/ReportText.h"
+#include "layout/QtDevices.h"
 #include "layout/ReportFont.h"
 #include "saves/FileList.h"
 #include "ui/CommandIds.h"
+#include "ui/MainFrm.h"
 #include "ui/OrvApp.h"
 #include "ui/OrvDoc.h"
 
@@ -48,6 +55,9 @@ COrvView::COrvView(COrvApp& app, COrvDoc& doc, QWidget* parent)
     MapCommand(ID_VIEW_LASTPAGE, [this] { OnViewLastPage(); });
     MapCommand(ID_VIEW_PAGEMODE, [this] { OnViewPageMode(); });
     MapCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    MapCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
+    MapCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrintDirect(); });
+    MapCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
     // Switching panes needs a split window, which this view never is.
     MapUpdate(ID_NEXT_PANE, [](CmdUI& ui) { ui.Enable(false); });
     MapUpdate(ID_PREV_PANE, [](CmdUI& ui) { ui.Enable(false); });
@@ -220,6 +230,129 @@ void COrvView::OnFileOpen()
     state.currentPage = 1;
     doc_.UpdateAllViews();
     viewport()->update();
+}
+
+void COrvView::OnFilePrint()
+{
+    PrintReport(CPrintInfo::Kind::Print);
+}
+
+void COrvView::OnFilePrintDirect()
+{
+    PrintReport(CPrintInfo::Kind::Direct);
+}
+
+void COrvView::OnFilePrintPreview()
+{
+    if (CMainFrame* frame = app_.mainFrame())
+        frame->OpenPreview();
+}
+
+PrintOutcome COrvView::PrintReport(CPrintInfo::Kind kind)
+{
+    PrintSteps steps = printSteps;
+    // The printing status window, with its Cancel, appears once the first
+    // page is out; it blocks the main window until the job ends. Without a
+    // window on screen (command-line printing) there is nothing to cancel.
+    std::unique_ptr<QProgressDialog> status;
+    if (!steps.continuePrinting && window()->isVisible()) {
+        steps.continuePrinting = [this, &status](const CPrintInfo& info) {
+            if (!status) {
+                status = std::make_unique<QProgressDialog>(window());
+                status->setWindowTitle(QStringLiteral("Tallo"));
+                status->setCancelButtonText(QStringLiteral("Cancel"));
+                status->setWindowModality(Qt::WindowModal);
+                status->setMinimumDuration(0);
+                status->setRange(info.fromPage, info.toPage);
+            }
+            status->setLabelText(QStringLiteral("Printing page %1").arg(info.m_nCurPage + 1));
+            status->setValue(info.m_nCurPage);
+            QCoreApplication::processEvents();
+            return !status->wasCanceled();
+        };
+    }
+    CPrintInfo info(kind);
+    const PrintOutcome outcome = RunPrintJob(*this, info, steps);
+    status.reset();
+    if (outcome == PrintOutcome::Refused)
+        app_.ShowStop(QStringLiteral("Could not start print job."));
+    return outcome;
+}
+
+bool COrvView::OnPreparePrinting(CPrintInfo& info)
+{
+    Trace(QStringLiteral("prepare"));
+    ReportState& state = app_.state();
+    savedScrollMode_ = state.scrollMode;
+    savedCurrentPage_ = state.currentPage;
+    if (state.scrollMode == 1) {
+        // The builder keeps each quest on one page only in page mode.
+        state.scrollMode = 0;
+        app_.RecomputeMetrics();
+        app_.BuildReport();
+    }
+    info.SetMaxPage(state.pageCount == 0 ? 1 : state.pageCount);
+    return DoPreparePrinting(info);
+}
+
+bool COrvView::DoPreparePrinting(CPrintInfo& info)
+{
+    QPrinter* printer = app_.printer();
+    if (!printer)
+        return false;
+    if (info.ShowsDialog()) {
+        QPrintDialog dialog(printer, window());
+        dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange
+                          | QAbstractPrintDialog::PrintShowPageSize);
+        dialog.setMinMax(info.GetMinPage(), info.GetMaxPage());
+        dialog.setFromTo(info.GetMinPage(), info.GetMaxPage());
+        dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+        const int result = runPrintDialog ? runPrintDialog(dialog) : dialog.exec();
+        if (result != QDialog::Accepted)
+            return false;
+        // The dialog edited the current printer itself, so a printer picked
+        // there is the current one from now on; it is measured at the next
+        // recompute, and this job keeps the pagination it was prepared with.
+        UseHardwareMargins(*printer);
+        if (printer->printRange() == QPrinter::PageRange) {
+            info.fromPage = printer->fromPage();
+            info.toPage = printer->toPage();
+            info.ranges = printer->pageRanges();
+        }
+    }
+    info.printer = printer;
+    return true;
+}
+
+void COrvView::OnBeginPrinting(QPrinter&, CPrintInfo&)
+{
+    Trace(QStringLiteral("begin"));
+}
+
+void COrvView::OnPrint(QPainter& painter, CPrintInfo& info)
+{
+    Trace(QStringLiteral("print %1").arg(info.m_nCurPage));
+    app_.state().currentPage = info.m_nCurPage;
+    OnDraw(painter, true);
+}
+
+void COrvView::OnEndPrinting(QPrinter*, CPrintInfo&)
+{
+    Trace(QStringLiteral("end"));
+    ReportState& state = app_.state();
+    if (savedScrollMode_ == 1) {
+        state.scrollMode = 1;
+        app_.RecomputeMetrics();
+        app_.BuildReport();
+    }
+    // The view shows the restored state when it is next painted.
+    state.currentPage = savedCurrentPage_;
+}
+
+void COrvView::Trace(const QString& step) const
+{
+    if (printTrace)
+        printTrace(step);
 }
 
 void COrvView::keyPressEvent(QKeyEvent* event)

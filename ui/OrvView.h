@@ -6,17 +6,24 @@
 #include <QSize>
 
 #include "ui/CmdTarget.h"
+#include "ui/PrintJob.h"
 
 class CFileListDlg;
 class COrvApp;
 class COrvDoc;
 class QPainter;
+class QPrintDialog;
 
 // The report view: draws the report as one long page (scroll mode) or one
 // printed page at a time (page mode), under its heading line, and carries out
 // the paging commands, Page Mode and Open. Its drawing works on any paint
 // device in logical units of 0.01 inch, so a printer can be drawn on alike.
-class COrvView : public QAbstractScrollArea, public CmdTarget {
+//
+// Printing: a job prints the report in page mode, one printed page per page
+// of page mode. A report shown in scroll mode is switched to page mode and
+// rebuilt for the length of the job; at its end mode, report and shown page
+// are what they were.
+class COrvView : public QAbstractScrollArea, public CmdTarget, public PrintHooks {
 public:
     COrvView(COrvApp& app, COrvDoc& doc, QWidget* parent = nullptr);
 
@@ -39,6 +46,41 @@ public:
     void OnViewPageMode();
     void OnFileOpen();
 
+    // The three print commands: with the print dialog, to the current
+    // printer without one, and the preview in the main window.
+    void OnFilePrint();
+    void OnFilePrintDirect();
+    void OnFilePrintPreview();
+    // Prints with or without the dialog; shows "Could not start print job."
+    // when the printer refuses.
+    PrintOutcome PrintReport(CPrintInfo::Kind kind);
+
+    // Remembers mode and page, switches a scroll-mode report to page mode and
+    // rebuilds it, announces the page count as the job's last page and asks
+    // DoPreparePrinting.
+    bool OnPreparePrinting(CPrintInfo& info) override;
+    void OnBeginPrinting(QPrinter& printer, CPrintInfo& info) override;
+    // Draws page info.m_nCurPage as the view draws it in page mode, with the
+    // printer's line height at the print margins.
+    void OnPrint(QPainter& painter, CPrintInfo& info) override;
+    // Back to the mode, report and page of before the job.
+    void OnEndPrinting(QPrinter* printer, CPrintInfo& info) override;
+    // Gives the job the current printer. For Print, runs the print dialog
+    // first, with the pages 1 to the job's last page offered; the pages picked
+    // there are the job's. False when there is no printer or the dialog is
+    // cancelled.
+    bool DoPreparePrinting(CPrintInfo& info);
+
+    // Runs the print dialog modally and returns its result; replaced by the
+    // tests, which fill the dialog's printer themselves.
+    std::function<int(QPrintDialog&)> runPrintDialog;
+    // The device steps of a print job; empty ones take the real printer's,
+    // and an empty continuePrinting shows the printing status window.
+    PrintSteps printSteps;
+    // Told the name of every print hook as it runs ("prepare", "begin",
+    // "print 2", "end"), for the tests.
+    std::function<void(const QString&)> printTrace;
+
     // Runs the open dialog modally and returns its result; replaced by the
     // tests, which drive the dialog themselves.
     std::function<int(CFileListDlg&)> runOpenDialog;
@@ -57,8 +99,14 @@ protected:
 private:
     void UpdateScrollRanges();
 
+    void Trace(const QString& step) const;
+
     COrvApp& app_;
     COrvDoc& doc_;
+    // Mode and page as they were when the running job was prepared; jobs
+    // never overlap, so one pair serves them all.
+    int savedScrollMode_ = 0;
+    int savedCurrentPage_ = 0;
     QSize total_;
     QSize page_;
     QSize line_;

@@ -1,0 +1,409 @@
+// tallo --print and tallo --pdf as a user runs them: the real binary, its
+// output read back with poppler's pdftotext and pdfinfo, and compared page by
+// page with the report that the page metrics of the same printer give.
+//
+// Direct printing needs a private CUPS server (root, cupsd, the Generic PDF
+// PPD); the PDF export needs nothing but poppler-utils. When every test that
+// ran was skipped the program exits with 77, which ctest reports as skipped.
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPrinter>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "PrivateCups.h"
+#include "TempGameFolder.h"
+#include "core/GameFolder.h"
+#include "core/ReportBuilder.h"
+#include "core/ReportPrinter.h"
+#include "core/ReportState.h"
+#include "layout/Metrics.h"
+#include "layout/QtDevices.h"
+#include "layout/ReportFont.h"
+#include "saves/SaveScan.h"
+#include "tools/SaveBuilder.h"
+
+namespace {
+
+bool HavePoppler()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
+           && !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty();
+}
+
+struct Outcome {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Outcome RunProgram(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    Outcome run;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        run.err = "did not finish";
+        return run;
+    }
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+// tallo with no display: it must choose the offscreen platform itself.
+Outcome RunTallo(const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(TALLO_BINARY), arguments);
+    Outcome run;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        run.err = "tallo did not finish";
+        return run;
+    }
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+// The text of a page, its lines with every run of blanks made one and the
+// empty lines left out: pdftotext rebuilds the spacing from the glyphs'
+// positions only approximately, and it cannot tell a report's blank line
+// ("  ") from the gap between lines.
+using PageText = std::vector<std::string>;
+
+std::vector<PageText> SplitPages(const std::string& text)
+{
+    std::vector<PageText> pages;
+    std::stringstream all(text);
+    std::string page;
+    while (std::getline(all, page, '\f')) {
+        PageText lines;
+        std::stringstream in(page);
+        std::string line;
+        while (std::getline(in, line)) {
+            std::string words;
+            std::istringstream split(line);
+            std::string word;
+            while (split >> word)
+                words += (words.empty() ? "" : " ") + word;
+            if (!words.empty())
+                lines.push_back(words);
+        }
+        pages.push_back(lines);
+    }
+    // The text ends with a form feed after the last page.
+    if (!pages.empty() && pages.back().empty() && text.ends_with('\f'))
+        pages.pop_back();
+    return pages;
+}
+
+std::vector<PageText> PdfPages(const QString& pdf)
+{
+    const Outcome run = RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_EQ(run.status, 0) << run.err.constData();
+    return SplitPages(run.out.toStdString());
+}
+
+int PdfPageCount(const QString& pdf)
+{
+    const Outcome run = RunProgram(QStringLiteral("pdfinfo"), {pdf});
+    for (const QByteArray& line : run.out.split('\n')) {
+        if (line.startsWith("Pages:"))
+            return line.mid(6).trimmed().toInt();
+    }
+    return -1;
+}
+
+// What the printer's metrics give: the report of the folder's newest save in
+// page mode, paginated for `printer`, as text, and its lines per page.
+struct Expected {
+    std::vector<PageText> pages;
+    int linesPerPage = 0;
+    int pageCount = 0;
+};
+
+Expected ExpectedReport(const std::string& folderPath, QPrinter* printer)
+{
+    const ReportFont font;
+    QtDeviceSource devices(font, printer);
+    const GameFolder folder(folderPath);
+    ReportState state;
+    PageMetrics metrics;
+    state.scrollMode = 0;
+    const auto recompute = [&] { RecomputeMetrics(state, metrics, devices, [](std::string_view) {}); };
+    recompute();
+    ScanSaveFolder(state, folder, [](const FileError&) {});
+    EXPECT_FALSE(BuildReport(state, folder, recompute).has_value());
+    return {SplitPages(FormatReport(state)), state.linesPerPage, state.pageCount};
+}
+
+// Many quests of one and two lines, so that the report runs over several
+// pages and the blank lines that keep a quest on one page matter.
+void WriteLongReport(TempGameFolder& folder, int quests)
+{
+    folder.writeItems(NumberedItems(8));
+    SaveBuilder save;
+    save.texts("Hans", "A party of four").date(1404, 2, 9, 14);
+    save.place({"Aachen", 244, 213}).place({"Augsburg", 436, 378}).place({"Bamberg", 436, 282});
+    for (int i = 0; i < quests; ++i) {
+        if (i % 3 == 2)
+            save.event(ReturnQuest(i % 5, 1 + i % 6, 2, 1405, 1, 1 + i % 20));
+        else
+            save.event(DeliverQuest(i % 5, 1 + i % 6, i % 3, 1));
+    }
+    folder.writeSave("SAVES/DKSAVE1.SAV", save);
+}
+
+// Every page carries the title with its page text, and a quest's "Get" line
+// is never the last line of a page (its "Deliver" line would be on the next).
+void ExpectPagesAsMeasured(const std::vector<PageText>& printed, const Expected& expected)
+{
+    ASSERT_EQ(static_cast<int>(printed.size()), expected.pageCount);
+    ASSERT_EQ(expected.pages.size(), printed.size());
+    for (std::size_t p = 0; p < printed.size(); ++p) {
+        SCOPED_TRACE("page " + std::to_string(p + 1));
+        ASSERT_FALSE(printed[p].empty());
+        const std::string pageText =
+            " Page " + std::to_string(p + 1) + " of " + std::to_string(expected.pageCount);
+        EXPECT_TRUE(printed[p].front().starts_with("Quests for DKSAVE")) << printed[p].front();
+        EXPECT_TRUE(printed[p].front().ends_with(pageText)) << printed[p].front();
+        EXPECT_EQ(printed[p], expected.pages[p]);
+        EXPECT_FALSE(printed[p].back().starts_with("Get ")) << "a quest runs over the page end";
+    }
+}
+
+// The PDF inside a print job's output: the Generic PDF queue puts a PJL
+// header in front of it.
+bool ExtractPdf(const std::string& from, const QString& to)
+{
+    std::ifstream in(from, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t start = bytes.find("%PDF");
+    if (start == std::string::npos)
+        return false;
+    std::ofstream out(to.toStdString(), std::ios::binary);
+    out << bytes.substr(start);
+    return static_cast<bool>(out);
+}
+
+// ---- tallo --print under the private CUPS server ----
+
+// The server is started by main, before anything else in the process, when
+// the program is run with --private-cups.
+std::unique_ptr<PrivateCups> g_cups;
+
+class DirectPrint : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        cups_ = g_cups.get();
+        if (!cups_)
+            GTEST_SKIP() << "run with --private-cups to print";
+        if (cups_->unavailable())
+            GTEST_SKIP() << "no private CUPS server here: " << cups_->problem();
+        ASSERT_TRUE(cups_->running()) << cups_->problem();
+        if (!HavePoppler())
+            GTEST_SKIP() << "poppler-utils (pdftotext, pdfinfo) missing";
+    }
+
+    // Waits until the queue has no jobs left, polling lpstat; empty when it
+    // has, else what lpstat said last.
+    static std::string JobsLeft()
+    {
+        std::string last;
+        for (int i = 0; i < 600; ++i) {
+            const Outcome run = RunProgram(QStringLiteral("lpstat"), {QStringLiteral("-o")});
+            if (run.status == 0 && run.out.trimmed().isEmpty())
+                return {};
+            last = "status " + std::to_string(run.status) + ": " + run.out.toStdString() + run.err.toStdString();
+            QProcess::execute(QStringLiteral("sleep"), {QStringLiteral("0.1")});
+        }
+        return last;
+    }
+
+    PrivateCups* cups_ = nullptr;
+};
+
+TEST_F(DirectPrint, PrintsEveryPageOfTheReportOnTheDefaultPrinter)
+{
+    TempGameFolder folder;
+    WriteLongReport(folder, 150);
+    std::unique_ptr<QPrinter> printer = MakeDefaultPrinter();
+    ASSERT_TRUE(printer) << "the private queue is not the default printer";
+    const Expected expected = ExpectedReport(folder.root(), printer.get());
+    ASSERT_GE(expected.pageCount, 3) << "the report should run over several pages";
+
+    const Outcome run = RunTallo({QStringLiteral("--print"), QString::fromStdString(folder.root())});
+    ASSERT_EQ(run.status, 0) << run.err.constData();
+    ASSERT_EQ(JobsLeft(), "") << "jobs left in the queue";
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+    ASSERT_TRUE(ExtractPdf(cups_->outputPath(), pdf)) << "no PDF in " << cups_->outputPath();
+    EXPECT_EQ(PdfPageCount(pdf), expected.pageCount);
+    ExpectPagesAsMeasured(PdfPages(pdf), expected);
+}
+
+// ---- tallo --pdf ----
+
+struct PdfCase {
+    const char* name;
+    friend void PrintTo(const PdfCase& c, std::ostream* os) { *os << c.name; }
+    const char* paper;  // the --paper argument; null for the default
+    QPageSize::PageSizeId pageSize;
+    bool demo;  // the demo folder, else a long report of the test's own
+};
+
+class PdfExport : public testing::TestWithParam<PdfCase> {
+protected:
+    void SetUp() override
+    {
+        if (!HavePoppler())
+            GTEST_SKIP() << "poppler-utils (pdftotext, pdfinfo) missing";
+    }
+};
+
+TEST_P(PdfExport, WritesThePagesThatTheMetricsOfThePaperGive)
+{
+    const PdfCase& c = GetParam();
+    TempGameFolder own;
+    std::string folder = TALLO_DEMO_FOLDER;
+    if (!c.demo) {
+        WriteLongReport(own, 150);
+        folder = own.root();
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    QPrinter writer(QPrinter::HighResolution);
+    writer.setOutputFormat(QPrinter::PdfFormat);
+    writer.setPageSize(QPageSize(c.pageSize));
+    UseHardwareMargins(writer);
+    const Expected expected = ExpectedReport(folder, &writer);
+
+    QStringList arguments{QStringLiteral("--pdf"), pdf};
+    if (c.paper)
+        arguments << QStringLiteral("--paper") << QString::fromLatin1(c.paper);
+    arguments << QString::fromStdString(folder);
+    const Outcome run = RunTallo(arguments);
+    ASSERT_EQ(run.status, 0) << run.err.constData();
+
+    EXPECT_EQ(PdfPageCount(pdf), expected.pageCount);
+    ExpectPagesAsMeasured(PdfPages(pdf), expected);
+    // Nothing but the PDF is left in its folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("report.pdf")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Papers, PdfExport,
+    testing::Values(PdfCase{"DemoLetterByDefault", nullptr, QPageSize::Letter, true},
+                    PdfCase{"DemoA4", "A4", QPageSize::A4, true},
+                    PdfCase{"LongReportLetter", "Letter", QPageSize::Letter, false},
+                    PdfCase{"LongReportA4", "A4", QPageSize::A4, false}),
+    [](const testing::TestParamInfo<PdfCase>& info) { return std::string(info.param.name); });
+
+// The taller A4 sheet holds more lines than Letter: the PDF writer's paper,
+// not the screen or some other printer, is what was measured.
+TEST(PdfPaper, A4HoldsMoreLinesPerPageThanLetter)
+{
+    QPrinter letter(QPrinter::HighResolution);
+    letter.setOutputFormat(QPrinter::PdfFormat);
+    letter.setPageSize(QPageSize(QPageSize::Letter));
+    UseHardwareMargins(letter);
+    QPrinter a4(QPrinter::HighResolution);
+    a4.setOutputFormat(QPrinter::PdfFormat);
+    a4.setPageSize(QPageSize(QPageSize::A4));
+    UseHardwareMargins(a4);
+    TempGameFolder folder;
+    WriteLongReport(folder, 150);
+    EXPECT_GT(ExpectedReport(folder.root(), &a4).linesPerPage, ExpectedReport(folder.root(), &letter).linesPerPage);
+}
+
+struct UnwritableCase {
+    const char* name;
+    friend void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
+    const char* target;  // relative to a fresh temporary folder
+    const char* reason;
+};
+
+class PdfUnwritable : public testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(PdfUnwritable, SaysWhyAndLeavesNothingBehind)
+{
+    const UnwritableCase& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    const QString target = dir.filePath(QString::fromLatin1(c.target));
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    const Outcome run = RunTallo({QStringLiteral("--pdf"), target, QStringLiteral(TALLO_DEMO_FOLDER)});
+    EXPECT_EQ(run.status, 1);
+    const QString message = QString::fromLocal8Bit(run.err);
+    EXPECT_TRUE(message.contains(QStringLiteral("tallo: cannot write ") + target + QStringLiteral(": ")
+                                 + QString::fromLatin1(c.reason)))
+        << message.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("folder"))).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, PdfUnwritable,
+    testing::Values(UnwritableCase{"MissingFolder", "missing/report.pdf", "No such file or directory"},
+                    UnwritableCase{"TargetIsAFolder", "folder", "Is a directory"}),
+    [](const testing::TestParamInfo<UnwritableCase>& info) { return std::string(info.param.name); });
+
+// Run where no CUPS server can be reached.
+TEST(NoPrinter, PrintSaysSoAndFails)
+{
+    const Outcome run = RunTallo({QStringLiteral("--print"), QStringLiteral(TALLO_DEMO_FOLDER)});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains("tallo: no printer to print on")) << run.err.constData();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    // The server comes first: libcups settles on its server at first use,
+    // and the filters that cupsd starts inherit the state of the process
+    // that started it, which is plainest before Qt has set anything up.
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--private-cups")
+            g_cups = std::make_unique<PrivateCups>();
+    }
+    int failed = 0;
+    {
+        QGuiApplication application(argc, argv);
+        failed = RUN_ALL_TESTS();
+    }
+    g_cups.reset();
+    const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
+    if (failed == 0 && unit.skipped_test_count() > 0 && unit.successful_test_count() == 0)
+        return 77;
+    return failed;
+}

@@ -1,0 +1,87 @@
+#include "ui/PrintJob.h"
+
+#include <algorithm>
+
+#include <QPainter>
+#include <QPrinter>
+
+bool CPrintInfo::Chosen(int page) const
+{
+    if (page < fromPage || page > toPage)
+        return false;
+    return ranges.isEmpty() || ranges.contains(page);
+}
+
+PreparedJob::PreparedJob(PrintHooks& hooks, CPrintInfo& info) : hooks_(hooks), info_(info)
+{
+    if (!hooks_.OnPreparePrinting(info_) || !info_.printer)
+        return;
+    // Pages outside [minPage, maxPage] are never asked for, whatever the
+    // dialog left.
+    info_.maxPage = std::max(info_.maxPage, info_.minPage);
+    info_.fromPage = info_.fromPage == 0 ? info_.minPage : std::max(info_.fromPage, info_.minPage);
+    info_.toPage = info_.toPage == 0 ? info_.maxPage : std::min(info_.toPage, info_.maxPage);
+    ready_ = true;
+    hooks_.OnBeginPrinting(*info_.printer, info_);
+}
+
+PreparedJob::~PreparedJob()
+{
+    End();
+}
+
+void PreparedJob::End()
+{
+    if (ended_)
+        return;
+    ended_ = true;
+    hooks_.OnEndPrinting(info_.printer, info_);
+}
+
+void PreparedJob::DrawAllPages(QPrinter& printer)
+{
+    if (!ready_ || ended_)
+        return;
+    QPainter painter(&printer);
+    for (int page = info_.minPage; page <= info_.maxPage; ++page) {
+        if (page > info_.minPage)
+            printer.newPage();
+        info_.m_nCurPage = page;
+        hooks_.OnPrint(painter, info_);
+    }
+}
+
+PrintOutcome RunPrintJob(PrintHooks& hooks, CPrintInfo& info, const PrintSteps& steps)
+{
+    PreparedJob job(hooks, info);
+    if (!job.ready())
+        return PrintOutcome::NotPrepared;
+    QPrinter& printer = *info.printer;
+
+    QPainter painter;
+    const bool started = steps.beginPainter ? steps.beginPainter(painter, printer) : painter.begin(&printer);
+    if (!started)
+        return PrintOutcome::Refused;
+
+    bool firstPage = true;
+    for (int page = info.fromPage; page <= info.toPage; ++page) {
+        if (!info.Chosen(page))
+            continue;
+        if (!firstPage) {
+            const bool goOn = !steps.continuePrinting || steps.continuePrinting(info);
+            if (!goOn || !printer.newPage()) {
+                printer.abort();
+                painter.end();
+                return PrintOutcome::Abandoned;
+            }
+        }
+        firstPage = false;
+        info.m_nCurPage = page;
+        hooks.OnPrint(painter, info);
+    }
+    // Ending the painter sends the job; a printer that fails here has taken
+    // nothing.
+    if (!painter.end())
+        return PrintOutcome::Abandoned;
+    return PrintOutcome::Printed;
+}
