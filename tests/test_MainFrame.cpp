@@ -73,6 +73,8 @@ private slots:
     void saveRefusesTheGameFiles();
     void commandLineMistakesGiveTheUsage_data();
     void commandLineMistakesGiveTheUsage();
+    void withoutADisplay_data();
+    void withoutADisplay();
 };
 
 void TestMainFrame::startsInScrollModeWithPagingDisabled()
@@ -525,6 +527,40 @@ void TestMainFrame::commandLineMistakesGiveTheUsage()
     QCOMPARE(tallo.exitStatus(), QProcess::NormalExit);
     QCOMPARE(tallo.exitCode(), 2);
     QVERIFY(tallo.readAllStandardError().contains("usage: tallo [GAME_FOLDER]"));
+}
+
+// The command line is read before the window system is asked for: help and
+// usage errors work anywhere, and the window says why it cannot open.
+void TestMainFrame::withoutADisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("expected");  // on standard output for 0, standard error otherwise
+    QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << QByteArray("usage: tallo [GAME_FOLDER]");
+    QTest::newRow("an unknown option") << QStringList{QStringLiteral("--bogus")} << 2
+                                       << QByteArray("tallo: unknown option --bogus\nusage: tallo");
+    QTest::newRow("the window") << QStringList{QStringLiteral("demo")} << 1
+                                << QByteArray("tallo: no display to show the window on");
+}
+
+void TestMainFrame::withoutADisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, expected);
+
+    QProcess tallo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    tallo.setProcessEnvironment(env);
+    tallo.start(QStringLiteral(TALLO_BINARY), arguments);
+    QVERIFY(tallo.waitForFinished(30000));
+    QCOMPARE(tallo.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tallo.exitCode(), status);
+    const QByteArray text = status == 0 ? tallo.readAllStandardOutput() : tallo.readAllStandardError();
+    QVERIFY2(text.startsWith(expected), text.constData());
 }
 
 QTEST_MAIN(TestMainFrame)

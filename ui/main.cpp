@@ -43,24 +43,97 @@ int UsageError(const QString& message)
 
 void Fail(const QString& message)
 {
-    std::fprintf(stderr, "tallo: %s\n", message.toLocal8Bit().constData());
+    // Messages meant for a message box may end in a line feed of their own.
+    QString line = message;
+    while (line.endsWith(QLatin1Char('\n')))
+        line.chop(1);
+    std::fprintf(stderr, "tallo: %s\n", line.toLocal8Bit().constData());
 }
 
-// Printing from the command line opens no window, so it needs no display:
-// without one it runs on the offscreen platform.
-void UseOffscreenWithoutDisplay(int argc, char** argv)
+// Qt's own options, which QApplication takes out of the arguments; those in
+// the first list take a value.
+constexpr const char* kQtOptionsWithValue[] = {"-platform", "-platformpluginpath", "-platformtheme", "-plugin",
+                                                "-qwindowgeometry", "-qwindowicon", "-qwindowtitle", "-display",
+                                                "-geometry", "-style", "-stylesheet", "-session", "-qmljsdebugger"};
+constexpr const char* kQtFlags[] = {"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
+
+struct Options {
+    bool print = false;
+    bool pdf = false;
+    QString pdfFile;
+    bool havePaper = false;
+    QPageSize::PageSizeId paper = QPageSize::Letter;
+    bool haveFolder = false;
+    QString folder;
+};
+
+bool IsOneOf(const char* argument, const auto& names)
 {
-    bool printing = false;
+    for (const char* name : names)
+        if (std::strcmp(argument, name) == 0)
+            return true;
+    return false;
+}
+
+// Reads the command line before Qt starts, so that --help and a usage error
+// work without a display. Returns -1 to go on, otherwise the exit status.
+int ParseOptions(int argc, char** argv, Options& options)
+{
+    bool onlyFolders = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--") == 0)
-            break;
-        if (std::strcmp(argv[i], "--print") == 0 || std::strcmp(argv[i], "--pdf") == 0
-            || std::strcmp(argv[i], "--paper") == 0)
-            printing = true;
+        const char* argument = argv[i];
+        const auto is = [argument](const char* name) { return std::strcmp(argument, name) == 0; };
+        const auto text = [](const char* bytes) { return QFile::decodeName(bytes); };
+        if (onlyFolders || argument[0] != '-' || is("-")) {
+            if (options.haveFolder)
+                return UsageError(QStringLiteral("more than one GAME_FOLDER given"));
+            options.haveFolder = true;
+            options.folder = text(argument);
+        } else if (is("--")) {
+            onlyFolders = true;
+        } else if (is("--help") || is("-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (is("--print")) {
+            options.print = true;
+        } else if (is("--pdf")) {
+            if (i + 1 >= argc)
+                return UsageError(QStringLiteral("--pdf needs a FILE"));
+            options.pdf = true;
+            options.pdfFile = text(argv[++i]);
+        } else if (is("--paper")) {
+            if (i + 1 >= argc)
+                return UsageError(QStringLiteral("--paper needs Letter or A4"));
+            const QString name = text(argv[++i]);
+            if (name.compare(QLatin1String("Letter"), Qt::CaseInsensitive) == 0)
+                options.paper = QPageSize::Letter;
+            else if (name.compare(QLatin1String("A4"), Qt::CaseInsensitive) == 0)
+                options.paper = QPageSize::A4;
+            else
+                return UsageError(QStringLiteral("unknown paper ") + name + QStringLiteral(" (Letter or A4)"));
+            options.havePaper = true;
+        } else if (IsOneOf(argument, kQtOptionsWithValue)) {
+            ++i;  // Qt's, with its value
+        } else if (!IsOneOf(argument, kQtFlags)) {
+            return UsageError(QStringLiteral("unknown option ") + text(argument));
+        }
     }
-    const auto unset = [](const char* name) { return qEnvironmentVariableIsEmpty(name); };
-    if (printing && unset("QT_QPA_PLATFORM") && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (options.print && options.pdf)
+        return UsageError(QStringLiteral("--print and --pdf exclude each other"));
+    if (options.havePaper && !options.pdf)
+        return UsageError(QStringLiteral("--paper goes with --pdf"));
+    return -1;
+}
+
+bool HaveDisplay()
+{
+    const auto set = [](const char* name) { return !qEnvironmentVariableIsEmpty(name); };
+#if defined(__unix__) && !defined(__APPLE__)
+    return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+#else
+    (void)set;
+    return true;
+#endif
 }
 
 // A PDF writer as the current printer: the pages go to a temporary file next
@@ -121,79 +194,43 @@ private:
 
 int main(int argc, char** argv)
 {
-    UseOffscreenWithoutDisplay(argc, argv);
+    Options options;
+    if (const int status = ParseOptions(argc, argv, options); status >= 0)
+        return status;
+    const bool printing = options.print || options.pdf;
+    if (!HaveDisplay()) {
+        if (!printing) {
+            Fail(QStringLiteral("no display to show the window on; --pdf FILE writes the report to a PDF file"));
+            return 1;
+        }
+        // Printing from the command line opens no window, so it needs no display.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tallo"));
     QApplication::setOrganizationName(QStringLiteral("Tallo"));
 
-    // Qt has taken its own options out of the arguments by now.
-    const QStringList arguments = QApplication::arguments().mid(1);
-    QString folder;
-    bool haveFolder = false;
-    bool onlyFolders = false;
-    bool print = false;
-    bool pdf = false;
-    QString pdfFile;
-    bool havePaper = false;
-    QPageSize::PageSizeId paper = QPageSize::Letter;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (!onlyFolders && argument == QLatin1String("--print")) {
-            print = true;
-        } else if (!onlyFolders && argument == QLatin1String("--pdf")) {
-            if (i + 1 >= arguments.size())
-                return UsageError(QStringLiteral("--pdf needs a FILE"));
-            pdf = true;
-            pdfFile = arguments[++i];
-        } else if (!onlyFolders && argument == QLatin1String("--paper")) {
-            if (i + 1 >= arguments.size())
-                return UsageError(QStringLiteral("--paper needs Letter or A4"));
-            const QString name = arguments[++i];
-            if (name.compare(QLatin1String("Letter"), Qt::CaseInsensitive) == 0)
-                paper = QPageSize::Letter;
-            else if (name.compare(QLatin1String("A4"), Qt::CaseInsensitive) == 0)
-                paper = QPageSize::A4;
-            else
-                return UsageError(QStringLiteral("unknown paper ") + name + QStringLiteral(" (Letter or A4)"));
-            havePaper = true;
-        } else if (!onlyFolders && argument == QLatin1String("--")) {
-            onlyFolders = true;
-        } else if (!onlyFolders && (argument == QLatin1String("--help") || argument == QLatin1String("-h"))) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else if (!onlyFolders && argument.startsWith(QLatin1Char('-')) && argument != QLatin1String("-")) {
-            return UsageError(QStringLiteral("unknown option ") + argument);
-        } else if (haveFolder) {
-            return UsageError(QStringLiteral("more than one GAME_FOLDER given"));
-        } else {
-            haveFolder = true;
-            folder = argument;
-        }
-    }
-
-    if (print && pdf)
-        return UsageError(QStringLiteral("--print and --pdf exclude each other"));
-    if (havePaper && !pdf)
-        return UsageError(QStringLiteral("--paper goes with --pdf"));
-
-    COrvApp app{GameFolder(QFile::encodeName(folder).toStdString())};
+    COrvApp app{GameFolder(QFile::encodeName(options.folder).toStdString())};
     std::unique_ptr<PdfTarget> target;
-    if (pdf) {
-        target = std::make_unique<PdfTarget>(pdfFile);
+    if (options.pdf) {
+        target = std::make_unique<PdfTarget>(options.pdfFile);
         if (!target->open()) {
-            Fail(QStringLiteral("cannot write ") + pdfFile + QStringLiteral(": ") + target->error());
+            Fail(QStringLiteral("cannot write ") + options.pdfFile + QStringLiteral(": ") + target->error());
             return 1;
         }
         // The PDF writer is the printer that the metrics measure.
-        app.setPrinter(target->makePrinter(paper));
+        app.setPrinter(target->makePrinter(options.paper));
     }
-    if (print || pdf) {
+    if (printing) {
         // No window is shown: what would be a message box goes to standard
-        // error, and any message means the job failed.
-        bool failed = false;
-        app.stopMessageHook = [&failed](const QString& text) {
+        // error. A save the scan cannot read is only reported; the job fails
+        // only if the printing does.
+        bool printMessage = false;
+        bool jobStarted = false;
+        app.stopMessageHook = [&](const QString& text) {
             Fail(text);
-            failed = true;
+            printMessage = printMessage || jobStarted;
         };
         if (!app.InitInstance())
             return 1;
@@ -201,14 +238,15 @@ int main(int argc, char** argv)
             Fail(QStringLiteral("no printer to print on"));
             return 1;
         }
+        jobStarted = true;
         const PrintOutcome outcome = app.mainFrame()->view()->PrintReport(CPrintInfo::Kind::Direct);
-        if (failed || outcome != PrintOutcome::Printed) {
-            if (!failed)
+        if (outcome != PrintOutcome::Printed) {
+            if (!printMessage)
                 Fail(QStringLiteral("printing failed"));
             return 1;
         }
         if (target && !target->commit()) {
-            Fail(QStringLiteral("cannot write ") + pdfFile + QStringLiteral(": ") + target->error());
+            Fail(QStringLiteral("cannot write ") + options.pdfFile + QStringLiteral(": ") + target->error());
             return 1;
         }
         return app.ExitInstance();

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPageSize>
 #include <QPrinter>
@@ -18,6 +19,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -375,6 +378,24 @@ INSTANTIATE_TEST_SUITE_P(Targets, PdfUnwritable,
     testing::Values(UnwritableCase{"MissingFolder", "missing/report.pdf", "No such file or directory"},
                     UnwritableCase{"TargetIsAFolder", "folder", "Is a directory"}),
     [](const testing::TestParamInfo<UnwritableCase>& info) { return std::string(info.param.name); });
+
+// A save that the scan cannot read is reported, as in the window, and the
+// report of the newest readable save is still written.
+TEST(PdfScan, UnreadableSaveIsReportedAndThePdfStillWritten)
+{
+    TempGameFolder folder;
+    WriteLongReport(folder, 20);
+    folder.mkdir("SAVES/DKSAVE9.SAV");
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("report.pdf"));
+
+    const Outcome run = RunTallo({QStringLiteral("--pdf"), target, QString::fromStdString(folder.root())});
+    EXPECT_EQ(run.status, 0) << run.err.constData();
+    EXPECT_TRUE(run.err.contains("SAVES/DKSAVE9.SAV: " + QByteArray(std::strerror(EISDIR)) + "\n"))
+        << run.err.constData();
+    EXPECT_FALSE(run.err.contains("failed")) << run.err.constData();
+    EXPECT_TRUE(QFileInfo(target).size() > 0);
+}
 
 // Run where no CUPS server can be reached.
 TEST(NoPrinter, PrintSaysSoAndFails)
