@@ -139,23 +139,10 @@ int main(int argc, char** argv)
     } else {
         // Scroll mode goes out line by line as the report is built, so that
         // the largest saves need not be held in memory.
-        bool titled = false;
-        const auto writeTitle = [&] {
-            out.Line(state.reportTitle);
-            out.Line({});
-            titled = true;
-        };
-        const auto emit = [&](std::string_view line) {
-            if (!titled)
-                writeTitle();
-            out.Line(line);
-        };
-        if (auto error = StreamReport(state, folder, emit)) {
+        if (auto error = StreamReport(state, folder, out)) {
             PrintError(*error);
             return 1;
         }
-        if (!titled)
-            writeTitle();
     }
     if (!out.Finish()) {
         std::fprintf(stderr, "tallo-report: cannot write the report: %s\n", std::strerror(errno));

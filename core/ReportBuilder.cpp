@@ -1,10 +1,12 @@
 #include "core/ReportBuilder.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/GameFiles.h"
 #include "core/NearestTown.h"
+#include "core/ReportPrinter.h"
 #include "core/ReportText.h"
 #include "core/SaveLayout.h"
 
@@ -209,8 +211,11 @@ private:
     int pageLines_ = 0;
 };
 
-template <typename Emit>
-std::optional<FileError> BuildLines(ReportState& state, const GameFolder& folder, Emit& emit)
+// Calls `beforeLines` once the files are open and the title is set, then
+// hands every line to `emit`.
+template <typename Emit, typename BeforeLines>
+std::optional<FileError> BuildLines(ReportState& state, const GameFolder& folder, int scrollMode, Emit& emit,
+                                    BeforeLines&& beforeLines)
 {
     GameFiles files;
     auto error = files.OpenGameFiles(folder, state.savePath);
@@ -223,15 +228,28 @@ std::optional<FileError> BuildLines(ReportState& state, const GameFolder& folder
                                    header.firstText.c_str(), header.secondText.c_str(), header.year,
                                    header.month + 1, header.day, header.hour);
 
+    beforeLines();
+
     NearTexts near(files);
-    PageKeeper<Emit> keeper(emit, state.linesPerPage, state.scrollMode);
+    PageKeeper<Emit> keeper(emit, state.linesPerPage, scrollMode);
     std::string first;
     std::string second;
-    constexpr int kPrefetchAhead = 8;  // events: enough to cover a memory round trip
-    for (int i = 0; i < files.eventCount(); ++i) {
-        if (i + kPrefetchAhead < files.eventCount())
-            files.PrefetchNames(files.ReadEvent(i + kPrefetchAhead));
-        const int k = FormQuest(files, near, files.ReadEvent(i), first, second);
+    // Events are read a few ahead of the one in hand, and the names they
+    // refer to are asked for then: enough to cover a memory round trip.
+    constexpr int kAhead = 8;
+    EventRecord ahead[kAhead];
+    const int count = files.eventCount();
+    for (int i = 0; i < std::min(kAhead, count); ++i) {
+        ahead[i] = files.ReadEvent(i);
+        files.PrefetchNames(ahead[i]);
+    }
+    for (int i = 0; i < count; ++i) {
+        const EventRecord event = ahead[i % kAhead];
+        if (i + kAhead < count) {
+            ahead[i % kAhead] = files.ReadEvent(i + kAhead);
+            files.PrefetchNames(ahead[i % kAhead]);
+        }
+        const int k = FormQuest(files, near, event, first, second);
         if (k > 0)
             keeper.Append(first, second, k);
     }
@@ -245,7 +263,7 @@ std::optional<FileError> BuildReport(ReportState& state, const GameFolder& folde
                                      const std::function<void()>& recomputeMetrics)
 {
     auto keep = [&state](std::string_view line) { state.ReportLines.emplace_back(line); };
-    if (auto error = BuildLines(state, folder, keep))
+    if (auto error = BuildLines(state, folder, state.scrollMode, keep, [] {}))
         return error;
     state.lineCount = static_cast<int>(state.ReportLines.size());
     if (recomputeMetrics)
@@ -253,8 +271,11 @@ std::optional<FileError> BuildReport(ReportState& state, const GameFolder& folde
     return std::nullopt;
 }
 
-std::optional<FileError> StreamReport(ReportState& state, const GameFolder& folder, const LineSink& emit)
+std::optional<FileError> StreamReport(ReportState& state, const GameFolder& folder, ReportOutput& out)
 {
-    auto pass = [&emit](std::string_view line) { emit(line); };
-    return BuildLines(state, folder, pass);
+    auto write = [&out](std::string_view line) { out.Line(line); };
+    return BuildLines(state, folder, 1, write, [&] {
+        out.Line(state.reportTitle);
+        out.Line({});
+    });
 }

@@ -3,7 +3,6 @@
 #include <array>
 #include <functional>
 #include <optional>
-#include <string_view>
 
 #include "core/FileError.h"
 #include "core/GameFolder.h"
@@ -31,10 +30,12 @@ enum class QuestKind { DeliverItem = 1, ReturnItem = 2, Raubritter = 3 };
 std::optional<FileError> BuildReport(ReportState& state, const GameFolder& folder,
                                      const std::function<void()>& recomputeMetrics);
 
-using LineSink = std::function<void(std::string_view)>;
+class ReportOutput;
 
-// Builds the report as BuildReport does, but hands each line to `emit` as
-// soon as it is formed instead of keeping it, for a report too long to hold
-// in memory at once: reportTitle is set before the first line, ReportLines
-// stays empty, lineCount 0, and no metrics are computed.
-std::optional<FileError> StreamReport(ReportState& state, const GameFolder& folder, const LineSink& emit);
+// Builds the report in its scroll-mode layout and writes it to `out` as it
+// is formed, as FormatReport writes a report of one scrolling page (title,
+// an empty line, the lines), without holding it in memory: for reports of
+// any length. reportTitle is set; ReportLines stays empty, lineCount 0, and
+// no metrics are computed. When a game file cannot be opened nothing is
+// written and the error is returned.
+std::optional<FileError> StreamReport(ReportState& state, const GameFolder& folder, ReportOutput& out);

@@ -51,30 +51,9 @@ void WriteReport(ReportOutput& out, const ReportState& state)
     EmitReport(state, [&out](std::string_view piece) { out.Write(piece); });
 }
 
-void ReportOutput::Write(std::string_view text)
+void ReportOutput::WriteThrough(std::string_view text)
 {
-    if (used_ + text.size() > kBlock)
-        Flush();
-    if (text.size() >= kBlock) {
-        ok_ = ok_ && std::fwrite(text.data(), 1, text.size(), out_) == text.size();
-        return;
-    }
-    if (!text.empty())
-        std::memcpy(buffer_ + used_, text.data(), text.size());
-    used_ += text.size();
-}
-
-void ReportOutput::Line(std::string_view text)
-{
-    if (used_ + text.size() + 1 > kBlock) {
-        Write(text);
-        Write("\n");
-        return;
-    }
-    if (!text.empty())
-        std::memcpy(buffer_ + used_, text.data(), text.size());
-    used_ += text.size();
-    buffer_[used_++] = '\n';
+    ok_ = ok_ && std::fwrite(text.data(), 1, text.size(), out_) == text.size();
 }
 
 void ReportOutput::Flush()

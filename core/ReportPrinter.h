@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -20,15 +21,38 @@ public:
     ReportOutput(const ReportOutput&) = delete;
     ReportOutput& operator=(const ReportOutput&) = delete;
 
-    void Write(std::string_view text);
+    void Write(std::string_view text)
+    {
+        if (used_ + text.size() > kBlock)
+            Flush();
+        if (text.size() >= kBlock) {
+            WriteThrough(text);
+            return;
+        }
+        if (!text.empty())
+            std::memcpy(buffer_ + used_, text.data(), text.size());
+        used_ += text.size();
+    }
     // `text` and a line feed.
-    void Line(std::string_view text);
+    void Line(std::string_view text)
+    {
+        if (used_ + text.size() + 1 > kBlock) {
+            Write(text);
+            Write("\n");
+            return;
+        }
+        if (!text.empty())
+            std::memcpy(buffer_ + used_, text.data(), text.size());
+        used_ += text.size();
+        buffer_[used_++] = '\n';
+    }
     // Writes out what is buffered; false when any write failed.
     bool Finish();
 
 private:
     static constexpr std::size_t kBlock = 1 << 16;
     void Flush();
+    void WriteThrough(std::string_view text);
 
     std::FILE* out_;
     char buffer_[kBlock];

@@ -1,6 +1,8 @@
 #include "core/ReportBuilder.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -12,6 +14,7 @@
 #include "TempGameFolder.h"
 #include "TestRows.h"
 #include "core/Paging.h"
+#include "core/ReportPrinter.h"
 
 namespace {
 
@@ -323,10 +326,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, BuildFailure,
 
 } // namespace
 
-// The command-line report streams its lines; they must be the lines a build
-// keeps, in both modes, and the state must be left as a failed build would
-// not leave it: the title set, nothing held.
-TEST_F(ReportBuilderTest, StreamedLinesAreTheBuiltLines)
+// The command-line report streams scroll mode as it is built; the text must
+// be what the report built whole gives, and the state must hold the title
+// and no lines.
+TEST_F(ReportBuilderTest, StreamedReportIsTheBuiltReport)
 {
     SaveBuilder save = StandardSave();
     save.event(From1411(DeliverQuest(0, 1, 92, 5)))
@@ -334,28 +337,51 @@ TEST_F(ReportBuilderTest, StreamedLinesAreTheBuiltLines)
         .event(From1411(RaubritterQuest(12, 92, 1420, 0, 1)))
         .event(From1411(RaubritterQuest(10, 91, 1420, 0, 1)))
         .event(From1411(DeliverQuest(7, 42, 450, 600)));
-    for (int scrollMode : {1, 0}) {
-        Build(save, scrollMode, 3);
+    for (const bool withQuests : {true, false}) {
+        Build(withQuests ? save : StandardSave(), 1, 1);
         ASSERT_FALSE(error_);
-        const std::vector<std::string> built = state_.ReportLines;
-        const std::string title = state_.reportTitle;
+        const std::string built = FormatReport(state_);
 
         ReportState streamed;
         streamed.savePath = state_.savePath;
         streamed.saveSuffix = state_.saveSuffix;
-        streamed.scrollMode = scrollMode;
-        streamed.linesPerPage = 3;
-        std::vector<std::string> lines;
-        std::string titleAtFirstLine;
-        const auto error = StreamReport(streamed, GameFolder(game_.root()), [&](std::string_view line) {
-            if (lines.empty())
-                titleAtFirstLine = streamed.reportTitle;
-            lines.emplace_back(line);
-        });
+        char* text = nullptr;
+        std::size_t size = 0;
+        std::FILE* stream = ::open_memstream(&text, &size);
+        ASSERT_TRUE(stream);
+        ReportOutput out(stream);
+        const auto error = StreamReport(streamed, GameFolder(game_.root()), out);
+        EXPECT_TRUE(out.Finish());
+        std::fclose(stream);
+        const std::string written(text, size);
+        std::free(text);
+
         ASSERT_FALSE(error);
-        EXPECT_EQ(lines, built) << "scrollMode " << scrollMode;
-        EXPECT_EQ(titleAtFirstLine, title);
+        EXPECT_EQ(written, built) << (withQuests ? "with quests" : "without quests");
+        EXPECT_EQ(streamed.reportTitle, state_.reportTitle);
         EXPECT_TRUE(streamed.ReportLines.empty());
         EXPECT_EQ(streamed.lineCount, 0);
     }
+}
+
+TEST_F(ReportBuilderTest, StreamedReportWritesNothingWhenAFileIsMissing)
+{
+    std::filesystem::remove(game_.path("darkland.lst"));
+    game_.writeSave("SAVES/DKSAVE1.SAV", StandardSave().event(From1411(DeliverQuest(0, 1, 92, 5))));
+    ReportState streamed;
+    streamed.savePath = "SAVES/DKSAVE1.SAV";
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* stream = ::open_memstream(&text, &size);
+    ASSERT_TRUE(stream);
+    ReportOutput out(stream);
+    const auto error = StreamReport(streamed, GameFolder(game_.root()), out);
+    EXPECT_TRUE(out.Finish());
+    std::fclose(stream);
+    const std::string written(text, size);
+    std::free(text);
+
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->path, game_.path("darkland.lst"));
+    EXPECT_EQ(written, "");
 }
