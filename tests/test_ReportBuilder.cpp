@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -326,6 +327,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, BuildFailure,
 
 } // namespace
 
+// What StreamReport writes for `state`.
+std::string Streamed(ReportState& state, const std::string& root, std::optional<FileError>& error)
+{
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* stream = ::open_memstream(&text, &size);
+    if (!stream)
+        throw std::runtime_error("open_memstream failed");
+    ReportOutput out(stream);
+    error = StreamReport(state, GameFolder(root), out);
+    EXPECT_TRUE(out.Finish());
+    std::fclose(stream);
+    std::string written(text, size);
+    std::free(text);
+    return written;
+}
+
 // The command-line report streams scroll mode as it is built; the text must
 // be what the report built whole gives, and the state must hold the title
 // and no lines.
@@ -345,16 +363,8 @@ TEST_F(ReportBuilderTest, StreamedReportIsTheBuiltReport)
         ReportState streamed;
         streamed.savePath = state_.savePath;
         streamed.saveSuffix = state_.saveSuffix;
-        char* text = nullptr;
-        std::size_t size = 0;
-        std::FILE* stream = ::open_memstream(&text, &size);
-        ASSERT_TRUE(stream);
-        ReportOutput out(stream);
-        const auto error = StreamReport(streamed, GameFolder(game_.root()), out);
-        EXPECT_TRUE(out.Finish());
-        std::fclose(stream);
-        const std::string written(text, size);
-        std::free(text);
+        std::optional<FileError> error;
+        const std::string written = Streamed(streamed, game_.root(), error);
 
         ASSERT_FALSE(error);
         EXPECT_EQ(written, built) << (withQuests ? "with quests" : "without quests");
@@ -370,16 +380,8 @@ TEST_F(ReportBuilderTest, StreamedReportWritesNothingWhenAFileIsMissing)
     game_.writeSave("SAVES/DKSAVE1.SAV", StandardSave().event(From1411(DeliverQuest(0, 1, 92, 5))));
     ReportState streamed;
     streamed.savePath = "SAVES/DKSAVE1.SAV";
-    char* text = nullptr;
-    std::size_t size = 0;
-    std::FILE* stream = ::open_memstream(&text, &size);
-    ASSERT_TRUE(stream);
-    ReportOutput out(stream);
-    const auto error = StreamReport(streamed, GameFolder(game_.root()), out);
-    EXPECT_TRUE(out.Finish());
-    std::fclose(stream);
-    const std::string written(text, size);
-    std::free(text);
+    std::optional<FileError> error;
+    const std::string written = Streamed(streamed, game_.root(), error);
 
     ASSERT_TRUE(error);
     EXPECT_EQ(error->path, game_.path("darkland.lst"));
