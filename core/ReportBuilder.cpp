@@ -1,6 +1,8 @@
 #include "core/ReportBuilder.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,7 +12,7 @@
 #include "core/ReportText.h"
 #include "core/SaveLayout.h"
 
-// The lines are formed by appending their pieces to reused buffers rather
+// The lines are formed by appending their pieces to fixed buffers rather
 // than by formatted printing: the largest saves hold tens of thousands of
 // quests, and the output is byte for byte what the printf formats give.
 
@@ -20,6 +22,43 @@ namespace {
 
 constexpr int kNoLimitYear = 1499;  // a deliver quest's by-year
 constexpr std::string_view kBlankLine = "  ";
+
+// A report line being formed, in a fixed buffer. The longest line the
+// report can form has 134 characters (a return line with a 46-character
+// item, the longest giver and place names and the widest date), so nothing
+// is allocated; a piece that would not fit is cut, never written past the end.
+class LineText {
+public:
+    void clear() { size_ = 0; }
+    LineText& operator+=(std::string_view text)
+    {
+        const std::size_t n = std::min(text.size(), kCapacity - size_);
+        if (n > 0)
+            std::memcpy(data_ + size_, text.data(), n);
+        size_ += n;
+        return *this;
+    }
+    LineText& operator+=(char c)
+    {
+        if (size_ < kCapacity)
+            data_[size_++] = c;
+        return *this;
+    }
+    std::string_view view() const { return {data_, size_}; }
+
+private:
+    static constexpr std::size_t kCapacity = 256;
+    char data_[kCapacity];
+    std::size_t size_ = 0;
+};
+
+// "<prefix><n>", the form of an index that names nothing in the game's tables.
+void AppendIndex(LineText& out, std::string_view prefix, int n)
+{
+    std::string text(prefix);
+    AppendNumber(text, n);
+    out += text;
+}
 
 bool IsTown(int place)
 {
@@ -33,39 +72,51 @@ QuestKind KindOf(const EventRecord& event)
     return event.byYear == kNoLimitYear ? QuestKind::DeliverItem : QuestKind::ReturnItem;
 }
 
-void AppendGiver(std::string& out, int giver)
+void AppendGiver(LineText& out, int giver)
 {
-    if (giver >= 0 && giver < static_cast<int>(GiverNames.size())) {
-        out += GiverNames[static_cast<std::size_t>(giver)];
-    } else {
-        out += '#';
-        AppendNumber(out, giver);
-    }
+    static const auto kNames = [] {
+        std::array<std::string_view, GiverNames.size()> names;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            names[i] = GiverNames[i];
+        return names;
+    }();
+    if (giver >= 0 && giver < static_cast<int>(kNames.size()))
+        out += kNames[static_cast<std::size_t>(giver)];
+    else
+        AppendIndex(out, "#"sv, giver);
 }
 
-void AppendPlaceName(std::string& out, const GameFiles& files, int place)
+void AppendPlaceName(LineText& out, const GameFiles& files, int place)
 {
-    if (files.hasPlaceName(place)) {
+    if (files.hasPlaceName(place))
         out += files.PlaceNameView(place);
-    } else {
-        out += "place #"sv;
-        AppendNumber(out, place);
-    }
+    else
+        AppendIndex(out, "place #"sv, place);
 }
 
-void AppendItemName(std::string& out, const GameFiles& files, int item)
+void AppendItemName(LineText& out, const GameFiles& files, int item)
 {
-    if (files.hasItem(item)) {
+    if (files.hasItem(item))
         out += files.ItemNameView(item);
-    } else {
-        out += "item #"sv;
-        AppendNumber(out, item);
+    else
+        AppendIndex(out, "item #"sv, item);
+}
+
+void AppendDate(LineText& out, int year, int month, int day)
+{
+    char plain[10];
+    if (FormatPlainDate(plain, year, month, day)) {
+        out += std::string_view(plain, sizeof plain);
+        return;
     }
+    std::string text;
+    ::AppendDate(text, year, month, day);
+    out += text;
 }
 
 // "(no limit from %4d/%02d/%02d)" from date group 2 when the by-year lies
 // beyond 1498, otherwise "by %4d/%02d/%02d" from date group 3.
-void AppendDeadline(std::string& out, const EventRecord& event)
+void AppendDeadline(LineText& out, const EventRecord& event)
 {
     const bool noLimit = event.byYear > 1498;
     if (noLimit) {
@@ -121,8 +172,8 @@ private:
 
 // Forms the lines of one event into `first` and `second`; returns how many
 // lines it has, 0 for an event that is not an open quest.
-int FormQuest(const GameFiles& files, NearTexts& near, const EventRecord& event, std::string& first,
-              std::string& second)
+int FormQuest(const GameFiles& files, NearTexts& near, const EventRecord& event, LineText& first,
+              LineText& second)
 {
     if (event.giver < 0 || event.fromYear == event.byYear)
         return 0;
@@ -185,7 +236,7 @@ public:
     PageKeeper(Emit& emit, int linesPerPage, int scrollMode)
         : emit_(emit), linesPerPage_(linesPerPage), scrollMode_(scrollMode) {}
 
-    void Append(const std::string& first, const std::string& second, int k)
+    void Append(const LineText& first, const LineText& second, int k)
     {
         if (pageLines_ + k > linesPerPage_ && scrollMode_ == 0) {
             while (pageLines_ < linesPerPage_) {
@@ -194,9 +245,9 @@ public:
             }
             pageLines_ = 0;
         }
-        emit_(std::string_view(first));
+        emit_(first.view());
         if (k == 2)
-            emit_(std::string_view(second));
+            emit_(second.view());
         pageLines_ += k;
         if (pageLines_ < linesPerPage_ || scrollMode_ == 1) {
             emit_(kBlankLine);
@@ -232,8 +283,8 @@ std::optional<FileError> BuildLines(ReportState& state, const GameFolder& folder
 
     NearTexts near(files);
     PageKeeper<Emit> keeper(emit, state.linesPerPage, scrollMode);
-    std::string first;
-    std::string second;
+    LineText first;
+    LineText second;
     // Events are read a few ahead of the one in hand, and the names they
     // refer to are asked for then: enough to cover a memory round trip.
     constexpr int kAhead = 8;
