@@ -1,10 +1,8 @@
 #include "core/GameFolder.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
-
-namespace fs = std::filesystem;
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -59,16 +57,27 @@ std::vector<std::string> GameFolder::list(std::string_view folder, bool director
 {
     std::vector<std::string> names;
     const std::string path = folder.empty() ? (root_.empty() ? std::string(".") : root_) : pathFor(folder);
-    std::error_code error;
-    for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
-        std::error_code typeError;
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
         // A save folder must be a folder; every other entry counts as a name
         // (a folder named like a save is reported when it fails to open).
-        const bool isDirectory = it->is_directory(typeError);
-        if (directories && !isDirectory)
-            continue;
-        names.push_back(it->path().filename().string());
+        if (directories) {
+            bool isDirectory = entry->d_type == DT_DIR;
+            if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+                struct stat info {};
+                isDirectory = ::stat((path + "/" + std::string(name)).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+            }
+            if (!isDirectory)
+                continue;
+        }
+        names.emplace_back(name);
     }
+    ::closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -43,6 +43,26 @@ std::vector<std::string> OnePerSave(const std::vector<std::string>& names)
     return kept;
 }
 
+// "DKSAVE%s.SAV %s %s %d/%d/%d  %d" of the suffix, the two texts and the date.
+std::string SaveEntry(const std::string& suffix, const SaveHeader& h)
+{
+    std::string entry = "DKSAVE";
+    entry += suffix;
+    entry += ".SAV ";
+    entry += h.firstText;
+    entry += ' ';
+    entry += h.secondText;
+    entry += ' ';
+    AppendNumber(entry, h.year);
+    entry += '/';
+    AppendNumber(entry, h.month + 1);
+    entry += '/';
+    AppendNumber(entry, h.day);
+    entry += "  ";
+    AppendNumber(entry, h.hour);
+    return entry;
+}
+
 } // namespace
 
 bool IsSaveFileName(std::string_view name)
@@ -63,8 +83,15 @@ std::string NewestKey(const FileTime& modified)
     std::tm utc{};
     if (!gmtime_r(&when, &utc))
         return kStartKey;
-    return FormatText("%04lld%02d%02d%02d%02d%02d%04d", static_cast<long long>(utc.tm_year) + 1900, utc.tm_mon + 1,
-                      utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, modified.nanoseconds / 1000000);
+    // "%04d%02d%02d%02d%02d%02d%04d", formed without printf: a folder of a
+    // thousand saves needs a thousand keys.
+    std::string key;
+    key.reserve(18);
+    AppendNumber(key, static_cast<long long>(utc.tm_year) + 1900, 4, true);
+    for (const int part : {utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec})
+        AppendNumber(key, part, 2, true);
+    AppendNumber(key, modified.nanoseconds / 1000000, 4, true);
+    return key;
 }
 
 void ScanSaveFolder(ReportState& state, const GameFolder& folder, const OpenFailureHandler& onOpenFailure)
@@ -100,10 +127,7 @@ void ScanSaveFolder(ReportState& state, const GameFolder& folder, const OpenFail
             newestPath = state.savePath;
         }
 
-        const SaveHeader h = ReadSaveHeader(ByteReader(header.bytes()));
-        state.SaveList.push_back(FormatText("DKSAVE%s.SAV %s %s %d/%d/%d  %d", state.saveSuffix.c_str(),
-                                            h.firstText.c_str(), h.secondText.c_str(), h.year, h.month + 1, h.day,
-                                            h.hour));
+        state.SaveList.push_back(SaveEntry(state.saveSuffix, ReadSaveHeader(ByteReader(header.bytes()))));
         state.SaveSuffixes.push_back(state.saveSuffix);
     }
 

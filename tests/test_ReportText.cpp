@@ -29,6 +29,7 @@ TEST(AppendNumber, MatchesPrintfForEvery16BitValue)
         ASSERT_EQ(Appended(v, 0, false), Printf("%lld", v)) << v;
         ASSERT_EQ(Appended(v, 4, false), Printf("%4lld", v)) << v;
         ASSERT_EQ(Appended(v, 2, true), Printf("%02lld", v)) << v;
+        ASSERT_EQ(Appended(v, 4, true), Printf("%04lld", v)) << v;
     }
 }
 
