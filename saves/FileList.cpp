@@ -23,7 +23,8 @@ CFileListDlg::CFileListDlg(ReportState& state, QWidget* parent) : QDialog(parent
     m_saveListBox->setGeometry(units.rect(15, 15, 230, 160));
     m_saveListBox->setSelectionMode(QAbstractItemView::SingleSelection);
     m_saveListBox->setSortingEnabled(false);
-    m_saveListBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The vertical scroll bar appears only once the entries overflow the list.
+    m_saveListBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     connect(ok_, &QPushButton::clicked, this, &CFileListDlg::accept);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);

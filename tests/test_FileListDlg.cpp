@@ -4,7 +4,10 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+
+#include <string>
 
 #include "core/ReportState.h"
 #include "saves/FileList.h"
@@ -39,6 +42,8 @@ private slots:
     void preselectsTheCurrentSave();
     void endings_data();
     void endings();
+    void scrollBarOnlyWhenNeeded_data();
+    void scrollBarOnlyWhenNeeded();
 };
 
 void TestFileListDlg::listsTheEntriesInScanOrder()
@@ -136,6 +141,32 @@ void TestFileListDlg::endings()
     // Nothing else in the state changes.
     QCOMPARE(state.SaveList, before.SaveList);
     QCOMPARE(state.savePath, before.savePath);
+}
+
+void TestFileListDlg::scrollBarOnlyWhenNeeded_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<bool>("scrollBar");
+
+    QTest::newRow("no save: no bar") << 0 << false;
+    QTest::newRow("three saves fit: no bar") << 3 << false;
+    QTest::newRow("forty saves overflow: a bar") << 40 << true;
+}
+
+void TestFileListDlg::scrollBarOnlyWhenNeeded()
+{
+    QFETCH(int, entries);
+    QFETCH(bool, scrollBar);
+
+    ReportState state;
+    for (int i = 1; i <= entries; ++i) {
+        state.SaveList.push_back("DKSAVE" + std::to_string(i) + ".SAV Hans A party 1404/3/9  14");
+        state.SaveSuffixes.push_back(std::to_string(i));
+    }
+    CFileListDlg dialog(state);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.saveList()->verticalScrollBar()->isVisible(), scrollBar);
 }
 
 QTEST_MAIN(TestFileListDlg)

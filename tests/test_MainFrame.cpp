@@ -21,6 +21,7 @@
 #include "UiTestFolder.h"
 #include "core/ReportPrinter.h"
 #include "saves/FileList.h"
+#include "ui/AboutDlg.h"
 #include "ui/CommandIds.h"
 #include "ui/OrvDoc.h"
 #include "ui/OrvView.h"
@@ -68,6 +69,7 @@ private slots:
     void openTheShownSaveReadsItAgain();
     void newAfterOpenReturnsToTheNewestAndRescans();
     void scanFailureShowsTheMessage();
+    void aboutBoxTexts();
     void saveWritesTheReport();
     void saveRefusesTheGameFiles_data();
     void saveRefusesTheGameFiles();
@@ -213,7 +215,6 @@ void TestMainFrame::acceleratorsWithoutHandlerDoNothing_data()
     QTest::newRow("Shift+Insert paste") << (Qt::SHIFT | Qt::Key_Insert) << false;
     QTest::newRow("F6 next pane") << QKeyCombination(Qt::Key_F6) << false;
     QTest::newRow("Shift+F6 previous pane") << (Qt::SHIFT | Qt::Key_F6) << false;
-    QTest::newRow("Ctrl+P print, not yet handled") << (Qt::CTRL | Qt::Key_P) << false;
     // The control: the same road carries a handled key to its handler.
     QTest::newRow("Ctrl+O open reaches the view") << (Qt::CTRL | Qt::Key_O) << true;
 }
@@ -433,6 +434,23 @@ void TestMainFrame::scanFailureShowsTheMessage()
     // The scan goes on: the readable save is reported.
     QCOMPARE(game.state().saveSuffix, std::string("1"));
     QCOMPARE(game.state().lineCount, 3);
+}
+
+void TestMainFrame::aboutBoxTexts()
+{
+    CAboutDlg about;
+    QCOMPARE(about.windowTitle(), QStringLiteral("About orv"));
+    QStringList texts;
+    for (const QLabel* label : about.findChildren<QLabel*>()) {
+        if (!label->text().isEmpty())
+            texts << label->text();
+    }
+    QCOMPARE(texts, QStringList({QStringLiteral("Tallo Version 1.0 for Windows"),
+                                 QStringLiteral("Quest report utility for Darklands")}));
+    const QList<QPushButton*> buttons = about.findChildren<QPushButton*>();
+    QCOMPARE(buttons.size(), 1);
+    QCOMPARE(buttons.front()->text(), QStringLiteral("OK"));
+    QVERIFY(buttons.front()->isDefault());
 }
 
 void TestMainFrame::saveWritesTheReport()

@@ -239,9 +239,10 @@ void TestOrvView::scrollKeys_data()
     QTest::newRow("page up after two pages down") << QList<int>{Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp}
                                                   << "0" << "page";
     QTest::newRow("end: both bars to their end") << QList<int>{Qt::Key_End} << "max" << "max";
-    QTest::newRow("home after scrolling right and down")
+    QTest::newRow("right, then two lines down")
         << QList<int>{Qt::Key_Right, Qt::Key_Down, Qt::Key_Down} << "line" << "2 lines";
-    QTest::newRow("home returns both bars") << QList<int>{Qt::Key_Right, Qt::Key_PageDown, Qt::Key_Home} << "0" << "0";
+    QTest::newRow("home after scrolling right and down returns both bars")
+        << QList<int>{Qt::Key_Right, Qt::Key_PageDown, Qt::Key_Home} << "0" << "0";
     QTest::newRow("end twice stays at the end") << QList<int>{Qt::Key_End, Qt::Key_End} << "max" << "max";
     QTest::newRow("a letter scrolls nothing") << QList<int>{Qt::Key_A, Qt::Key_F5} << "0" << "0";
 }

@@ -96,6 +96,7 @@ private slots:
     void printJob_data();
     void printJob();
     void pickedPrinterStaysCurrent();
+    void ctrlPRunsThePrintFlow();
     void previewShowsThePagesAndRestores();
     void previewKeepsOneOrTwoPages();
     void previewPrintEndsThePreviewFirst();
@@ -277,6 +278,29 @@ void TestPrinting::pickedPrinterStaysCurrent()
     game.frame().OnCommand(ID_FILE_PRINT_DIRECT);
     QVERIFY(QFileInfo::exists(picked));
     QVERIFY(!QFileInfo::exists(first));
+}
+
+void TestPrinting::ctrlPRunsThePrintFlow()
+{
+    // The accelerator takes the road of the menu item: the print dialog
+    // offers the pages of page mode, and Cancel there leaves scroll mode.
+    UiGame game;
+    game.writeSave("1", DeliverQuests(6), 10);
+    game.start();
+    CMainFrame& frame = game.frame();
+    const Snapshot before = Snapshot::Of(game.state());
+    QTemporaryDir dir;
+    game.app->setPrinter(PdfPrinter(dir.filePath(QStringLiteral("unused.pdf"))));
+    Recorder recorder;
+    Watch(*frame.view(), recorder, Dialog::Cancel);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+
+    QTest::keyClick(frame.view(), Qt::Key_P, Qt::ControlModifier);
+
+    QCOMPARE(recorder.hooks, QStringList({QStringLiteral("prepare"), QStringLiteral("end")}));
+    QCOMPARE(recorder.maxPage, 3);
+    QCOMPARE(Snapshot::Of(game.state()) == before, true);
 }
 
 void TestPrinting::previewShowsThePagesAndRestores()
