@@ -7,7 +7,9 @@
 #include <vector>
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
@@ -450,8 +452,13 @@ void TestPrinting::printSetup()
     const QString chosen = dir.filePath(QStringLiteral("chosen.pdf"));
     game.app->setPrinter(havePrinter ? PdfPrinter(dir.filePath(QStringLiteral("old.pdf"))) : nullptr);
     QPrinter* offered = nullptr;
+    QStringList acceptTexts;
     game.app->runSetupDialog = [&](QPrintDialog& dialog) {
         offered = dialog.printer();
+        for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>()) {
+            if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+                acceptTexts << ok->text();
+        }
         if (!accept)
             return int(QDialog::Rejected);
         // As the dialog leaves its printer when the user picks a PDF file
@@ -465,6 +472,8 @@ void TestPrinting::printSetup()
     frame.OnCommand(ID_FILE_PRINT_SETUP);
 
     QVERIFY(offered);
+    // The dialog sets up the printer; its button does not say it prints.
+    QCOMPARE(acceptTexts, QStringList{QStringLiteral("OK")});
     QCOMPARE(game.app->printer() != nullptr, printerAfter);
     if (printerAfter)
         QCOMPARE(game.app->printer(), offered);  // the printer of the dialog is the current one

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QPrinter>
 
 #include "core/ReportBuilder.h"
@@ -113,6 +115,12 @@ void COrvApp::OnFilePrintSetup()
     QPrintDialog dialog(printer, frame_.get());
     dialog.setWindowTitle(QStringLiteral("Print Setup"));
     dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintToFile);
+    // Qt's print dialog calls its accept button "Print"; here it only
+    // chooses the printer and its paper.
+    for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>()) {
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("OK"));
+    }
     const int result = runSetupDialog ? runSetupDialog(dialog) : dialog.exec();
     if (result != QDialog::Accepted)
         return;
