@@ -69,13 +69,7 @@ EventRecord GameFiles::ReadEvent(int i) const
     if (i < 0 || i >= eventCount_)
         return event;
     const auto start = EventOffset(blockCount_, i);
-    const auto word = [this, start, whole = start + kEventRecordBytes <= save_.size()](int k) {
-        if (whole) {
-            const std::uint8_t* p = saveBytes_.bytes().data() + start + 2 * k;
-            return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
-        }
-        return save_.int16LE(start + 2 * k);
-    };
+    const auto word = [&](int k) { return save_.int16LE(start + 2 * k); };
     event.fromDay = word(6);
     event.fromMonth = word(7);
     event.fromYear = word(8);
@@ -127,9 +121,9 @@ std::string_view GameFiles::ItemNameView(int i) const
 
 Place GameFiles::LoadPlace(int i) const
 {
-    const PlaceRecord& record = placeTable_.at(static_cast<std::size_t>(i));
-    const ByteReader bytes(record);
-    return Place{bytes.text(kPlaceName, kPlaceShortNameLength), bytes.int16LE(kPlaceX), bytes.int16LE(kPlaceY)};
+    const PlacePoint point = LoadPlacePoint(i);
+    const ByteReader bytes(placeTable_.at(static_cast<std::size_t>(i)));
+    return Place{bytes.text(kPlaceName, kPlaceShortNameLength), point.x, point.y};
 }
 
 PlacePoint GameFiles::LoadPlacePoint(int i) const

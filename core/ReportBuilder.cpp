@@ -1,8 +1,8 @@
 #include "core/ReportBuilder.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,14 +52,6 @@ private:
     std::size_t size_ = 0;
 };
 
-// "<prefix><n>", the form of an index that names nothing in the game's tables.
-void AppendIndex(LineText& out, std::string_view prefix, int n)
-{
-    std::string text(prefix);
-    AppendNumber(text, n);
-    out += text;
-}
-
 bool IsTown(int place)
 {
     return place < SaveLayout::kTownCount;
@@ -72,26 +64,27 @@ QuestKind KindOf(const EventRecord& event)
     return event.byYear == kNoLimitYear ? QuestKind::DeliverItem : QuestKind::ReturnItem;
 }
 
+// A giver beyond the table shows as the table's own entries for unknown
+// givers do: "#<n>".
 void AppendGiver(LineText& out, int giver)
 {
-    static const auto kNames = [] {
-        std::array<std::string_view, GiverNames.size()> names;
-        for (std::size_t i = 0; i < names.size(); ++i)
-            names[i] = GiverNames[i];
-        return names;
-    }();
-    if (giver >= 0 && giver < static_cast<int>(kNames.size()))
-        out += kNames[static_cast<std::size_t>(giver)];
-    else
-        AppendIndex(out, "#"sv, giver);
+    if (giver >= 0 && giver < static_cast<int>(GiverNames.size())) {
+        out += std::string_view(GiverNames[static_cast<std::size_t>(giver)]);
+    } else {
+        std::string text = "#";
+        AppendNumber(text, giver);
+        out += text;
+    }
 }
 
+// The names are viewed in place; only an index outside the tables takes
+// the readers' own "place #<n>" and "item #<n>".
 void AppendPlaceName(LineText& out, const GameFiles& files, int place)
 {
     if (files.hasPlaceName(place))
         out += files.PlaceNameView(place);
     else
-        AppendIndex(out, "place #"sv, place);
+        out += files.ReadPlaceName(place);
 }
 
 void AppendItemName(LineText& out, const GameFiles& files, int item)
@@ -99,17 +92,12 @@ void AppendItemName(LineText& out, const GameFiles& files, int item)
     if (files.hasItem(item))
         out += files.ItemNameView(item);
     else
-        AppendIndex(out, "item #"sv, item);
+        out += files.ReadItemName(item);
 }
 
 void AppendDate(LineText& out, int year, int month, int day)
 {
-    char plain[10];
-    if (FormatPlainDate(plain, year, month, day)) {
-        out += std::string_view(plain, sizeof plain);
-        return;
-    }
-    std::string text;
+    std::string text;  // ten characters for any date a game holds: no allocation
     ::AppendDate(text, year, month, day);
     out += text;
 }
@@ -135,19 +123,17 @@ void AppendDeadline(LineText& out, const EventRecord& event)
 class NearTexts {
 public:
     explicit NearTexts(const GameFiles& files)
-        : files_(files), texts_(static_cast<std::size_t>(files.loadedPlaces())), known_(texts_.size(), false) {}
+        : files_(files), texts_(static_cast<std::size_t>(files.loadedPlaces())) {}
 
     // Empty for a town, and for a place without coordinates.
     std::string_view For(int destination)
     {
         if (IsTown(destination) || !files_.hasPlace(destination))
             return {};
-        const auto i = static_cast<std::size_t>(destination);
-        if (!known_[i]) {
-            texts_[i] = Compute(destination);
-            known_[i] = true;
-        }
-        return texts_[i];
+        auto& text = texts_[static_cast<std::size_t>(destination)];
+        if (!text)
+            text = Compute(destination);
+        return *text;
     }
 
 private:
@@ -166,8 +152,7 @@ private:
     }
 
     const GameFiles& files_;
-    std::vector<std::string> texts_;
-    std::vector<bool> known_;
+    std::vector<std::optional<std::string>> texts_;  // empty until first asked for
 };
 
 // Forms the lines of one event into `first` and `second`; returns how many

@@ -53,6 +53,10 @@ void AppendNumber(std::string& out, long long value, int width, bool zeroPad)
     out.append(p, static_cast<std::size_t>(end - p));
 }
 
+namespace {
+
+// The dates a game holds (four-digit year, month and day 0 to 99) need no
+// padding: their ten characters into `text`. False for any other date.
 bool FormatPlainDate(char (&text)[10], int year, int month, int day)
 {
     if (year < 1000 || year > 9999 || month < 0 || month > 99 || day < 0 || day > 99)
@@ -73,6 +77,8 @@ bool FormatPlainDate(char (&text)[10], int year, int month, int day)
     pair(text + 8, day);
     return true;
 }
+
+} // namespace
 
 void AppendDate(std::string& out, int year, int month, int day)
 {

@@ -14,8 +14,3 @@ void AppendNumber(std::string& out, long long value, int width = 0, bool zeroPad
 
 // Appends the date as "%4d/%02d/%02d" formats it.
 void AppendDate(std::string& out, int year, int month, int day);
-
-// The same for the dates a game holds (four-digit year, month and day 0 to
-// 99), which need no padding: their ten characters into `text`. False, with
-// `text` untouched, for any other date.
-bool FormatPlainDate(char (&text)[10], int year, int month, int day);
