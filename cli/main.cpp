@@ -117,10 +117,15 @@ int main(int argc, char** argv)
     state.linesPerPage = options.pageMode ? options.linesPerPage : 1;
 
     if (options.haveSave) {
+        if (auto error = CheckSaveFolder(folder)) {
+            PrintError(*error);
+            return 1;
+        }
         state.saveSuffix = options.save;
         state.savePath = folder.savePathFor(options.save);
-    } else {
-        ScanSaveFolder(state, folder, PrintError);
+    } else if (auto error = ScanSaveFolder(state, folder, PrintError)) {
+        PrintError(*error);
+        return 1;
     }
 
     ReportOutput out(stdout);

@@ -1,8 +1,12 @@
 #include "core/GameFolder.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -12,6 +16,27 @@ constexpr std::string_view kItemList = "darkland.lst";
 char FoldChar(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool IsListableFolder(const std::string& path)
+{
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir)
+        return false;
+    ::closedir(dir);
+    return true;
+}
+
+// Of the case twins of `wanted`, the first that `usable` accepts; failing
+// that the first of them, so that what goes wrong is said of the best name.
+template <typename Usable>
+std::string PickUsable(const std::vector<std::string>& names, std::string_view wanted, Usable&& usable)
+{
+    const std::vector<std::string> twins = CaseTwins(names, wanted);
+    for (const std::string& name : twins)
+        if (usable(name))
+            return name;
+    return twins.empty() ? std::string() : twins.front();
 }
 
 } // namespace
@@ -30,16 +55,33 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b)
            });
 }
 
-std::string PickName(const std::vector<std::string>& names, std::string_view wanted)
+std::vector<std::string> CaseTwins(const std::vector<std::string>& names, std::string_view wanted)
 {
-    std::string first;
+    std::vector<std::string> twins;
     for (const auto& name : names) {
         if (name == wanted)
-            return name;
-        if (first.empty() && EqualsIgnoringCase(name, wanted))
-            first = name;
+            twins.insert(twins.begin(), name);
+        else if (EqualsIgnoringCase(name, wanted))
+            twins.push_back(name);
     }
-    return first;
+    return twins;
+}
+
+std::string PickName(const std::vector<std::string>& names, std::string_view wanted)
+{
+    const std::vector<std::string> twins = CaseTwins(names, wanted);
+    return twins.empty() ? std::string() : twins.front();
+}
+
+bool IsReadableFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    ::close(fd);
+    return regular;
 }
 
 GameFolder::GameFolder(std::string root) : root_(std::move(root)) {}
@@ -53,13 +95,17 @@ std::string GameFolder::pathFor(std::string_view relative) const
     return root_ + "/" + std::string(relative);
 }
 
-std::vector<std::string> GameFolder::list(std::string_view folder, bool directories) const
+GameFolder::Listing GameFolder::listFolder(std::string_view folder, bool directories) const
 {
-    std::vector<std::string> names;
+    Listing listing;
     const std::string path = folder.empty() ? (root_.empty() ? std::string(".") : root_) : pathFor(folder);
     DIR* dir = ::opendir(path.c_str());
-    if (!dir)
-        return names;
+    if (!dir) {
+        listing.errorNumber = errno;
+        listing.error = FileError{folder.empty() ? path : std::string(folder), std::strerror(errno)};
+        return listing;
+    }
+    std::vector<std::string>& names = listing.names;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..")
@@ -79,18 +125,27 @@ std::vector<std::string> GameFolder::list(std::string_view folder, bool director
     }
     ::closedir(dir);
     std::sort(names.begin(), names.end());
-    return names;
+    return listing;
+}
+
+std::vector<std::string> GameFolder::list(std::string_view folder, bool directories) const
+{
+    return listFolder(folder, directories).names;
 }
 
 std::string GameFolder::saveFolderName() const
 {
-    const std::string found = PickName(list({}, true), kSaveFolder);
+    // Files count as candidates too, so that a save folder that is no folder
+    // is found, and said to be one, rather than taken for a missing one.
+    const std::string found = PickUsable(list({}, false), kSaveFolder,
+                                         [this](const std::string& name) { return IsListableFolder(pathFor(name)); });
     return found.empty() ? std::string(kSaveFolder) : found;
 }
 
 std::string GameFolder::itemListName() const
 {
-    const std::string found = PickName(list({}, false), kItemList);
+    const std::string found = PickUsable(list({}, false), kItemList,
+                                         [this](const std::string& name) { return IsReadableFile(pathFor(name)); });
     return found.empty() ? std::string(kItemList) : found;
 }
 
@@ -98,6 +153,8 @@ std::string GameFolder::savePathFor(std::string_view suffix) const
 {
     const std::string folder = saveFolderName();
     const std::string wanted = "DKSAVE" + std::string(suffix) + ".SAV";
-    const std::string found = PickName(list(folder, false), wanted);
+    const std::string found = PickUsable(list(folder, false), wanted, [&](const std::string& name) {
+        return IsReadableFile(pathFor(folder + "/" + name));
+    });
     return folder + "/" + (found.empty() ? wanted : found);
 }

@@ -1,15 +1,18 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/FileError.h"
 
 // The folder that holds the game's item list and its save folder.
 //
 // DOS-era installs copied to Linux or macOS keep their names in either case,
 // so every name is looked up without regard to case. Where several entries
-// differ only in case, the exact spelling the game uses wins, else the first
-// in byte order.
+// differ only in case, the one that can be read wins; among those, the exact
+// spelling the game uses, else the first in byte order.
 class GameFolder {
 public:
     // An empty root is the working directory.
@@ -29,7 +32,16 @@ public:
     std::string pathFor(std::string_view relative) const;
 
     // The names in `folder` (relative to the game folder; "" for the game
-    // folder itself), sorted byte-wise. Empty when the folder cannot be read.
+    // folder itself), sorted byte-wise; with `directories`, only the folders.
+    // When the folder cannot be listed the names are empty and the error
+    // names `folder` (the root for "") with the system's message.
+    struct Listing {
+        std::vector<std::string> names;
+        std::optional<FileError> error;
+        int errorNumber = 0;  // errno of the failure, 0 when listed
+    };
+    Listing listFolder(std::string_view folder, bool directories) const;
+    // The names alone; empty when the folder cannot be read.
     std::vector<std::string> list(std::string_view folder, bool directories) const;
 
 private:
@@ -40,6 +52,12 @@ private:
 std::string FoldCase(std::string_view text);
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
-// Of `names` (sorted byte-wise), the one equal to `wanted` without regard to
-// case: `wanted` itself if present, else the first such. Empty when none.
+// Of `names` (sorted byte-wise), those equal to `wanted` without regard to
+// case, best first: `wanted` itself, then the others in byte order.
+std::vector<std::string> CaseTwins(const std::vector<std::string>& names, std::string_view wanted);
+
+// The first of CaseTwins; empty when none.
 std::string PickName(const std::vector<std::string>& names, std::string_view wanted);
+
+// Whether `path` opens for reading as a regular file.
+bool IsReadableFile(const std::string& path);

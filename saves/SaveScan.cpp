@@ -1,5 +1,7 @@
 #include "saves/SaveScan.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <ctime>
 #include <unordered_map>
@@ -21,26 +23,25 @@ bool SpelledAsTheGameDoes(std::string_view name)
     return name.starts_with(kPrefix) && name.ends_with(kExtension);
 }
 
-// Of names equal but for case, keep one; `names` is sorted, so the first of
-// each group is the first in byte order.
-std::vector<std::string> OnePerSave(const std::vector<std::string>& names)
+// The saves of the folder: names equal but for case are one save, whose
+// names are tried best first: spelled as the game spells them, then in byte
+// order (`names` is sorted).
+std::vector<std::vector<std::string>> SaveGroups(const std::vector<std::string>& names)
 {
-    std::vector<std::string> kept;
-    // Folded name -> its index in `kept`; a lookup, not a search, so that a
+    std::vector<std::vector<std::string>> groups;
+    // Folded name -> its index in `groups`; a lookup, not a search, so that a
     // folder of a thousand saves is not a million comparisons.
-    std::unordered_map<std::string, std::size_t> keptIndex;
-    keptIndex.reserve(names.size());
+    std::unordered_map<std::string, std::size_t> index;
+    index.reserve(names.size());
     for (const auto& name : names) {
-        const auto [it, added] = keptIndex.try_emplace(FoldCase(name), kept.size());
-        if (added) {
-            kept.push_back(name);
-            continue;
-        }
-        std::string& first = kept[it->second];
-        if (!SpelledAsTheGameDoes(first) && SpelledAsTheGameDoes(name))
-            first = name;
+        const auto [it, added] = index.try_emplace(FoldCase(name), groups.size());
+        if (added)
+            groups.emplace_back();
+        groups[it->second].push_back(name);
     }
-    return kept;
+    for (auto& group : groups)
+        std::stable_partition(group.begin(), group.end(), SpelledAsTheGameDoes);
+    return groups;
 }
 
 // "DKSAVE%s.SAV %s %s %d/%d/%d  %d" of the suffix, the two texts and the date.
@@ -63,7 +64,22 @@ std::string SaveEntry(const std::string& suffix, const SaveHeader& h)
     return entry;
 }
 
+// No save folder at all is a game without saves; one that is there but
+// cannot be read is an error of its own, not a missing save.
+GameFolder::Listing ListSaveFolder(const GameFolder& folder, const std::string& saveFolder)
+{
+    GameFolder::Listing listing = folder.listFolder(saveFolder, false);
+    if (listing.errorNumber == ENOENT)
+        listing.error.reset();
+    return listing;
+}
+
 } // namespace
+
+std::optional<FileError> CheckSaveFolder(const GameFolder& folder)
+{
+    return ListSaveFolder(folder, folder.saveFolderName()).error;
+}
 
 bool IsSaveFileName(std::string_view name)
 {
@@ -94,14 +110,21 @@ std::string NewestKey(const FileTime& modified)
     return key;
 }
 
-void ScanSaveFolder(ReportState& state, const GameFolder& folder, const OpenFailureHandler& onOpenFailure)
+std::optional<FileError> ScanSaveFolder(ReportState& state, const GameFolder& folder,
+                                        const OpenFailureHandler& onOpenFailure)
 {
     state.SaveList.clear();
     state.SaveSuffixes.clear();
     const std::string saveFolder = folder.saveFolderName();
 
+    GameFolder::Listing listing = ListSaveFolder(folder, saveFolder);
+    if (listing.error) {
+        state.saveSuffix.clear();
+        state.savePath = saveFolder + "/DKSAVE.SAV";
+        return listing.error;
+    }
     std::vector<std::string> names;
-    for (auto& name : folder.list(saveFolder, false))
+    for (auto& name : listing.names)
         if (IsSaveFileName(name))
             names.push_back(std::move(name));
 
@@ -109,14 +132,26 @@ void ScanSaveFolder(ReportState& state, const GameFolder& folder, const OpenFail
     std::string newestSuffix;
     std::string newestPath;
     FileBuffer header;
-    for (const auto& name : OnePerSave(names)) {
-        state.savePath = saveFolder + "/" + name;
-        state.saveSuffix = SaveSuffixOf(name);
-
+    for (const auto& group : SaveGroups(names)) {
+        // Of the names of one save, the first that can be read is the save.
+        std::optional<FileError> failure;
         FileTime modified;
-        if (auto error = ReadFileBytes(folder.pathFor(state.savePath), SaveLayout::kHeaderBytes, header, &modified)) {
+        for (const auto& name : group) {
+            state.savePath = saveFolder + "/" + name;
+            state.saveSuffix = SaveSuffixOf(name);
+            auto error = ReadFileBytes(folder.pathFor(state.savePath), SaveLayout::kHeaderBytes, header, &modified);
+            if (!error) {
+                failure.reset();
+                break;
+            }
+            if (!failure)
+                failure = std::move(error);
+        }
+        if (failure) {
+            state.savePath = saveFolder + "/" + group.front();
+            state.saveSuffix = SaveSuffixOf(group.front());
             if (onOpenFailure)
-                onOpenFailure(*error);
+                onOpenFailure(*failure);
             continue;
         }
         // Only a save that could be read can become the newest.
@@ -133,4 +168,5 @@ void ScanSaveFolder(ReportState& state, const GameFolder& folder, const OpenFail
 
     state.saveSuffix = newestSuffix;
     state.savePath = newestPath.empty() ? folder.savePathFor("") : newestPath;
+    return std::nullopt;
 }

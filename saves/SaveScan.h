@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,14 +21,26 @@ std::string SaveSuffixOf(std::string_view name);
 // UTC) of a last-write time; keys compare as text in time order.
 std::string NewestKey(const FileTime& modified);
 
+// The error of a save folder that is there but cannot be listed, as
+// ScanSaveFolder returns it; none for a folder that lists or is missing.
+std::optional<FileError> CheckSaveFolder(const GameFolder& folder);
+
 // Called for a save that cannot be opened; the scan then goes on.
 using OpenFailureHandler = std::function<void(const FileError&)>;
 
-// Lists the saves of the game folder's save folder in byte-wise name order
-// (of names that differ only in case, the one spelled "DKSAVE...SAV" or else
-// the first), reads each one's header into a SaveList entry
+// Lists the saves of the game folder's save folder in byte-wise name order,
+// reads each one's header into a SaveList entry
 // "DKSAVE%s.SAV %s %s %d/%d/%d  %d", and points saveSuffix and savePath at
 // the newest readable save (latest last-write time; the first of equal
-// times). Reads only each save's header. With no readable save, saveSuffix is
-// empty and savePath names "SAVES/DKSAVE.SAV".
-void ScanSaveFolder(ReportState& state, const GameFolder& folder, const OpenFailureHandler& onOpenFailure);
+// times). Names that differ only in case are one save: the first of them that
+// can be read, trying the one spelled "DKSAVE...SAV" first, then byte order;
+// when none can, the failure of the first is reported. Reads only each save's
+// header. With no readable save, saveSuffix is empty and savePath names
+// "SAVES/DKSAVE.SAV".
+//
+// A save folder that is there but cannot be listed (no permission, not a
+// folder, a loop of links) is returned as the error, named as the folder
+// stands ("SAVES"), with SaveList empty; a game folder without a save folder
+// is no error, just no saves.
+std::optional<FileError> ScanSaveFolder(ReportState& state, const GameFolder& folder,
+                                        const OpenFailureHandler& onOpenFailure);

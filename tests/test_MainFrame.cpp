@@ -69,6 +69,7 @@ private slots:
     void openTheShownSaveReadsItAgain();
     void newAfterOpenReturnsToTheNewestAndRescans();
     void scanFailureShowsTheMessage();
+    void unlistableSaveFolderShowsWhy();
     void aboutBoxTexts();
     void saveWritesTheReport();
     void saveRefusesTheGameFiles_data();
@@ -434,6 +435,19 @@ void TestMainFrame::scanFailureShowsTheMessage()
     // The scan goes on: the readable save is reported.
     QCOMPARE(game.state().saveSuffix, std::string("1"));
     QCOMPARE(game.state().lineCount, 3);
+}
+
+void TestMainFrame::unlistableSaveFolderShowsWhy()
+{
+    UiGame game;
+    // A file where the save folder should be.
+    game.folder.writeBytes("SAVES", {0});
+    game.start();
+
+    QCOMPARE(game.messages, QStringList{QStringLiteral("SAVES: ") + QString::fromLocal8Bit(std::strerror(ENOTDIR))
+                                        + QLatin1Char('\n')});
+    QCOMPARE(game.state().lineCount, 0);
+    QVERIFY(game.state().SaveList.empty());
 }
 
 void TestMainFrame::aboutBoxTexts()

@@ -78,9 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 class SaveScanTest : public ::testing::Test {
 protected:
-    void Scan()
+    std::optional<FileError> Scan()
     {
-        ScanSaveFolder(state_, GameFolder(game_.root()), [this](const FileError& e) { failures_.push_back(e); });
+        return ScanSaveFolder(state_, GameFolder(game_.root()),
+                              [this](const FileError& e) { failures_.push_back(e); });
     }
     void WriteSave(const std::string& relative, std::int64_t modified, const SaveBuilder& save = SaveBuilder())
     {
@@ -205,7 +206,7 @@ TEST_F(SaveScanTest, EmptySaveFolder)
 TEST_F(SaveScanTest, MissingSaveFolder)
 {
     state_.SaveList = {"stale"};
-    Scan();
+    EXPECT_FALSE(Scan());
     EXPECT_TRUE(state_.SaveList.empty());
     EXPECT_EQ(state_.saveSuffix, "");
     EXPECT_EQ(state_.savePath, "SAVES/DKSAVE.SAV");
@@ -294,6 +295,72 @@ TEST_F(SaveScanTest, CaseVariantsOfOneSaveCountOnce)
     EXPECT_EQ(state_.SaveSuffixes, (std::vector<std::string>{"3", "2"}));
     EXPECT_TRUE(state_.SaveList[0].starts_with("DKSAVE3.SAV Upper B "));
     EXPECT_EQ(state_.savePath, "SAVES/DKSAVE3.SAV");
+}
+
+// Of the names of one save, the first that can be read is the save: a
+// broken name does not hide a good one.
+struct TwinCase : Row {
+    const char* unreadable;  // what stands at SAVES/DKSAVE2.SAV
+};
+
+class ReadableTwin : public SaveScanTest, public ::testing::WithParamInterface<TwinCase> {};
+
+TEST_P(ReadableTwin, IsListedAndCanBeTheNewest)
+{
+    if (std::string_view(GetParam().unreadable) == "folder") {
+        game_.mkdir("SAVES/DKSAVE2.SAV");
+    } else {
+        game_.mkdir("SAVES");
+        std::filesystem::create_symlink(game_.path("SAVES/gone"), game_.path("SAVES/DKSAVE2.SAV"));
+    }
+    WriteSave("SAVES/dksave2.sav", kT + kSecond, SaveBuilder().texts("Lower", "B"));
+    WriteSave("SAVES/DKSAVE1.SAV", kT);
+
+    EXPECT_FALSE(Scan());
+    EXPECT_TRUE(failures_.empty());
+    EXPECT_EQ(state_.SaveSuffixes, (std::vector<std::string>{"1", "2"}));
+    EXPECT_TRUE(state_.SaveList[1].starts_with("DKSAVE2.SAV Lower B ")) << state_.SaveList[1];
+    EXPECT_EQ(state_.savePath, "SAVES/dksave2.sav");
+    EXPECT_EQ(GameFolder(game_.root()).savePathFor("2"), "SAVES/dksave2.sav");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadableTwin,
+                         ::testing::Values(TwinCase{{"BehindADanglingLink"}, "link"},
+                                           TwinCase{{"BehindAFolder"}, "folder"}),
+                         RowName);
+
+TEST_F(SaveScanTest, TwinsNoneReadableAreOneFailureOfTheGamesSpelling)
+{
+    game_.mkdir("SAVES/DKSAVE2.SAV");
+    game_.mkdir("SAVES/dksave2.sav");
+    EXPECT_FALSE(Scan());
+    ASSERT_EQ(failures_.size(), 1u);
+    EXPECT_EQ(failures_[0].path, game_.root() + "/SAVES/DKSAVE2.SAV");
+    EXPECT_TRUE(state_.SaveList.empty());
+}
+
+// A save folder that stands there but cannot be listed is an error of its
+// own; the scan then lists nothing and names no save.
+TEST_F(SaveScanTest, UnlistableSaveFolderIsAnError)
+{
+    WriteSave("saves/DKSAVE1.SAV", kT);
+    std::filesystem::rename(game_.path("saves"), game_.path("elsewhere"));
+    game_.writeBytes("saves", {0});
+    state_.SaveList = {"stale"};
+    std::optional<FileError> error = Scan();
+    ASSERT_TRUE(error);
+    // Named as it stands on disk.
+    EXPECT_EQ(error->Diagnostic(), std::string("saves: ") + std::strerror(ENOTDIR));
+    EXPECT_TRUE(state_.SaveList.empty());
+    EXPECT_EQ(state_.saveSuffix, "");
+    EXPECT_EQ(CheckSaveFolder(GameFolder(game_.root()))->message, std::strerror(ENOTDIR));
+
+    // A link to the folder's contents lists again, whatever the case.
+    std::filesystem::remove(game_.path("saves"));
+    std::filesystem::create_symlink("elsewhere", game_.path("saves"));
+    EXPECT_FALSE(Scan());
+    EXPECT_EQ(state_.savePath, "saves/DKSAVE1.SAV");
+    EXPECT_FALSE(CheckSaveFolder(GameFolder(game_.root())));
 }
 
 TEST_F(SaveScanTest, CaseVariantsWithoutTheGamesSpellingTakeTheFirst)

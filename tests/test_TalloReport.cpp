@@ -10,6 +10,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,8 +34,14 @@ std::string ReadAll(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Runs tallo-report with `args` in `workingDirectory` (the test's own when empty).
-RunResult RunTalloReport(const std::vector<std::string>& args, const std::string& workingDirectory = {})
+// The user the listing tests drop to when run as root, so that a folder's
+// permissions count.
+constexpr uid_t kNobody = 65534;
+
+// Runs tallo-report with `args` in `workingDirectory` (the test's own when
+// empty); with `asNobody`, as the user nobody.
+RunResult RunTalloReport(const std::vector<std::string>& args, const std::string& workingDirectory = {},
+                         bool asNobody = false)
 {
     TempGameFolder capture;
     const std::string outPath = capture.path("stdout");
@@ -54,6 +62,8 @@ RunResult RunTalloReport(const std::vector<std::string>& args, const std::string
             ::_exit(126);
         if (!workingDirectory.empty() && ::chdir(workingDirectory.c_str()) != 0)
             ::_exit(126);
+        if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            ::_exit(125);
         ::execv(cargv[0], cargv.data());
         ::_exit(127);
     }
@@ -257,6 +267,87 @@ TEST_F(TalloReport, UnreadableSaveIsReportedAndTheReportStillPrinted)
     EXPECT_EQ(list.status, 0);
     EXPECT_EQ(list.err, r.err);
     EXPECT_EQ(list.out, "DKSAVE3.SAV J\xF6rg Vier Reisende 1415/3/9  14\n");
+}
+
+// A save folder that is there but cannot be listed is said as such, and
+// nothing is listed or reported, whichever way the saves are asked for.
+struct ListingCase : Row {
+    // Makes SAVES unlistable in the game folder given.
+    void (*make)(const TempGameFolder& game);
+    int error;            // the reason's errno
+    bool needsPermission;  // only a user other than root is kept out
+};
+
+class TalloReportListing : public TalloReport, public ::testing::WithParamInterface<ListingCase> {};
+
+TEST_P(TalloReportListing, SaysWhySavesCannotBeListed)
+{
+    const ListingCase& c = GetParam();
+    game_.writeSave("SAVES/DKSAVE1.SAV", TwoQuests());
+    c.make(game_);
+    const bool asNobody = c.needsPermission && ::geteuid() == 0;
+    if (asNobody) {
+        // nobody must reach the game folder itself.
+        ::chmod(game_.root().c_str(), 0755);
+        ::chmod(game_.path("darkland.lst").c_str(), 0644);
+    } else if (c.needsPermission && ::access(game_.path("SAVES/.").c_str(), R_OK) == 0) {
+        GTEST_SKIP() << "this user can read a folder of mode 000";
+    }
+
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, {"--list"}, {"--save", "1"}, {"--page-mode", "--lines-per-page", "9"}}) {
+        std::vector<std::string> args = options;
+        args.push_back(game_.root());
+        const RunResult r = RunTalloReport(args, {}, asNobody);
+        SCOPED_TRACE(args.front());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, std::string("SAVES: ") + std::strerror(c.error) + "\n");
+    }
+    ::chmod(game_.path("SAVES").c_str(), 0755);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TalloReportListing,
+    ::testing::Values(
+        ListingCase{{"NoPermission"}, [](const TempGameFolder& g) { ::chmod(g.path("SAVES").c_str(), 0); }, EACCES,
+                    true},
+        ListingCase{{"AFile"},
+                    [](const TempGameFolder& g) {
+                        std::filesystem::remove_all(g.path("SAVES"));
+                        g.writeBytes("SAVES", {0});
+                    },
+                    ENOTDIR, false},
+        ListingCase{{"ALinkToItself"},
+                    [](const TempGameFolder& g) {
+                        std::filesystem::remove_all(g.path("SAVES"));
+                        std::filesystem::create_symlink("SAVES", g.path("SAVES"));
+                    },
+                    ELOOP, false}),
+    RowName);
+
+// Of two names of one save, the one that can be read is the save, for the
+// newest-save pick and for --save alike.
+TEST_F(TalloReport, ReadableCaseTwinIsTheSave)
+{
+    std::filesystem::create_directories(game_.path("SAVES"));
+    std::filesystem::create_symlink(game_.path("SAVES/gone"), game_.path("SAVES/DKSAVE2.SAV"));
+    game_.writeSave("SAVES/dksave2.sav", SaveBuilder().texts("Klein", "Schrift"));
+    game_.writeSave("SAVES/DKSAVE1.SAV", SaveBuilder().texts("Older", "Save"));
+    game_.setModified("SAVES/DKSAVE1.SAV", kT);
+    game_.setModified("SAVES/dksave2.sav", kT + 1000000000);
+
+    const RunResult newest = RunTalloReport({game_.root()});
+    EXPECT_EQ(newest.status, 0);
+    EXPECT_EQ(newest.err, "");
+    EXPECT_TRUE(newest.out.starts_with("Quests for DKSAVE2.SAV Klein Schrift ")) << newest.out;
+
+    const RunResult list = RunTalloReport({"--list", game_.root()});
+    EXPECT_EQ(list.out, "DKSAVE1.SAV Older Save 1400/1/1  8\nDKSAVE2.SAV Klein Schrift 1400/1/1  8\n");
+
+    const RunResult chosen = RunTalloReport({"--save", "2", game_.root()});
+    EXPECT_EQ(chosen.status, 0) << chosen.err;
+    EXPECT_TRUE(chosen.out.starts_with("Quests for DKSAVE2.SAV Klein Schrift ")) << chosen.out;
 }
 
 struct UsageCase : Row {

@@ -25,9 +25,15 @@ bool COrvDoc::OnNewDocument()
     pathName_.clear();
     ClearReport(app_.state());
     app_.RecomputeMetrics();
-    ScanSaveFolder(app_.state(), app_.folder(), [this](const FileError& error) {
+    const auto showStop = [this](const FileError& error) {
         app_.ShowStop(QString::fromLocal8Bit(error.Diagnostic()) + QLatin1Char('\n'));
-    });
+    };
+    // A save folder that cannot be listed is said once, as such; there is no
+    // save to build a report of.
+    if (auto error = ScanSaveFolder(app_.state(), app_.folder(), showStop)) {
+        showStop(*error);
+        return true;
+    }
     app_.BuildReport();
     return true;
 }
