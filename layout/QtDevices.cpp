@@ -1,5 +1,8 @@
 #include "layout/QtDevices.h"
 
+#include <set>
+#include <string>
+
 #include <QDebug>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -131,6 +134,11 @@ void UseHardwareMargins(QPrinter& printer)
 TraceSink DebugTrace()
 {
     return [](std::string_view line) {
+        // Each diagnostic is said once a run: every measuring step that finds
+        // no printer would otherwise repeat it.
+        static std::set<std::string, std::less<>> said;
+        if (!said.insert(std::string(line)).second)
+            return;
         if (line.ends_with('\n'))
             line.remove_suffix(1);  // qDebug ends the line itself
         qDebug().noquote() << ReportQString(line);

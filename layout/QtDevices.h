@@ -16,7 +16,7 @@ std::unique_ptr<QPrinter> MakeDefaultPrinter();
 // The measuring and the printing both assume this.
 void UseHardwareMargins(QPrinter& printer);
 
-// A trace sink that writes to the debug log (qDebug).
+// A trace sink that writes to the debug log (qDebug), each line once a run.
 TraceSink DebugTrace();
 
 // The measuring devices of the running program: the screen at its logical

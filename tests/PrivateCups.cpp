@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #ifndef TALLO_PRIVATE_CUPSD
 #error "TALLO_PRIVATE_CUPSD must name tests/cups/private-cupsd"
@@ -52,17 +53,46 @@ PrivateCups::PrivateCups()
         return;
     }
     dir_ = pattern;
+    socket_ = dir_ + "/run/cups.sock";
+    if (Start()) {
+        setenv("CUPS_SERVER", socket_.c_str(), 1);
+        setenv("CUPS_SERVERROOT", (dir_ + "/etc").c_str(), 1);
+    }
+}
 
+bool PrivateCups::Start()
+{
     const CommandResult started = Run(Quoted(TALLO_PRIVATE_CUPSD) + " start " + Quoted(dir_));
-    if (started.status != 0) {
+    running_ = started.status == 0;
+    if (!running_) {
         unavailable_ = started.status == 77;
         problem_ = started.output.empty() ? "private-cupsd failed" : started.output;
-        return;
     }
-    socket_ = dir_ + "/run/cups.sock";
-    setenv("CUPS_SERVER", socket_.c_str(), 1);
-    setenv("CUPS_SERVERROOT", (dir_ + "/etc").c_str(), 1);
-    running_ = true;
+    return running_;
+}
+
+void PrivateCups::Stop()
+{
+    Run(Quoted(TALLO_PRIVATE_CUPSD) + " stop " + Quoted(dir_));
+    running_ = false;
+}
+
+bool PrivateCups::RestoreQueue()
+{
+    const CommandResult added = Run(Quoted(TALLO_PRIVATE_CUPSD) + " queue " + Quoted(dir_));
+    if (added.status != 0)
+        problem_ = added.output;
+    return added.status == 0;
+}
+
+int PrivateCups::pid() const
+{
+    if (!running_)
+        return 0;
+    std::ifstream in(dir_ + "/run/cupsd.pid");
+    int pid = 0;
+    in >> pid;
+    return pid;
 }
 
 PrivateCups::~PrivateCups()

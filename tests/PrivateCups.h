@@ -21,6 +21,14 @@ public:
     bool unavailable() const { return unavailable_; }
     const std::string& problem() const { return problem_; }
 
+    // The server's pid; 0 when it does not run.
+    int pid() const;
+    // Stops the server, or starts it again on the same socket and queue.
+    void Stop();
+    bool Start();
+    // Adds the queue again, as the default printer, after a test removed it.
+    bool RestoreQueue();
+
     static constexpr const char* kQueue = "TalloPDF";
     const std::string& socketPath() const { return socket_; }
     // Where the queue writes what it prints.

@@ -11,6 +11,7 @@ endfunction()
 
 tallo_core_test(test_ByteReader)
 tallo_core_test(test_FileRead)
+tallo_core_test(test_FileWrite)
 tallo_core_test(test_GameFiles)
 tallo_core_test(test_GameFolder)
 tallo_core_test(test_NearestTown)

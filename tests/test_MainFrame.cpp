@@ -19,6 +19,7 @@
 #include <QToolButton>
 
 #include "UiTestFolder.h"
+#include "WriteTargets.h"
 #include "core/ReportPrinter.h"
 #include "saves/FileList.h"
 #include "ui/AboutDlg.h"
@@ -74,6 +75,8 @@ private slots:
     void saveWritesTheReport();
     void saveRefusesTheGameFiles_data();
     void saveRefusesTheGameFiles();
+    void saveFollowsTheFileRule_data();
+    void saveFollowsTheFileRule();
     void commandLineMistakesGiveTheUsage_data();
     void commandLineMistakesGiveTheUsage();
     void withoutADisplay_data();
@@ -539,6 +542,59 @@ void TestMainFrame::saveRefusesTheGameFiles()
     QVERIFY(!QFile::exists(QFile::decodeName(game.folder.path("SAVES/report.txt").c_str())));
     QVERIFY(!QFile::exists(QFile::decodeName(game.folder.path("DARKLAND.LST").c_str())));
     QVERIFY(doc.GetPathName().isEmpty());
+}
+
+// Save follows the program's one rule for the files it writes, on every
+// target of the shared table.
+void TestMainFrame::saveFollowsTheFileRule_data()
+{
+    QTest::addColumn<int>("row");
+    for (std::size_t i = 0; i < writetargets::Cases().size(); ++i)
+        QTest::newRow(writetargets::Cases()[i].name) << int(i);
+}
+
+void TestMainFrame::saveFollowsTheFileRule()
+{
+    using namespace writetargets;
+    QFETCH(int, row);
+    Scene scene;
+    const Target target = Cases()[static_cast<std::size_t>(row)].make(scene);
+    if (target.path.empty())
+        QSKIP(target.skip.c_str());
+    const auto gameBefore = Snapshot(scene.game.root());
+    const auto scratchBefore = Snapshot(scene.scratch.root());
+    const auto devices = SixLinePages();
+    COrvApp app(GameFolder(scene.game.root()), devices.get());
+    QStringList messages;
+    app.stopMessageHook = [&messages](const QString& text) { messages << text; };
+    QVERIFY(app.InitInstance());
+    const QString path = QFile::decodeName(target.path.c_str());
+    app.document().askSaveName = [&path] { return path; };
+    {
+        const Limits limits(target);
+        app.mainFrame()->OnCommand(ID_FILE_SAVE);
+    }
+
+    QVERIFY2(Snapshot(scene.game.root()) == gameBefore, "a game file changed");
+    if (!target.written) {
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.front().startsWith(path + QStringLiteral(": ")), qPrintable(messages.front()));
+        const QString reason = target.gameFile ? QStringLiteral("one of the game's files")
+                                               : QString::fromLocal8Bit(target.reason);
+        QVERIFY2(messages.front().contains(reason), qPrintable(messages.front()));
+        QVERIFY2(Snapshot(scene.scratch.root()) == scratchBefore, "something was left or changed");
+        QVERIFY(app.document().GetPathName().isEmpty());
+        return;
+    }
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('|'))));
+    QCOMPARE(ReadAll(target.landsOn), FormatReport(app.state()));
+    QCOMPARE(ModeOf(target.landsOn), target.mode);
+    auto after = Snapshot(scene.scratch.root());
+    const std::string landed = std::filesystem::relative(target.landsOn, scene.scratch.root()).string();
+    after.erase(landed);
+    auto before = scratchBefore;
+    before.erase(landed);
+    QVERIFY2(after == before, "a temporary file was left");
 }
 
 void TestMainFrame::commandLineMistakesGiveTheUsage_data()

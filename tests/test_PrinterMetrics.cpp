@@ -144,10 +144,13 @@ TEST(NoPrinterReachable, TheScreenStandsInAndTheTraceSaysSo)
     QtDeviceSource devices(font, printer.get());
     ReportState state = PageModeReport(20);
     PageMetrics metrics;
+    // Every step that asks for the printer finds none; the trace says so
+    // once a run, however often the metrics are computed.
+    RecomputeMetrics(state, metrics, devices, DebugTrace());
     RecomputeMetrics(state, metrics, devices, DebugTrace());
     qInstallMessageHandler(previous);
 
-    EXPECT_EQ(debugLog, std::vector<QString>(3, QStringLiteral("No default printer.")));
+    EXPECT_EQ(debugLog, std::vector<QString>(1, QStringLiteral("No default printer.")));
     EXPECT_EQ(metrics.physPageSize.cy, 0);
     EXPECT_EQ(metrics.printerTextSize.cy, metrics.screenTextSize.cy);
     EXPECT_GE(state.linesPerPage, 1);

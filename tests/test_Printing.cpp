@@ -210,7 +210,7 @@ void TestPrinting::printJob()
     Recorder recorder;
     Watch(view, recorder, Dialog(dialogAnswer));
     if (printerRefuses)
-        view.printSteps.beginPainter = [](QPainter&, QPrinter&) { return false; };
+        view.printSteps.beginPainter = [](QPainter&, QPagedPaintDevice&) { return false; };
     int pagesOut = 0;
     std::vector<Snapshot> during;
     view.printSteps.continuePrinting = [&](const CPrintInfo&) {

@@ -34,13 +34,16 @@ tallo_ui_test(test_Printing)
 add_executable(test_PrintCommand ${CMAKE_CURRENT_LIST_DIR}/print/test_PrintCommand.cpp)
 target_include_directories(test_PrintCommand PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(test_PrintCommand PRIVATE
-  tallo_layout_qt tallo_core tallo_savebuilder tallo_private_cups GTest::gtest Qt6::Gui Qt6::PrintSupport)
+  tallo_ui tallo_savebuilder tallo_private_cups GTest::gtest)
 target_compile_definitions(test_PrintCommand PRIVATE QT_NO_CAST_FROM_ASCII
   TALLO_BINARY="$<TARGET_FILE:tallo>" TALLO_DEMO_FOLDER="${PROJECT_SOURCE_DIR}/demo")
 add_dependencies(test_PrintCommand tallo)
-add_test(NAME PrintCommand.DirectPrint COMMAND test_PrintCommand --private-cups --gtest_filter=DirectPrint.*)
+add_test(NAME PrintCommand.DirectPrint COMMAND test_PrintCommand --private-cups
+  --gtest_filter=DirectPrint.*:LostJob.QueueRemovedMeanwhile)
+# Ends its print service halfway, so it runs in a process of its own.
+add_test(NAME PrintCommand.ServiceLost COMMAND test_PrintCommand --private-cups --gtest_filter=LostJob.ServiceEndedMeanwhile)
 add_test(NAME PrintCommand.PdfExport COMMAND test_PrintCommand --gtest_filter=*Pdf*:NoPrinter.*)
-set_tests_properties(PrintCommand.DirectPrint PROPERTIES
+set_tests_properties(PrintCommand.DirectPrint PrintCommand.ServiceLost PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen" SKIP_RETURN_CODE 77 TIMEOUT 240 RUN_SERIAL TRUE)
 set_tests_properties(PrintCommand.PdfExport PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CUPS_SERVER=/nonexistent/tallo-no-cups.sock"

@@ -16,6 +16,7 @@
 #include "ui/MainFrm.h"
 #include "ui/OrvDoc.h"
 #include "ui/OrvView.h"
+#include "ui/PrintService.h"
 
 COrvApp::COrvApp(GameFolder folder, DeviceSource* devices)
     : folder_(std::move(folder)), devices_(devices)
@@ -48,8 +49,14 @@ bool COrvApp::InitInstance()
 {
     SetStartupDefaults();
     font_ = std::make_unique<ReportFont>();
-    if (!devices_ && !printer_)
-        printer_ = MakeDefaultPrinter();
+    if (!devices_ && !printer_) {
+        // Asking a print service that does not answer for its printers
+        // would hold the start for minutes; without an answer the program
+        // starts with no printer.
+        printServiceSilent_ = ProbePrintService() == PrintServiceState::Silent;
+        if (!printServiceSilent_)
+            printer_ = MakeDefaultPrinter();
+    }
     doc_ = std::make_unique<COrvDoc>(*this);
     frame_ = std::make_unique<CMainFrame>(*this, *doc_);
     if (!frame_->OnCreate()) {
@@ -102,8 +109,19 @@ void COrvApp::setPrinter(std::unique_ptr<QPrinter> printer)
     printer_ = std::move(printer);
 }
 
+bool COrvApp::PrintServiceAnswers()
+{
+    // The tests' fixed devices stand for a printer without a service.
+    if (devices_ || ProbePrintService() != PrintServiceState::Silent)
+        return true;
+    ShowStop(SilentPrintServiceText());
+    return false;
+}
+
 void COrvApp::OnFilePrintSetup()
 {
+    if (!PrintServiceAnswers())
+        return;
     // Without a current printer the dialog starts on a fresh one, which
     // becomes current only when the user accepts it.
     std::unique_ptr<QPrinter> fresh;

@@ -61,6 +61,14 @@ public:
     // Replaces the message box (the tests record the text instead).
     std::function<void(const QString&)> stopMessageHook;
 
+    // False, after saying so in a message box, when the print service holds
+    // the connection but does not answer; the print commands ask this first
+    // rather than wait minutes on every printer query.
+    bool PrintServiceAnswers();
+    // Whether the print service did not answer at start-up, so that the
+    // program started without a printer.
+    bool printServiceSilent() const { return printServiceSilent_; }
+
     // Print Setup: the print dialog on the current printer, for choosing the
     // printer and its paper. Recomputes nothing: the choice is measured at the
     // next recompute.
@@ -83,4 +91,5 @@ private:
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<COrvDoc> doc_;
     std::unique_ptr<CMainFrame> frame_;
+    bool printServiceSilent_ = false;
 };

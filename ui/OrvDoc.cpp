@@ -5,9 +5,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "core/ReportPrinter.h"
+#include "core/FileWrite.h"
 #include "core/GameFolder.h"
 #include "saves/SaveScan.h"
 #include "ui/CommandIds.h"
@@ -56,29 +56,6 @@ void COrvDoc::UpdateAllViews()
     emit viewsNeedUpdate();
 }
 
-bool COrvDoc::IsGameFile(const QString& path) const
-{
-    const GameFolder& folder = app_.folder();
-    const QFileInfo chosen(path);
-    const QString gameDir = QDir(folder.root().empty() ? QStringLiteral(".") : QFile::decodeName(folder.root().c_str()))
-                                .canonicalPath();
-    const QString chosenDir = chosen.absoluteDir().canonicalPath();
-    const std::string name = QFile::encodeName(chosen.fileName()).toStdString();
-
-    // The item list in any case: the folder lookup ignores case, so a new
-    // "DARKLAND.LST" could stand in for the game's own.
-    if (chosenDir == gameDir && EqualsIgnoringCase(name, "darkland.lst"))
-        return true;
-    // Anything in the save folder, whatever case that folder is spelt in.
-    const QFileInfo dirInfo(chosenDir);
-    if (dirInfo.absolutePath() == gameDir
-        && EqualsIgnoringCase(QFile::encodeName(dirInfo.fileName()).toStdString(), "SAVES"))
-        return true;
-    // A link elsewhere that leads to the item list.
-    const QString itemList = QFileInfo(QFile::decodeName(folder.pathFor(folder.itemListName()).c_str())).canonicalFilePath();
-    return !itemList.isEmpty() && chosen.canonicalFilePath() == itemList;
-}
-
 void COrvDoc::OnFileSave()
 {
     QString path = pathName_;
@@ -91,19 +68,13 @@ void COrvDoc::OnFileSave()
         if (path.isEmpty())
             return;
     }
-    if (IsGameFile(path)) {
-        app_.ShowStop(path + QStringLiteral(
-                                 ": this is one of the game's files.\nTallo never writes the game's files; "
-                                 "save the report under another name.\n"));
-        return;
-    }
-
     const std::string text = FormatReport(app_.state());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())
-        || !file.commit()) {
-        app_.ShowStop(path + QStringLiteral(": ") + file.errorString() + QLatin1Char('\n'));
+    if (auto error = WriteFileSafely(QFile::encodeName(path).toStdString(), app_.folder(), text)) {
+        if (error->gameFile)
+            app_.ShowStop(path + QStringLiteral(": this is one of the game's files.\nTallo never writes the game's "
+                                                "files; save the report under another name.\n"));
+        else
+            app_.ShowStop(path + QStringLiteral(": ") + QString::fromLocal8Bit(error->message) + QLatin1Char('\n'));
         return;
     }
     pathName_ = path;

@@ -43,8 +43,6 @@ signals:
     void viewsNeedUpdate();
 
 private:
-    bool IsGameFile(const QString& path) const;
-
     COrvApp& app_;
     QString title_;
     QString pathName_;

@@ -234,23 +234,48 @@ void COrvView::OnFileOpen()
 
 void COrvView::OnFilePrint()
 {
-    PrintReport(CPrintInfo::Kind::Print);
+    if (!app_.PrintServiceAnswers())
+        return;
+    const PrintResult result = PrintReport(CPrintInfo::Kind::Print);
+    if (result.outcome == PrintOutcome::Refused)
+        app_.ShowStop(FailureText(result));
 }
 
 void COrvView::OnFilePrintDirect()
 {
-    PrintReport(CPrintInfo::Kind::Direct);
+    if (!app_.PrintServiceAnswers())
+        return;
+    const PrintResult result = PrintReport(CPrintInfo::Kind::Direct);
+    if (result.outcome == PrintOutcome::Refused)
+        app_.ShowStop(FailureText(result));
 }
 
 void COrvView::OnFilePrintPreview()
 {
+    if (!app_.PrintServiceAnswers())
+        return;
     if (CMainFrame* frame = app_.mainFrame())
         frame->OpenPreview();
 }
 
-PrintOutcome COrvView::PrintReport(CPrintInfo::Kind kind)
+QString COrvView::FailureText(const PrintResult& result)
+{
+    if (result.failure && !result.failure->target.isEmpty())
+        return QStringLiteral("Could not write %1:\n%2").arg(result.failure->target, result.failure->reason);
+    QString text = QStringLiteral("Could not start print job.");
+    if (result.failure && !result.failure->reason.isEmpty())
+        text += QLatin1Char('\n') + result.failure->reason;
+    return text;
+}
+
+COrvView::PrintResult COrvView::PrintReport(CPrintInfo::Kind kind)
 {
     PrintSteps steps = printSteps;
+    if (!steps.deliver) {
+        steps.deliver = [this](const QByteArray& pdf, QPrinter& printer) {
+            return DeliverJob(pdf, printer, app_.folder());
+        };
+    }
     // The printing status window, with its Cancel, appears once the first
     // page is out; it blocks the main window until the job ends. Without a
     // window on screen (command-line printing) there is nothing to cancel.
@@ -274,9 +299,7 @@ PrintOutcome COrvView::PrintReport(CPrintInfo::Kind kind)
     CPrintInfo info(kind);
     const PrintOutcome outcome = RunPrintJob(*this, info, steps);
     status.reset();
-    if (outcome == PrintOutcome::Refused)
-        app_.ShowStop(QStringLiteral("Could not start print job."));
-    return outcome;
+    return PrintResult{outcome, info.failure};
 }
 
 bool COrvView::OnPreparePrinting(CPrintInfo& info)

@@ -51,9 +51,18 @@ public:
     void OnFilePrint();
     void OnFilePrintDirect();
     void OnFilePrintPreview();
-    // Prints with or without the dialog; shows "Could not start print job."
-    // when the printer refuses.
-    PrintOutcome PrintReport(CPrintInfo::Kind kind);
+    // How a print job ended, and why it did not reach its destination.
+    struct PrintResult {
+        PrintOutcome outcome = PrintOutcome::NotPrepared;
+        std::optional<PrintFailure> failure;
+    };
+    // Prints with or without the dialog. Shows nothing itself: the print
+    // commands and the command line say what went wrong, each their way.
+    PrintResult PrintReport(CPrintInfo::Kind kind);
+    // What the window says of a job that did not reach its destination:
+    // "Could not start print job." for a printer, with the print service's
+    // reason where there is one; the file and the reason for a job to a file.
+    static QString FailureText(const PrintResult& result);
 
     // Remembers mode and page, switches a scroll-mode report to page mode and
     // rebuilds it, announces the page count as the job's last page and asks

@@ -1,8 +1,11 @@
 #include "ui/PrintJob.h"
 
 #include <algorithm>
+#include <memory>
 
+#include <QBuffer>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 
 bool CPrintInfo::Chosen(int page) const
@@ -58,8 +61,24 @@ PrintOutcome RunPrintJob(PrintHooks& hooks, CPrintInfo& info, const PrintSteps& 
         return PrintOutcome::NotPrepared;
     QPrinter& printer = *info.printer;
 
+    // A job that is delivered is drawn into a PDF of its own, exactly as the
+    // printer's page layout and resolution lay it out. Printers that nothing
+    // can deliver to are drawn on as the pages come.
+    QBuffer document;
+    std::unique_ptr<QPdfWriter> writer;
+    QPagedPaintDevice* device = &printer;
+    if (steps.deliver && CanDeliver(printer)) {
+        document.open(QIODevice::WriteOnly);
+        writer = std::make_unique<QPdfWriter>(&document);
+        writer->setResolution(printer.resolution());
+        writer->setPageLayout(printer.pageLayout());
+        writer->setTitle(printer.docName());
+        writer->setCreator(printer.creator());
+        device = writer.get();
+    }
+
     QPainter painter;
-    const bool started = steps.beginPainter ? steps.beginPainter(painter, printer) : painter.begin(&printer);
+    const bool started = steps.beginPainter ? steps.beginPainter(painter, *device) : painter.begin(device);
     if (!started)
         return PrintOutcome::Refused;
 
@@ -69,8 +88,9 @@ PrintOutcome RunPrintJob(PrintHooks& hooks, CPrintInfo& info, const PrintSteps& 
             continue;
         if (!firstPage) {
             const bool goOn = !steps.continuePrinting || steps.continuePrinting(info);
-            if (!goOn || !printer.newPage()) {
-                printer.abort();
+            if (!goOn || !device->newPage()) {
+                if (!writer)
+                    printer.abort();
                 painter.end();
                 return PrintOutcome::Abandoned;
             }
@@ -79,9 +99,14 @@ PrintOutcome RunPrintJob(PrintHooks& hooks, CPrintInfo& info, const PrintSteps& 
         info.m_nCurPage = page;
         hooks.OnPrint(painter, info);
     }
-    // Ending the painter sends the job; a printer that fails here has taken
-    // nothing.
+    // Ending the painter sends a job drawn on the printer; a printer that
+    // fails here has taken nothing.
     if (!painter.end())
         return PrintOutcome::Abandoned;
+    if (writer) {
+        writer.reset();
+        if ((info.failure = steps.deliver(document.data(), printer)))
+            return PrintOutcome::Refused;
+    }
     return PrintOutcome::Printed;
 }

@@ -1,9 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
+#include <QByteArray>
 #include <QPageRanges>
 
+#include "ui/PrintService.h"
+
+class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
 
@@ -39,6 +44,8 @@ struct CPrintInfo {
     int m_nCurPage = 1;
     // The device of the job once it is prepared; null when there is none.
     QPrinter* printer = nullptr;
+    // Why the job did not reach its destination, once it has not.
+    std::optional<PrintFailure> failure;
 };
 
 // What a view contributes to the print flow, in the order the flow calls
@@ -68,15 +75,23 @@ enum class PrintOutcome {
 // The device steps of a job, replaceable so that a refusing printer or a
 // cancel between pages can be had without a real one.
 struct PrintSteps {
-    // Starts the painter on the printer; false when the printer refuses.
-    std::function<bool(QPainter&, QPrinter&)> beginPainter;
+    // Starts the painter on the job's device; false when it refuses.
+    std::function<bool(QPainter&, QPagedPaintDevice&)> beginPainter;
     // Asked after every page but the last; false abandons the job.
     std::function<bool(const CPrintInfo&)> continuePrinting;
+    // Takes the finished job, drawn into a PDF on the printer's paper, to
+    // where the printer sends it; why not when it was not taken. Without it,
+    // or for a printer that CanDeliver refuses, the pages are drawn on the
+    // printer itself.
+    std::function<std::optional<PrintFailure>(const QByteArray& pdf, QPrinter& printer)> deliver;
 };
 
 // Runs a whole print job (not a preview): prepare, begin, every chosen page
 // in ascending order with a new sheet between pages, end. The end step runs
-// once, whatever the outcome.
+// once, whatever the outcome. With a delivery step the pages are drawn into
+// a PDF of the printer's page layout and resolution, which is delivered only
+// once every page is drawn: a job abandoned halfway sends nothing, and a job
+// that is not taken is Refused with info.failure saying why.
 PrintOutcome RunPrintJob(PrintHooks& hooks, CPrintInfo& info, const PrintSteps& steps = {});
 
 // A prepared job that ends when this object goes: the preview holds one for

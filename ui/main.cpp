@@ -12,14 +12,15 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QStringList>
-#include <QTemporaryFile>
 
+#include "core/FileWrite.h"
 #include "core/GameFolder.h"
 #include "layout/QtDevices.h"
 #include "ui/CommandIds.h"
 #include "ui/MainFrm.h"
 #include "ui/OrvApp.h"
 #include "ui/OrvView.h"
+#include "ui/PrintService.h"
 
 namespace {
 
@@ -136,59 +137,24 @@ bool HaveDisplay()
 #endif
 }
 
-// A PDF writer as the current printer: the pages go to a temporary file next
-// to the target, which takes the target's name only once every page is out.
-class PdfTarget {
-public:
-    explicit PdfTarget(const QString& path) : path_(path), file_(path + QStringLiteral(".XXXXXX")) {}
+// A PDF writer as the current printer, on the paper asked for. Its pages go
+// to `path` by the program's file rule once they are all drawn.
+std::unique_ptr<QPrinter> MakePdfPrinter(const QString& path, QPageSize::PageSizeId paper)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    printer->setPageSize(QPageSize(paper));
+    printer->setPageOrientation(QPageLayout::Portrait);
+    // A PDF writer reaches the whole sheet: its hardware margins are 0.
+    UseHardwareMargins(*printer);
+    return printer;
+}
 
-    // Creates the temporary file; false (with error() set) when the target's
-    // folder cannot be written.
-    bool open()
-    {
-        if (!file_.open()) {
-            error_ = file_.errorString();
-            return false;
-        }
-        file_.close();
-        return true;
-    }
-
-    std::unique_ptr<QPrinter> makePrinter(QPageSize::PageSizeId paper) const
-    {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(file_.fileName());
-        printer->setPageSize(QPageSize(paper));
-        printer->setPageOrientation(QPageLayout::Portrait);
-        // A PDF writer reaches the whole sheet: its hardware margins are 0.
-        UseHardwareMargins(*printer);
-        return printer;
-    }
-
-    // Gives the written file the target's name; false (with error() set)
-    // when that fails, and the temporary file goes.
-    bool commit()
-    {
-        file_.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-        const QByteArray from = QFile::encodeName(file_.fileName());
-        const QByteArray to = QFile::encodeName(path_);
-        // rename() replaces an existing target in one step.
-        if (std::rename(from.constData(), to.constData()) != 0) {
-            error_ = QString::fromLocal8Bit(std::strerror(errno));
-            return false;
-        }
-        file_.setAutoRemove(false);
-        return true;
-    }
-
-    const QString& error() const { return error_; }
-
-private:
-    QString path_;
-    QTemporaryFile file_;  // removed unless committed
-    QString error_;
-};
+QString CannotWrite(const QString& path, const QString& reason)
+{
+    return QStringLiteral("cannot write ") + path + QStringLiteral(": ") + reason;
+}
 
 } // namespace
 
@@ -211,42 +177,37 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tallo"));
     QApplication::setOrganizationName(QStringLiteral("Tallo"));
 
-    COrvApp app{GameFolder(QFile::encodeName(options.folder).toStdString())};
-    std::unique_ptr<PdfTarget> target;
+    const GameFolder folder(QFile::encodeName(options.folder).toStdString());
+    COrvApp app{folder};
     if (options.pdf) {
-        target = std::make_unique<PdfTarget>(options.pdfFile);
-        if (!target->open()) {
-            Fail(QStringLiteral("cannot write ") + options.pdfFile + QStringLiteral(": ") + target->error());
+        // A target that may not or cannot be written is refused before any
+        // work is done; the write itself checks again.
+        if (auto error = CheckWriteTarget(QFile::encodeName(options.pdfFile).toStdString(), folder)) {
+            Fail(CannotWrite(options.pdfFile, QString::fromLocal8Bit(error->message)));
             return 1;
         }
         // The PDF writer is the printer that the metrics measure.
-        app.setPrinter(target->makePrinter(options.paper));
+        app.setPrinter(MakePdfPrinter(options.pdfFile, options.paper));
     }
     if (printing) {
         // No window is shown: what would be a message box goes to standard
         // error. A save the scan cannot read is only reported; the job fails
         // only if the printing does.
-        bool printMessage = false;
-        bool jobStarted = false;
-        app.stopMessageHook = [&](const QString& text) {
-            Fail(text);
-            printMessage = printMessage || jobStarted;
-        };
+        app.stopMessageHook = [](const QString& text) { Fail(text); };
         if (!app.InitInstance())
             return 1;
         if (!app.printer()) {
-            Fail(QStringLiteral("no printer to print on"));
+            Fail(app.printServiceSilent() ? SilentPrintServiceText() : QStringLiteral("no printer to print on"));
             return 1;
         }
-        jobStarted = true;
-        const PrintOutcome outcome = app.mainFrame()->view()->PrintReport(CPrintInfo::Kind::Direct);
-        if (outcome != PrintOutcome::Printed) {
-            if (!printMessage)
+        const COrvView::PrintResult result = app.mainFrame()->view()->PrintReport(CPrintInfo::Kind::Direct);
+        if (result.outcome != PrintOutcome::Printed) {
+            if (result.failure && !result.failure->target.isEmpty())
+                Fail(CannotWrite(result.failure->target, result.failure->reason));
+            else if (result.failure)
+                Fail(QStringLiteral("could not print: ") + result.failure->reason);
+            else
                 Fail(QStringLiteral("printing failed"));
-            return 1;
-        }
-        if (target && !target->commit()) {
-            Fail(QStringLiteral("cannot write ") + options.pdfFile + QStringLiteral(": ") + target->error());
             return 1;
         }
         return app.ExitInstance();

@@ -11,7 +11,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
@@ -29,8 +29,14 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include "PrivateCups.h"
 #include "TempGameFolder.h"
+#include "WriteTargets.h"
+#include "core/FileWrite.h"
 #include "core/GameFolder.h"
 #include "core/ReportBuilder.h"
 #include "core/ReportPrinter.h"
@@ -40,6 +46,11 @@
 #include "layout/ReportFont.h"
 #include "saves/SaveScan.h"
 #include "tools/SaveBuilder.h"
+#include "ui/CommandIds.h"
+#include "ui/MainFrm.h"
+#include "ui/OrvApp.h"
+#include "ui/OrvView.h"
+#include "ui/PrintService.h"
 
 namespace {
 
@@ -73,9 +84,12 @@ Outcome RunProgram(const QString& program, const QStringList& arguments)
 }
 
 // tallo with no display: it must choose the offscreen platform itself.
-Outcome RunTallo(const QStringList& arguments)
+// `setUp` runs in the child before tallo starts (a umask, a file size limit).
+Outcome RunTallo(const QStringList& arguments, int timeoutMs = 120000, std::function<void()> setUp = {})
 {
     QProcess process;
+    if (setUp)
+        process.setChildProcessModifier(setUp);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("DISPLAY"));
@@ -83,7 +97,7 @@ Outcome RunTallo(const QStringList& arguments)
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(TALLO_BINARY), arguments);
     Outcome run;
-    if (!process.waitForFinished(120000)) {
+    if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         process.waitForFinished();
         run.err = "tallo did not finish";
@@ -274,6 +288,85 @@ TEST_F(DirectPrint, PrintsEveryPageOfTheReportOnTheDefaultPrinter)
     ExpectPagesAsMeasured(PdfPages(pdf), expected);
 }
 
+// A queue that does not take jobs: tallo says what CUPS says, and fails.
+TEST_F(DirectPrint, RefusedJobFailsWithTheServicesOwnMessage)
+{
+    TempGameFolder folder;
+    WriteLongReport(folder, 10);
+    std::filesystem::remove(cups_->outputPath());
+    ASSERT_EQ(RunProgram(QStringLiteral("cupsreject"), {QString::fromLatin1(PrivateCups::kQueue)}).status, 0);
+    const Outcome run = RunTallo({QStringLiteral("--print"), QString::fromStdString(folder.root())});
+    RunProgram(QStringLiteral("cupsaccept"), {QString::fromLatin1(PrivateCups::kQueue)});
+
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains("tallo: could not print: Destination \"TalloPDF\" is not accepting jobs.\n"))
+        << run.err.constData();
+    EXPECT_EQ(JobsLeft(), "");
+    EXPECT_FALSE(std::filesystem::exists(cups_->outputPath()));
+}
+
+// A print service that takes the connection but never answers (a stopped
+// cupsd) is given up on within seconds, not minutes.
+TEST_F(DirectPrint, SilentServiceIsGivenUpOn)
+{
+    TempGameFolder folder;
+    WriteLongReport(folder, 10);
+    const int pid = cups_->pid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    const Outcome run = RunTallo({QStringLiteral("--print"), QString::fromStdString(folder.root())}, 60000);
+    ::kill(pid, SIGCONT);
+
+    EXPECT_EQ(run.status, 1) << run.err.constData();
+    EXPECT_TRUE(run.err.contains("tallo: The print service (CUPS) does not answer.\n")) << run.err.constData();
+}
+
+// The window's print job, whose queue goes away, or whose print service
+// ends, while the pages are drawn: the message box says what CUPS said, and
+// nothing counts as printed.
+class LostJob : public DirectPrint {
+protected:
+    // Prints the folder's report directly from the window; `meanwhile` runs
+    // when the pages are drawn, before the job is sent.
+    QStringList PrintFromTheWindow(const std::function<void()>& meanwhile)
+    {
+        TempGameFolder folder;
+        WriteLongReport(folder, 10);
+        COrvApp app{GameFolder(folder.root())};
+        QStringList messages;
+        app.stopMessageHook = [&messages](const QString& text) { messages << text; };
+        if (!app.InitInstance() || !app.printer())
+            return {QStringLiteral("no window or no printer")};
+        COrvView& view = *app.mainFrame()->view();
+        view.printSteps.deliver = [&](const QByteArray& pdf, QPrinter& printer) {
+            meanwhile();
+            return DeliverJob(pdf, printer, app.folder());
+        };
+        app.mainFrame()->OnCommand(ID_FILE_PRINT_DIRECT);
+        return messages;
+    }
+};
+
+TEST_F(LostJob, QueueRemovedMeanwhile)
+{
+    const QStringList messages = PrintFromTheWindow([] {
+        RunProgram(QStringLiteral("lpadmin"), {QStringLiteral("-x"), QString::fromLatin1(PrivateCups::kQueue)});
+    });
+    ASSERT_TRUE(cups_->RestoreQueue()) << cups_->problem();
+    ASSERT_EQ(messages.size(), 1) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(messages.front().toStdString(), "Could not start print job.\nThe printer or class does not exist.");
+}
+
+TEST_F(LostJob, ServiceEndedMeanwhile)
+{
+    const QStringList messages = PrintFromTheWindow([this] { cups_->Stop(); });
+    const bool restarted = cups_->Start();
+    ASSERT_EQ(messages.size(), 1) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(messages.front().startsWith(QStringLiteral("Could not start print job.\nthe print service cannot be reached: ")))
+        << messages.front().toStdString();
+    EXPECT_TRUE(restarted) << cups_->problem();
+}
+
 // ---- tallo --pdf ----
 
 struct PdfCase {
@@ -379,6 +472,53 @@ INSTANTIATE_TEST_SUITE_P(Targets, PdfUnwritable,
                     UnwritableCase{"TargetIsAFolder", "folder", "Is a directory"}),
     [](const testing::TestParamInfo<UnwritableCase>& info) { return std::string(info.param.name); });
 
+// Every place a PDF may be asked for: the game's files and links to them are
+// refused, so is anything that is no regular file, a failed write leaves
+// everything as it was, and a written PDF has the right permissions.
+class PdfTarget : public testing::TestWithParam<writetargets::Case> {};
+
+TEST_P(PdfTarget, IsRefusedOrWrittenAsTheFileRuleSays)
+{
+    using namespace writetargets;
+    Scene scene;
+    const Target target = GetParam().make(scene);
+    if (target.path.empty())
+        GTEST_SKIP() << target.skip;
+    const auto gameBefore = Snapshot(scene.game.root());
+    const auto scratchBefore = Snapshot(scene.scratch.root());
+
+    const Outcome run = RunTallo({QStringLiteral("--pdf"), QString::fromStdString(target.path),
+                                  QString::fromStdString(scene.game.root())},
+                                 120000, [target] {
+                                     ::umask(target.umask);
+                                     rlimit limit{target.fileSizeLimit, target.fileSizeLimit};
+                                     if (target.fileSizeLimit != RLIM_INFINITY)
+                                         ::setrlimit(RLIMIT_FSIZE, &limit);
+                                 });
+
+    EXPECT_EQ(Snapshot(scene.game.root()), gameBefore) << "a game file changed";
+    if (!target.written) {
+        EXPECT_EQ(run.status, 1);
+        const std::string reason = target.gameFile ? std::string(kGameFileRefusal) : target.reason;
+        EXPECT_TRUE(run.err.contains(QByteArray::fromStdString("tallo: cannot write " + target.path + ": " + reason + "\n")))
+            << run.err.constData();
+        EXPECT_EQ(Snapshot(scene.scratch.root()), scratchBefore) << "something was left or changed";
+        return;
+    }
+    ASSERT_EQ(run.status, 0) << run.err.constData();
+    EXPECT_TRUE(ReadAll(target.landsOn).starts_with("%PDF-"));
+    EXPECT_EQ(ModeOf(target.landsOn), target.mode);
+    auto after = Snapshot(scene.scratch.root());
+    const std::string landed = std::filesystem::relative(target.landsOn, scene.scratch.root()).string();
+    after.erase(landed);
+    auto before = scratchBefore;
+    before.erase(landed);
+    EXPECT_EQ(after, before) << "a temporary file was left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, PdfTarget, testing::ValuesIn(writetargets::Cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A save that the scan cannot read is reported, as in the window, and the
 // report of the newest readable save is still written.
 TEST(PdfScan, UnreadableSaveIsReportedAndThePdfStillWritten)
@@ -403,6 +543,8 @@ TEST(NoPrinter, PrintSaysSoAndFails)
     const Outcome run = RunTallo({QStringLiteral("--print"), QStringLiteral(TALLO_DEMO_FOLDER)});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.contains("tallo: no printer to print on")) << run.err.constData();
+    // Every measuring step finds no printer; the diagnostic says so once.
+    EXPECT_EQ(run.err.count("No default printer."), 1) << run.err.constData();
 }
 
 } // namespace
@@ -419,7 +561,7 @@ int main(int argc, char** argv)
     }
     int failed = 0;
     {
-        QGuiApplication application(argc, argv);
+        QApplication application(argc, argv);
         failed = RUN_ALL_TESTS();
     }
     g_cups.reset();

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/FileError.h"
+#include "core/GameFolder.h"
+
+// Every file the program writes (the saved report, the PDF, any export)
+// goes through WriteFileSafely, so that one set of rules holds for all:
+//
+// - The target is resolved with its links; a link is written through, to
+//   the file it leads to.
+// - Never a game file: not the game folder's item list (in any case), nothing
+//   inside its save folder, and no link to either.
+// - Never over something that is not a regular file (a folder, a device, a
+//   pipe).
+// - The bytes go to a temporary file in the target's folder; every write is
+//   checked, the file is flushed to disk and closed, and only then renamed
+//   over the target. An existing target keeps its permission bits; a new one
+//   gets 0666 less the umask.
+// - On any failure the temporary file is removed and the old file stays as
+//   it was; so it is when SIGINT or SIGTERM ends the program mid-write.
+
+// Why a target was refused or could not be written. `path` is the target as
+// the caller gave it; `message` the system's reason or the program's own.
+struct WriteError : FileError {
+    bool gameFile = false;  // refused: the target is one of the game's files
+};
+
+// The reason given for a game file.
+inline constexpr std::string_view kGameFileRefusal = "this is one of the game's files, which Tallo never writes";
+
+// Checks `target` against the rules above without writing anything: the
+// error a write would be refused with, or none. A target whose folder does
+// not exist is refused with the system's reason.
+std::optional<WriteError> CheckWriteTarget(const std::string& target, const GameFolder& game);
+
+// Writes `bytes` to `target` by the rules above; the error says why not.
+std::optional<WriteError> WriteFileSafely(const std::string& target, const GameFolder& game, std::string_view bytes);

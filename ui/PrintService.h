@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+
+class GameFolder;
+class QPrinter;
+
+// Why a print job did not reach its destination.
+struct PrintFailure {
+    QString target;  // the file of a job to a file; empty for a printer
+    QString reason;  // in the print service's or the system's own words
+};
+
+// Whether the system's print service answers. A service that is there but
+// does not answer (a stopped cupsd) would hold every printer query for
+// minutes; this asks with a time limit of its own.
+enum class PrintServiceState {
+    Answers,      // it answered
+    Unreachable,  // there is none to talk to: no printers, at once
+    Silent,       // it took the connection but did not answer in time
+};
+PrintServiceState ProbePrintService();
+
+// The text for a service that does not answer.
+QString SilentPrintServiceText();
+
+// Whether DeliverJob can take the jobs of `printer`: a PDF printer, which
+// names its output file, and, where the program is built with CUPS, a CUPS
+// printer. Other printers are drawn on directly.
+bool CanDeliver(const QPrinter& printer);
+
+// Takes a job, drawn into the PDF `pdf`, to where `printer` sends it: the
+// output file of a PDF printer, written by the program's one file rule
+// (never a game file of `game`), or one job on the printer's CUPS queue with
+// the printer's paper, copies and sides. Returns why not when the file could
+// not be written, or when CUPS did not take the whole job (refused, queue
+// gone, service lost or silent).
+std::optional<PrintFailure> DeliverJob(const QByteArray& pdf, const QPrinter& printer, const GameFolder& game);
