@@ -39,7 +39,7 @@ target_compile_definitions(test_PrintCommand PRIVATE QT_NO_CAST_FROM_ASCII
   TALLO_BINARY="$<TARGET_FILE:tallo>" TALLO_DEMO_FOLDER="${PROJECT_SOURCE_DIR}/demo")
 add_dependencies(test_PrintCommand tallo)
 add_test(NAME PrintCommand.DirectPrint COMMAND test_PrintCommand --private-cups
-  --gtest_filter=DirectPrint.*:LostJob.QueueRemovedMeanwhile)
+  --gtest_filter=DirectPrint.*:LostJob.QueueRemovedMeanwhile:LostJob.ServiceSilentWhenPrinting)
 # Ends its print service halfway, so it runs in a process of its own.
 add_test(NAME PrintCommand.ServiceLost COMMAND test_PrintCommand --private-cups --gtest_filter=LostJob.ServiceEndedMeanwhile)
 add_test(NAME PrintCommand.PdfExport COMMAND test_PrintCommand --gtest_filter=*Pdf*:NoPrinter.*)

@@ -326,9 +326,10 @@ TEST_F(DirectPrint, SilentServiceIsGivenUpOn)
 // nothing counts as printed.
 class LostJob : public DirectPrint {
 protected:
-    // Prints the folder's report directly from the window; `meanwhile` runs
-    // when the pages are drawn, before the job is sent.
-    QStringList PrintFromTheWindow(const std::function<void()>& meanwhile)
+    // Prints the folder's report directly from the window; `before` runs
+    // once the window is up, `meanwhile` when the pages are drawn, before
+    // the job is sent. Returns the message boxes' texts.
+    QStringList PrintFromTheWindow(const std::function<void()>& meanwhile, const std::function<void()>& before = {})
     {
         TempGameFolder folder;
         WriteLongReport(folder, 10);
@@ -342,10 +343,24 @@ protected:
             meanwhile();
             return DeliverJob(pdf, printer, app.folder());
         };
+        if (before)
+            before();
         app.mainFrame()->OnCommand(ID_FILE_PRINT_DIRECT);
         return messages;
     }
 };
+
+// The window asks first, and says so, when the print service stops
+// answering after the start.
+TEST_F(LostJob, ServiceSilentWhenPrinting)
+{
+    bool drawn = false;
+    const int pid = cups_->pid();
+    const QStringList messages = PrintFromTheWindow([&drawn] { drawn = true; }, [pid] { ::kill(pid, SIGSTOP); });
+    ::kill(pid, SIGCONT);
+    EXPECT_FALSE(drawn);
+    EXPECT_EQ(messages.join(QLatin1Char('|')).toStdString(), "The print service (CUPS) does not answer.");
+}
 
 TEST_F(LostJob, QueueRemovedMeanwhile)
 {
