@@ -1,8 +1,9 @@
 // tallo-report: the quest report of a Darklands save on standard output.
 
 #include <cerrno>
+#include <charconv>
+#include <optional>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -26,7 +27,10 @@ constexpr const char* kUsage =
     "  --save SUFFIX          report on SAVES/DKSAVE<SUFFIX>.SAV instead of the newest save\n"
     "  --page-mode            lay the report out in pages, as printed\n"
     "  --lines-per-page L     report lines per page in page mode (L >= 1)\n"
-    "  --help                 show this help\n";
+    "  --help                 show this help\n"
+    "  --version              show the version\n"
+    "\n"
+    "An option's value may also follow it after \"=\", as in --save=3.\n";
 
 struct Options {
     bool list = false;
@@ -38,67 +42,94 @@ struct Options {
     std::string folder;
 };
 
-[[noreturn]] void UsageError(const std::string& message)
+// What reading the command line comes to: the options to run with, or the
+// exit status to stop with at once (help, version, a usage error).
+struct Parsed {
+    Options options;
+    std::optional<int> exitStatus;
+};
+
+Parsed UsageError(const std::string& message)
 {
     std::fprintf(stderr, "tallo-report: %s\n%s", message.c_str(), kUsage);
-    std::exit(2);
+    return Parsed{{}, 2};
 }
 
 bool ParseCount(std::string_view text, int& value)
 {
-    if (text.empty() || text.size() > 9)
-        return false;
     int n = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        n = n * 10 + (c - '0');
-    }
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return false;
     value = n;
     return true;
 }
 
-Options ParseOptions(int argc, char** argv)
+Parsed ParseOptions(int argc, char** argv)
 {
     Options options;
     bool haveLines = false;
     bool onlyFolders = false;
     for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
+        std::string_view arg = argv[i];
+        // "--option=value" stands for "--option value".
+        std::optional<std::string_view> attached;
+        if (!onlyFolders && arg.starts_with("--")) {
+            if (const std::size_t equals = arg.find('='); equals != std::string_view::npos) {
+                attached = arg.substr(equals + 1);
+                arg = arg.substr(0, equals);
+            }
+        }
+        const auto value = [&]() -> std::optional<std::string_view> {
+            if (attached)
+                return attached;
+            if (i + 1 < argc)
+                return std::string_view(argv[++i]);
+            return std::nullopt;
+        };
+        const bool takesValue = arg == "--save" || arg == "--lines-per-page";
+        if (attached && !takesValue)
+            return UsageError(std::string(arg) + " takes no value");
+
         if (!onlyFolders && arg == "--") {
             onlyFolders = true;
         } else if (!onlyFolders && (arg == "--help" || arg == "-h")) {
             std::fputs(kUsage, stdout);
-            std::exit(0);
+            return Parsed{{}, 0};
+        } else if (!onlyFolders && arg == "--version") {
+            std::printf("tallo-report %s\n", TALLO_VERSION);
+            return Parsed{{}, 0};
         } else if (!onlyFolders && arg == "--list") {
             options.list = true;
         } else if (!onlyFolders && arg == "--page-mode") {
             options.pageMode = true;
         } else if (!onlyFolders && arg == "--save") {
-            if (i + 1 >= argc)
-                UsageError("--save needs a SUFFIX");
+            const auto suffix = value();
+            if (!suffix)
+                return UsageError("--save needs a SUFFIX");
             options.haveSave = true;
-            options.save = argv[++i];
+            options.save = std::string(*suffix);
         } else if (!onlyFolders && arg == "--lines-per-page") {
-            if (i + 1 >= argc)
-                UsageError("--lines-per-page needs a number");
-            if (!ParseCount(argv[++i], options.linesPerPage) || options.linesPerPage < 1)
-                UsageError("--lines-per-page needs a whole number of at least 1");
+            const auto lines = value();
+            if (!lines)
+                return UsageError("--lines-per-page needs a number");
+            if (!ParseCount(*lines, options.linesPerPage) || options.linesPerPage < 1)
+                return UsageError("--lines-per-page needs a whole number of at least 1");
             haveLines = true;
         } else if (!onlyFolders && arg.starts_with("-") && arg != "-") {
-            UsageError("unknown option " + std::string(arg));
+            return UsageError("unknown option " + std::string(argv[i]));
         } else {
             if (options.haveFolder)
-                UsageError("more than one GAME_FOLDER given");
+                return UsageError("more than one GAME_FOLDER given");
             options.haveFolder = true;
             options.folder = std::string(arg);
         }
     }
     if (options.pageMode != haveLines)
-        UsageError("--page-mode and --lines-per-page go together");
+        return UsageError("--page-mode and --lines-per-page go together");
     if (options.list && options.haveSave)
-        UsageError("--list and --save exclude each other");
-    return options;
+        return UsageError("--list and --save exclude each other");
+    return Parsed{options, std::nullopt};
 }
 
 void PrintError(const FileError& error)
@@ -110,7 +141,10 @@ void PrintError(const FileError& error)
 
 int main(int argc, char** argv)
 {
-    const Options options = ParseOptions(argc, argv);
+    const Parsed parsed = ParseOptions(argc, argv);
+    if (parsed.exitStatus)
+        return *parsed.exitStatus;
+    const Options& options = parsed.options;
     const GameFolder folder(options.folder);
     ReportState state;
     state.scrollMode = options.pageMode ? 0 : 1;

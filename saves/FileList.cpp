@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "core/ReportState.h"
-#include "ui/DialogUnits.h"
+#include "layout/DialogUnits.h"
 
 CFileListDlg::CFileListDlg(ReportState& state, QWidget* parent) : QDialog(parent), state_(state)
 {

@@ -6,6 +6,7 @@ target_link_libraries(test_Metrics PRIVATE tallo_core GTest::gtest_main)
 gtest_discover_tests(test_Metrics DISCOVERY_TIMEOUT 30)
 
 if(TALLO_GUI)
+  qt_standard_project_setup()
   # The private CUPS server for tests that need a printer.
   add_library(tallo_private_cups STATIC ${CMAKE_CURRENT_LIST_DIR}/PrivateCups.cpp)
   target_include_directories(tallo_private_cups PUBLIC ${CMAKE_CURRENT_LIST_DIR})

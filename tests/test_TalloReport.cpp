@@ -376,8 +376,30 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"PageModeWithoutLines"}, {"--page-mode"}},
                       UsageCase{{"LinesWithoutPageMode"}, {"--lines-per-page", "3"}},
                       UsageCase{{"ListAndSave"}, {"--list", "--save", "1"}},
+                      UsageCase{{"ValueOnAFlag"}, {"--list=yes"}},
+                      UsageCase{{"AttachedLinesNotANumber"}, {"--page-mode", "--lines-per-page=4x"}},
                       UsageCase{{"TwoFolders"}, {"one", "two"}}),
     RowName);
+
+TEST(TalloReportVersion, PrintsTheVersionAndSucceeds)
+{
+    const RunResult r = RunTalloReport({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string("tallo-report ") + TALLO_VERSION + "\n");
+    EXPECT_EQ(r.err, "");
+}
+
+// "--option=value" reads as "--option value".
+TEST_F(TalloReport, OptionValuesMayBeAttached)
+{
+    game_.writeSave("SAVES/DKSAVE3.SAV", TwoQuests());
+    game_.writeSave("SAVES/DKSAVE4.SAV", SaveBuilder().texts("Newer", "Save"));
+    const RunResult apart = RunTalloReport({"--page-mode", "--lines-per-page", "3", "--save", "3", game_.root()});
+    const RunResult attached = RunTalloReport({"--page-mode", "--lines-per-page=3", "--save=3", game_.root()});
+    EXPECT_EQ(attached.status, 0) << attached.err;
+    EXPECT_TRUE(attached.out.starts_with(kTitle + "    Page 1 of ")) << attached.out;
+    EXPECT_EQ(attached.out, apart.out);
+}
 
 TEST(TalloReportHelp, PrintsUsageAndSucceeds)
 {

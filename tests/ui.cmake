@@ -3,6 +3,7 @@
 # under a private X server.
 
 find_package(Qt6 6.4 REQUIRED COMPONENTS Test)
+qt_standard_project_setup()
 
 function(tallo_ui_test name)
   add_executable(${name} ${CMAKE_CURRENT_LIST_DIR}/${name}.cpp)

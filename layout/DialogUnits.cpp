@@ -1,18 +1,9 @@
-#include "ui/DialogUnits.h"
-
-#include <cmath>
+#include "layout/DialogUnits.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 
-namespace {
-
-int MulDiv(int value, int numerator, int denominator)
-{
-    return static_cast<int>(std::lround(static_cast<double>(value) * numerator / denominator));
-}
-
-} // namespace
+#include "layout/Metrics.h"
 
 DialogUnits::DialogUnits(const QFont& font)
 {
