@@ -4,8 +4,7 @@
 
 function(tallo_core_test name)
   add_executable(${name} ${name}.cpp)
-  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE tallo_core tallo_savebuilder GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE tallo_core tallo_test_support GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30)
 endfunction()
 

@@ -2,19 +2,13 @@
 # devices, and the measurement of a real CUPS printer.
 
 add_executable(test_Metrics ${CMAKE_CURRENT_LIST_DIR}/test_Metrics.cpp)
-target_link_libraries(test_Metrics PRIVATE tallo_core GTest::gtest_main)
+target_link_libraries(test_Metrics PRIVATE tallo_core tallo_test_support GTest::gtest_main)
 gtest_discover_tests(test_Metrics DISCOVERY_TIMEOUT 30)
 
 if(TALLO_GUI)
   qt_standard_project_setup()
-  # The private CUPS server for tests that need a printer.
-  add_library(tallo_private_cups STATIC ${CMAKE_CURRENT_LIST_DIR}/PrivateCups.cpp)
-  target_include_directories(tallo_private_cups PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-  target_compile_definitions(tallo_private_cups PRIVATE
-    TALLO_PRIVATE_CUPSD="${CMAKE_CURRENT_LIST_DIR}/cups/private-cupsd")
-
   add_executable(test_QtDevices ${CMAKE_CURRENT_LIST_DIR}/test_QtDevices.cpp)
-  target_link_libraries(test_QtDevices PRIVATE tallo_layout_qt GTest::gtest)
+  target_link_libraries(test_QtDevices PRIVATE tallo_layout_qt tallo_test_qtmain)
   target_compile_definitions(test_QtDevices PRIVATE QT_NO_CAST_FROM_ASCII)
   gtest_discover_tests(test_QtDevices DISCOVERY_TIMEOUT 30
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
@@ -22,10 +16,10 @@ if(TALLO_GUI)
   # libcups settles on its server at first use, so the two situations run in
   # two processes: one with the private server, one with no server at all.
   add_executable(test_PrinterMetrics ${CMAKE_CURRENT_LIST_DIR}/test_PrinterMetrics.cpp)
-  target_link_libraries(test_PrinterMetrics PRIVATE tallo_layout_qt tallo_private_cups GTest::gtest)
+  target_link_libraries(test_PrinterMetrics PRIVATE tallo_layout_qt tallo_test_qtmain)
   target_compile_definitions(test_PrinterMetrics PRIVATE QT_NO_CAST_FROM_ASCII)
   add_test(NAME PrinterMetrics.RealPrinter
-    COMMAND test_PrinterMetrics --gtest_filter=*/RealPrinter.*)
+    COMMAND test_PrinterMetrics --private-cups --gtest_filter=*/RealPrinter.*)
   add_test(NAME PrinterMetrics.NoPrinterReachable
     COMMAND test_PrinterMetrics --gtest_filter=NoPrinterReachable*)
   set_tests_properties(PrinterMetrics.RealPrinter PROPERTIES

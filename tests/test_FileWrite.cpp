@@ -62,7 +62,7 @@ TEST_P(WriteTargetRule, RefusesOrWritesAsTheRuleSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, WriteTargetRule, ::testing::ValuesIn(Cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName);
 
 // A link is written through: it still stands, pointing where it did.
 TEST(WriteFileSafely, KeepsALinkAndReplacesItsFile)

@@ -11,13 +11,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
+#include "Process.h"
 #include "UiTestFolder.h"
 #include "WriteTargets.h"
 #include "core/ReportPrinter.h"
@@ -37,6 +37,18 @@ Paging PagingState(const CMainFrame& frame)
 {
     return {frame.action(ID_VIEW_FIRSTPAGE)->isEnabled(), frame.action(ID_VIEW_PREVIOUSPAGE)->isEnabled(),
             frame.action(ID_VIEW_NEXTPAGE)->isEnabled(), frame.action(ID_VIEW_LASTPAGE)->isEnabled()};
+}
+
+// The real tallo, with or without a display to show a window on.
+ProcessResult RunTallo(const QStringList& arguments, bool withoutDisplay)
+{
+    std::vector<std::string> args;
+    for (const QString& argument : arguments)
+        args.push_back(argument.toStdString());
+    ProcessOptions options;
+    options.withoutDisplay = withoutDisplay;
+    options.timeoutMilliseconds = 30000;
+    return RunProcess(TALLO_BINARY, args, options);
 }
 
 QString Caption(const ReportState& state)
@@ -609,12 +621,9 @@ void TestMainFrame::commandLineMistakesGiveTheUsage()
 {
     QFETCH(QStringList, arguments);
 
-    QProcess tallo;
-    tallo.start(QStringLiteral(TALLO_BINARY), arguments);
-    QVERIFY(tallo.waitForFinished(30000));
-    QCOMPARE(tallo.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(tallo.exitCode(), 2);
-    QVERIFY(tallo.readAllStandardError().contains("usage: tallo [GAME_FOLDER]"));
+    const ProcessResult tallo = RunTallo(arguments, false);
+    QCOMPARE(tallo.status, 2);
+    QVERIFY(QByteArray::fromStdString(tallo.err).contains("usage: tallo [GAME_FOLDER]"));
 }
 
 // The command line is read before the window system is asked for: help and
@@ -625,6 +634,14 @@ void TestMainFrame::withoutADisplay_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("expected");  // on standard output for 0, standard error otherwise
     QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << QByteArray("usage: tallo [GAME_FOLDER]");
+    QTest::newRow("version") << QStringList{QStringLiteral("--version")} << 0
+                             << QByteArray("tallo " TALLO_VERSION "\n");
+    // Qt takes its own options, with their values.
+    QTest::newRow("a Qt option before the version")
+        << QStringList{QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("--version")} << 0
+        << QByteArray("tallo " TALLO_VERSION "\n");
+    QTest::newRow("a value after =") << QStringList{QStringLiteral("--paper=A4")} << 2
+                                     << QByteArray("tallo: --paper goes with --pdf\nusage: tallo");
     QTest::newRow("an unknown option") << QStringList{QStringLiteral("--bogus")} << 2
                                        << QByteArray("tallo: unknown option --bogus\nusage: tallo");
     QTest::newRow("the window") << QStringList{QStringLiteral("demo")} << 1
@@ -637,17 +654,9 @@ void TestMainFrame::withoutADisplay()
     QFETCH(int, status);
     QFETCH(QByteArray, expected);
 
-    QProcess tallo;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    tallo.setProcessEnvironment(env);
-    tallo.start(QStringLiteral(TALLO_BINARY), arguments);
-    QVERIFY(tallo.waitForFinished(30000));
-    QCOMPARE(tallo.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(tallo.exitCode(), status);
-    const QByteArray text = status == 0 ? tallo.readAllStandardOutput() : tallo.readAllStandardError();
+    const ProcessResult tallo = RunTallo(arguments, true);
+    QCOMPARE(tallo.status, status);
+    const QByteArray text = QByteArray::fromStdString(status == 0 ? tallo.out : tallo.err);
     QVERIFY2(text.startsWith(expected), text.constData());
 }
 

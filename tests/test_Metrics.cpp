@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "Printers.h"
+#include "TestRows.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,11 +11,6 @@
 #include "layout/FixedDevice.h"
 #include "layout/Metrics.h"
 
-// Found by argument-dependent lookup, next to MetricsRect.
-void PrintTo(const MetricsRect& r, std::ostream* os)
-{
-    *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
-}
 
 namespace {
 
@@ -49,9 +47,7 @@ ReportState StateWith(int lines, int scrollMode)
     return state;
 }
 
-struct PaginationCase {
-    const char* name;
-    friend void PrintTo(const PaginationCase& c, std::ostream* os) { *os << c.name; }
+struct PaginationCase : Row {
     std::optional<FixedDeviceModel> printer;  // empty: no printer, the screen stands in
     FixedDeviceModel screen;
     int lines;
@@ -98,44 +94,42 @@ INSTANTIATE_TEST_SUITE_P(
     FixedDevices, Pagination,
     testing::Values(
         // T = B = 300, available = 6600 - 600 - 168 = 5832, 5832 / 84 = 69.4.
-        PaginationCase{"WorkedExample150Lines", kExamplePrinter, kScreen, 150, 0, 69, 3, kExampleStrips, kExampleMargins},
-        PaginationCase{"ExactMultipleAddsNoPage", kExamplePrinter, kScreen, 138, 0, 69, 2, kExampleStrips, kExampleMargins},
-        PaginationCase{"OneLineMoreAddsAPage", kExamplePrinter, kScreen, 139, 0, 69, 3, kExampleStrips, kExampleMargins},
-        PaginationCase{"EmptyReportPageMode", kExamplePrinter, kScreen, 0, 0, 69, 0, kExampleStrips, kExampleMargins},
-        PaginationCase{"EmptyReportScrollMode", kExamplePrinter, kScreen, 0, 1, 1, 0, kExampleStrips, kExampleMargins},
-        PaginationCase{"ScrollModeIsOnePage", kExamplePrinter, kScreen, 150, 1, 150, 1, kExampleStrips, kExampleMargins},
+        PaginationCase{{"WorkedExample150Lines"}, kExamplePrinter, kScreen, 150, 0, 69, 3, kExampleStrips, kExampleMargins},
+        PaginationCase{{"ExactMultipleAddsNoPage"}, kExamplePrinter, kScreen, 138, 0, 69, 2, kExampleStrips, kExampleMargins},
+        PaginationCase{{"OneLineMoreAddsAPage"}, kExamplePrinter, kScreen, 139, 0, 69, 3, kExampleStrips, kExampleMargins},
+        PaginationCase{{"EmptyReportPageMode"}, kExamplePrinter, kScreen, 0, 0, 69, 0, kExampleStrips, kExampleMargins},
+        PaginationCase{{"EmptyReportScrollMode"}, kExamplePrinter, kScreen, 0, 1, 1, 0, kExampleStrips, kExampleMargins},
+        PaginationCase{{"ScrollModeIsOnePage"}, kExamplePrinter, kScreen, 150, 1, 150, 1, kExampleStrips, kExampleMargins},
         // available = 818 - 600 - 168 = 50, less than one line of 84.
-        PaginationCase{"LessThanOneLineGivesOne",
+        PaginationCase{{"LessThanOneLineGivesOne"},
                        WithPaper(kExamplePrinter, {5100, 818}, {120, 120}, {4860, 578}), kScreen, 3, 0, 1, 3, kExampleStrips,
                        kExampleMargins},
         // 0.6 inch out of reach on the left: 10 units beyond the page margin.
-        PaginationCase{"WideStripGivesNegativeMargin",
+        PaginationCase{{"WideStripGivesNegativeMargin"},
                        WithPaper(kExamplePrinter, {5100, 6600}, {360, 120}, {4500, 6360}), kScreen, 150, 0, 69, 3,
                        MetricsRect{60, 20, 40, 20}, MetricsRect{-10, 30, 10, 30}},
         // The screen stands in: no paper, so available = 0 - 100 - 28 = -128
         // and 128 / 14 = 9. The screen's far edges come out as strips of
         // minus its size; the bottom one becomes a magnitude, the right not.
-        PaginationCase{"ScreenStandsInForMissingPrinter", std::nullopt,
+        PaginationCase{{"ScreenStandsInForMissingPrinter"}, std::nullopt,
                        FixedScreenModel(100, {1280, 1024}, FontMetrics{14, 0, 8}), 20, 0, 9, 3,
                        MetricsRect{0, 0, -1280, 1024}, MetricsRect{50, 50, 1330, -974}},
         // h = -7 x 150 / 100 = -10.5, rounded away from zero to -11:
         // available = 1650 - 150 - 22 = 1478, 1478 / 11 = 134 (not 148).
-        PaginationCase{"LineHeightRoundsToNearestDeviceUnit",
+        PaginationCase{{"LineHeightRoundsToNearestDeviceUnit"},
                        FixedPrinterModel(150, {1275, 1650}, {0, 0}, {1275, 1650}, FontMetrics{7, 0, 4}),
                        kScreen, 200, 0, 134, 2, MetricsRect{}, MetricsRect{50, 50, 50, 50}},
         // Half a logical unit of strip on each side rounds up to one.
-        PaginationCase{"HalfUnitStripsRoundAwayFromZero",
+        PaginationCase{{"HalfUnitStripsRoundAwayFromZero"},
                        FixedPrinterModel(200, {1700, 2200}, {1, 1}, {1697, 2197}, FontMetrics{15, 0, 9}), kScreen, 64, 0, 64, 1,
                        MetricsRect{1, 1, 1, 1}, MetricsRect{49, 49, 49, 49}},
         // A line of no device height counts as one unit, never divides by 0:
         // available = 6600 - 600 - 2 = 5998.
-        PaginationCase{"ZeroLineHeightCountsAsOneUnit", WithFont(kExamplePrinter, FontMetrics{0, 0, 8}), kScreen,
+        PaginationCase{{"ZeroLineHeightCountsAsOneUnit"}, WithFont(kExamplePrinter, FontMetrics{0, 0, 8}), kScreen,
                        5999, 0, 5998, 2, kExampleStrips, kExampleMargins}),
-    [](const testing::TestParamInfo<PaginationCase>& info) { return std::string(info.param.name); });
+    RowName);
 
-struct WidestLineCase {
-    const char* name;
-    friend void PrintTo(const WidestLineCase& c, std::ostream* os) { *os << c.name; }
+struct WidestLineCase : Row {
     std::vector<std::string> lines;
     int lineCount;  // may be short of the lines held
     int width;      // logical; the screen's characters are 8 wide
@@ -160,12 +154,12 @@ TEST_P(WidestLine, IsMeasuredOnTheScreen)
 
 INSTANTIATE_TEST_SUITE_P(
     FixedDevices, WidestLine,
-    testing::Values(WidestLineCase{"EmptyReport", {}, 0, 0},
-                    WidestLineCase{"TwoWidestOfEqualWidth", {"  ", "abcdef", "abc", "uvwxyz"}, 4, 48},
-                    WidestLineCase{"WidestLast", {"ab", "abc", "abcdefghij"}, 3, 80},
-                    WidestLineCase{"OnlyTheCountedLines", {"ab", "abc", "abcdefghij"}, 2, 24},
-                    WidestLineCase{"CountBeyondTheLinesHeld", {"ab", "abcd"}, 5, 32}),
-    [](const testing::TestParamInfo<WidestLineCase>& info) { return std::string(info.param.name); });
+    testing::Values(WidestLineCase{{"EmptyReport"}, {}, 0, 0},
+                    WidestLineCase{{"TwoWidestOfEqualWidth"}, {"  ", "abcdef", "abc", "uvwxyz"}, 4, 48},
+                    WidestLineCase{{"WidestLast"}, {"ab", "abc", "abcdefghij"}, 3, 80},
+                    WidestLineCase{{"OnlyTheCountedLines"}, {"ab", "abc", "abcdefghij"}, 2, 24},
+                    WidestLineCase{{"CountBeyondTheLinesHeld"}, {"ab", "abcd"}, 5, 32}),
+    RowName);
 
 TEST(RecomputeMetrics, ResetsCurrentPageWhenThePagesStayTheSame)
 {
@@ -216,9 +210,7 @@ TEST(RecomputeMetrics, WritesNoTraceWithAPrinterAndUsesANewOneNextTime)
     EXPECT_EQ(state.linesPerPage, (7016 - 600 - 168) / 84);
 }
 
-struct ConversionCase {
-    const char* name;
-    friend void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.name; }
+struct ConversionCase : Row {
     int value;
     int numerator;
     int denominator;
@@ -235,12 +227,12 @@ TEST_P(MulDivRounding, RoundsToNearestWithHalvesAwayFromZero)
 
 INSTANTIATE_TEST_SUITE_P(
     Conversions, MulDivRounding,
-    testing::Values(ConversionCase{"Exact", 14, 600, 100, 84}, ConversionCase{"HalfUp", 7, 150, 100, 11},
-                    ConversionCase{"NegativeHalfAwayFromZero", -7, 150, 100, -11},
-                    ConversionCase{"BelowHalfDown", 5, 100, 300, 2}, ConversionCase{"NegativeDivisor", 7, 150, -100, -11},
-                    ConversionCase{"NoOverflowInTheProduct", 2'000'000'000, 600, 1000, 1'200'000'000},
-                    ConversionCase{"ZeroDivisorGivesZero", 14, 600, 0, 0}),
-    [](const testing::TestParamInfo<ConversionCase>& info) { return std::string(info.param.name); });
+    testing::Values(ConversionCase{{"Exact"}, 14, 600, 100, 84}, ConversionCase{{"HalfUp"}, 7, 150, 100, 11},
+                    ConversionCase{{"NegativeHalfAwayFromZero"}, -7, 150, 100, -11},
+                    ConversionCase{{"BelowHalfDown"}, 5, 100, 300, 2}, ConversionCase{{"NegativeDivisor"}, 7, 150, -100, -11},
+                    ConversionCase{{"NoOverflowInTheProduct"}, 2'000'000'000, 600, 1000, 1'200'000'000},
+                    ConversionCase{{"ZeroDivisorGivesZero"}, 14, 600, 0, 0}),
+    RowName);
 
 TEST(Conversions, LogicalYGrowsUpDeviceYDown)
 {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "Printers.h"
+#include "TestRows.h"
+
 #include <QGuiApplication>
 #include <QPageSize>
 #include <QPrinter>
@@ -19,11 +22,6 @@
 #include "layout/QtDevices.h"
 #include "layout/ReportFont.h"
 
-// Found by argument-dependent lookup, next to MetricsRect.
-void PrintTo(const MetricsRect& r, std::ostream* os)
-{
-    *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
-}
 
 namespace {
 
@@ -48,9 +46,7 @@ struct TraceLog {
 // reach left and right, 36 points (half an inch) top and bottom.
 const MetricsRect kPdfQueueStrips{25, 50, 25, 50};
 
-struct PaperCase {
-    const char* name;
-    friend void PrintTo(const PaperCase& c, std::ostream* os) { *os << c.name; }
+struct PaperCase : Row {
     QPageSize::PageSizeId paper;
     // As the queue's PPD gives them, in whole points of 1/72 inch.
     int widthPoints;
@@ -59,20 +55,20 @@ struct PaperCase {
 
 class RealPrinter : public testing::TestWithParam<PaperCase> {
 protected:
-    static void SetUpTestSuite() { cups_ = std::make_unique<PrivateCups>(); }
-    static void TearDownTestSuite() { cups_.reset(); }
 
     void SetUp() override
     {
+        cups_ = TestPrivateCups();
+        if (!cups_)
+            GTEST_SKIP() << "run with --private-cups to measure a real printer";
         if (cups_->unavailable())
             GTEST_SKIP() << "no private CUPS server here: " << cups_->problem();
         ASSERT_TRUE(cups_->running()) << cups_->problem();
     }
 
-    static std::unique_ptr<PrivateCups> cups_;
+    PrivateCups* cups_ = nullptr;
 };
 
-std::unique_ptr<PrivateCups> RealPrinter::cups_;
 
 TEST_P(RealPrinter, MeasuresThePaperAndTheLinesPerPage)
 {
@@ -119,9 +115,9 @@ TEST_P(RealPrinter, MeasuresThePaperAndTheLinesPerPage)
 }
 
 INSTANTIATE_TEST_SUITE_P(PdfQueue, RealPrinter,
-                         testing::Values(PaperCase{"Letter", QPageSize::Letter, 612, 792},
-                                         PaperCase{"A4", QPageSize::A4, 595, 842}),
-                         [](const testing::TestParamInfo<PaperCase>& info) { return std::string(info.param.name); });
+                         testing::Values(PaperCase{{"Letter"}, QPageSize::Letter, 612, 792},
+                                         PaperCase{{"A4"}, QPageSize::A4, 595, 842}),
+                         RowName);
 
 // Run with CUPS_SERVER naming a socket that does not exist.
 TEST(NoPrinterReachable, TheScreenStandsInAndTheTraceSaysSo)
@@ -159,23 +155,3 @@ TEST(NoPrinterReachable, TheScreenStandsInAndTheTraceSaysSo)
 
 }  // namespace
 
-// Exits with 77 when every test that ran was skipped, so that ctest reports
-// a machine without a private CUPS server as skipped rather than passed, and
-// fails when a filter matched no test at all.
-int main(int argc, char** argv)
-{
-    // No window is shown; test discovery runs without ctest's environment.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    const int failed = RUN_ALL_TESTS();
-    const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
-    if (unit.test_to_run_count() == 0) {
-        std::cerr << "no test matched\n";
-        return 1;
-    }
-    if (failed == 0 && unit.skipped_test_count() > 0 && unit.successful_test_count() == 0)
-        return 77;
-    return failed;
-}

@@ -12,13 +12,14 @@
 #include <QPushButton>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QProcess>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "Process.h"
+#include "TestRows.h"
 #include "UiTestFolder.h"
 #include "ui/CommandIds.h"
 #include "ui/OrvView.h"
@@ -41,11 +42,10 @@ std::unique_ptr<QPrinter> PdfPrinter(const QString& path)
 // The text of each page of a PDF, as pdftotext reads it.
 QStringList PdfPageTexts(const QString& path)
 {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+    const ProcessResult run = RunProcess("pdftotext", {"-layout", path.toStdString(), "-"});
+    if (run.status != 0)
         return {QStringLiteral("pdftotext failed")};
-    QStringList pages = QString::fromLatin1(process.readAllStandardOutput()).split(QLatin1Char('\f'));
+    QStringList pages = QString::fromLatin1(QByteArray::fromStdString(run.out)).split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.last().isEmpty())
         pages.removeLast();  // the form feed after the last page
     return pages;
@@ -78,6 +78,26 @@ void Watch(COrvView& view, Recorder& recorder, Dialog answer)
     };
 }
 
+// One print job: how the report stands, how the job is asked for and
+// answered, and what must come of it.
+struct Job {
+    int quests = 10;          // two of them fill a page: 10 make 5 pages
+    bool pageMode = false;    // start in page mode, else scroll mode
+    int shownPage = 1;        // the page shown before printing
+    bool direct = false;      // Print Direct, else Print with the dialog
+    Dialog answer = Dialog::AllPages;
+    bool havePrinter = true;
+    bool printerRefuses = false;
+    int cancelAfter = 0;      // pages out before Cancel in the status window; 0: never
+    QStringList hooks;        // the hooks as they ran
+    QStringList headings;     // the page text ending each printed page's first line
+    QStringList messages;     // the message boxes shown
+};
+
+struct JobRow : Row {
+    Job job;
+};
+
 struct Snapshot {
     int scrollMode;
     int currentPage;
@@ -89,6 +109,8 @@ struct Snapshot {
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(JobRow)
 
 class TestPrinting : public QObject {
     Q_OBJECT
@@ -120,77 +142,50 @@ void TestPrinting::initTestCase()
 
 void TestPrinting::printJob_data()
 {
-    QTest::addColumn<int>("quests");        // two of them fill a page: 10 make 5 pages
-    QTest::addColumn<bool>("pageMode");     // start in page mode, else scroll mode
-    QTest::addColumn<int>("shownPage");     // the page shown before printing
-    QTest::addColumn<bool>("direct");       // Print Direct, else Print with the dialog
-    QTest::addColumn<int>("dialogAnswer");  // a Dialog
-    QTest::addColumn<bool>("havePrinter");
-    QTest::addColumn<bool>("printerRefuses");
-    QTest::addColumn<int>("cancelAfter");   // pages out before Cancel in the status window; 0: never
-    QTest::addColumn<QStringList>("hooks");
-    QTest::addColumn<QStringList>("headings");  // the page text ending each printed page's first line
-    QTest::addColumn<QStringList>("messages");
-
     const auto list = [](std::initializer_list<const char*> items) {
         QStringList out;
         for (const char* item : items)
             out << QString::fromLatin1(item);
         return out;
     };
-    const int all = int(Dialog::AllPages);
-    const int range = int(Dialog::Pages2To3);
-    const int cancel = int(Dialog::Cancel);
-
-    QTest::newRow("scroll mode, every page")
-        << 10 << false << 1 << false << all << true << false << 0
-        << list({"prepare", "begin", "print 1", "print 2", "print 3", "print 4", "print 5", "end"})
-        << list({"Page 1 of 5", "Page 2 of 5", "Page 3 of 5", "Page 4 of 5", "Page 5 of 5"}) << QStringList();
-    QTest::newRow("page mode on page 3, pages 2 to 3")
-        << 10 << true << 3 << false << range << true << false << 0
-        << list({"prepare", "begin", "print 2", "print 3", "end"})
-        << list({"Page 2 of 5", "Page 3 of 5"}) << QStringList();
-    QTest::newRow("scroll mode, pages 2 to 3")
-        << 10 << false << 1 << false << range << true << false << 0
-        << list({"prepare", "begin", "print 2", "print 3", "end"})
-        << list({"Page 2 of 5", "Page 3 of 5"}) << QStringList();
-    QTest::newRow("print direct from page mode on page 2: no dialog, every page")
-        << 6 << true << 2 << true << cancel << true << false << 0
-        << list({"prepare", "begin", "print 1", "print 2", "print 3", "end"})
-        << list({"Page 1 of 3", "Page 2 of 3", "Page 3 of 3"}) << QStringList();
-    QTest::newRow("empty report: one blank page")
-        << 0 << false << 1 << false << all << true << false << 0
-        << list({"prepare", "begin", "print 1", "end"}) << list({""}) << QStringList();
-    QTest::newRow("cancel in the dialog, from scroll mode")
-        << 10 << false << 1 << false << cancel << true << false << 0
-        << list({"prepare", "end"}) << QStringList() << QStringList();
-    QTest::newRow("cancel in the dialog, from page 4")
-        << 10 << true << 4 << false << cancel << true << false << 0
-        << list({"prepare", "end"}) << QStringList() << QStringList();
-    QTest::newRow("no printer")
-        << 10 << false << 1 << false << all << false << false << 0
-        << list({"prepare", "end"}) << QStringList() << QStringList();
-    QTest::newRow("printer refuses")
-        << 10 << false << 1 << false << all << true << true << 0
-        << list({"prepare", "begin", "end"}) << QStringList() << list({"Could not start print job."});
-    QTest::newRow("cancel in the status window after two pages")
-        << 10 << true << 5 << false << all << true << false << 2
-        << list({"prepare", "begin", "print 1", "print 2", "end"}) << QStringList() << QStringList();
+    const JobRow rows[] = {
+        {{"scroll mode, every page"},
+         {.hooks = list({"prepare", "begin", "print 1", "print 2", "print 3", "print 4", "print 5", "end"}),
+          .headings = list({"Page 1 of 5", "Page 2 of 5", "Page 3 of 5", "Page 4 of 5", "Page 5 of 5"})}},
+        {{"page mode on page 3, pages 2 to 3"},
+         {.pageMode = true, .shownPage = 3, .answer = Dialog::Pages2To3,
+          .hooks = list({"prepare", "begin", "print 2", "print 3", "end"}),
+          .headings = list({"Page 2 of 5", "Page 3 of 5"})}},
+        {{"scroll mode, pages 2 to 3"},
+         {.answer = Dialog::Pages2To3, .hooks = list({"prepare", "begin", "print 2", "print 3", "end"}),
+          .headings = list({"Page 2 of 5", "Page 3 of 5"})}},
+        {{"print direct from page mode on page 2: no dialog, every page"},
+         {.quests = 6, .pageMode = true, .shownPage = 2, .direct = true, .answer = Dialog::Cancel,
+          .hooks = list({"prepare", "begin", "print 1", "print 2", "print 3", "end"}),
+          .headings = list({"Page 1 of 3", "Page 2 of 3", "Page 3 of 3"})}},
+        {{"empty report: one blank page"},
+         {.quests = 0, .hooks = list({"prepare", "begin", "print 1", "end"}), .headings = list({""})}},
+        {{"cancel in the dialog, from scroll mode"}, {.answer = Dialog::Cancel, .hooks = list({"prepare", "end"})}},
+        {{"cancel in the dialog, from page 4"},
+         {.pageMode = true, .shownPage = 4, .answer = Dialog::Cancel, .hooks = list({"prepare", "end"})}},
+        {{"no printer"}, {.havePrinter = false, .hooks = list({"prepare", "end"})}},
+        {{"printer refuses"},
+         {.printerRefuses = true, .hooks = list({"prepare", "begin", "end"}),
+          .messages = list({"Could not start print job."})}},
+        {{"cancel in the status window after two pages"},
+         {.pageMode = true, .shownPage = 5, .cancelAfter = 2,
+          .hooks = list({"prepare", "begin", "print 1", "print 2", "end"})}},
+    };
+    QTest::addColumn<JobRow>("row");
+    for (const JobRow& row : rows)
+        QTest::newRow(row.name) << row;
 }
 
 void TestPrinting::printJob()
 {
-    QFETCH(int, quests);
-    QFETCH(bool, pageMode);
-    QFETCH(int, shownPage);
-    QFETCH(bool, direct);
-    QFETCH(int, dialogAnswer);
-    QFETCH(bool, havePrinter);
-    QFETCH(bool, printerRefuses);
-    QFETCH(int, cancelAfter);
-    QFETCH(QStringList, hooks);
-    QFETCH(QStringList, headings);
-    QFETCH(QStringList, messages);
+    QFETCH(JobRow, row);
+    const auto& [quests, pageMode, shownPage, direct, dialogAnswer, havePrinter, printerRefuses, cancelAfter, hooks,
+                 headings, messages] = row.job;
 
     UiGame game;
     game.writeSave("1", DeliverQuests(quests), 10);
@@ -208,7 +203,7 @@ void TestPrinting::printJob()
     game.app->setPrinter(havePrinter ? PdfPrinter(pdf) : nullptr);
     COrvView& view = *frame.view();
     Recorder recorder;
-    Watch(view, recorder, Dialog(dialogAnswer));
+    Watch(view, recorder, dialogAnswer);
     if (printerRefuses)
         view.printSteps.beginPainter = [](QPainter&, QPagedPaintDevice&) { return false; };
     int pagesOut = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestRows.h"
+
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -27,9 +29,7 @@ QImage DeviceAt(int dpi)
     return image;
 }
 
-struct FaceCase {
-    const char* name;
-    friend void PrintTo(const FaceCase& c, std::ostream* os) { *os << c.name; }
+struct FaceCase : Row {
     const char* face;
 };
 
@@ -47,10 +47,10 @@ TEST_P(ReportFontFace, ResolvesToAFixedPitchFace)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, ReportFontFace,
-                         testing::Values(FaceCase{"CourierNew", "Courier New"},
-                                         FaceCase{"MissingFace", "Tallo No Such Face"},
-                                         FaceCase{"ProportionalFace", "Liberation Sans"}),
-                         [](const testing::TestParamInfo<FaceCase>& info) { return std::string(info.param.name); });
+                         testing::Values(FaceCase{{"CourierNew"}, "Courier New"},
+                                         FaceCase{{"MissingFace"}, "Tallo No Such Face"},
+                                         FaceCase{{"ProportionalFace"}, "Liberation Sans"}),
+                         RowName);
 
 TEST(ReportFont, IsCourierNewOrItsMetricCompatibleSubstitute)
 {
@@ -60,9 +60,7 @@ TEST(ReportFont, IsCourierNewOrItsMetricCompatibleSubstitute)
         << family.toStdString() << " (fonts-liberation missing?)";
 }
 
-struct SizeCase {
-    const char* name;
-    friend void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
+struct SizeCase : Row {
     int dpi;
     int pixelSize;  // 14 logical units = 0.14 inch
 };
@@ -86,10 +84,10 @@ TEST_P(ReportFontSize, IsFourteenHundredthsOfAnInchOnEveryDevice)
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, ReportFontSize,
-                         testing::Values(SizeCase{"Screen96", 96, 13}, SizeCase{"Screen144", 144, 20},
-                                         SizeCase{"Printer300", 300, 42}, SizeCase{"Printer600", 600, 84},
-                                         SizeCase{"Printer1200", 1200, 168}),
-                         [](const testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+                         testing::Values(SizeCase{{"Screen96"}, 96, 13}, SizeCase{{"Screen144"}, 144, 20},
+                                         SizeCase{{"Printer300"}, 300, 42}, SizeCase{{"Printer600"}, 600, 84},
+                                         SizeCase{{"Printer1200"}, 1200, 168}),
+                         RowName);
 
 TEST(QtDeviceSource, ScreenStandsInWithoutAPrinter)
 {
@@ -145,13 +143,3 @@ TEST(DebugTrace, WritesTheLineToTheDebugLog)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    // No window is shown; test discovery runs without ctest's environment.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

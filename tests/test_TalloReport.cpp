@@ -4,78 +4,31 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "Process.h"
 #include "TempGameFolder.h"
 #include "TestRows.h"
 
 namespace {
 
-struct RunResult {
-    int status = -1;  // exit status; -1 when the command did not exit normally
-    std::string out;
-    std::string err;
-};
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The user the listing tests drop to when run as root, so that a folder's
-// permissions count.
-constexpr uid_t kNobody = 65534;
+using RunResult = ProcessResult;
 
 // Runs tallo-report with `args` in `workingDirectory` (the test's own when
 // empty); with `asNobody`, as the user nobody.
 RunResult RunTalloReport(const std::vector<std::string>& args, const std::string& workingDirectory = {},
                          bool asNobody = false)
 {
-    TempGameFolder capture;
-    const std::string outPath = capture.path("stdout");
-    const std::string errPath = capture.path("stderr");
-
-    std::vector<std::string> argv = {TALLO_REPORT_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargv;
-    for (auto& a : argv)
-        cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0)
-            ::_exit(126);
-        if (!workingDirectory.empty() && ::chdir(workingDirectory.c_str()) != 0)
-            ::_exit(126);
-        if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
-            ::_exit(125);
-        ::execv(cargv[0], cargv.data());
-        ::_exit(127);
-    }
-    RunResult result;
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
-        return result;
-    if (WIFEXITED(status))
-        result.status = WEXITSTATUS(status);
-    result.out = ReadAll(outPath);
-    result.err = ReadAll(errPath);
-    return result;
+    ProcessOptions options;
+    options.workingDirectory = workingDirectory;
+    options.asNobody = asNobody;
+    return RunProcess(TALLO_REPORT_BINARY, args, options);
 }
 
 constexpr std::int64_t kT = 1000000000LL * 1000000000LL;  // 2001-09-09 UTC

@@ -7,17 +7,21 @@ qt_standard_project_setup()
 
 function(tallo_ui_test name)
   add_executable(${name} ${CMAKE_CURRENT_LIST_DIR}/${name}.cpp)
-  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-  target_link_libraries(${name} PRIVATE tallo_ui tallo_savebuilder Qt6::Test)
+  target_link_libraries(${name} PRIVATE tallo_ui tallo_test_support Qt6::Test)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# Within ui/ files use each other one way only, and nothing outside uses ui/.
+add_test(NAME ui.includes_run_one_way
+  COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/includes_run_one_way.py ${PROJECT_SOURCE_DIR})
 
 tallo_ui_test(test_MainFrame)
 target_compile_definitions(test_MainFrame PRIVATE TALLO_BINARY="$<TARGET_FILE:tallo>")
 add_dependencies(test_MainFrame tallo)
 tallo_ui_test(test_OrvView)
 tallo_ui_test(test_FileListDlg)
+tallo_ui_test(test_Rebuild)
 
 # The real binary on the demo game folder; its picture is kept as an artefact
 # in the build directory.
@@ -33,9 +37,7 @@ tallo_ui_test(test_Printing)
 # tallo --print under a private CUPS server, and tallo --pdf; the two run as
 # separate processes, since libcups settles on its server at first use.
 add_executable(test_PrintCommand ${CMAKE_CURRENT_LIST_DIR}/print/test_PrintCommand.cpp)
-target_include_directories(test_PrintCommand PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(test_PrintCommand PRIVATE
-  tallo_ui tallo_savebuilder tallo_private_cups GTest::gtest)
+target_link_libraries(test_PrintCommand PRIVATE tallo_ui tallo_test_qtmain)
 target_compile_definitions(test_PrintCommand PRIVATE QT_NO_CAST_FROM_ASCII
   TALLO_BINARY="$<TARGET_FILE:tallo>" TALLO_DEMO_FOLDER="${PROJECT_SOURCE_DIR}/demo")
 add_dependencies(test_PrintCommand tallo)

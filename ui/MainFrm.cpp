@@ -17,44 +17,14 @@
 #include <QSvgRenderer>
 #include <QToolBar>
 
+#include "core/ReportState.h"
 #include "ui/CommandIds.h"
 #include "ui/LockKeys.h"
-#include "ui/OrvApp.h"
 #include "ui/OrvDoc.h"
 #include "ui/OrvView.h"
 #include "ui/PreviewView.h"
 
 namespace {
-
-// What a menu item or a toolbar button shows: the menu text (a tab parts it
-// from the shortcut text), and the command's string: the status-bar prompt,
-// a newline, the tooltip.
-struct CommandText {
-    int id;
-    const char* menuText;
-    const char* prompt;
-};
-
-constexpr CommandText kCommandTexts[] = {
-    {ID_FILE_NEW, "&New\tCtrl+N", "Reloads most recent save game\nReload current save game"},
-    {ID_FILE_OPEN, "&Open...\tCtrl+O", "Open (loads) an existing save game\nLoad a save game"},
-    {ID_FILE_PRINT, "&Print...\tCtrl+P", "Print the active document\nPrint"},
-    {ID_FILE_PRINT_PREVIEW, "Print Pre&view", "Display full pages\nPrint Preview"},
-    {ID_FILE_PRINT_SETUP, "P&rint Setup...", "Change the printer and printing options\nPrint Setup"},
-    {ID_APP_EXIT, "E&xit", "Quit the application\nExit"},
-    {ID_VIEW_FIRSTPAGE, "&First Page", "View first page in report\nFirst Page"},
-    {ID_VIEW_NEXTPAGE, "&Next Page", "View next page in report\nNext Page"},
-    {ID_VIEW_PREVIOUSPAGE, "&Previous Page", "View previous page in report\nPrevious Page"},
-    {ID_VIEW_LASTPAGE, "&Last Page", "View last page in report\nLast Page"},
-    {ID_VIEW_PAGEMODE, "P&age Mode",
-     "Togles display as pages formatted for printing or one big scrolling page\nToggles Page mode"},
-    {ID_VIEW_TOOLBAR, "&Toolbar", "Show or hide the toolbar\nToggle ToolBar"},
-    {ID_VIEW_STATUS_BAR, "&Status Bar", "Show or hide the status bar\nToggle StatusBar"},
-    {ID_APP_ABOUT, "&About orv...", "Display program information, version number and copyright\nAbout"},
-};
-
-// Commands that show a check mark.
-constexpr int kCheckable[] = {ID_VIEW_PAGEMODE, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR};
 
 constexpr int kSeparator = 0;
 
@@ -63,6 +33,7 @@ struct MenuSpec {
     std::initializer_list<int> items;
 };
 
+// Where the commands stand in the menus and on the toolbar.
 const MenuSpec kMenus[] = {
     {"&File",
      {ID_FILE_NEW, ID_FILE_OPEN, kSeparator, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, kSeparator,
@@ -73,45 +44,10 @@ const MenuSpec kMenus[] = {
     {"&Help", {ID_APP_ABOUT}},
 };
 
-// The twelve toolbar slots; the nine buttons take their images in this order.
+// The twelve toolbar slots; the buttons show their commands' images.
 constexpr int kToolBarSlots[] = {
     ID_FILE_NEW, ID_FILE_OPEN, kSeparator, ID_FILE_PRINT, ID_APP_ABOUT, kSeparator,
     ID_VIEW_FIRSTPAGE, ID_VIEW_PREVIOUSPAGE, ID_VIEW_NEXTPAGE, ID_VIEW_LASTPAGE, kSeparator, ID_VIEW_PAGEMODE,
-};
-
-struct ButtonImage {
-    int id;
-    const char* resource;
-};
-
-constexpr ButtonImage kButtonImages[] = {
-    {ID_FILE_NEW, ":/toolbar/new.svg"},          {ID_FILE_OPEN, ":/toolbar/open.svg"},
-    {ID_FILE_PRINT, ":/toolbar/print.svg"},      {ID_APP_ABOUT, ":/toolbar/about.svg"},
-    {ID_VIEW_FIRSTPAGE, ":/toolbar/first.svg"},  {ID_VIEW_PREVIOUSPAGE, ":/toolbar/previous.svg"},
-    {ID_VIEW_NEXTPAGE, ":/toolbar/next.svg"},    {ID_VIEW_LASTPAGE, ":/toolbar/last.svg"},
-    {ID_VIEW_PAGEMODE, ":/toolbar/pagemode.svg"},
-};
-
-struct Accelerator {
-    QKeyCombination keys;
-    int id;
-};
-
-const Accelerator kAccelerators[] = {
-    {Qt::CTRL | Qt::Key_N, ID_FILE_NEW},
-    {Qt::CTRL | Qt::Key_O, ID_FILE_OPEN},
-    {Qt::CTRL | Qt::Key_S, ID_FILE_SAVE},
-    {Qt::CTRL | Qt::Key_P, ID_FILE_PRINT},
-    {Qt::CTRL | Qt::Key_Z, ID_EDIT_UNDO},
-    {Qt::CTRL | Qt::Key_X, ID_EDIT_CUT},
-    {Qt::CTRL | Qt::Key_C, ID_EDIT_COPY},
-    {Qt::CTRL | Qt::Key_V, ID_EDIT_PASTE},
-    {Qt::ALT | Qt::Key_Backspace, ID_EDIT_UNDO},
-    {Qt::SHIFT | Qt::Key_Delete, ID_EDIT_CUT},
-    {Qt::CTRL | Qt::Key_Insert, ID_EDIT_COPY},
-    {Qt::SHIFT | Qt::Key_Insert, ID_EDIT_PASTE},
-    {QKeyCombination(Qt::Key_F6), ID_NEXT_PANE},
-    {Qt::SHIFT | Qt::Key_F6, ID_PREV_PANE},
 };
 
 struct IndicatorPane {
@@ -124,6 +60,16 @@ constexpr IndicatorPane kIndicators[] = {
     {ID_INDICATOR_NUM, "NUM"},
     {ID_INDICATOR_SCRL, "SCRL"},
 };
+
+CommandState Enabled()
+{
+    return CommandState{};
+}
+
+CommandState Disabled()
+{
+    return CommandState{false, false};
+}
 
 // A button image drawn from its SVG at 16 x 15 pixels, and at twice that for
 // screens with a device pixel ratio of 2.
@@ -146,23 +92,78 @@ QIcon ButtonIcon(const char* resource)
 
 } // namespace
 
-CMainFrame::CMainFrame(COrvApp& app, COrvDoc& doc) : app_(app), doc_(doc)
+// One command, one row: the menu text (a tab parts it from the shortcut
+// text), the accelerators, the toolbar image, the command's string (the
+// status-bar prompt, a newline, the tooltip), who carries it out and when it
+// is enabled or checked.
+struct CMainFrame::Command {
+    int id;
+    const char* menuText;                 // null: in no menu
+    std::vector<QKeyCombination> keys;    // its accelerators
+    const char* image;                    // null: no toolbar button
+    const char* prompt;                   // null: none
+    std::function<void()> handler;        // null: nobody carries it out
+    std::function<CommandState()> rule;   // null: enabled exactly when handled
+    bool checkable = false;
+};
+
+std::vector<CMainFrame::Command> CMainFrame::Commands()
+{
+    COrvView* view = view_;
+    return {
+        {ID_FILE_NEW, "&New\tCtrl+N", {Qt::CTRL | Qt::Key_N}, ":/toolbar/new.svg",
+         "Reloads most recent save game\nReload current save game", app_.OnFileNew, {}},
+        {ID_FILE_OPEN, "&Open...\tCtrl+O", {Qt::CTRL | Qt::Key_O}, ":/toolbar/open.svg",
+         "Open (loads) an existing save game\nLoad a save game", [view] { view->OnFileOpen(); }, {}},
+        {ID_FILE_SAVE, nullptr, {Qt::CTRL | Qt::Key_S}, nullptr, nullptr, [this] { doc_.OnFileSave(); }, {}},
+        {ID_FILE_PRINT, "&Print...\tCtrl+P", {Qt::CTRL | Qt::Key_P}, ":/toolbar/print.svg",
+         "Print the active document\nPrint", [view] { view->OnFilePrint(); }, {}},
+        // Issued only by command-line printing.
+        {ID_FILE_PRINT_DIRECT, nullptr, {}, nullptr, nullptr, [view] { view->OnFilePrintDirect(); }, {}},
+        {ID_FILE_PRINT_PREVIEW, "Print Pre&view", {}, nullptr, "Display full pages\nPrint Preview",
+         [view] { view->OnFilePrintPreview(); }, {}},
+        {ID_FILE_PRINT_SETUP, "P&rint Setup...", {}, nullptr, "Change the printer and printing options\nPrint Setup",
+         app_.OnFilePrintSetup, {}},
+        {ID_APP_EXIT, "E&xit", {}, nullptr, "Quit the application\nExit", app_.OnAppExit, {}},
+        {ID_VIEW_FIRSTPAGE, "&First Page", {}, ":/toolbar/first.svg", "View first page in report\nFirst Page",
+         [view] { view->OnViewFirstPage(); }, [this] { return OnUpdateViewFirstPage(); }},
+        {ID_VIEW_NEXTPAGE, "&Next Page", {}, ":/toolbar/next.svg", "View next page in report\nNext Page",
+         [view] { view->OnViewNextPage(); }, [this] { return OnUpdateViewNextPage(); }},
+        {ID_VIEW_PREVIOUSPAGE, "&Previous Page", {}, ":/toolbar/previous.svg",
+         "View previous page in report\nPrevious Page", [view] { view->OnViewPreviousPage(); },
+         [this] { return OnUpdateViewPreviousPage(); }},
+        {ID_VIEW_LASTPAGE, "&Last Page", {}, ":/toolbar/last.svg", "View last page in report\nLast Page",
+         [view] { view->OnViewLastPage(); }, [this] { return OnUpdateViewLastPage(); }},
+        {ID_VIEW_PAGEMODE, "P&age Mode", {}, ":/toolbar/pagemode.svg",
+         "Togles display as pages formatted for printing or one big scrolling page\nToggles Page mode",
+         [view] { view->OnViewPageMode(); }, [this] { return OnUpdateViewPageMode(); }, true},
+        {ID_VIEW_TOOLBAR, "&Toolbar", {}, nullptr, "Show or hide the toolbar\nToggle ToolBar",
+         [this] { toolBar_->setVisible(toolBar_->isHidden()); },
+         [this] { return CommandState{true, !toolBar_->isHidden()}; }, true},
+        {ID_VIEW_STATUS_BAR, "&Status Bar", {}, nullptr, "Show or hide the status bar\nToggle StatusBar",
+         [this] { statusBar()->setVisible(statusBar()->isHidden()); },
+         [this] { return CommandState{true, !statusBar()->isHidden()}; }, true},
+        {ID_APP_ABOUT, "&About orv...", {}, ":/toolbar/about.svg",
+         "Display program information, version number and copyright\nAbout", app_.OnAppAbout, {}},
+        // Keys of the editing commands, which nothing here carries out.
+        {ID_EDIT_UNDO, nullptr, {Qt::CTRL | Qt::Key_Z, Qt::ALT | Qt::Key_Backspace}, nullptr, nullptr, {}, {}},
+        {ID_EDIT_CUT, nullptr, {Qt::CTRL | Qt::Key_X, Qt::SHIFT | Qt::Key_Delete}, nullptr, nullptr, {}, {}},
+        {ID_EDIT_COPY, nullptr, {Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_Insert}, nullptr, nullptr, {}, {}},
+        {ID_EDIT_PASTE, nullptr, {Qt::CTRL | Qt::Key_V, Qt::SHIFT | Qt::Key_Insert}, nullptr, nullptr, {}, {}},
+        // Switching panes needs a split window, which this view never is.
+        {ID_NEXT_PANE, nullptr, {QKeyCombination(Qt::Key_F6)}, nullptr, nullptr, {}, Disabled},
+        {ID_PREV_PANE, nullptr, {Qt::SHIFT | Qt::Key_F6}, nullptr, nullptr, {}, Disabled},
+    };
+}
+
+CMainFrame::CMainFrame(const ReportState& state, COrvDoc& doc, COrvView* view, AppCommands app)
+    : state_(state), doc_(doc), view_(view), app_(std::move(app))
 {
     Q_INIT_RESOURCE(tallo);
     setWindowIcon(QIcon(QStringLiteral(":/tallo.svg")));
     resize(800, 600);
-
-    MapUpdate(ID_VIEW_FIRSTPAGE, [this](CmdUI& ui) { OnUpdateViewFirstPage(ui); });
-    MapUpdate(ID_VIEW_PREVIOUSPAGE, [this](CmdUI& ui) { OnUpdateViewPreviousPage(ui); });
-    MapUpdate(ID_VIEW_NEXTPAGE, [this](CmdUI& ui) { OnUpdateViewNextPage(ui); });
-    MapUpdate(ID_VIEW_LASTPAGE, [this](CmdUI& ui) { OnUpdateViewLastPage(ui); });
-    MapUpdate(ID_VIEW_PAGEMODE, [this](CmdUI& ui) { OnUpdateViewPageMode(ui); });
-    MapCommand(ID_VIEW_TOOLBAR, [this] { toolBar_->setVisible(toolBar_->isHidden()); });
-    MapUpdate(ID_VIEW_TOOLBAR, [this](CmdUI& ui) { ui.SetCheck(!toolBar_->isHidden()); });
-    MapCommand(ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(statusBar()->isHidden()); });
-    MapUpdate(ID_VIEW_STATUS_BAR, [this](CmdUI& ui) { ui.SetCheck(!statusBar()->isHidden()); });
-
     connect(&doc_, &COrvDoc::titleChanged, this, &CMainFrame::OnUpdateFrameTitle);
+    connect(view_, &COrvView::previewRequested, this, &CMainFrame::OpenPreview);
     OnUpdateFrameTitle();
 }
 
@@ -177,10 +178,9 @@ bool CMainFrame::OnCreate()
 {
     // The preview takes the view's place while it is shown.
     central_ = new QStackedWidget(this);
-    view_ = new COrvView(app_, doc_, central_);
+    view_->setParent(central_);
     central_->addWidget(view_);
     setCentralWidget(central_);
-    router_ = std::make_unique<CommandRouter>(std::vector<CmdTarget*>{view_, &doc_, this, &app_});
 
     CreateActions();
     if (!CreateToolBar()) {
@@ -191,7 +191,6 @@ bool CMainFrame::OnCreate()
         qDebug("Failed to create status bar");
         return false;
     }
-    CreateAccelerators();
     // The lock keys' indicators follow the key events the program sees.
     qApp->installEventFilter(this);
     UpdateIndicators();
@@ -202,18 +201,36 @@ bool CMainFrame::OnCreate()
 
 void CMainFrame::CreateActions()
 {
-    for (const CommandText& text : kCommandTexts) {
-        auto* action = new QAction(QString::fromLatin1(text.menuText), this);
-        const QString prompt = QString::fromLatin1(text.prompt);
-        const qsizetype newline = prompt.indexOf(QLatin1Char('\n'));
-        action->setStatusTip(prompt.left(newline));
-        action->setToolTip(prompt.mid(newline + 1));
-        const int id = text.id;
-        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    for (Command& command : Commands()) {
+        auto* action = new QAction(command.menuText ? QString::fromLatin1(command.menuText) : QString(), this);
+        if (command.prompt) {
+            const QString prompt = QString::fromLatin1(command.prompt);
+            const qsizetype newline = prompt.indexOf(QLatin1Char('\n'));
+            action->setStatusTip(prompt.left(newline));
+            action->setToolTip(prompt.mid(newline + 1));
+        }
+        if (command.image)
+            action->setIcon(ButtonIcon(command.image));
+        action->setShortcuts(QList<QKeySequence>(command.keys.begin(), command.keys.end()));
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setCheckable(command.checkable);
+
+        const int id = command.id;
+        if (command.handler) {
+            connect(action, &QAction::triggered, this, [this, id, handler = command.handler] {
+                // While the preview is shown only its own toolbar drives the
+                // window; a command disabled since the last update stays undone.
+                if (!preview_ && rules_.at(id)().enabled)
+                    handler();
+                UpdateCommandUI();
+            });
+        }
+        rules_[id] = command.rule ? command.rule : (command.handler ? Enabled : Disabled);
+        // A command without a menu item still has its keys in the window.
+        if (!command.menuText)
+            addAction(action);
         actions_[id] = action;
     }
-    for (const int id : kCheckable)
-        actions_[id]->setCheckable(true);
 
     for (const MenuSpec& spec : kMenus) {
         QMenu* menu = menuBar()->addMenu(QString::fromLatin1(spec.title));
@@ -240,17 +257,15 @@ bool CMainFrame::CreateToolBar()
     toolBar_->setAllowedAreas(Qt::AllToolBarAreas);
     // Tooltips and fly-by prompts come from the actions.
     toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    for (const ButtonImage& image : kButtonImages) {
-        const QIcon icon = ButtonIcon(image.resource);
-        if (icon.isNull())
-            return false;
-        actions_.at(image.id)->setIcon(icon);
-    }
     for (const int id : kToolBarSlots) {
-        if (id == kSeparator)
+        if (id == kSeparator) {
             toolBar_->addSeparator();
-        else
-            toolBar_->addAction(actions_.at(id));
+            continue;
+        }
+        // A button whose image cannot be had fails the toolbar.
+        if (actions_.at(id)->icon().isNull())
+            return false;
+        toolBar_->addAction(actions_.at(id));
     }
     addToolBar(Qt::TopToolBarArea, toolBar_);
     return true;
@@ -276,16 +291,6 @@ bool CMainFrame::CreateStatusBar()
     return true;
 }
 
-void CMainFrame::CreateAccelerators()
-{
-    for (const Accelerator& accelerator : kAccelerators) {
-        auto* shortcut = new QShortcut(QKeySequence(accelerator.keys), this);
-        shortcut->setContext(Qt::WindowShortcut);
-        const int id = accelerator.id;
-        connect(shortcut, &QShortcut::activated, this, [this, id] { OnCommand(id); });
-    }
-}
-
 QAction* CMainFrame::action(int id) const
 {
     const auto found = actions_.find(id);
@@ -305,20 +310,18 @@ QLabel* CMainFrame::pane(int id) const
 
 void CMainFrame::OnCommand(int id)
 {
-    // While the preview is shown only its own toolbar drives the window.
-    if (preview_)
-        return;
-    router_->Dispatch(id);
     UpdateCommandUI();
+    if (QAction* command = action(id); command && command->isEnabled())
+        command->trigger();
 }
 
 void CMainFrame::UpdateCommandUI()
 {
     for (const auto& [id, action] : actions_) {
-        const CmdUI ui = router_->State(id);
-        action->setEnabled(ui.enabled && !preview_);
+        const CommandState state = rules_.at(id)();
+        action->setEnabled(state.enabled && !preview_);
         if (action->isCheckable())
-            action->setChecked(ui.checked);
+            action->setChecked(state.checked);
     }
 }
 
@@ -394,29 +397,27 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void CMainFrame::OnUpdateViewFirstPage(CmdUI& ui) const
+CommandState CMainFrame::OnUpdateViewFirstPage() const
 {
-    const ReportState& state = app_.state();
-    ui.Enable(state.pageCount > 1 && state.currentPage != 1);
+    return CommandState{state_.pageCount > 1 && state_.currentPage != 1, false};
 }
 
-void CMainFrame::OnUpdateViewPreviousPage(CmdUI& ui) const
+CommandState CMainFrame::OnUpdateViewPreviousPage() const
 {
-    OnUpdateViewFirstPage(ui);
+    return OnUpdateViewFirstPage();
 }
 
-void CMainFrame::OnUpdateViewNextPage(CmdUI& ui) const
+CommandState CMainFrame::OnUpdateViewNextPage() const
 {
-    const ReportState& state = app_.state();
-    ui.Enable(state.pageCount > 1 && state.currentPage != state.pageCount);
+    return CommandState{state_.pageCount > 1 && state_.currentPage != state_.pageCount, false};
 }
 
-void CMainFrame::OnUpdateViewLastPage(CmdUI& ui) const
+CommandState CMainFrame::OnUpdateViewLastPage() const
 {
-    OnUpdateViewNextPage(ui);
+    return OnUpdateViewNextPage();
 }
 
-void CMainFrame::OnUpdateViewPageMode(CmdUI& ui) const
+CommandState CMainFrame::OnUpdateViewPageMode() const
 {
-    ui.SetCheck(app_.state().scrollMode == 0);
+    return CommandState{true, state_.scrollMode == 0};
 }

@@ -1,13 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <map>
-#include <memory>
+#include <vector>
 
 #include <QMainWindow>
 
-#include "ui/CmdTarget.h"
-
-class COrvApp;
+struct ReportState;
 class COrvDoc;
 class COrvView;
 class CPreviewView;
@@ -17,19 +16,37 @@ class QMenu;
 class QStackedWidget;
 class QToolBar;
 
-// The main window: menu, toolbar, status bar and the report view. Every
-// command arrives here, from the menu, the toolbar or an accelerator, and
-// goes through one router (view, document, frame, application); the frame
-// also keeps the enable and check rules of the view's commands.
-class CMainFrame : public QMainWindow, public CmdTarget {
+// The enable and check state of a command, as its rule gives it.
+struct CommandState {
+    bool enabled = true;
+    bool checked = false;
+};
+
+// The application's own commands, handed to the main window, which carries
+// every command out from its menu item, toolbar button or accelerator.
+struct AppCommands {
+    std::function<void()> OnFileNew;
+    std::function<void()> OnFilePrintSetup;
+    std::function<void()> OnAppAbout;
+    std::function<void()> OnAppExit;
+};
+
+// The main window: menu, toolbar, status bar and the report view, or the
+// print preview in the view's place. Every command is one row of the table
+// in MainFrm.cpp: its texts, keys and image, its handler (the view's, the
+// document's, the window's own or the application's) and its enable and
+// check rule. The rules are applied whenever a menu opens and after every
+// command.
+class CMainFrame : public QMainWindow {
     Q_OBJECT
 
 public:
-    CMainFrame(COrvApp& app, COrvDoc& doc);
+    // `view` becomes the window's; the state is what the rules read.
+    CMainFrame(const ReportState& state, COrvDoc& doc, COrvView* view, AppCommands app);
     ~CMainFrame() override;
 
-    // Creates the view, the actions, menu, toolbar, status bar and the
-    // accelerators. False when the toolbar or the status bar cannot be made.
+    // Creates the actions, menu, toolbar, status bar and the accelerators.
+    // False when the toolbar or the status bar cannot be made.
     bool OnCreate();
 
     COrvView* view() const { return view_; }
@@ -42,16 +59,16 @@ public:
     void OpenPreview();
     // Ends the preview's job and shows the report view again.
     void ClosePreview();
-    // The action of a command in the menu or the toolbar; null for one that
-    // only an accelerator issues.
+    // The action of a command, whether in the menu and toolbar or issued by
+    // an accelerator only; null for an unknown number.
     QAction* action(int id) const;
     QToolBar* toolBar() const { return toolBar_; }
     QMenu* menu(int index) const;
     // The status bar's pane for 0 (the message pane) or an indicator number.
     QLabel* pane(int id) const;
 
-    // Carries a command out through the router, then brings every action's
-    // enable and check state up to date.
+    // Carries a command out as its menu item or key would: nothing when it
+    // is disabled; then brings every action's state up to date.
     void OnCommand(int id);
     void UpdateCommandUI();
     // Shows the indicators' texts for the lock keys that are on.
@@ -59,29 +76,31 @@ public:
     // "<document title> - Tallo".
     void OnUpdateFrameTitle();
 
-    void OnUpdateViewFirstPage(CmdUI& ui) const;
-    void OnUpdateViewPreviousPage(CmdUI& ui) const;
-    void OnUpdateViewNextPage(CmdUI& ui) const;
-    void OnUpdateViewLastPage(CmdUI& ui) const;
-    void OnUpdateViewPageMode(CmdUI& ui) const;
+    CommandState OnUpdateViewFirstPage() const;
+    CommandState OnUpdateViewPreviousPage() const;
+    CommandState OnUpdateViewNextPage() const;
+    CommandState OnUpdateViewLastPage() const;
+    CommandState OnUpdateViewPageMode() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    struct Command;
+    std::vector<Command> Commands();
     void CreateActions();
     bool CreateToolBar();
     bool CreateStatusBar();
-    void CreateAccelerators();
 
-    COrvApp& app_;
+    const ReportState& state_;
     COrvDoc& doc_;
-    COrvView* view_ = nullptr;
+    COrvView* view_;
+    AppCommands app_;
     QStackedWidget* central_ = nullptr;
     CPreviewView* preview_ = nullptr;
-    std::unique_ptr<CommandRouter> router_;
     std::map<int, QAction*> actions_;
+    std::map<int, std::function<CommandState()>> rules_;
     std::vector<QMenu*> menus_;
     QToolBar* toolBar_ = nullptr;
     std::map<int, QLabel*> panes_;

@@ -8,25 +8,17 @@
 #include <QPushButton>
 #include <QPrinter>
 
-#include "core/ReportBuilder.h"
+#include "core/Rebuild.h"
 #include "layout/QtDevices.h"
 #include "layout/ReportFont.h"
 #include "ui/AboutDlg.h"
-#include "ui/CommandIds.h"
 #include "ui/MainFrm.h"
 #include "ui/OrvDoc.h"
 #include "ui/OrvView.h"
 #include "ui/PrintService.h"
+#include "ui/ReportContext.h"
 
-COrvApp::COrvApp(GameFolder folder, DeviceSource* devices)
-    : folder_(std::move(folder)), devices_(devices)
-{
-    MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
-    MapCommand(ID_FILE_NEW, [this] { OnFileNew(); });
-    // Open is carried out by the report view, which always exists.
-    MapCommand(ID_APP_EXIT, [this] { OnAppExit(); });
-    MapCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
-}
+COrvApp::COrvApp(GameFolder folder, DeviceSource* devices) : folder_(std::move(folder)), devices_(devices) {}
 
 COrvApp::~COrvApp()
 {
@@ -49,16 +41,25 @@ bool COrvApp::InitInstance()
 {
     SetStartupDefaults();
     font_ = std::make_unique<ReportFont>();
-    if (!devices_ && !printer_) {
+    if (!devices_ && !printer_.get()) {
         // Asking a print service that does not answer for its printers
         // would hold the start for minutes; without an answer the program
         // starts with no printer.
         printServiceSilent_ = ProbePrintService() == PrintServiceState::Silent;
         if (!printServiceSilent_)
-            printer_ = MakeDefaultPrinter();
+            printer_.set(MakeDefaultPrinter());
     }
-    doc_ = std::make_unique<COrvDoc>(*this);
-    frame_ = std::make_unique<CMainFrame>(*this, *doc_);
+    const ReportContext context{state_, metrics_, folder_, *font_, printer_,
+                                [this] { RecomputeMetrics(); },
+                                [this](const RebuildPlan& plan) { Rebuild(plan); }};
+    doc_ = std::make_unique<COrvDoc>(context);
+    auto* view = new COrvView(context, *doc_);
+    const auto showStop = [this](const QString& text) { ShowStop(text); };
+    QObject::connect(doc_.get(), &COrvDoc::stopMessage, showStop);
+    QObject::connect(view, &COrvView::stopMessage, showStop);
+    frame_ = std::make_unique<CMainFrame>(state_, *doc_, view,
+                                          AppCommands{[this] { OnFileNew(); }, [this] { OnFilePrintSetup(); },
+                                                      [this] { OnAppAbout(); }, [this] { OnAppExit(); }});
     if (!frame_->OnCreate()) {
         frame_.reset();
         return false;
@@ -73,7 +74,7 @@ int COrvApp::ExitInstance()
     frame_.reset();
     doc_.reset();
     font_.reset();
-    printer_.reset();
+    printer_.set(nullptr);
     return 0;
 }
 
@@ -87,9 +88,9 @@ void COrvApp::RecomputeMetrics()
     ::RecomputeMetrics(state_, metrics_, devices, DebugTrace());
 }
 
-void COrvApp::BuildReport()
+void COrvApp::Rebuild(const RebuildPlan& plan)
 {
-    if (auto error = ::BuildReport(state_, folder_, [this] { RecomputeMetrics(); })) {
+    if (auto error = RebuildReport(state_, folder_, plan, [this] { RecomputeMetrics(); })) {
         std::printf("%s\n", error->Diagnostic().c_str());
         std::fflush(stdout);
     }
@@ -106,22 +107,17 @@ void COrvApp::ShowStop(const QString& text)
 
 void COrvApp::setPrinter(std::unique_ptr<QPrinter> printer)
 {
-    printer_ = std::move(printer);
-}
-
-bool COrvApp::PrintServiceAnswers()
-{
-    // The tests' fixed devices stand for a printer without a service.
-    if (devices_ || ProbePrintService() != PrintServiceState::Silent)
-        return true;
-    ShowStop(SilentPrintServiceText());
-    return false;
+    printer_.set(std::move(printer));
 }
 
 void COrvApp::OnFilePrintSetup()
 {
-    if (!PrintServiceAnswers())
+    // The dialog lists the print service's printers, which a service that
+    // does not answer would hold for minutes.
+    if (ProbePrintService() == PrintServiceState::Silent) {
+        ShowStop(SilentPrintServiceText());
         return;
+    }
     // Without a current printer the dialog starts on a fresh one, which
     // becomes current only when the user accepts it.
     std::unique_ptr<QPrinter> fresh;
@@ -144,7 +140,7 @@ void COrvApp::OnFilePrintSetup()
         return;
     UseHardwareMargins(*printer);
     if (fresh)
-        printer_ = std::move(fresh);
+        printer_.set(std::move(fresh));
 }
 
 void COrvApp::OnFileNew()

@@ -8,26 +8,27 @@
 #include "core/GameFolder.h"
 #include "core/ReportState.h"
 #include "layout/Metrics.h"
-#include "ui/CmdTarget.h"
+#include "ui/CurrentPrinter.h"
 
+struct RebuildPlan;
 class CMainFrame;
 class COrvDoc;
+class COrvView;
 class QPrintDialog;
 class QPrinter;
-class QWidget;
 class ReportFont;
 
 // The application: owns the one report state, the page metrics, the report
-// font, the current printer and the game folder, creates the document and the
-// main window, and carries out New, About and Exit. Nothing here is global:
-// the document, the frame and the view are handed this object.
-class COrvApp : public CmdTarget {
+// font, the current printer and the game folder, creates the document, the
+// view and the main window, hands them what they work on, and carries out
+// New, Print Setup, About and Exit. Nothing here is global.
+class COrvApp {
 public:
     // `devices` replaces the screen and printer that the metrics are measured
     // on (the tests give fixed ones); null measures the real screen and the
     // current printer. It must outlive the application.
     explicit COrvApp(GameFolder folder, DeviceSource* devices = nullptr);
-    ~COrvApp() override;
+    ~COrvApp();
     COrvApp(const COrvApp&) = delete;
     COrvApp& operator=(const COrvApp&) = delete;
 
@@ -41,7 +42,6 @@ public:
 
     ReportState& state() { return state_; }
     PageMetrics& metrics() { return metrics_; }
-    const ReportFont& font() const { return *font_; }
     const GameFolder& folder() const { return folder_; }
     QPrinter* printer() const { return printer_.get(); }
     // Makes `printer` the current printer (null: none), measured from the
@@ -53,18 +53,14 @@ public:
 
     // Measures the font and the paper again and repaginates.
     void RecomputeMetrics();
-    // Builds the report of the save that savePath names. A game file that
+    // Rebuilds the report in the one order of rebuilding. A game file that
     // cannot be opened is reported by one line on the standard output.
-    void BuildReport();
+    void Rebuild(const RebuildPlan& plan);
     // A modal message box with the stop icon and the caption "Tallo".
     void ShowStop(const QString& text);
     // Replaces the message box (the tests record the text instead).
     std::function<void(const QString&)> stopMessageHook;
 
-    // False, after saying so in a message box, when the print service holds
-    // the connection but does not answer; the print commands ask this first
-    // rather than wait minutes on every printer query.
-    bool PrintServiceAnswers();
     // Whether the print service did not answer at start-up, so that the
     // program started without a printer.
     bool printServiceSilent() const { return printServiceSilent_; }
@@ -88,7 +84,7 @@ private:
     GameFolder folder_;
     DeviceSource* devices_;
     std::unique_ptr<ReportFont> font_;
-    std::unique_ptr<QPrinter> printer_;
+    CurrentPrinter printer_;
     std::unique_ptr<COrvDoc> doc_;
     std::unique_ptr<CMainFrame> frame_;
     bool printServiceSilent_ = false;

@@ -2,45 +2,42 @@
 
 #include <string>
 
-#include <QDir>
+#include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include "core/ReportPrinter.h"
 #include "core/FileWrite.h"
-#include "core/GameFolder.h"
+#include "core/ReportPrinter.h"
 #include "saves/SaveScan.h"
-#include "ui/CommandIds.h"
-#include "ui/MainFrm.h"
-#include "ui/OrvApp.h"
 
-COrvDoc::COrvDoc(COrvApp& app) : app_(app)
-{
-    MapCommand(ID_FILE_SAVE, [this] { OnFileSave(); });
-}
+COrvDoc::COrvDoc(const ReportContext& context) : context_(context) {}
 
 bool COrvDoc::OnNewDocument()
 {
     DeleteContents();
     pathName_.clear();
-    ClearReport(app_.state());
-    app_.RecomputeMetrics();
     const auto showStop = [this](const FileError& error) {
-        app_.ShowStop(QString::fromLocal8Bit(error.Diagnostic()) + QLatin1Char('\n'));
+        emit stopMessage(QString::fromLocal8Bit(error.Diagnostic()) + QLatin1Char('\n'));
     };
-    // A save folder that cannot be listed is said once, as such; there is no
-    // save to build a report of.
-    if (auto error = ScanSaveFolder(app_.state(), app_.folder(), showStop)) {
-        showStop(*error);
+    RebuildPlan plan;
+    plan.emptyFirst = true;
+    plan.chooseSave = [&] {
+        // A save folder that cannot be listed is said once, as such; there
+        // is no save to build a report of.
+        if (auto error = ScanSaveFolder(context_.state, context_.folder, showStop)) {
+            showStop(*error);
+            return false;
+        }
         return true;
-    }
-    app_.BuildReport();
+    };
+    context_.rebuild(plan);
     return true;
 }
 
 void COrvDoc::DeleteContents()
 {
-    ClearReport(app_.state());
+    ClearReport(context_.state);
 }
 
 void COrvDoc::SetTitle(const QString& title)
@@ -63,18 +60,19 @@ void COrvDoc::OnFileSave()
         if (askSaveName)
             path = askSaveName();
         else
-            path = QFileDialog::getSaveFileName(app_.mainFrame(), QStringLiteral("Save As"), QString(),
+            path = QFileDialog::getSaveFileName(QApplication::activeWindow(), QStringLiteral("Save As"), QString(),
                                                 QStringLiteral("Text files (*.txt);;All files (*)"));
         if (path.isEmpty())
             return;
     }
-    const std::string text = FormatReport(app_.state());
-    if (auto error = WriteFileSafely(QFile::encodeName(path).toStdString(), app_.folder(), text)) {
+
+    const std::string text = FormatReport(context_.state);
+    if (auto error = WriteFileSafely(QFile::encodeName(path).toStdString(), context_.folder, text)) {
         if (error->gameFile)
-            app_.ShowStop(path + QStringLiteral(": this is one of the game's files.\nTallo never writes the game's "
-                                                "files; save the report under another name.\n"));
+            emit stopMessage(path + QStringLiteral(": this is one of the game's files.\nTallo never writes the "
+                                                   "game's files; save the report under another name.\n"));
         else
-            app_.ShowStop(path + QStringLiteral(": ") + QString::fromLocal8Bit(error->message) + QLatin1Char('\n'));
+            emit stopMessage(path + QStringLiteral(": ") + QString::fromLocal8Bit(error->message) + QLatin1Char('\n'));
         return;
     }
     pathName_ = path;

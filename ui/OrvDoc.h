@@ -5,18 +5,16 @@
 #include <QObject>
 #include <QString>
 
-#include "ui/CmdTarget.h"
-
-class COrvApp;
+#include "ui/ReportContext.h"
 
 // The document. The report itself lives in the application's ReportState;
 // the document ties it to New (rescan, rebuild) and to Save, keeps the title
 // that the caption shows and the name the report was last saved under.
-class COrvDoc : public QObject, public CmdTarget {
+class COrvDoc : public QObject {
     Q_OBJECT
 
 public:
-    explicit COrvDoc(COrvApp& app);
+    explicit COrvDoc(const ReportContext& context);
 
     // Empties the report, recomputes the metrics, scans the save folder and
     // builds the report of the newest save. Always true.
@@ -41,9 +39,11 @@ public:
 signals:
     void titleChanged();
     void viewsNeedUpdate();
+    // Something the user must be told, in a message box with the stop icon.
+    void stopMessage(const QString& text);
 
 private:
-    COrvApp& app_;
+    ReportContext context_;
     QString title_;
     QString pathName_;
 };

@@ -19,9 +19,7 @@
 #include "layout/QtDevices.h"
 #include "layout/ReportFont.h"
 #include "saves/FileList.h"
-#include "ui/CommandIds.h"
-#include "ui/MainFrm.h"
-#include "ui/OrvApp.h"
+#include "ui/CurrentPrinter.h"
 #include "ui/OrvDoc.h"
 
 namespace {
@@ -41,26 +39,13 @@ QString Latin1(const std::string& bytes)
 
 } // namespace
 
-COrvView::COrvView(COrvApp& app, COrvDoc& doc, QWidget* parent)
-    : QAbstractScrollArea(parent), app_(app), doc_(doc)
+COrvView::COrvView(const ReportContext& context, COrvDoc& doc, QWidget* parent)
+    : QAbstractScrollArea(parent), context_(context), doc_(doc)
 {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     connect(&doc_, &COrvDoc::viewsNeedUpdate, this, [this] { OnUpdate(); });
-
-    MapCommand(ID_VIEW_FIRSTPAGE, [this] { OnViewFirstPage(); });
-    MapCommand(ID_VIEW_NEXTPAGE, [this] { OnViewNextPage(); });
-    MapCommand(ID_VIEW_PREVIOUSPAGE, [this] { OnViewPreviousPage(); });
-    MapCommand(ID_VIEW_LASTPAGE, [this] { OnViewLastPage(); });
-    MapCommand(ID_VIEW_PAGEMODE, [this] { OnViewPageMode(); });
-    MapCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
-    MapCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
-    MapCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrintDirect(); });
-    MapCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
-    // Switching panes needs a split window, which this view never is.
-    MapUpdate(ID_NEXT_PANE, [](CmdUI& ui) { ui.Enable(false); });
-    MapUpdate(ID_PREV_PANE, [](CmdUI& ui) { ui.Enable(false); });
 }
 
 void COrvView::OnInitialUpdate()
@@ -70,10 +55,10 @@ void COrvView::OnInitialUpdate()
 
 void COrvView::OnUpdate()
 {
-    ReportState& state = app_.state();
-    const PageMetrics& metrics = app_.metrics();
+    ReportState& state = context_.state;
+    const PageMetrics& metrics = context_.metrics;
     if (state.metricsValid == 0)
-        app_.RecomputeMetrics();
+        context_.recomputeMetrics();
 
     const int totalX = metrics.pageMargins.left + metrics.screenTextSize.cx + metrics.pageMargins.right;
     const int totalY = metrics.screenTextSize.cy * state.linesPerPage + metrics.pageMargins.top
@@ -118,7 +103,7 @@ void COrvView::paintEvent(QPaintEvent*)
 
 void COrvView::OnDraw(QPainter& painter, bool printing)
 {
-    const ReportState& state = app_.state();
+    const ReportState& state = context_.state;
     const std::string& title = state.reportTitle;
     // The title without its leading "Quests for".
     doc_.SetTitle(title.size() > 10 ? Latin1(title.substr(10)) : QString());
@@ -126,15 +111,15 @@ void COrvView::OnDraw(QPainter& painter, bool printing)
     if (state.lineCount == 0)
         return;
     const LineRange lines = PageLines(state, state.currentPage);
-    const PageMetrics& metrics = app_.metrics();
+    const PageMetrics& metrics = context_.metrics;
     const int y = printing ? -metrics.printMargins.top : -metrics.pageMargins.top;
     DrawReportPage(painter, lines.first, lines.end, y, printing);
 }
 
 void COrvView::DrawReportPage(QPainter& painter, int first, int end, int y, bool printing)
 {
-    const ReportState& state = app_.state();
-    const PageMetrics& metrics = app_.metrics();
+    const ReportState& state = context_.state;
+    const PageMetrics& metrics = context_.metrics;
     const MetricsRect& margins = printing ? metrics.printMargins : metrics.pageMargins;
     const int headingStep = printing ? metrics.printerCharSize.cy : metrics.screenCharSize.cy;
     const int lineStep = printing ? metrics.printerTextSize.cy : metrics.screenTextSize.cy;
@@ -143,7 +128,7 @@ void COrvView::DrawReportPage(QPainter& painter, int first, int end, int y, bool
     const int dpiX = device->logicalDpiX();
     const int dpiY = device->logicalDpiY();
     painter.save();
-    const QFont font = app_.font().fontFor(*device);
+    const QFont font = context_.font.fontFor(*device);
     painter.setFont(font);
     painter.setBackgroundMode(Qt::TransparentMode);
     const int ascent = QFontMetrics(font, device).ascent();
@@ -170,7 +155,7 @@ void COrvView::DrawReportPage(QPainter& painter, int first, int end, int y, bool
 
 void COrvView::OnViewFirstPage()
 {
-    ReportState& state = app_.state();
+    ReportState& state = context_.state;
     if (state.pageCount == 0)
         return;
     state.currentPage = 1;
@@ -179,7 +164,7 @@ void COrvView::OnViewFirstPage()
 
 void COrvView::OnViewNextPage()
 {
-    ReportState& state = app_.state();
+    ReportState& state = context_.state;
     if (state.pageCount == 0)
         return;
     state.currentPage = std::min(state.currentPage + 1, state.pageCount);
@@ -188,7 +173,7 @@ void COrvView::OnViewNextPage()
 
 void COrvView::OnViewPreviousPage()
 {
-    ReportState& state = app_.state();
+    ReportState& state = context_.state;
     if (state.pageCount == 0)
         return;
     state.currentPage = std::max(state.currentPage - 1, 1);
@@ -197,7 +182,7 @@ void COrvView::OnViewPreviousPage()
 
 void COrvView::OnViewLastPage()
 {
-    ReportState& state = app_.state();
+    ReportState& state = context_.state;
     if (state.pageCount == 0)
         return;
     state.currentPage = state.pageCount;
@@ -206,56 +191,64 @@ void COrvView::OnViewLastPage()
 
 void COrvView::OnViewPageMode()
 {
-    ReportState& state = app_.state();
-    state.scrollMode = state.scrollMode == 0 ? 1 : 0;
-    // The builder keeps quests on one page by the new mode's lines per page.
-    app_.RecomputeMetrics();
-    app_.BuildReport();
-    state.currentPage = 1;
+    RebuildPlan plan;
+    plan.scrollMode = context_.state.scrollMode == 0 ? 1 : 0;
+    plan.page = 1;
+    context_.rebuild(plan);
     doc_.UpdateAllViews();
     viewport()->update();
 }
 
 void COrvView::OnFileOpen()
 {
-    ReportState& state = app_.state();
+    ReportState& state = context_.state;
     CFileListDlg dialog(state, window());
     const int result = runOpenDialog ? runOpenDialog(dialog) : dialog.exec();
     if (result != QDialog::Accepted)
         return;
-    ClearReport(state);
-    app_.RecomputeMetrics();
-    state.savePath = app_.folder().savePathFor(state.saveSuffix);
-    app_.BuildReport();
-    state.currentPage = 1;
+    RebuildPlan plan;
+    plan.emptyFirst = true;
+    plan.chooseSave = [this] {
+        context_.state.savePath = context_.folder.savePathFor(context_.state.saveSuffix);
+        return true;
+    };
+    plan.page = 1;
+    context_.rebuild(plan);
     doc_.UpdateAllViews();
     viewport()->update();
 }
 
+bool COrvView::PrintServiceSilent()
+{
+    if (ProbePrintService() != PrintServiceState::Silent)
+        return false;
+    emit stopMessage(SilentPrintServiceText());
+    return true;
+}
+
 void COrvView::OnFilePrint()
 {
-    if (!app_.PrintServiceAnswers())
+    if (PrintServiceSilent())
         return;
     const PrintResult result = PrintReport(CPrintInfo::Kind::Print);
     if (result.outcome == PrintOutcome::Refused)
-        app_.ShowStop(FailureText(result));
+        emit stopMessage(FailureText(result));
 }
 
 void COrvView::OnFilePrintDirect()
 {
-    if (!app_.PrintServiceAnswers())
+    if (PrintServiceSilent())
         return;
     const PrintResult result = PrintReport(CPrintInfo::Kind::Direct);
     if (result.outcome == PrintOutcome::Refused)
-        app_.ShowStop(FailureText(result));
+        emit stopMessage(FailureText(result));
 }
 
 void COrvView::OnFilePrintPreview()
 {
-    if (!app_.PrintServiceAnswers())
+    if (PrintServiceSilent())
         return;
-    if (CMainFrame* frame = app_.mainFrame())
-        frame->OpenPreview();
+    emit previewRequested();
 }
 
 QString COrvView::FailureText(const PrintResult& result)
@@ -273,7 +266,7 @@ COrvView::PrintResult COrvView::PrintReport(CPrintInfo::Kind kind)
     PrintSteps steps = printSteps;
     if (!steps.deliver) {
         steps.deliver = [this](const QByteArray& pdf, QPrinter& printer) {
-            return DeliverJob(pdf, printer, app_.folder());
+            return DeliverJob(pdf, printer, context_.folder);
         };
     }
     // The printing status window, with its Cancel, appears once the first
@@ -305,14 +298,14 @@ COrvView::PrintResult COrvView::PrintReport(CPrintInfo::Kind kind)
 bool COrvView::OnPreparePrinting(CPrintInfo& info)
 {
     Trace(QStringLiteral("prepare"));
-    ReportState& state = app_.state();
+    ReportState& state = context_.state;
     savedScrollMode_ = state.scrollMode;
     savedCurrentPage_ = state.currentPage;
     if (state.scrollMode == 1) {
         // The builder keeps each quest on one page only in page mode.
-        state.scrollMode = 0;
-        app_.RecomputeMetrics();
-        app_.BuildReport();
+        RebuildPlan plan;
+        plan.scrollMode = 0;
+        context_.rebuild(plan);
     }
     info.SetMaxPage(state.pageCount == 0 ? 1 : state.pageCount);
     return DoPreparePrinting(info);
@@ -320,7 +313,7 @@ bool COrvView::OnPreparePrinting(CPrintInfo& info)
 
 bool COrvView::DoPreparePrinting(CPrintInfo& info)
 {
-    QPrinter* printer = app_.printer();
+    QPrinter* printer = context_.printer.get();
     if (!printer)
         return false;
     if (info.ShowsDialog()) {
@@ -355,21 +348,23 @@ void COrvView::OnBeginPrinting(QPrinter&, CPrintInfo&)
 void COrvView::OnPrint(QPainter& painter, CPrintInfo& info)
 {
     Trace(QStringLiteral("print %1").arg(info.m_nCurPage));
-    app_.state().currentPage = info.m_nCurPage;
+    context_.state.currentPage = info.m_nCurPage;
     OnDraw(painter, true);
 }
 
 void COrvView::OnEndPrinting(QPrinter*, CPrintInfo&)
 {
     Trace(QStringLiteral("end"));
-    ReportState& state = app_.state();
-    if (savedScrollMode_ == 1) {
-        state.scrollMode = 1;
-        app_.RecomputeMetrics();
-        app_.BuildReport();
-    }
+    ReportState& state = context_.state;
     // The view shows the restored state when it is next painted.
-    state.currentPage = savedCurrentPage_;
+    if (savedScrollMode_ == 1) {
+        RebuildPlan plan;
+        plan.scrollMode = 1;
+        plan.page = savedCurrentPage_;
+        context_.rebuild(plan);
+    } else {
+        state.currentPage = savedCurrentPage_;
+    }
 }
 
 void COrvView::Trace(const QString& step) const

@@ -5,11 +5,10 @@
 #include <QAbstractScrollArea>
 #include <QSize>
 
-#include "ui/CmdTarget.h"
 #include "ui/PrintJob.h"
+#include "ui/ReportContext.h"
 
 class CFileListDlg;
-class COrvApp;
 class COrvDoc;
 class QPainter;
 class QPrintDialog;
@@ -23,9 +22,13 @@ class QPrintDialog;
 // of page mode. A report shown in scroll mode is switched to page mode and
 // rebuilt for the length of the job; at its end mode, report and shown page
 // are what they were.
-class COrvView : public QAbstractScrollArea, public CmdTarget, public PrintHooks {
+class COrvView : public QAbstractScrollArea, public PrintHooks {
+    Q_OBJECT
+
 public:
-    COrvView(COrvApp& app, COrvDoc& doc, QWidget* parent = nullptr);
+    // The view draws `doc`'s report from `context` and names the document
+    // after the report on every drawing.
+    COrvView(const ReportContext& context, COrvDoc& doc, QWidget* parent = nullptr);
 
     void OnInitialUpdate();
     // Sets the scroll sizes from the screen metrics and repaints.
@@ -94,6 +97,13 @@ public:
     // tests, which drive the dialog themselves.
     std::function<int(CFileListDlg&)> runOpenDialog;
 
+signals:
+    // Print Preview was chosen: the main window shows the preview.
+    void previewRequested();
+    // Something the user must be told, in a message box with the stop icon.
+    void stopMessage(const QString& text);
+
+public:
     // The scroll amounts in screen pixels, as the last OnUpdate set them.
     QSize totalSize() const { return total_; }
     QSize pageStep() const { return page_; }
@@ -110,7 +120,11 @@ private:
 
     void Trace(const QString& step) const;
 
-    COrvApp& app_;
+    // Stops a print command, after saying so, when the print service holds
+    // the connection but does not answer.
+    bool PrintServiceSilent();
+
+    ReportContext context_;
     COrvDoc& doc_;
     // Mode and page as they were when the running job was prepared; jobs
     // never overlap, so one pair serves them all.

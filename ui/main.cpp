@@ -1,25 +1,22 @@
 // tallo: the quest report of a Darklands save in a window.
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
+#include <optional>
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QFile>
-#include <QFileInfo>
 #include <QPageSize>
 #include <QPrinter>
 #include <QStringList>
 
 #include "core/FileWrite.h"
 #include "core/GameFolder.h"
-#include "layout/QtDevices.h"
-#include "ui/CommandIds.h"
 #include "ui/MainFrm.h"
 #include "ui/OrvApp.h"
 #include "ui/OrvView.h"
+#include "ui/PdfTarget.h"
 #include "ui/PrintService.h"
 
 namespace {
@@ -34,96 +31,111 @@ constexpr const char* kUsage =
     "\n"
     "  --print        print the report to the current printer and exit\n"
     "  --pdf FILE     write the printed pages to the PDF file FILE and exit\n"
-    "  --paper PAPER  the paper of --pdf: Letter (the default) or A4\n";
-
-int UsageError(const QString& message)
-{
-    std::fprintf(stderr, "tallo: %s\n%s", message.toLocal8Bit().constData(), kUsage);
-    return 2;
-}
+    "  --paper PAPER  the paper of --pdf: Letter (the default) or A4\n"
+    "  --help         show this help\n"
+    "  --version      show the version\n"
+    "\n"
+    "An option's value may also follow it after \"=\", as in --pdf=quests.pdf.\n"
+    "Qt's own options (-style, -platform, ...) are taken as well.\n";
 
 void Fail(const QString& message)
 {
-    // Messages meant for a message box may end in a line feed of their own.
-    QString line = message;
-    while (line.endsWith(QLatin1Char('\n')))
-        line.chop(1);
-    std::fprintf(stderr, "tallo: %s\n", line.toLocal8Bit().constData());
+    // Messages meant for a message box may end in a line feed of their own,
+    // or have lines of their own: on standard error they make one line.
+    QStringList lines = message.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    std::fprintf(stderr, "tallo: %s\n", lines.join(QLatin1Char(' ')).toLocal8Bit().constData());
 }
-
-// Qt's own options, which QApplication takes out of the arguments; those in
-// the first list take a value.
-constexpr const char* kQtOptionsWithValue[] = {"-platform", "-platformpluginpath", "-platformtheme", "-plugin",
-                                                "-qwindowgeometry", "-qwindowicon", "-qwindowtitle", "-display",
-                                                "-geometry", "-style", "-stylesheet", "-session", "-qmljsdebugger"};
-constexpr const char* kQtFlags[] = {"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
 
 struct Options {
     bool print = false;
     bool pdf = false;
     QString pdfFile;
-    bool havePaper = false;
     QPageSize::PageSizeId paper = QPageSize::Letter;
-    bool haveFolder = false;
     QString folder;
 };
 
-bool IsOneOf(const char* argument, const auto& names)
+// What reading the command line comes to: the options to run with, or the
+// exit status to stop with at once (help, version, a usage error).
+struct Parsed {
+    Options options;
+    std::optional<int> exitStatus;
+};
+
+Parsed UsageError(const QString& message)
 {
-    for (const char* name : names)
-        if (std::strcmp(argument, name) == 0)
-            return true;
-    return false;
+    std::fprintf(stderr, "tallo: %s\n%s", message.toLocal8Bit().constData(), kUsage);
+    return Parsed{{}, 2};
 }
 
-// Reads the command line before Qt starts, so that --help and a usage error
-// work without a display. Returns -1 to go on, otherwise the exit status.
-int ParseOptions(int argc, char** argv, Options& options)
+// The argument as given for an option the parser did not know, so that the
+// message names it as the user wrote it ("--bogus", "-x").
+QString AsGiven(const QStringList& arguments, const QString& name)
 {
-    bool onlyFolders = false;
-    for (int i = 1; i < argc; ++i) {
-        const char* argument = argv[i];
-        const auto is = [argument](const char* name) { return std::strcmp(argument, name) == 0; };
-        const auto text = [](const char* bytes) { return QFile::decodeName(bytes); };
-        if (onlyFolders || argument[0] != '-' || is("-")) {
-            if (options.haveFolder)
-                return UsageError(QStringLiteral("more than one GAME_FOLDER given"));
-            options.haveFolder = true;
-            options.folder = text(argument);
-        } else if (is("--")) {
-            onlyFolders = true;
-        } else if (is("--help") || is("-h")) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else if (is("--print")) {
-            options.print = true;
-        } else if (is("--pdf")) {
-            if (i + 1 >= argc)
-                return UsageError(QStringLiteral("--pdf needs a FILE"));
-            options.pdf = true;
-            options.pdfFile = text(argv[++i]);
-        } else if (is("--paper")) {
-            if (i + 1 >= argc)
-                return UsageError(QStringLiteral("--paper needs Letter or A4"));
-            const QString name = text(argv[++i]);
-            if (name.compare(QLatin1String("Letter"), Qt::CaseInsensitive) == 0)
-                options.paper = QPageSize::Letter;
-            else if (name.compare(QLatin1String("A4"), Qt::CaseInsensitive) == 0)
-                options.paper = QPageSize::A4;
-            else
-                return UsageError(QStringLiteral("unknown paper ") + name + QStringLiteral(" (Letter or A4)"));
-            options.havePaper = true;
-        } else if (IsOneOf(argument, kQtOptionsWithValue)) {
-            ++i;  // Qt's, with its value
-        } else if (!IsOneOf(argument, kQtFlags)) {
-            return UsageError(QStringLiteral("unknown option ") + text(argument));
-        }
+    for (const QString& argument : arguments) {
+        QString bare = argument.section(QLatin1Char('='), 0, 0);
+        while (bare.startsWith(QLatin1Char('-')))
+            bare.remove(0, 1);
+        if (argument.startsWith(QLatin1Char('-')) && bare == name)
+            return argument.section(QLatin1Char('='), 0, 0);
     }
+    return QStringLiteral("--") + name;
+}
+
+// Reads the arguments that Qt has left once it took its own.
+Parsed ParseOptions(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption help(QStringList{QStringLiteral("help"), QStringLiteral("h")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    const QCommandLineOption print(QStringLiteral("print"));
+    const QCommandLineOption pdf(QStringLiteral("pdf"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption paper(QStringLiteral("paper"), QString(), QStringLiteral("PAPER"));
+    parser.addOptions({help, version, print, pdf, paper});
+    parser.addPositionalArgument(QStringLiteral("GAME_FOLDER"), QString());
+
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty())
+            return UsageError(QStringLiteral("unknown option ") + AsGiven(arguments, unknown.front()));
+        if (parser.errorText().contains(QStringLiteral("'pdf'")))
+            return UsageError(QStringLiteral("--pdf needs a FILE"));
+        if (parser.errorText().contains(QStringLiteral("'paper'")))
+            return UsageError(QStringLiteral("--paper needs Letter or A4"));
+        return UsageError(parser.errorText());
+    }
+    if (parser.isSet(help)) {
+        std::fputs(kUsage, stdout);
+        return Parsed{{}, 0};
+    }
+    if (parser.isSet(version)) {
+        std::printf("tallo %s\n", TALLO_VERSION);
+        return Parsed{{}, 0};
+    }
+
+    Options options;
+    options.print = parser.isSet(print);
+    options.pdf = parser.isSet(pdf);
+    if (options.pdf)
+        options.pdfFile = parser.values(pdf).constLast();
+    if (parser.isSet(paper)) {
+        const QString name = parser.values(paper).constLast();
+        if (name.compare(QLatin1String("Letter"), Qt::CaseInsensitive) == 0)
+            options.paper = QPageSize::Letter;
+        else if (name.compare(QLatin1String("A4"), Qt::CaseInsensitive) == 0)
+            options.paper = QPageSize::A4;
+        else
+            return UsageError(QStringLiteral("unknown paper ") + name + QStringLiteral(" (Letter or A4)"));
+        if (!options.pdf)
+            return UsageError(QStringLiteral("--paper goes with --pdf"));
+    }
+    const QStringList folders = parser.positionalArguments();
+    if (folders.size() > 1)
+        return UsageError(QStringLiteral("more than one GAME_FOLDER given"));
+    if (!folders.isEmpty())
+        options.folder = folders.front();
     if (options.print && options.pdf)
         return UsageError(QStringLiteral("--print and --pdf exclude each other"));
-    if (options.havePaper && !options.pdf)
-        return UsageError(QStringLiteral("--paper goes with --pdf"));
-    return -1;
+    return Parsed{options, std::nullopt};
 }
 
 bool HaveDisplay()
@@ -137,82 +149,77 @@ bool HaveDisplay()
 #endif
 }
 
-// A PDF writer as the current printer, on the paper asked for. Its pages go
-// to `path` by the program's file rule once they are all drawn.
-std::unique_ptr<QPrinter> MakePdfPrinter(const QString& path, QPageSize::PageSizeId paper)
-{
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(path);
-    printer->setPageSize(QPageSize(paper));
-    printer->setPageOrientation(QPageLayout::Portrait);
-    // A PDF writer reaches the whole sheet: its hardware margins are 0.
-    UseHardwareMargins(*printer);
-    return printer;
-}
-
 QString CannotWrite(const QString& path, const QString& reason)
 {
     return QStringLiteral("cannot write ") + path + QStringLiteral(": ") + reason;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Prints the report without a window, to the current printer or, with
+// --pdf, to the PDF file. Returns the exit status.
+int PrintWithoutWindow(COrvApp& app, const Options& options)
 {
-    Options options;
-    if (const int status = ParseOptions(argc, argv, options); status >= 0)
-        return status;
-    const bool printing = options.print || options.pdf;
-    if (!HaveDisplay()) {
-        if (!printing) {
-            Fail(QStringLiteral("no display to show the window on; --pdf FILE writes the report to a PDF file"));
-            return 1;
-        }
-        // Printing from the command line opens no window, so it needs no display.
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tallo"));
-    QApplication::setOrganizationName(QStringLiteral("Tallo"));
-
-    const GameFolder folder(QFile::encodeName(options.folder).toStdString());
-    COrvApp app{folder};
     if (options.pdf) {
         // A target that may not or cannot be written is refused before any
         // work is done; the write itself checks again.
-        if (auto error = CheckWriteTarget(QFile::encodeName(options.pdfFile).toStdString(), folder)) {
+        if (auto error = CheckWriteTarget(QFile::encodeName(options.pdfFile).toStdString(), app.folder())) {
             Fail(CannotWrite(options.pdfFile, QString::fromLocal8Bit(error->message)));
             return 1;
         }
         // The PDF writer is the printer that the metrics measure.
         app.setPrinter(MakePdfPrinter(options.pdfFile, options.paper));
     }
-    if (printing) {
-        // No window is shown: what would be a message box goes to standard
-        // error. A save the scan cannot read is only reported; the job fails
-        // only if the printing does.
-        app.stopMessageHook = [](const QString& text) { Fail(text); };
-        if (!app.InitInstance())
-            return 1;
-        if (!app.printer()) {
-            Fail(app.printServiceSilent() ? SilentPrintServiceText() : QStringLiteral("no printer to print on"));
-            return 1;
-        }
-        const COrvView::PrintResult result = app.mainFrame()->view()->PrintReport(CPrintInfo::Kind::Direct);
-        if (result.outcome != PrintOutcome::Printed) {
-            if (result.failure && !result.failure->target.isEmpty())
-                Fail(CannotWrite(result.failure->target, result.failure->reason));
-            else if (result.failure)
-                Fail(QStringLiteral("could not print: ") + result.failure->reason);
-            else
-                Fail(QStringLiteral("printing failed"));
-            return 1;
-        }
-        return app.ExitInstance();
+    // No window is shown: what would be a message box goes to standard
+    // error. A save the scan cannot read is only reported; the job fails
+    // only if the printing does.
+    app.stopMessageHook = [](const QString& text) { Fail(text); };
+    if (!app.InitInstance())
+        return 1;
+    if (!app.printer()) {
+        Fail(app.printServiceSilent() ? SilentPrintServiceText() : QStringLiteral("no printer to print on"));
+        return 1;
     }
+    const COrvView::PrintResult result = app.mainFrame()->view()->PrintReport(CPrintInfo::Kind::Direct);
+    if (result.outcome != PrintOutcome::Printed) {
+        if (result.failure && !result.failure->target.isEmpty())
+            Fail(CannotWrite(result.failure->target, result.failure->reason));
+        else if (result.failure)
+            Fail(QStringLiteral("could not print: ") + result.failure->reason);
+        else
+            Fail(QStringLiteral("printing failed"));
+        return 1;
+    }
+    return app.ExitInstance();
+}
 
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Without a display, help, the version, a usage error and printing
+    // still work: they need no window, so they run on the offscreen platform.
+    const bool display = HaveDisplay();
+    if (!display)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    // Qt takes its own options (-style, -platform ...) out of the arguments.
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tallo"));
+    QApplication::setOrganizationName(QStringLiteral("Tallo"));
+    QApplication::setApplicationVersion(QStringLiteral(TALLO_VERSION));
+
+    const Parsed parsed = ParseOptions(QApplication::arguments());
+    if (parsed.exitStatus)
+        return *parsed.exitStatus;
+    const Options& options = parsed.options;
+
+    COrvApp app{GameFolder(QFile::encodeName(options.folder).toStdString())};
+    if (options.print || options.pdf)
+        return PrintWithoutWindow(app, options);
+
+    if (!display) {
+        Fail(QStringLiteral("no display to show the window on; --pdf FILE writes the report to a PDF file"));
+        return 1;
+    }
     if (!app.InitInstance())
         return 1;
     app.mainFrame()->show();

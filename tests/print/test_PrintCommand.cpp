@@ -8,14 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include "TestRows.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
 #include <QApplication>
 #include <QPageSize>
 #include <QPrinter>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -30,10 +30,12 @@
 #include <vector>
 
 #include <csignal>
+#include <unistd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "PrivateCups.h"
+#include "Process.h"
 #include "TempGameFolder.h"
 #include "WriteTargets.h"
 #include "core/FileWrite.h"
@@ -66,47 +68,32 @@ struct Outcome {
     QByteArray err;
 };
 
+Outcome FromProcess(const ProcessResult& run)
+{
+    return Outcome{run.status, QByteArray::fromStdString(run.out),
+                   QByteArray::fromStdString(run.err) + (run.timedOut ? "did not finish" : "")};
+}
+
 Outcome RunProgram(const QString& program, const QStringList& arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    Outcome run;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        run.err = "did not finish";
-        return run;
-    }
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    std::vector<std::string> args;
+    for (const QString& argument : arguments)
+        args.push_back(argument.toStdString());
+    return FromProcess(RunProcess(program.toStdString(), args));
 }
 
 // tallo with no display: it must choose the offscreen platform itself.
 // `setUp` runs in the child before tallo starts (a umask, a file size limit).
 Outcome RunTallo(const QStringList& arguments, int timeoutMs = 120000, std::function<void()> setUp = {})
 {
-    QProcess process;
-    if (setUp)
-        process.setChildProcessModifier(setUp);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(TALLO_BINARY), arguments);
-    Outcome run;
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        run.err = "tallo did not finish";
-        return run;
-    }
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    std::vector<std::string> args;
+    for (const QString& argument : arguments)
+        args.push_back(argument.toStdString());
+    ProcessOptions options;
+    options.withoutDisplay = true;
+    options.timeoutMilliseconds = timeoutMs;
+    options.inChild = std::move(setUp);
+    return FromProcess(RunProcess(TALLO_BINARY, args, options));
 }
 
 // The text of a page, its lines with every run of blanks made one and the
@@ -232,15 +219,12 @@ bool ExtractPdf(const std::string& from, const QString& to)
 
 // ---- tallo --print under the private CUPS server ----
 
-// The server is started by main, before anything else in the process, when
-// the program is run with --private-cups.
-std::unique_ptr<PrivateCups> g_cups;
 
 class DirectPrint : public testing::Test {
 protected:
     void SetUp() override
     {
-        cups_ = g_cups.get();
+        cups_ = TestPrivateCups();
         if (!cups_)
             GTEST_SKIP() << "run with --private-cups to print";
         if (cups_->unavailable())
@@ -260,7 +244,7 @@ protected:
             if (run.status == 0 && run.out.trimmed().isEmpty())
                 return {};
             last = "status " + std::to_string(run.status) + ": " + run.out.toStdString() + run.err.toStdString();
-            QProcess::execute(QStringLiteral("sleep"), {QStringLiteral("0.1")});
+            ::usleep(100000);
         }
         return last;
     }
@@ -384,9 +368,7 @@ TEST_F(LostJob, ServiceEndedMeanwhile)
 
 // ---- tallo --pdf ----
 
-struct PdfCase {
-    const char* name;
-    friend void PrintTo(const PdfCase& c, std::ostream* os) { *os << c.name; }
+struct PdfCase : Row {
     const char* paper;  // the --paper argument; null for the default
     QPageSize::PageSizeId pageSize;
     bool demo;  // the demo folder, else a long report of the test's own
@@ -432,11 +414,11 @@ TEST_P(PdfExport, WritesThePagesThatTheMetricsOfThePaperGive)
 }
 
 INSTANTIATE_TEST_SUITE_P(Papers, PdfExport,
-    testing::Values(PdfCase{"DemoLetterByDefault", nullptr, QPageSize::Letter, true},
-                    PdfCase{"DemoA4", "A4", QPageSize::A4, true},
-                    PdfCase{"LongReportLetter", "Letter", QPageSize::Letter, false},
-                    PdfCase{"LongReportA4", "A4", QPageSize::A4, false}),
-    [](const testing::TestParamInfo<PdfCase>& info) { return std::string(info.param.name); });
+    testing::Values(PdfCase{{"DemoLetterByDefault"}, nullptr, QPageSize::Letter, true},
+                    PdfCase{{"DemoA4"}, "A4", QPageSize::A4, true},
+                    PdfCase{{"LongReportLetter"}, "Letter", QPageSize::Letter, false},
+                    PdfCase{{"LongReportA4"}, "A4", QPageSize::A4, false}),
+    RowName);
 
 // The taller A4 sheet holds more lines than Letter: the PDF writer's paper,
 // not the screen or some other printer, is what was measured.
@@ -455,9 +437,7 @@ TEST(PdfPaper, A4HoldsMoreLinesPerPageThanLetter)
     EXPECT_GT(ExpectedReport(folder.root(), &a4).linesPerPage, ExpectedReport(folder.root(), &letter).linesPerPage);
 }
 
-struct UnwritableCase {
-    const char* name;
-    friend void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
+struct UnwritableCase : Row {
     const char* target;  // relative to a fresh temporary folder
     const char* reason;
 };
@@ -483,9 +463,9 @@ TEST_P(PdfUnwritable, SaysWhyAndLeavesNothingBehind)
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, PdfUnwritable,
-    testing::Values(UnwritableCase{"MissingFolder", "missing/report.pdf", "No such file or directory"},
-                    UnwritableCase{"TargetIsAFolder", "folder", "Is a directory"}),
-    [](const testing::TestParamInfo<UnwritableCase>& info) { return std::string(info.param.name); });
+    testing::Values(UnwritableCase{{"MissingFolder"}, "missing/report.pdf", "No such file or directory"},
+                    UnwritableCase{{"TargetIsAFolder"}, "folder", "Is a directory"}),
+    RowName);
 
 // Every place a PDF may be asked for: the game's files and links to them are
 // refused, so is anything that is no regular file, a failed write leaves
@@ -532,7 +512,7 @@ TEST_P(PdfTarget, IsRefusedOrWrittenAsTheFileRuleSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, PdfTarget, testing::ValuesIn(writetargets::Cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName);
 
 // A save that the scan cannot read is reported, as in the window, and the
 // report of the newest readable save is still written.
@@ -563,25 +543,3 @@ TEST(NoPrinter, PrintSaysSoAndFails)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    testing::InitGoogleTest(&argc, argv);
-    // The server comes first: libcups settles on its server at first use,
-    // and the filters that cupsd starts inherit the state of the process
-    // that started it, which is plainest before Qt has set anything up.
-    for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "--private-cups")
-            g_cups = std::make_unique<PrivateCups>();
-    }
-    int failed = 0;
-    {
-        QApplication application(argc, argv);
-        failed = RUN_ALL_TESTS();
-    }
-    g_cups.reset();
-    const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
-    if (failed == 0 && unit.skipped_test_count() > 0 && unit.successful_test_count() == 0)
-        return 77;
-    return failed;
-}

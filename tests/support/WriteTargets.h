@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "TempGameFolder.h"
+#include "TestRows.h"
 #include "tools/SaveBuilder.h"
 
 namespace writetargets {
@@ -125,8 +126,7 @@ struct Target {
     rlim_t fileSizeLimit = RLIM_INFINITY;  // a file size limit to write under
 };
 
-struct Case {
-    const char* name;
+struct Case : Row {
     Target (*make)(Scene& scene);
 };
 
@@ -180,45 +180,45 @@ inline const std::vector<Case>& Cases()
 {
     namespace fs = std::filesystem;
     static const std::vector<Case> cases = {
-        {"TheSave", [](Scene& s) { return GameFile(s.game.path("SAVES/DKSAVE1.SAV")); }},
-        {"TheItemList", [](Scene& s) { return GameFile(s.game.path("darkland.lst")); }},
-        {"TheItemListInCapitals", [](Scene& s) { return GameFile(s.game.path("DARKLAND.LST")); }},
-        {"ANewFileInTheSaveFolder", [](Scene& s) { return GameFile(s.game.path("SAVES/report.txt")); }},
-        {"ALinkToTheSave",
+        {{"TheSave"}, [](Scene& s) { return GameFile(s.game.path("SAVES/DKSAVE1.SAV")); }},
+        {{"TheItemList"}, [](Scene& s) { return GameFile(s.game.path("darkland.lst")); }},
+        {{"TheItemListInCapitals"}, [](Scene& s) { return GameFile(s.game.path("DARKLAND.LST")); }},
+        {{"ANewFileInTheSaveFolder"}, [](Scene& s) { return GameFile(s.game.path("SAVES/report.txt")); }},
+        {{"ALinkToTheSave"},
          [](Scene& s) {
              fs::create_symlink(s.game.path("SAVES/DKSAVE1.SAV"), s.scratch.path("report.txt"));
              return GameFile(s.scratch.path("report.txt"));
          }},
-        {"ALinkToALinkToTheItemList",
+        {{"ALinkToALinkToTheItemList"},
          [](Scene& s) {
              fs::create_symlink(s.game.path("darkland.lst"), s.scratch.path("items"));
              fs::create_symlink("items", s.scratch.path("report.txt"));
              return GameFile(s.scratch.path("report.txt"));
          }},
-        {"IntoALinkToTheSaveFolder",
+        {{"IntoALinkToTheSaveFolder"},
          [](Scene& s) {
              fs::create_symlink(s.game.path("SAVES"), s.scratch.path("saves"));
              return GameFile(s.scratch.path("saves/report.txt"));
          }},
-        {"AFifo",
+        {{"AFifo"},
          [](Scene& s) {
              ::mkfifo(s.scratch.path("fifo").c_str(), 0644);
              return Refused(s.scratch.path("fifo"), "Not a regular file", true);
          }},
-        {"ADeviceNode",
+        {{"ADeviceNode"},
          [](Scene& s) {
              // The null device's numbers, in a folder of the test's own.
              if (::mknod(s.scratch.path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
                  return Skipped("cannot make a device node here");
              return Refused(s.scratch.path("null"), "Not a regular file", true);
          }},
-        {"AFolder",
+        {{"AFolder"},
          [](Scene& s) {
              s.scratch.mkdir("folder");
              return Refused(s.scratch.path("folder"), std::strerror(EISDIR), true);
          }},
-        {"AMissingFolder", [](Scene& s) { return Refused(s.scratch.path("missing/report.txt"), std::strerror(ENOENT), true); }},
-        {"AReadOnlyFolder",
+        {{"AMissingFolder"}, [](Scene& s) { return Refused(s.scratch.path("missing/report.txt"), std::strerror(ENOENT), true); }},
+        {{"AReadOnlyFolder"},
          [](Scene& s) {
              if (::geteuid() == 0) {
                  if (!s.MountTmpfs("ro", 64, true))
@@ -229,7 +229,7 @@ inline const std::vector<Case>& Cases()
              ::chmod(s.scratch.path("ro").c_str(), 0555);
              return Refused(s.scratch.path("ro/report.txt"), std::strerror(EACCES), false);
          }},
-        {"AFullFileSystem",
+        {{"AFullFileSystem"},
          [](Scene& s) {
              // An old report stands there and must stay as it was.
              if (::geteuid() == 0 && s.MountTmpfs("full", 64, false)) {
@@ -243,21 +243,21 @@ inline const std::vector<Case>& Cases()
              t.fileSizeLimit = 4096;
              return t;
          }},
-        {"AnExisting0600File",
+        {{"AnExisting0600File"},
          [](Scene& s) {
              s.scratch.writeBytes("report.txt", {'o', 'l', 'd'});
              ::chmod(s.scratch.path("report.txt").c_str(), 0600);
              return Written(s.scratch.path("report.txt"), s.scratch.path("report.txt"), 0600);
          }},
-        {"ANewFileUnderUmask077",
+        {{"ANewFileUnderUmask077"},
          [](Scene& s) {
              Target t = Written(s.scratch.path("report.txt"), s.scratch.path("report.txt"), 0600);
              t.umask = 077;
              return t;
          }},
-        {"ANewFileUnderUmask022",
+        {{"ANewFileUnderUmask022"},
          [](Scene& s) { return Written(s.scratch.path("report.txt"), s.scratch.path("report.txt"), 0644); }},
-        {"ALinkToAFileElsewhere",
+        {{"ALinkToAFileElsewhere"},
          [](Scene& s) {
              s.scratch.writeBytes("real.txt", {'o', 'l', 'd'});
              ::chmod(s.scratch.path("real.txt").c_str(), 0640);

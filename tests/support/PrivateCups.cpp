@@ -1,9 +1,7 @@
 #include "PrivateCups.h"
 
-#include <sys/wait.h>
+#include "Process.h"
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,27 +17,10 @@ struct CommandResult {
     std::string output;
 };
 
-CommandResult Run(const std::string& command)
+CommandResult RunCupsd(const std::string& action, const std::string& dir)
 {
-    CommandResult result;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return result;
-    std::array<char, 512> buffer{};
-    while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe))
-        result.output += buffer.data();
-    const int status = pclose(pipe);
-    if (status != -1 && WIFEXITED(status))
-        result.status = WEXITSTATUS(status);
-    return result;
-}
-
-std::string Quoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
+    const ProcessResult run = RunProcess(TALLO_PRIVATE_CUPSD, {action, dir});
+    return CommandResult{run.status, run.out + run.err};
 }
 
 }  // namespace
@@ -62,7 +43,7 @@ PrivateCups::PrivateCups()
 
 bool PrivateCups::Start()
 {
-    const CommandResult started = Run(Quoted(TALLO_PRIVATE_CUPSD) + " start " + Quoted(dir_));
+    const CommandResult started = RunCupsd("start", dir_);
     running_ = started.status == 0;
     if (!running_) {
         unavailable_ = started.status == 77;
@@ -73,13 +54,13 @@ bool PrivateCups::Start()
 
 void PrivateCups::Stop()
 {
-    Run(Quoted(TALLO_PRIVATE_CUPSD) + " stop " + Quoted(dir_));
+    RunCupsd("stop", dir_);
     running_ = false;
 }
 
 bool PrivateCups::RestoreQueue()
 {
-    const CommandResult added = Run(Quoted(TALLO_PRIVATE_CUPSD) + " queue " + Quoted(dir_));
+    const CommandResult added = RunCupsd("queue", dir_);
     if (added.status != 0)
         problem_ = added.output;
     return added.status == 0;
@@ -100,7 +81,7 @@ PrivateCups::~PrivateCups()
     if (dir_.empty())
         return;
     // Stops only the cupsd this object started; a no-op when none was.
-    Run(Quoted(TALLO_PRIVATE_CUPSD) + " stop " + Quoted(dir_));
+    RunCupsd("stop", dir_);
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
 }

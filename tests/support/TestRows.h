@@ -4,11 +4,10 @@
 #include <ostream>
 #include <string>
 
-#include <gtest/gtest.h>
-
-// The rows of the parameterised tests derive from Row and are written
-// {{"Name"}, ...}: the name becomes the test's name, and GoogleTest prints it
-// in place of the row's bytes.
+// The rows of every table of cases derive from Row and are written
+// {{"Name"}, ...}: the name becomes the test's name (GoogleTest's through
+// RowName, QtTest's through its newRow), and GoogleTest prints it in place of
+// the row's bytes.
 namespace testrows {
 
 struct Row {

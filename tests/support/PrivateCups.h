@@ -2,6 +2,12 @@
 
 #include <string>
 
+class PrivateCups;
+
+// The server that the test program's main started for --private-cups; null
+// when it was run without.
+PrivateCups* TestPrivateCups();
+
 // A private CUPS server with one PDF queue, "TalloPDF", as its default
 // printer, run by tests/cups/private-cupsd in a fresh temporary directory.
 // The constructor starts it and points this process's CUPS clients at it

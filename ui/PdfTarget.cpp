@@ -1,0 +1,18 @@
+#include "ui/PdfTarget.h"
+
+#include <QPageLayout>
+#include <QPrinter>
+
+#include "layout/QtDevices.h"
+
+std::unique_ptr<QPrinter> MakePdfPrinter(const QString& path, QPageSize::PageSizeId paper)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    printer->setPageSize(QPageSize(paper));
+    printer->setPageOrientation(QPageLayout::Portrait);
+    // A PDF writer reaches the whole sheet: its hardware margins are 0.
+    UseHardwareMargins(*printer);
+    return printer;
+}

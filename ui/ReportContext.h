@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+
+#include "core/GameFolder.h"
+#include "core/Rebuild.h"
+#include "core/ReportState.h"
+#include "layout/Metrics.h"
+
+class CurrentPrinter;
+class ReportFont;
+
+// What the document and the view work on, handed to them by the
+// application, which owns it all: the one report state and page metrics,
+// the game folder, the report font, the current printer, and the two ways
+// of bringing the report up to date.
+struct ReportContext {
+    ReportState& state;
+    PageMetrics& metrics;
+    const GameFolder& folder;
+    const ReportFont& font;
+    CurrentPrinter& printer;
+    // Measures the font and the paper again and repaginates.
+    std::function<void()> recomputeMetrics;
+    // Rebuilds the report as the plan says, in the one order of rebuilding;
+    // a game file that cannot be opened is reported by the application.
+    std::function<void(const RebuildPlan&)> rebuild;
+};
