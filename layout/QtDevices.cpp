@@ -13,6 +13,7 @@
 #include <QString>
 
 #include "layout/ReportFont.h"
+#include "layout/TextWidths.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ QString ReportQString(std::string_view text)
 class FontOnDevice {
 public:
     FontOnDevice(const QFont& font, const QPaintDevice* device, int resX, int resY)
-        : metrics_(font, device), resX_(resX), resY_(resY)
+        : metrics_(font, device), widths_(font, device), resX_(resX), resY_(resY)
     {
     }
 
@@ -42,13 +43,11 @@ public:
         return font;
     }
 
-    int textWidth(std::string_view text) const
-    {
-        return MulDiv(metrics_.horizontalAdvance(ReportQString(text)), 100, resX_);
-    }
+    int textWidth(std::string_view text) const { return MulDiv(widths_.width(text), 100, resX_); }
 
 private:
     QFontMetrics metrics_;
+    TextWidths widths_;
     int resX_;
     int resY_;
 };
@@ -120,6 +119,11 @@ std::unique_ptr<QPrinter> MakeDefaultPrinter()
     if (info.isNull())
         return nullptr;
     auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    // Qt starts a printer on a paper of its own choosing; the queue's own
+    // default is the paper it prints on unless told otherwise.
+    const QPageSize paper = info.defaultPageSize();
+    if (paper.isValid())
+        printer->setPageSize(paper);
     UseHardwareMargins(*printer);
     return printer;
 }

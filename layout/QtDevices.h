@@ -7,8 +7,8 @@
 class QPrinter;
 class ReportFont;
 
-// A printer set up for the system's default printer at high resolution, or
-// null when the system has no printer.
+// A printer set up for the system's default printer at high resolution, on
+// the paper its queue uses by default, or null when the system has no printer.
 std::unique_ptr<QPrinter> MakeDefaultPrinter();
 
 // Makes the printer's page layout reach as far as the hardware can: margins

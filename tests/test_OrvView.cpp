@@ -196,15 +196,18 @@ void TestOrvView::scrollSizesFollowTheMode_data()
 {
     QTest::addColumn<bool>("pageMode");
     QTest::addColumn<int>("linesHigh");
-    // 5 quests: 15 lines in scroll mode; a page of 6 in page mode.
-    QTest::newRow("scroll mode covers the report") << false << 15;
-    QTest::newRow("page mode covers a page") << true << kLinesPerPage;
+    QTest::addColumn<QString>("pageText");  // after the title in the heading
+    // 5 quests: 15 lines in scroll mode; a page of 6 in page mode, 3 pages.
+    QTest::newRow("scroll mode covers the report") << false << 15 << QString();
+    QTest::newRow("page mode covers a page and the page text") << true << kLinesPerPage
+                                                               << QStringLiteral("    Page 3 of 3");
 }
 
 void TestOrvView::scrollSizesFollowTheMode()
 {
     QFETCH(bool, pageMode);
     QFETCH(int, linesHigh);
+    QFETCH(QString, pageText);
 
     UiGame game;
     game.writeSave("1", DeliverQuests(5), 10);
@@ -215,8 +218,11 @@ void TestOrvView::scrollSizesFollowTheMode()
     const int dpiX = view.viewport()->logicalDpiX();
     const int dpiY = view.viewport()->logicalDpiY();
     // The widest line, "Get Item1 from Aachen  (no limit from 1400/01/01)",
-    // is 49 characters of 8 units.
-    const int width = 50 + 49 * kAveCharWidth + 50;
+    // is 49 characters of 8 units; the heading, with the last page's text in
+    // page mode, is wider, and must be reached too.
+    const qsizetype heading = game.state().reportTitle.size() + pageText.size();
+    QVERIFY(heading > 49);
+    const int width = 50 + int(std::max<qsizetype>(49, heading)) * kAveCharWidth + 50;
     const int height = 14 * linesHigh + 50 + 50;
 
     QCOMPARE(view.totalSize(), QSize(ToPixels(width, dpiX), ToPixels(height, dpiY)));

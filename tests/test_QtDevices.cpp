@@ -16,6 +16,7 @@
 #include "layout/Metrics.h"
 #include "layout/QtDevices.h"
 #include "layout/ReportFont.h"
+#include "layout/TextWidths.h"
 
 namespace {
 
@@ -143,3 +144,46 @@ TEST(DebugTrace, WritesTheLineToTheDebugLog)
 }
 
 }  // namespace
+
+namespace {
+
+// Lines of the bytes a save can hold: plain text, letters above 0x7F,
+// control bytes, the soft hyphen and DEL, and bytes at random.
+std::vector<std::string> OddLines()
+{
+    std::vector<std::string> lines = {"", "Get Heiltrank from Aachen  (no limit from 1400/01/01)",
+                                      "K\xF6ln \xC4rger \xDF\xE9\xFF\xA0\xA1", std::string("tab\there"),
+                                      std::string("nul\0byte", 8), "soft\xADhyphen", "del\x7F", "c1 \x80\x85\x9F"};
+    for (int b = 0; b < 256; ++b)
+        lines.push_back(std::string(3, static_cast<char>(b)) + "x");
+    std::uint32_t seed = 12345;
+    for (int n = 0; n < 400; ++n) {
+        std::string line;
+        const int length = 1 + n % 150;
+        for (int i = 0; i < length; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            line += static_cast<char>((seed >> 16) & 0xFF);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+class TextWidthTable : public testing::TestWithParam<int> {};
+
+// The table's sums are the widths a text layout of each whole line gives.
+TEST_P(TextWidthTable, MeasuresEveryLineAsTheTextLayoutDoes)
+{
+    const QImage device = DeviceAt(GetParam());
+    const QFont font = ReportFont().fontForResolution(GetParam());
+    const TextWidths widths(font, &device);
+    const QFontMetrics metrics(font, &device);
+    for (const std::string& line : OddLines())
+        ASSERT_EQ(widths.width(line), metrics.horizontalAdvance(QString::fromLatin1(line.data(), qsizetype(line.size()))))
+            << testing::PrintToString(line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, TextWidthTable, testing::Values(96, 144, 300, 1200),
+                         [](const auto& info) { return "Dpi" + std::to_string(info.param); });
+
+} // namespace

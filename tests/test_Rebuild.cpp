@@ -25,15 +25,14 @@
 namespace {
 
 // Measures on the six-line pages of the other window tests, and notes the
-// report as it stands whenever the screen is measured: once a recompute.
+// report as it stands whenever the report font is measured on the screen:
+// once a recompute.
 class RecordingDevices : public DeviceSource {
 public:
     std::unique_ptr<MeasuringDevice> printerDevice() override { return inner_->printerDevice(); }
     std::unique_ptr<MeasuringDevice> screenDevice() override
     {
-        if (state)
-            measured.push_back({state->scrollMode, state->lineCount});
-        return inner_->screenDevice();
+        return std::make_unique<Recording>(*this, inner_->screenDevice());
     }
 
     const ReportState* state = nullptr;
@@ -45,6 +44,30 @@ public:
     std::vector<Measured> measured;
 
 private:
+    class Recording : public MeasuringDevice {
+    public:
+        Recording(RecordingDevices& owner, std::unique_ptr<MeasuringDevice> device)
+            : owner_(owner), device_(std::move(device))
+        {
+        }
+        int unitsPerInchX() const override { return device_->unitsPerInchX(); }
+        int unitsPerInchY() const override { return device_->unitsPerInchY(); }
+        MetricsSize paperSize() const override { return device_->paperSize(); }
+        MetricsSize printingOffset() const override { return device_->printingOffset(); }
+        MetricsSize printableSize() const override { return device_->printableSize(); }
+        FontMetrics reportFontMetrics() const override
+        {
+            if (owner_.state)
+                owner_.measured.push_back({owner_.state->scrollMode, owner_.state->lineCount});
+            return device_->reportFontMetrics();
+        }
+        int textWidth(std::string_view text) const override { return device_->textWidth(text); }
+
+    private:
+        RecordingDevices& owner_;
+        std::unique_ptr<MeasuringDevice> device_;
+    };
+
     std::unique_ptr<FixedDeviceSource> inner_ = SixLinePages();
 };
 

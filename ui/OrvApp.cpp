@@ -49,8 +49,8 @@ bool COrvApp::InitInstance()
         if (!printServiceSilent_)
             printer_.set(MakeDefaultPrinter());
     }
-    const ReportContext context{state_, metrics_, folder_, *font_, printer_,
-                                [this] { RecomputeMetrics(); },
+    const ReportContext context{state_, metrics_, folder_, *font_, printer_, [this] { RecomputeMetrics(); },
+                                [this](std::string_view text) { return ScreenTextWidth(text); },
                                 [this](const RebuildPlan& plan) { Rebuild(plan); }};
     doc_ = std::make_unique<COrvDoc>(context);
     auto* view = new COrvView(context, *doc_);
@@ -86,6 +86,13 @@ void COrvApp::RecomputeMetrics()
     }
     QtDeviceSource devices(*font_, printer_.get());
     ::RecomputeMetrics(state_, metrics_, devices, DebugTrace());
+}
+
+int COrvApp::ScreenTextWidth(std::string_view text)
+{
+    if (devices_)
+        return devices_->screenDevice()->textWidth(text);
+    return QtDeviceSource(*font_, nullptr).screenDevice()->textWidth(text);
 }
 
 void COrvApp::Rebuild(const RebuildPlan& plan)

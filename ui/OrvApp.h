@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include <QString>
 
@@ -78,6 +79,8 @@ public:
 
 private:
     void SetStartupDefaults();
+    // As the metrics measure the report's lines on the screen.
+    int ScreenTextWidth(std::string_view text);
 
     ReportState state_;
     PageMetrics metrics_;

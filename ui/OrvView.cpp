@@ -60,7 +60,11 @@ void COrvView::OnUpdate()
     if (state.metricsValid == 0)
         context_.recomputeMetrics();
 
-    const int totalX = metrics.pageMargins.left + metrics.screenTextSize.cx + metrics.pageMargins.right;
+    // The heading too must be reachable, page text and all: it may be wider
+    // than every line of the report.
+    const int widest = std::max(metrics.screenTextSize.cx,
+                                state.lineCount > 0 ? context_.screenTextWidth(Heading(state.pageCount)) : 0);
+    const int totalX = metrics.pageMargins.left + widest + metrics.pageMargins.right;
     const int totalY = metrics.screenTextSize.cy * state.linesPerPage + metrics.pageMargins.top
                        + metrics.pageMargins.bottom;
     const int dpiX = viewport()->logicalDpiX();
@@ -133,15 +137,19 @@ void COrvView::DrawReportPage(QPainter& painter, int first, int end, int y, bool
     painter.setBackgroundMode(Qt::TransparentMode);
     const int ascent = QFontMetrics(font, device).ascent();
     const int x = ToDevice(margins.left, dpiX);
+    // On paper a job too wide for the page is drawn narrower, by one factor
+    // for all its lines, from the left margin on; heights stay as they are.
+    if (printing && condense_ < 1.0) {
+        painter.translate(x, 0);
+        painter.scale(condense_, 1.0);
+        painter.translate(-x, 0);
+    }
     // A text's top left corner lies at the point given; y grows upwards.
     const auto drawAt = [&](int logicalY, const QString& text) {
         painter.drawText(QPoint(x, ToDevice(-logicalY, dpiY) + ascent), text);
     };
 
-    std::string heading = state.reportTitle;
-    if (state.scrollMode == 0)
-        heading += FormatText("    Page %d of %d", state.currentPage, state.pageCount);
-    drawAt(y, Latin1(heading));
+    drawAt(y, Latin1(Heading(state.currentPage)));
     y -= 2 * headingStep;
 
     // Never past the lines the report holds, whatever lineCount says.
@@ -323,13 +331,21 @@ bool COrvView::DoPreparePrinting(CPrintInfo& info)
         dialog.setMinMax(info.GetMinPage(), info.GetMaxPage());
         dialog.setFromTo(info.GetMinPage(), info.GetMaxPage());
         dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+        const QSizeF paperBefore = printer->pageLayout().fullRect(QPageLayout::Point).size();
         const int result = runPrintDialog ? runPrintDialog(dialog) : dialog.exec();
         if (result != QDialog::Accepted)
             return false;
         // The dialog edited the current printer itself, so a printer picked
-        // there is the current one from now on; it is measured at the next
-        // recompute, and this job keeps the pagination it was prepared with.
+        // there is the current one from now on.
         UseHardwareMargins(*printer);
+        // Pages laid out for one paper would lose their last lines on a
+        // shorter one: a paper picked here lays the job out again.
+        if (printer->pageLayout().fullRect(QPageLayout::Point).size() != paperBefore) {
+            RebuildPlan plan;
+            plan.scrollMode = 0;
+            context_.rebuild(plan);
+            info.SetMaxPage(std::max(1, context_.state.pageCount));
+        }
         if (printer->printRange() == QPrinter::PageRange) {
             info.fromPage = printer->fromPage();
             info.toPage = printer->toPage();
@@ -340,9 +356,36 @@ bool COrvView::DoPreparePrinting(CPrintInfo& info)
     return true;
 }
 
-void COrvView::OnBeginPrinting(QPrinter&, CPrintInfo&)
+void COrvView::OnBeginPrinting(QPrinter& printer, CPrintInfo&)
 {
     Trace(QStringLiteral("begin"));
+    condense_ = CondenseFactor(printer);
+}
+
+std::string COrvView::Heading(int page) const
+{
+    const ReportState& state = context_.state;
+    std::string heading = state.reportTitle;
+    if (state.scrollMode == 0)
+        heading += FormatText("    Page %d of %d", page, state.pageCount);
+    return heading;
+}
+
+double COrvView::CondenseFactor(QPrinter& printer) const
+{
+    QtDeviceSource devices(context_.font, &printer);
+    const std::unique_ptr<MeasuringDevice> device = devices.printerDevice();
+    if (!device)
+        return 1.0;
+    // The last page's numbers are the widest of any page's.
+    int widest = device->textWidth(Heading(context_.state.pageCount));
+    const ReportState& state = context_.state;
+    const int held = std::min<int>(state.lineCount, static_cast<int>(state.ReportLines.size()));
+    for (int i = 0; i < held; ++i)
+        widest = std::max(widest, device->textWidth(state.ReportLines[static_cast<std::size_t>(i)]));
+    const double paper = printer.pageLayout().fullRect(QPageLayout::Point).width() * 100.0 / 72.0;
+    const double room = paper - context_.metrics.pageMargins.left - context_.metrics.pageMargins.right;
+    return widest > room && room > 0 ? room / widest : 1.0;
 }
 
 void COrvView::OnPrint(QPainter& painter, CPrintInfo& info)
@@ -355,6 +398,7 @@ void COrvView::OnPrint(QPainter& painter, CPrintInfo& info)
 void COrvView::OnEndPrinting(QPrinter*, CPrintInfo&)
 {
     Trace(QStringLiteral("end"));
+    condense_ = 1.0;
     ReportState& state = context_.state;
     // The view shows the restored state when it is next painted.
     if (savedScrollMode_ == 1) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include <QAbstractScrollArea>
 #include <QSize>
@@ -124,8 +125,16 @@ private:
     // the connection but does not answer.
     bool PrintServiceSilent();
 
+    // The heading line of `page`: the title, and in page mode the page text.
+    std::string Heading(int page) const;
+    // How much narrower a job's text is drawn on `printer` so that its
+    // widest line, heading included, fits between the print margins: 1 when
+    // it fits as it is.
+    double CondenseFactor(QPrinter& printer) const;
+
     ReportContext context_;
     COrvDoc& doc_;
+    double condense_ = 1.0;  // of the running job
     // Mode and page as they were when the running job was prepared; jobs
     // never overlap, so one pair serves them all.
     int savedScrollMode_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "core/GameFolder.h"
 #include "core/Rebuild.h"
@@ -22,6 +23,9 @@ struct ReportContext {
     CurrentPrinter& printer;
     // Measures the font and the paper again and repaginates.
     std::function<void()> recomputeMetrics;
+    // The width of a text in the report font on the screen, in logical units,
+    // as the metrics measure the report's lines.
+    std::function<int(std::string_view)> screenTextWidth;
     // Rebuilds the report as the plan says, in the one order of rebuilding;
     // a game file that cannot be opened is reported by the application.
     std::function<void(const RebuildPlan&)> rebuild;
