@@ -1,19 +1,89 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
-// One fuzzing input is a game folder in a single byte string:
+#include "core/FileRead.h"
+
+// The byte strings the fuzz targets take, each with its encoder for the seed
+// corpus (tools/make_seeds.cpp). Every byte string decodes to something, so
+// the fuzzer never wastes an input: what is missing at the end reads as 0 or
+// as an empty run of bytes.
+
+// Reads an input front to back.
+class FuzzCursor {
+public:
+    explicit FuzzCursor(std::span<const std::uint8_t> data) : data_(data) {}
+
+    bool empty() const { return data_.empty(); }
+    std::uint8_t byte() { return static_cast<std::uint8_t>(little(1)); }
+    // A little-endian number of `bytes` bytes (at most 8).
+    std::uint64_t little(int bytes)
+    {
+        std::uint64_t value = 0;
+        for (int i = 0; i < bytes && !data_.empty(); ++i) {
+            value |= static_cast<std::uint64_t>(data_[0]) << (8 * i);
+            data_ = data_.subspan(1);
+        }
+        return value;
+    }
+    std::span<const std::uint8_t> take(std::size_t count)
+    {
+        const auto part = data_.first(std::min(count, data_.size()));
+        data_ = data_.subspan(part.size());
+        return part;
+    }
+    std::span<const std::uint8_t> rest() { return take(data_.size()); }
+
+private:
+    std::span<const std::uint8_t> data_;
+};
+
+inline void PutLittle(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+inline void PutBytes(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> bytes)
+{
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+// ---- A game folder: the report target and the page target -------------------
 //
-//   byte 0        lines per page in page mode: 1 + (byte % 16)
-//   bytes 1..2    length N of the item list, little-endian
+//   bytes 0..1    length N of the item list, little-endian
 //   next N bytes  darkland.lst (fewer when the input ends sooner)
 //   the rest      the save
-//
-// Every byte string decodes to something, so the fuzzer never wastes an input.
+struct GameInput {
+    std::span<const std::uint8_t> itemList;
+    std::span<const std::uint8_t> save;
+};
+
+inline GameInput DecodeGameInput(FuzzCursor& in)
+{
+    GameInput game;
+    game.itemList = in.take(static_cast<std::size_t>(in.little(2)));
+    game.save = in.rest();
+    return game;
+}
+
+// The item list must be under 64 KiB.
+inline void EncodeGameInput(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> itemList,
+                            std::span<const std::uint8_t> save)
+{
+    PutLittle(out, itemList.size(), 2);
+    PutBytes(out, itemList);
+    PutBytes(out, save);
+}
+
+// The report target: byte 0 gives the lines per page in page mode,
+// 1 + (byte % 16), and a game folder follows.
 struct FuzzInput {
     int linesPerPage = 1;
     std::span<const std::uint8_t> itemList;
@@ -22,29 +92,219 @@ struct FuzzInput {
 
 inline FuzzInput DecodeFuzzInput(std::span<const std::uint8_t> data)
 {
+    FuzzCursor in(data);
     FuzzInput input;
-    if (data.empty())
-        return input;
-    input.linesPerPage = 1 + data[0] % 16;
-    if (data.size() < 3)
-        return input;
-    const std::size_t wanted = data[1] | (static_cast<std::size_t>(data[2]) << 8);
-    const std::size_t length = std::min(wanted, data.size() - 3);
-    input.itemList = data.subspan(3, length);
-    input.save = data.subspan(3 + length);
+    input.linesPerPage = 1 + in.byte() % 16;
+    const GameInput game = DecodeGameInput(in);
+    input.itemList = game.itemList;
+    input.save = game.save;
     return input;
 }
 
-// The inverse, for the seed corpus. The item list must be under 64 KiB.
 inline std::vector<std::uint8_t> EncodeFuzzInput(int linesPerPage, const std::vector<std::uint8_t>& itemList,
                                                  const std::vector<std::uint8_t>& save)
 {
     std::vector<std::uint8_t> out;
-    out.reserve(3 + itemList.size() + save.size());
     out.push_back(static_cast<std::uint8_t>((linesPerPage - 1) & 0x0F));
-    out.push_back(static_cast<std::uint8_t>(itemList.size() & 0xFF));
-    out.push_back(static_cast<std::uint8_t>((itemList.size() >> 8) & 0xFF));
-    out.insert(out.end(), itemList.begin(), itemList.end());
-    out.insert(out.end(), save.begin(), save.end());
+    EncodeGameInput(out, itemList, save);
+    return out;
+}
+
+// ---- The page target ---------------------------------------------------------
+//
+//   bytes 0..3    v, little-endian: lines per page 1 + v % INT_MAX, so any
+//                 value from 1 to INT_MAX
+//   the rest      a game folder
+struct PagesInput {
+    int linesPerPage = 1;
+    GameInput game;
+};
+
+inline PagesInput DecodePagesInput(std::span<const std::uint8_t> data)
+{
+    FuzzCursor in(data);
+    PagesInput input;
+    input.linesPerPage = 1 + static_cast<int>(in.little(4) % INT_MAX);
+    input.game = DecodeGameInput(in);
+    return input;
+}
+
+inline std::vector<std::uint8_t> EncodePagesInput(int linesPerPage, const std::vector<std::uint8_t>& itemList,
+                                                  const std::vector<std::uint8_t>& save)
+{
+    std::vector<std::uint8_t> out;
+    PutLittle(out, static_cast<std::uint64_t>(linesPerPage - 1), 4);
+    EncodeGameInput(out, itemList, save);
+    return out;
+}
+
+// ---- The save scan target ----------------------------------------------------
+//
+//   byte 0        case of the save folder's name: bit k flips letter k of "SAVES"
+//   then up to kMaxScanEntries entries of the save folder, each:
+//     byte        bits 0-2 the kind (ScanKind; 6 and 7 are files too),
+//                 bits 3-4 the name's form (ScanName; 3 is a save name too),
+//                 bit 5 set: the previous entry's time, and no time follows
+//     byte        case flips: bit k % 8 flips the k-th letter of the name
+//     byte        for NotASave only: how the name is spoiled (0 to 7)
+//     byte L, then L bytes   the suffix (not for a twin); '/' and NUL read
+//                 as '_', and it is cut at kMaxSuffix bytes
+//     8 + 4 bytes the last-write time: seconds (signed) and nanoseconds
+//                 (% 1000000000), little-endian
+//     byte N, then N bytes   the content, for a file or a link to one
+enum class ScanKind : std::uint8_t { File, Folder, DanglingLink, LinkToFile, Fifo, LinkToFolder };
+enum class ScanName : std::uint8_t {
+    Save,            // "DKSAVE" + suffix + ".SAV", then the case flips
+    TwinOfPrevious,  // the previous entry's name with the case flips applied
+    NotASave,        // a near miss of a save name
+};
+
+constexpr int kMaxScanEntries = 8;
+// "DKSAVE" and ".SAV" leave this much of a 255-byte file name.
+constexpr std::size_t kMaxSuffix = 245;
+
+struct ScanEntry {
+    ScanKind kind = ScanKind::File;
+    ScanName name = ScanName::Save;
+    std::uint8_t caseFlips = 0;
+    std::uint8_t spoil = 0;
+    std::string suffix;
+    bool previousTime = false;
+    FileTime modified;
+    std::vector<std::uint8_t> content;
+};
+
+struct ScanInput {
+    std::uint8_t folderCase = 0;
+    std::vector<ScanEntry> entries;
+};
+
+inline ScanInput DecodeScanInput(std::span<const std::uint8_t> data)
+{
+    FuzzCursor in(data);
+    ScanInput input;
+    input.folderCase = in.byte();
+    while (!in.empty() && input.entries.size() < kMaxScanEntries) {
+        ScanEntry e;
+        const std::uint8_t head = in.byte();
+        const int kind = head & 7;
+        e.kind = kind <= 5 ? static_cast<ScanKind>(kind) : ScanKind::File;
+        const int name = (head >> 3) & 3;
+        e.name = name <= 2 ? static_cast<ScanName>(name) : ScanName::Save;
+        e.previousTime = (head & 0x20) != 0;
+        e.caseFlips = in.byte();
+        if (e.name == ScanName::NotASave)
+            e.spoil = in.byte() & 7;
+        if (e.name != ScanName::TwinOfPrevious) {
+            for (const std::uint8_t b : in.take(in.byte()))
+                e.suffix += (b == 0 || b == '/') ? '_' : static_cast<char>(b);
+            e.suffix.resize(std::min(e.suffix.size(), kMaxSuffix));
+        }
+        if (!e.previousTime) {
+            e.modified.seconds = static_cast<std::int64_t>(in.little(8));
+            e.modified.nanoseconds = static_cast<std::int32_t>(in.little(4) % 1000000000);
+        }
+        if (e.kind == ScanKind::File || e.kind == ScanKind::LinkToFile) {
+            const auto content = in.take(in.byte());
+            e.content.assign(content.begin(), content.end());
+        }
+        input.entries.push_back(std::move(e));
+    }
+    return input;
+}
+
+// Suffixes and contents must be under 256 bytes.
+inline std::vector<std::uint8_t> EncodeScanInput(const ScanInput& input)
+{
+    std::vector<std::uint8_t> out;
+    out.push_back(input.folderCase);
+    for (const ScanEntry& e : input.entries) {
+        out.push_back(static_cast<std::uint8_t>(static_cast<int>(e.kind) | static_cast<int>(e.name) << 3 |
+                                                (e.previousTime ? 0x20 : 0)));
+        out.push_back(e.caseFlips);
+        if (e.name == ScanName::NotASave)
+            out.push_back(e.spoil);
+        if (e.name != ScanName::TwinOfPrevious) {
+            out.push_back(static_cast<std::uint8_t>(e.suffix.size()));
+            out.insert(out.end(), e.suffix.begin(), e.suffix.end());
+        }
+        if (!e.previousTime) {
+            PutLittle(out, static_cast<std::uint64_t>(e.modified.seconds), 8);
+            PutLittle(out, static_cast<std::uint64_t>(e.modified.nanoseconds), 4);
+        }
+        if (e.kind == ScanKind::File || e.kind == ScanKind::LinkToFile) {
+            out.push_back(static_cast<std::uint8_t>(e.content.size()));
+            PutBytes(out, e.content);
+        }
+    }
+    return out;
+}
+
+// ---- The item list target ----------------------------------------------------
+//
+//   byte 0        case of the item list's name: bit k % 8 flips letter k of
+//                 "darkland.lst"
+//   byte 1        n: the save holds min(n, kMaxItemEvents) quests
+//   2n bytes      the item index of each quest, signed 16-bit little-endian
+//   the rest      darkland.lst
+constexpr int kMaxItemEvents = 48;
+
+struct ItemsInput {
+    std::uint8_t nameCase = 0;
+    std::vector<std::int16_t> items;
+    std::span<const std::uint8_t> itemList;
+};
+
+inline ItemsInput DecodeItemsInput(std::span<const std::uint8_t> data)
+{
+    FuzzCursor in(data);
+    ItemsInput input;
+    input.nameCase = in.byte();
+    const int count = std::min<int>(in.byte(), kMaxItemEvents);
+    for (int i = 0; i < count && !in.empty(); ++i)
+        input.items.push_back(static_cast<std::int16_t>(static_cast<std::uint16_t>(in.little(2))));
+    input.itemList = in.rest();
+    return input;
+}
+
+inline std::vector<std::uint8_t> EncodeItemsInput(std::uint8_t nameCase, const std::vector<std::int16_t>& items,
+                                                  const std::vector<std::uint8_t>& itemList)
+{
+    std::vector<std::uint8_t> out;
+    out.push_back(nameCase);
+    out.push_back(static_cast<std::uint8_t>(items.size()));
+    for (const std::int16_t item : items)
+        PutLittle(out, static_cast<std::uint16_t>(item), 2);
+    PutBytes(out, itemList);
+    return out;
+}
+
+// ---- The newest-save key target ----------------------------------------------
+//
+//   two file times, each 8 bytes of seconds (signed) and 4 bytes of
+//   nanoseconds (% 1000000000), little-endian
+struct TimesInput {
+    FileTime a;
+    FileTime b;
+};
+
+inline TimesInput DecodeTimesInput(std::span<const std::uint8_t> data)
+{
+    FuzzCursor in(data);
+    TimesInput input;
+    for (FileTime* t : {&input.a, &input.b}) {
+        t->seconds = static_cast<std::int64_t>(in.little(8));
+        t->nanoseconds = static_cast<std::int32_t>(in.little(4) % 1000000000);
+    }
+    return input;
+}
+
+inline std::vector<std::uint8_t> EncodeTimesInput(const FileTime& a, const FileTime& b)
+{
+    std::vector<std::uint8_t> out;
+    for (const FileTime& t : {a, b}) {
+        PutLittle(out, static_cast<std::uint64_t>(t.seconds), 8);
+        PutLittle(out, static_cast<std::uint64_t>(t.nanoseconds), 4);
+    }
     return out;
 }

@@ -1,11 +1,15 @@
-// tallo-make-seeds OUTDIR: writes the seed corpus of the report fuzzer, small
-// game folders in the fuzzer's one-file form (fuzz/FuzzInput.h), each aimed at
-// one corner of the save format.
+// tallo-make-seeds OUTDIR: writes the seed corpus of each fuzz target into
+// OUTDIR/<target>/, in the target's input form (fuzz/FuzzInput.h): small game
+// folders, save folders, item lists and file times, each aimed at one corner.
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "fuzz/FuzzInput.h"
@@ -46,7 +50,9 @@ struct Seed {
     std::vector<std::uint8_t> save;
 };
 
-std::vector<Seed> Seeds()
+// The game folders of the report target, each aimed at one corner of the
+// save format.
+std::vector<Seed> GameSeeds()
 {
     const auto items = SmallItems().bytes();
     std::vector<Seed> seeds;
@@ -90,6 +96,208 @@ std::vector<Seed> Seeds()
     return seeds;
 }
 
+// A queue of one- and two-line quests in an uneven mix, so that pages of
+// most lengths end at every kind of line.
+SaveBuilder ManyQuests(int count)
+{
+    SaveBuilder save = WithTownsAndSite(SaveBuilder{});
+    for (int i = 0; i < count; ++i) {
+        switch (i % 5) {
+        case 0:
+        case 3:
+            save.event(DeliverQuest(i % 12, 1 + i % 3, i % 2 == 0 ? 92 : 4, 1));
+            break;
+        case 1:
+            save.event(ReturnQuest(4, 2, 3, 1402, 1, 1));
+            break;
+        case 2:
+            save.event(RaubritterQuest(10, 92, 1404, 2, 1));
+            break;
+        default:
+            save.event(DeliverQuest(0, 3, 0, 1));
+        }
+    }
+    return save;
+}
+
+// The page target: the report's game folders, and longer queues under page
+// lengths from one line to INT_MAX.
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> PageSeeds()
+{
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> seeds;
+    for (const Seed& seed : GameSeeds())
+        seeds.emplace_back(seed.name, EncodePagesInput(seed.linesPerPage, seed.itemList, seed.save));
+    const auto items = SmallItems().bytes();
+    for (const int lines : {1, 2, 3, 4, 5, 7, 10, 60, 1000, INT_MAX})
+        seeds.emplace_back("many-quests-" + std::to_string(lines), EncodePagesInput(lines, items, ManyQuests(40).bytes()));
+    // Form feeds of the game's own in the title and in the names.
+    ItemListBuilder feeds;
+    feeds.item("").item("Re\flic").item("\f");
+    seeds.emplace_back("form-feeds-in-texts",
+                       EncodePagesInput(3, feeds.bytes(),
+                                        ManyQuests(12).texts("Hans\f", "A \fparty").place({"Ul\fm", 1, 1}).bytes()));
+    return seeds;
+}
+
+// The first bytes of a save, as much as the scan reads of its header.
+std::vector<std::uint8_t> Header(const SaveBuilder& save)
+{
+    std::vector<std::uint8_t> bytes = save.bytes();
+    bytes.resize(std::min<std::size_t>(bytes.size(), 112));
+    return bytes;
+}
+
+constexpr std::int64_t k2001 = 1000000000;    // 2001-09-09 01:46:40 UTC
+constexpr std::int64_t k2400 = 13569465600;   // 2400-01-01
+constexpr std::int64_t k9999 = 253402300799;  // the last second of 9999
+
+ScanEntry SaveFile(std::string suffix, std::int64_t seconds, std::int32_t nanoseconds = 0,
+                   ScanKind kind = ScanKind::File)
+{
+    ScanEntry e;
+    e.kind = kind;
+    e.suffix = std::move(suffix);
+    e.modified = FileTime{seconds, nanoseconds};
+    e.content = Header(SaveBuilder{}.texts("Hans", "Suffix " + e.suffix.substr(0, 20)).date(1410, 3, 7, 9));
+    return e;
+}
+
+ScanEntry Twin(std::uint8_t flips, std::int64_t seconds, ScanKind kind = ScanKind::File)
+{
+    ScanEntry e = SaveFile({}, seconds, 0, kind);
+    e.name = ScanName::TwinOfPrevious;
+    e.caseFlips = flips;
+    return e;
+}
+
+// The scan target: save folders of every kind of entry, name and time.
+std::vector<std::pair<std::string, ScanInput>> ScanSeeds()
+{
+    std::vector<std::pair<std::string, ScanInput>> seeds;
+    const auto add = [&](std::string name, std::vector<ScanEntry> entries, std::uint8_t folderCase = 0) {
+        seeds.emplace_back(std::move(name), ScanInput{folderCase, std::move(entries)});
+    };
+    add("empty-folder", {});
+    add("one-save", {SaveFile("1", k2001)});
+    add("newest-in-the-middle", {SaveFile("1", k2001), SaveFile("2", k2001 + 5), SaveFile("3", k2001 + 1)});
+    add("same-millisecond", {SaveFile("1", k2001, 100000), SaveFile("2", k2001, 900000)});
+    {
+        ScanEntry same = SaveFile("2", 0);
+        same.previousTime = true;
+        add("equal-times", {SaveFile("1", k2001, 5000000), same});
+    }
+    add("case-twins", {SaveFile("3", k2001), Twin(0xFF, k2001 + 10), SaveFile("2", k2001 - 10)});
+    add("twin-folder-and-file", {SaveFile("4", k2001, 0, ScanKind::Folder), Twin(0xFF, k2001)});
+    add("twin-file-and-dangling-link", {SaveFile("a", k2001), Twin(0x40, k2001 + 1, ScanKind::DanglingLink)});
+    add("empty-suffix", {SaveFile("", k2001), SaveFile("1", k2001 - 1)});
+    add("long-suffix", {SaveFile(std::string(kMaxSuffix, 'x'), k2001), SaveFile("9", k2001 - 1)});
+    add("printf-and-high-bytes", {SaveFile("%s%n", k2001), SaveFile("\xE4\xF6\xFC", k2001 + 1)});
+    {
+        // A save and seven near misses of its name, all of them newer.
+        std::vector<ScanEntry> entries = {SaveFile("1", k2001)};
+        for (int spoil = 0; spoil < 7; ++spoil) {
+            ScanEntry e = SaveFile(std::to_string(spoil), k2001 + 100 + spoil);
+            e.name = ScanName::NotASave;
+            e.spoil = static_cast<std::uint8_t>(spoil);
+            entries.push_back(e);
+        }
+        add("near-misses", entries);
+        entries.erase(entries.begin() + 1, entries.end());
+        ScanEntry bak = SaveFile("2", k2001 + 200);
+        bak.name = ScanName::NotASave;
+        bak.spoil = 7;
+        entries.push_back(bak);
+        add("backup-copy", entries);
+    }
+    add("every-kind",
+        {SaveFile("1", k2001), SaveFile("2", k2001 + 1, 0, ScanKind::Folder),
+         SaveFile("3", k2001 + 2, 0, ScanKind::DanglingLink), SaveFile("4", k2001 + 3, 0, ScanKind::LinkToFile),
+         SaveFile("5", k2001 + 4, 0, ScanKind::Fifo), SaveFile("6", k2001 + 5, 0, ScanKind::LinkToFolder)});
+    add("before-1970", {SaveFile("1", -1, 999999999), SaveFile("2", 0, 0), SaveFile("3", -2000000000)});
+    add("far-future", {SaveFile("1", k2001), SaveFile("2", k2400), SaveFile("3", k9999), SaveFile("4", k9999 + 1)});
+    add("small-letters", {SaveFile("1", k2001), SaveFile("2", k2001 + 1)}, 0x1F);
+    {
+        ScanEntry lower = SaveFile("7", k2001);
+        lower.caseFlips = 0xFF;
+        add("save-in-small-letters", {lower, SaveFile("8", k2001 - 1)}, 0x01);
+    }
+    {
+        ScanEntry cut = SaveFile("1", k2001);
+        cut.content.resize(50);
+        ScanEntry empty = SaveFile("2", k2001 + 1);
+        empty.content.clear();
+        add("short-headers", {cut, empty});
+    }
+    return seeds;
+}
+
+// The item list target.
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> ItemSeeds()
+{
+    ItemListBuilder items;
+    items.item("")
+        .item("Relic")
+        .item(std::string(46, 'L'))  // a name filling its record, no NUL
+        .item("J\xF6rg's cup")
+        .item("")
+        .item("Chalice");
+    const std::vector<std::uint8_t> list = items.bytes();
+    const std::vector<std::int16_t> indices = {1, 2, 3, 0, 4, 5, 6, -1, 32767, -32768, 1};
+
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> seeds;
+    seeds.emplace_back("named-items", EncodeItemsInput(0, indices, list));
+    seeds.emplace_back("name-in-capitals", EncodeItemsInput(0xFF, indices, list));
+    std::vector<std::uint8_t> cut = list;
+    cut.resize(cut.size() - 20);  // the last record is not whole
+    seeds.emplace_back("last-record-cut", EncodeItemsInput(0x05, indices, cut));
+    seeds.emplace_back("only-the-head", EncodeItemsInput(0, indices, {0, 0, 0}));
+    seeds.emplace_back("empty-list", EncodeItemsInput(0, {1, 0, 2}, {}));
+    seeds.emplace_back("no-quests", EncodeItemsInput(0, {}, list));
+    return seeds;
+}
+
+// The newest-save key target: pairs of times around the edges of the key.
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> TimeSeeds()
+{
+    const std::int64_t year0 = -62167219200;
+    const std::int64_t year10000 = 253402300800;
+    const std::pair<const char*, std::pair<FileTime, FileTime>> pairs[] = {
+        {"epoch-within-a-millisecond", {{0, 0}, {0, 999999}}},
+        {"next-millisecond", {{0, 999999}, {0, 1000000}}},
+        {"across-the-epoch", {{-1, 999999999}, {0, 0}}},
+        {"before-1970", {{-2208988800, 5000000}, {-1, 0}}},
+        {"year-0", {{year0, 0}, {year0, 1000000}}},
+        {"year-9999", {{year10000 - 1, 998000000}, {year10000 - 1, 999000000}}},
+        {"after-2262", {{k2400, 5000000}, {k2001, 0}}},
+        {"equal", {{k2001, 123456789}, {k2001, 123456789}}},
+        {"year-10000", {{year10000 - 1, 0}, {year10000, 0}}},
+        {"negative-years", {{year0 - 1, 0}, {year0 - 31622400, 0}}},
+        {"beyond-gmtime", {{INT64_MAX, 0}, {INT64_MIN, 0}}},
+    };
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> seeds;
+    for (const auto& [name, times] : pairs)
+        seeds.emplace_back(name, EncodeTimesInput(times.first, times.second));
+    return seeds;
+}
+
+bool WriteSeeds(const fs::path& folder, const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& seeds)
+{
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        std::fprintf(stderr, "tallo-make-seeds: cannot create %s: %s\n", folder.c_str(), ec.message().c_str());
+        return false;
+    }
+    for (const auto& [name, bytes] : seeds) {
+        const fs::path path = folder / name;
+        if (!WriteBytes(path.string(), bytes)) {
+            std::fprintf(stderr, "tallo-make-seeds: cannot write %s\n", path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -99,18 +307,15 @@ int main(int argc, char** argv)
         return 2;
     }
     const fs::path out = argv[1];
-    std::error_code ec;
-    fs::create_directories(out, ec);
-    if (ec) {
-        std::fprintf(stderr, "tallo-make-seeds: cannot create %s: %s\n", out.c_str(), ec.message().c_str());
-        return 1;
-    }
-    for (const Seed& seed : Seeds()) {
-        const fs::path path = out / seed.name;
-        if (!WriteBytes(path.string(), EncodeFuzzInput(seed.linesPerPage, seed.itemList, seed.save))) {
-            std::fprintf(stderr, "tallo-make-seeds: cannot write %s\n", path.c_str());
-            return 1;
-        }
-    }
-    return 0;
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> report;
+    for (const Seed& seed : GameSeeds())
+        report.emplace_back(seed.name, EncodeFuzzInput(seed.linesPerPage, seed.itemList, seed.save));
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> scan;
+    for (const auto& [name, input] : ScanSeeds())
+        scan.emplace_back(name, EncodeScanInput(input));
+
+    const bool ok = WriteSeeds(out / "fuzz_report", report) && WriteSeeds(out / "fuzz_pages", PageSeeds()) &&
+                    WriteSeeds(out / "fuzz_scan", scan) && WriteSeeds(out / "fuzz_items", ItemSeeds()) &&
+                    WriteSeeds(out / "fuzz_newest_key", TimeSeeds());
+    return ok ? 0 : 1;
 }
