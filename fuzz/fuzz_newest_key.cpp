@@ -80,6 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool timeOrder = Milliseconds(input.a) < Milliseconds(input.b);
     const bool sameKey = a == b;
     const bool sameTime = Milliseconds(input.a) == Milliseconds(input.b);
+    // The scan's own comparison holds for every time.
+    if (IsLaterSave(input.b, input.a) != timeOrder || IsLaterSave(input.a, input.b) != (!timeOrder && !sameTime))
+        Broken("fuzz_newest_key: the scan orders %s and %s against their times", Show(input.a).c_str(),
+               Show(input.b).c_str());
     if (keyOrder == timeOrder && sameKey == sameTime)
         return 0;
     if (FourDigitYear(input.a) && FourDigitYear(input.b))

@@ -110,6 +110,13 @@ std::string NewestKey(const FileTime& modified)
     return key;
 }
 
+bool IsLaterSave(const FileTime& a, const FileTime& b)
+{
+    const int msA = a.nanoseconds / 1000000;
+    const int msB = b.nanoseconds / 1000000;
+    return a.seconds > b.seconds || (a.seconds == b.seconds && msA > msB);
+}
+
 std::optional<FileError> ScanSaveFolder(ReportState& state, const GameFolder& folder,
                                         const OpenFailureHandler& onOpenFailure)
 {
@@ -128,7 +135,7 @@ std::optional<FileError> ScanSaveFolder(ReportState& state, const GameFolder& fo
         if (IsSaveFileName(name))
             names.push_back(std::move(name));
 
-    std::string newestKey = kStartKey;
+    std::optional<FileTime> newest;
     std::string newestSuffix;
     std::string newestPath;
     FileBuffer header;
@@ -155,9 +162,9 @@ std::optional<FileError> ScanSaveFolder(ReportState& state, const GameFolder& fo
             continue;
         }
         // Only a save that could be read can become the newest.
-        const std::string key = NewestKey(modified);
-        if (key > newestKey) {
-            newestKey = key;
+        // Of saves written within the same millisecond the first stays.
+        if (!newest || IsLaterSave(modified, *newest)) {
+            newest = modified;
             newestSuffix = state.saveSuffix;
             newestPath = state.savePath;
         }

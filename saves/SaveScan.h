@@ -18,8 +18,14 @@ bool IsSaveFileName(std::string_view name);
 std::string SaveSuffixOf(std::string_view name);
 
 // The 18-character key "%04d%02d%02d%02d%02d%02d%04d" (year to millisecond,
-// UTC) of a last-write time; keys compare as text in time order.
+// UTC) of a last-write time; for the years 0000 to 9999 keys compare as text
+// in time order.
 std::string NewestKey(const FileTime& modified);
+
+// Whether `a` is later than `b` to the millisecond: the order of their newest
+// keys, kept for times before the year 0 and after 9999 too, where the keys'
+// text no longer sorts (a five-digit year, a minus sign).
+bool IsLaterSave(const FileTime& a, const FileTime& b);
 
 // The error of a save folder that is there but cannot be listed, as
 // ScanSaveFolder returns it; none for a folder that lists or is missing.

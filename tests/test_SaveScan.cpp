@@ -76,6 +76,37 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{{"Year2400"}, {kSeconds2400, 5000000}, "240001010000000005"}),
     RowName);
 
+// The scan's order of last-write times: the keys' order where their text
+// sorts, and time order beyond it, where a five-digit year or a minus sign
+// would put a later save first.
+struct LaterCase : Row {
+    FileTime a, b;
+    bool later;  // a later than b
+};
+
+class LaterSave : public ::testing::TestWithParam<LaterCase> {};
+
+TEST_P(LaterSave, ToTheMillisecondInTimeOrder)
+{
+    EXPECT_EQ(IsLaterSave(GetParam().a, GetParam().b), GetParam().later);
+}
+
+// 9999-12-31 23:59:59 and 10000-01-01 00:00:00 UTC, and one second before
+// the year 0.
+constexpr std::int64_t kLastOf9999 = 253402300799;
+constexpr std::int64_t kBeforeYear0 = -62167219201;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LaterSave,
+    ::testing::Values(LaterCase{{"OneMillisecondLater"}, {10, 2000000}, {10, 1999999}, true},
+                      LaterCase{{"SameMillisecond"}, {10, 1900000}, {10, 1000000}, false},
+                      LaterCase{{"ALaterSecond"}, {11, 0}, {10, 999999999}, true},
+                      LaterCase{{"Earlier"}, {9, 999999999}, {10, 0}, false},
+                      LaterCase{{"TheYear10000"}, {kLastOf9999 + 1, 0}, {kLastOf9999, 0}, true},
+                      LaterCase{{"BeforeTheYear0"}, {kBeforeYear0, 0}, {kBeforeYear0 - 86400, 0}, true},
+                      LaterCase{{"BeforeTheEpoch"}, {-1, 500000000}, {-1, 400000000}, true}),
+    RowName);
+
 class SaveScanTest : public ::testing::Test {
 protected:
     std::optional<FileError> Scan()
