@@ -7,6 +7,7 @@
 struct FileError {
     std::string path;
     std::string message;
+    int number = 0;  // the system's error number (errno), 0 for a reason of the program's own
 
     // The one-line diagnostic, without the line feed: "<path>: <message>".
     std::string Diagnostic() const { return path + ": " + message; }

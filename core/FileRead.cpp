@@ -18,7 +18,7 @@ constexpr std::size_t kHugePage = 2 * 1024 * 1024;
 
 FileError ErrorFor(const std::string& path, int error)
 {
-    return FileError{path, std::strerror(error)};
+    return FileError{path, std::strerror(error), error};
 }
 
 } // namespace

@@ -101,8 +101,9 @@ GameFolder::Listing GameFolder::listFolder(std::string_view folder, bool directo
     const std::string path = folder.empty() ? (root_.empty() ? std::string(".") : root_) : pathFor(folder);
     DIR* dir = ::opendir(path.c_str());
     if (!dir) {
-        listing.errorNumber = errno;
-        listing.error = FileError{folder.empty() ? path : std::string(folder), std::strerror(errno)};
+        const int error = errno;
+        listing.errorNumber = error;
+        listing.error = FileError{folder.empty() ? path : std::string(folder), std::strerror(error), error};
         return listing;
     }
     std::vector<std::string>& names = listing.names;

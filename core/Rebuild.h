@@ -5,6 +5,7 @@
 
 #include "core/FileError.h"
 #include "core/GameFolder.h"
+#include "core/ReportProblem.h"
 #include "core/ReportState.h"
 
 // What a rebuild of the report changes, for each of the ways it is rebuilt:
@@ -15,9 +16,9 @@ struct RebuildPlan {
     // Whether the report is emptied before it is measured (New and Open).
     bool emptyFirst = false;
     // Runs after the measuring and before the build, to point savePath at
-    // the save to build (a scan, a choice); false builds nothing, leaving the
-    // report empty.
-    std::function<bool()> chooseSave;
+    // the save to build (a scan, a choice); the error of a save folder that
+    // cannot be listed builds nothing, leaving the report empty.
+    std::function<std::optional<FileError>()> chooseSave;
     // The page to show afterwards; none leaves the first, which every
     // measuring sets.
     std::optional<int> page;
@@ -26,7 +27,7 @@ struct RebuildPlan {
 // Rebuilds the report in the one order that keeping each quest on a page
 // needs: the mode, then the metrics for that mode (the builder pages by
 // them), then the build (which measures again at its end), then the page.
-// Returns the error of a game file the build could not open; the report is
-// then empty.
-std::optional<FileError> RebuildReport(ReportState& state, const GameFolder& folder, const RebuildPlan& plan,
-                                       const std::function<void()>& recomputeMetrics);
+// Returns why there is no report when the save folder could not be listed
+// or a game file could not be opened; the report is then empty.
+std::optional<ReportProblem> RebuildReport(ReportState& state, const GameFolder& folder, const RebuildPlan& plan,
+                                           const std::function<void()>& recomputeMetrics);

@@ -4,6 +4,8 @@
 #include <string>
 
 #include <QDebug>
+#include <QDir>
+#include <QLocale>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPageLayout>
@@ -124,6 +126,17 @@ std::unique_ptr<QPrinter> MakeDefaultPrinter()
     const QPageSize paper = info.defaultPageSize();
     if (paper.isValid())
         printer->setPageSize(paper);
+    UseHardwareMargins(*printer);
+    return printer;
+}
+
+std::unique_ptr<QPrinter> MakeFilePrinter()
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QDir::home().filePath(QStringLiteral("quests.pdf")));
+    const bool inches = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem;
+    printer->setPageSize(QPageSize(inches ? QPageSize::Letter : QPageSize::A4));
     UseHardwareMargins(*printer);
     return printer;
 }

@@ -11,6 +11,12 @@ class ReportFont;
 // the paper its queue uses by default, or null when the system has no printer.
 std::unique_ptr<QPrinter> MakeDefaultPrinter();
 
+// Qt's PDF file printer, to stand in where the system has no printer: on
+// the paper of the user's locale (Letter where it measures in inches, A4
+// elsewhere), printing to "quests.pdf" in the home folder unless the print
+// dialog names another file.
+std::unique_ptr<QPrinter> MakeFilePrinter();
+
 // Makes the printer's page layout reach as far as the hardware can: margins
 // at the printer's minimum margins, painting relative to the printable area.
 // The measuring and the printing both assume this.

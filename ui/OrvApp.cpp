@@ -45,9 +45,15 @@ bool COrvApp::InitInstance()
         // Asking a print service that does not answer for its printers
         // would hold the start for minutes; without an answer the program
         // starts with no printer.
-        printServiceSilent_ = ProbePrintService() == PrintServiceState::Silent;
+        printServiceSilent_ = StartPrintService() == PrintServiceState::Silent;
         if (!printServiceSilent_)
             printer_.set(MakeDefaultPrinter());
+        // Without a printer, printing still leads somewhere: to a PDF file.
+        if (!printer_.get()) {
+            noSystemPrinter_ = true;
+            DebugTrace()("No default printer.\n");
+            printer_.set(MakeFilePrinter());
+        }
     }
     const ReportContext context{state_, metrics_, folder_, *font_, printer_, [this] { RecomputeMetrics(); },
                                 [this](std::string_view text) { return ScreenTextWidth(text); },
@@ -97,8 +103,10 @@ int COrvApp::ScreenTextWidth(std::string_view text)
 
 void COrvApp::Rebuild(const RebuildPlan& plan)
 {
-    if (auto error = RebuildReport(state_, folder_, plan, [this] { RecomputeMetrics(); })) {
-        std::printf("%s\n", error->Diagnostic().c_str());
+    problem_ = RebuildReport(state_, folder_, plan, [this] { RecomputeMetrics(); });
+    // A game file that cannot be opened is said on the diagnostic output.
+    if (problem_ && printBuildFailures && problem_->kind != ReportProblem::Kind::SaveFolderUnreadable) {
+        std::printf("%s\n", problem_->error.Diagnostic().c_str());
         std::fflush(stdout);
     }
 }

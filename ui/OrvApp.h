@@ -2,11 +2,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include <QString>
 
 #include "core/GameFolder.h"
+#include "core/ReportProblem.h"
 #include "core/ReportState.h"
 #include "layout/Metrics.h"
 #include "ui/CurrentPrinter.h"
@@ -55,8 +57,12 @@ public:
     // Measures the font and the paper again and repaginates.
     void RecomputeMetrics();
     // Rebuilds the report in the one order of rebuilding. A game file that
-    // cannot be opened is reported by one line on the standard output.
+    // cannot be opened is reported by one line on the standard output, unless
+    // printBuildFailures is off.
     void Rebuild(const RebuildPlan& plan);
+    bool printBuildFailures = true;
+    // Why the last rebuild left no report; none when it built one.
+    const std::optional<ReportProblem>& reportProblem() const { return problem_; }
     // A modal message box with the stop icon and the caption "Tallo".
     void ShowStop(const QString& text);
     // Replaces the message box (the tests record the text instead).
@@ -65,6 +71,9 @@ public:
     // Whether the print service did not answer at start-up, so that the
     // program started without a printer.
     bool printServiceSilent() const { return printServiceSilent_; }
+    // Whether the system had no printer at start-up, so that a PDF file
+    // printer stands in for one.
+    bool noSystemPrinter() const { return noSystemPrinter_; }
 
     // Print Setup: the print dialog on the current printer, for choosing the
     // printer and its paper. Recomputes nothing: the choice is measured at the
@@ -91,4 +100,6 @@ private:
     std::unique_ptr<COrvDoc> doc_;
     std::unique_ptr<CMainFrame> frame_;
     bool printServiceSilent_ = false;
+    bool noSystemPrinter_ = false;
+    std::optional<ReportProblem> problem_;
 };

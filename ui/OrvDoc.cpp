@@ -25,11 +25,10 @@ bool COrvDoc::OnNewDocument()
     plan.chooseSave = [&] {
         // A save folder that cannot be listed is said once, as such; there
         // is no save to build a report of.
-        if (auto error = ScanSaveFolder(context_.state, context_.folder, showStop)) {
+        auto error = ScanSaveFolder(context_.state, context_.folder, showStop);
+        if (error)
             showStop(*error);
-            return false;
-        }
-        return true;
+        return error;
     };
     context_.rebuild(plan);
     return true;

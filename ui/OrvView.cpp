@@ -216,9 +216,9 @@ void COrvView::OnFileOpen()
         return;
     RebuildPlan plan;
     plan.emptyFirst = true;
-    plan.chooseSave = [this] {
+    plan.chooseSave = [this]() -> std::optional<FileError> {
         context_.state.savePath = context_.folder.savePathFor(context_.state.saveSuffix);
-        return true;
+        return std::nullopt;
     };
     plan.page = 1;
     context_.rebuild(plan);

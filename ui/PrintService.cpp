@@ -199,6 +199,21 @@ PrintServiceState ProbePrintService()
 #endif
 }
 
+PrintServiceState StartPrintService()
+{
+    static const PrintServiceState state = [] {
+        const PrintServiceState probed = ProbePrintService();
+#if defined(TALLO_HAVE_CUPS)
+        // libcups asks the server it is pointed at; this one can never be
+        // reached, so every later query fails at once.
+        if (probed == PrintServiceState::Silent)
+            cupsSetServer("/nonexistent/print-service-does-not-answer");
+#endif
+        return probed;
+    }();
+    return state;
+}
+
 bool CanDeliver(const QPrinter& printer)
 {
     if (printer.outputFormat() == QPrinter::PdfFormat)

@@ -24,6 +24,12 @@ enum class PrintServiceState {
 };
 PrintServiceState ProbePrintService();
 
+// The probe as the program starts, once a run: when the service is silent,
+// the program gives up on it for the run, so that no later printer query
+// (Qt asks one whenever a printer is made, even a PDF writer) waits minutes
+// on it; it then has no printers.
+PrintServiceState StartPrintService();
+
 // The text for a service that does not answer.
 QString SilentPrintServiceText();
 

@@ -158,6 +158,9 @@ QString CannotWrite(const QString& path, const QString& reason)
 // --pdf, to the PDF file. Returns the exit status.
 int PrintWithoutWindow(COrvApp& app, const Options& options)
 {
+    // Before any printer is made: a print service that does not answer
+    // would hold every printer query, a PDF writer's too.
+    StartPrintService();
     if (options.pdf) {
         // A target that may not or cannot be written is refused before any
         // work is done; the write itself checks again.
@@ -172,10 +175,20 @@ int PrintWithoutWindow(COrvApp& app, const Options& options)
     // error. A save the scan cannot read is only reported; the job fails
     // only if the printing does.
     app.stopMessageHook = [](const QString& text) { Fail(text); };
+    // Why there is no report is said once, below, and nothing is printed.
+    app.printBuildFailures = false;
     if (!app.InitInstance())
         return 1;
-    if (!app.printer()) {
-        Fail(app.printServiceSilent() ? SilentPrintServiceText() : QStringLiteral("no printer to print on"));
+    if (const auto& problem = app.reportProblem()) {
+        Fail(QString::fromLocal8Bit(problem->Text(app.folder())));
+        return 1;
+    }
+    if (options.print && app.printServiceSilent()) {
+        Fail(SilentPrintServiceText());
+        return 1;
+    }
+    if (!app.printer() || app.noSystemPrinter()) {
+        Fail(QStringLiteral("no printer to print on"));
         return 1;
     }
     const COrvView::PrintResult result = app.mainFrame()->view()->PrintReport(CPrintInfo::Kind::Direct);

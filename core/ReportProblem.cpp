@@ -1,0 +1,57 @@
+#include "core/ReportProblem.h"
+
+#include <cerrno>
+
+namespace {
+
+bool Exists(const GameFolder& folder, const std::string& name)
+{
+    return !PickName(folder.list({}, false), name).empty();
+}
+
+std::string Where(const GameFolder& folder)
+{
+    return folder.root().empty() ? std::string(".") : folder.root();
+}
+
+} // namespace
+
+ReportProblem BuildProblem(const GameFolder& folder, const FileError& error, bool savesFound)
+{
+    ReportProblem problem;
+    problem.error = error;
+    const bool haveItems = Exists(folder, "darkland.lst");
+    const bool haveSaves = Exists(folder, "SAVES");
+    const bool itemList = error.path == folder.pathFor(folder.itemListName());
+    if (error.number != ENOENT)
+        problem.kind = ReportProblem::Kind::Unreadable;
+    else if (!haveItems && !haveSaves)
+        problem.kind = ReportProblem::Kind::NoGame;
+    else if (itemList)
+        problem.kind = ReportProblem::Kind::NoItemList;
+    else if (!savesFound)
+        problem.kind = ReportProblem::Kind::NoSave;
+    else
+        problem.kind = ReportProblem::Kind::Unreadable;
+    return problem;
+}
+
+ReportProblem ListingProblem(const FileError& error)
+{
+    return ReportProblem{ReportProblem::Kind::SaveFolderUnreadable, error};
+}
+
+std::string ReportProblem::Text(const GameFolder& folder) const
+{
+    switch (kind) {
+    case Kind::NoGame:
+        return Where(folder) + ": no Darklands game here (no darkland.lst and no SAVES folder)";
+    case Kind::NoSave:
+        return folder.pathFor(folder.saveFolderName()) + ": no saved game (DKSAVE*.SAV)";
+    case Kind::NoItemList:
+    case Kind::Unreadable:
+    case Kind::SaveFolderUnreadable:
+        break;
+    }
+    return error.Diagnostic();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/FileError.h"
+#include "core/GameFolder.h"
+
+// Why there is no report to show, told apart as the user must act on it:
+// the wrong folder, a game without saves, a game file that is missing or
+// cannot be read, a save folder that cannot be listed.
+struct ReportProblem {
+    enum class Kind {
+        NoGame,                // neither the item list nor a save folder in the folder
+        NoSave,                // no save in the save folder, or no save folder
+        NoItemList,            // saves, but no item list
+        Unreadable,            // a save or the item list that cannot be read
+        SaveFolderUnreadable,  // a save folder that is there but cannot be listed
+    };
+    Kind kind = Kind::Unreadable;
+    // What failed, as the scan or the build said it: the path as opened and
+    // the system's message.
+    FileError error;
+
+    // One line for the command line: "<path>: <reason>", or for a folder
+    // without a game or without saves what was looked for, and where.
+    std::string Text(const GameFolder& folder) const;
+};
+
+// What the error of a build of `folder`'s report comes to; `savesFound` is
+// whether the last scan listed any save.
+ReportProblem BuildProblem(const GameFolder& folder, const FileError& error, bool savesFound);
+// What a save folder that cannot be listed comes to.
+ReportProblem ListingProblem(const FileError& error);
