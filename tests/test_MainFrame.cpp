@@ -74,6 +74,7 @@ private slots:
     void pageModeTwiceRebuildsInScrollMode();
     void acceleratorsWithoutHandlerDoNothing_data();
     void acceleratorsWithoutHandlerDoNothing();
+    void menusShowChecksAndDisabledPrompts();
     void barTogglesHideAndShow_data();
     void barTogglesHideAndShow();
     void openChoosesASave();
@@ -264,6 +265,32 @@ void TestMainFrame::acceleratorsWithoutHandlerDoNothing()
     QCOMPARE(after.scrollMode, before.scrollMode);
     QCOMPARE(after.savePath, before.savePath);
     QVERIFY(game.messages.isEmpty());
+}
+
+// The menus carry check marks, not the toolbar's images, and a disabled
+// item's prompt shows in the status bar when it is highlighted.
+void TestMainFrame::menusShowChecksAndDisabledPrompts()
+{
+    UiGame game;
+    game.writeSave("1", DeliverQuests(1), 10);
+    game.start();
+    CMainFrame& frame = game.frame();
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    for (int m = 0; frame.menu(m); ++m) {
+        for (QAction* action : frame.menu(m)->actions())
+            QVERIFY2(action->isSeparator() || !action->isIconVisibleInMenu(), qPrintable(action->text()));
+    }
+    QVERIFY(frame.action(ID_VIEW_PAGEMODE)->isCheckable());
+
+    QMenu* view = frame.menu(1);
+    QAction* first = frame.action(ID_VIEW_FIRSTPAGE);
+    view->popup(frame.mapToGlobal(QPoint(10, 10)));
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    QVERIFY(!first->isEnabled());
+    QTest::mouseMove(view, view->actionGeometry(first).center());
+    QTRY_COMPARE(frame.statusBar()->currentMessage(), QStringLiteral("View first page in report"));
+    view->close();
 }
 
 void TestMainFrame::barTogglesHideAndShow_data()

@@ -10,7 +10,6 @@
 #include <QDialogButtonBox>
 #include <QPrintDialog>
 #include <QPushButton>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QSettings>
 #include <QStackedWidget>
@@ -123,6 +122,7 @@ private slots:
     void ctrlPRunsThePrintFlow();
     void previewShowsThePagesAndRestores();
     void previewKeepsOneOrTwoPages();
+    void previewShowsPagesInPairs();
     void previewPrintEndsThePreviewFirst();
     void closingTheWindowEndsThePreview();
     void printSetup_data();
@@ -318,12 +318,11 @@ void TestPrinting::previewShowsThePagesAndRestores()
     auto* central = qobject_cast<QStackedWidget*>(frame.centralWidget());
     QVERIFY(central);
     QCOMPARE(central->currentWidget(), static_cast<QWidget*>(preview));
-    preview->preview()->updatePreview();
-    QCOMPARE(preview->preview()->pageCount(), 5);
-    QCOMPARE(recorder.hooks.mid(0, 7),
-             QStringList({QStringLiteral("prepare"), QStringLiteral("begin"), QStringLiteral("print 1"),
-                          QStringLiteral("print 2"), QStringLiteral("print 3"), QStringLiteral("print 4"),
-                          QStringLiteral("print 5")}));
+    // The preview draws the pages it shows, when it shows them.
+    QCOMPARE(preview->pageCount(), 5);
+    preview->pageArea()->grab();
+    QCOMPARE(recorder.hooks,
+             QStringList({QStringLiteral("prepare"), QStringLiteral("begin"), QStringLiteral("print 1")}));
     QCOMPARE(game.state().scrollMode, 0);
     // The window's own commands rest while the preview is shown.
     QVERIFY(!frame.action(ID_FILE_PRINT)->isEnabled());
@@ -332,7 +331,9 @@ void TestPrinting::previewShowsThePagesAndRestores()
         QVERIFY2(preview->action(QString::fromLatin1(text)), text);
 
     preview->NextPage();
-    QCOMPARE(preview->preview()->currentPage(), 2);
+    QCOMPARE(preview->currentPage(), 2);
+    preview->pageArea()->grab();
+    QCOMPARE(recorder.hooks.last(), QStringLiteral("print 2"));
     preview->action(QStringLiteral("Close"))->trigger();
     QVERIFY(!frame.preview());
     QCOMPARE(central->currentWidget(), static_cast<QWidget*>(frame.view()));
@@ -355,7 +356,6 @@ void TestPrinting::previewKeepsOneOrTwoPages()
     frame.OnCommand(ID_FILE_PRINT_PREVIEW);
     QVERIFY(frame.preview());
     QCOMPARE(frame.preview()->pagesShown(), 1);
-    QCOMPARE(frame.preview()->preview()->viewMode(), QPrintPreviewWidget::SinglePageView);
     frame.preview()->action(QStringLiteral("Two Page"))->trigger();
     QCOMPARE(QSettings().value(QStringLiteral("Settings/PreviewPages")).toInt(), 2);
     QVERIFY(frame.preview()->action(QStringLiteral("One Page")));
@@ -364,10 +364,58 @@ void TestPrinting::previewKeepsOneOrTwoPages()
     frame.OnCommand(ID_FILE_PRINT_PREVIEW);
     QVERIFY(frame.preview());
     QCOMPARE(frame.preview()->pagesShown(), 2);
-    QCOMPARE(frame.preview()->preview()->viewMode(), QPrintPreviewWidget::FacingPagesView);
     frame.preview()->action(QStringLiteral("One Page"))->trigger();
     QCOMPARE(QSettings().value(QStringLiteral("Settings/PreviewPages")).toInt(), 1);
     frame.ClosePreview();
+}
+
+// Two pages side by side are pages 1 and 2, then 3 and 4; Escape closes the
+// preview as Close does.
+void TestPrinting::previewShowsPagesInPairs()
+{
+    UiGame game;
+    game.writeSave("1", DeliverQuests(10), 10);
+    game.start();
+    CMainFrame& frame = game.frame();
+    QTemporaryDir dir;
+    game.app->setPrinter(PdfPrinter(dir.filePath(QStringLiteral("unused.pdf"))));
+    Recorder recorder;
+    Watch(*frame.view(), recorder, Dialog::Cancel);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    frame.OnCommand(ID_FILE_PRINT_PREVIEW);
+    CPreviewView* preview = frame.preview();
+    QVERIFY(preview);
+    preview->SetPagesShown(2);
+
+    const auto shown = [&] {
+        recorder.hooks.clear();
+        preview->pageArea()->grab();
+        return recorder.hooks;
+    };
+    QCOMPARE(shown(), QStringList({QStringLiteral("print 1"), QStringLiteral("print 2")}));
+    preview->NextPage();
+    QCOMPARE(shown(), QStringList({QStringLiteral("print 3"), QStringLiteral("print 4")}));
+    preview->NextPage();
+    QCOMPARE(shown(), QStringList({QStringLiteral("print 5")}));
+    QVERIFY(!preview->action(QStringLiteral("Next Page"))->isEnabled());
+    preview->PreviousPage();
+    QCOMPARE(preview->currentPage(), 3);
+    // From an even page, two pages start at the odd one before it.
+    preview->SetPagesShown(1);
+    preview->NextPage();
+    QCOMPARE(preview->currentPage(), 4);
+    preview->SetPagesShown(2);
+    QCOMPARE(preview->currentPage(), 3);
+    // The pictures are drawn again, larger, when zoomed.
+    const QSize before = preview->pageArea()->grab().size();
+    preview->ZoomIn();
+    QCOMPARE(shown(), QStringList({QStringLiteral("print 3"), QStringLiteral("print 4")}));
+    QCOMPARE(preview->pageArea()->grab().size(), before);
+
+    QTest::keyClick(preview->pageArea(), Qt::Key_Escape);
+    QVERIFY(!frame.preview());
+    QCOMPARE(recorder.hooks.last(), QStringLiteral("end"));
 }
 
 void TestPrinting::previewPrintEndsThePreviewFirst()

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -59,6 +60,19 @@ constexpr IndicatorPane kIndicators[] = {
     {ID_INDICATOR_CAPS, "CAP"},
     {ID_INDICATOR_NUM, "NUM"},
     {ID_INDICATOR_SCRL, "SCRL"},
+};
+
+// Menus whose disabled items can be highlighted too, so that their prompts
+// show in the status bar as the enabled items' do.
+class MenuStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override
+    {
+        if (hint == SH_Menu_AllowActiveAndDisabled)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
 };
 
 CommandState Enabled()
@@ -211,6 +225,8 @@ void CMainFrame::CreateActions()
         }
         if (command.image)
             action->setIcon(ButtonIcon(command.image));
+        // The images are the toolbar's; the menus show check marks instead.
+        action->setIconVisibleInMenu(false);
         action->setShortcuts(QList<QKeySequence>(command.keys.begin(), command.keys.end()));
         action->setShortcutContext(Qt::WindowShortcut);
         action->setCheckable(command.checkable);
@@ -232,8 +248,11 @@ void CMainFrame::CreateActions()
         actions_[id] = action;
     }
 
+    auto* menuStyle = new MenuStyle;
+    menuStyle->setParent(this);
     for (const MenuSpec& spec : kMenus) {
         QMenu* menu = menuBar()->addMenu(QString::fromLatin1(spec.title));
+        menu->setStyle(menuStyle);
         for (const int id : spec.items) {
             if (id == kSeparator)
                 menu->addSeparator();
@@ -352,6 +371,7 @@ void CMainFrame::OpenPreview()
     preview_ = preview;
     central_->addWidget(preview_);
     central_->setCurrentWidget(preview_);
+    preview_->setFocus();
     UpdateCommandUI();
 }
 

@@ -41,17 +41,12 @@ void PreparedJob::End()
     hooks_.OnEndPrinting(info_.printer, info_);
 }
 
-void PreparedJob::DrawAllPages(QPrinter& printer)
+void PreparedJob::DrawPage(QPainter& painter, int page)
 {
-    if (!ready_ || ended_)
+    if (!ready_ || ended_ || page < info_.minPage || page > info_.maxPage)
         return;
-    QPainter painter(&printer);
-    for (int page = info_.minPage; page <= info_.maxPage; ++page) {
-        if (page > info_.minPage)
-            printer.newPage();
-        info_.m_nCurPage = page;
-        hooks_.OnPrint(painter, info_);
-    }
+    info_.m_nCurPage = page;
+    hooks_.OnPrint(painter, info_);
 }
 
 PrintOutcome RunPrintJob(PrintHooks& hooks, CPrintInfo& info, const PrintSteps& steps)

@@ -108,9 +108,10 @@ public:
 
     // Whether the preparation succeeded and the job has a device.
     bool ready() const { return ready_; }
-    // Draws every page from minPage to maxPage on `printer`, a new sheet
-    // between pages; the preview calls this each time it draws its pages.
-    void DrawAllPages(QPrinter& printer);
+    // Draws `page` with `painter`, whose origin is the top left corner of
+    // the sheet's printable area; the preview calls this for each page it
+    // shows, each time it draws it.
+    void DrawPage(QPainter& painter, int page);
     void End();
 
 private:
