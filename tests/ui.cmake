@@ -42,10 +42,10 @@ target_compile_definitions(test_PrintCommand PRIVATE QT_NO_CAST_FROM_ASCII
   TALLO_BINARY="$<TARGET_FILE:tallo>" TALLO_DEMO_FOLDER="${PROJECT_SOURCE_DIR}/demo")
 add_dependencies(test_PrintCommand tallo)
 add_test(NAME PrintCommand.DirectPrint COMMAND test_PrintCommand --private-cups
-  --gtest_filter=DirectPrint.*:LostJob.QueueRemovedMeanwhile:LostJob.ServiceSilentWhenPrinting)
+  --gtest_filter=DirectPrint.*:Queues/DefaultPaper.*:LostJob.QueueRemovedMeanwhile:LostJob.ServiceSilentWhenPrinting)
 # Ends its print service halfway, so it runs in a process of its own.
 add_test(NAME PrintCommand.ServiceLost COMMAND test_PrintCommand --private-cups --gtest_filter=LostJob.ServiceEndedMeanwhile)
-add_test(NAME PrintCommand.PdfExport COMMAND test_PrintCommand --gtest_filter=*Pdf*:NoPrinter.*)
+add_test(NAME PrintCommand.PdfExport COMMAND test_PrintCommand --gtest_filter=*Pdf*:NoPrinter.*:Folders/NoReport.*)
 set_tests_properties(PrintCommand.DirectPrint PrintCommand.ServiceLost PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen" SKIP_RETURN_CODE 77 TIMEOUT 240 RUN_SERIAL TRUE)
 set_tests_properties(PrintCommand.PdfExport PROPERTIES

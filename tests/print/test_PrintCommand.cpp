@@ -17,6 +17,8 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QStandardPaths>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -49,6 +51,7 @@
 #include "saves/SaveScan.h"
 #include "tools/SaveBuilder.h"
 #include "ui/CommandIds.h"
+#include <QPrintDialog>
 #include "ui/MainFrm.h"
 #include "ui/OrvApp.h"
 #include "ui/OrvView.h"
@@ -143,6 +146,68 @@ int PdfPageCount(const QString& pdf)
             return line.mid(6).trimmed().toInt();
     }
     return -1;
+}
+
+// The size of a PDF's first page, in points.
+QSizeF PdfPageSize(const QString& pdf)
+{
+    const Outcome run = RunProgram(QStringLiteral("pdfinfo"), {pdf});
+    for (const QByteArray& line : run.out.split('\n')) {
+        if (line.startsWith("Page size:")) {
+            const QList<QByteArray> words = line.mid(10).simplified().split(' ');
+            if (words.size() >= 3)
+                return QSizeF(words[0].toDouble(), words[2].toDouble());
+        }
+    }
+    return {};
+}
+
+// Every word of a PDF with the box it takes on its page, in points from the
+// page's top left corner, as pdftotext -bbox gives them.
+struct PdfWord {
+    int page = 0;
+    QSizeF paper;
+    QRectF box;
+    QString text;
+};
+
+std::vector<PdfWord> PdfWords(const QString& pdf)
+{
+    const Outcome run = RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    EXPECT_EQ(run.status, 0) << run.err.constData();
+    std::vector<PdfWord> words;
+    int page = 0;
+    QSizeF paper;
+    const QString text = QString::fromUtf8(run.out);
+    static const QRegularExpression pageTag(QString::fromLatin1(R"re(<page width="([\d.]+)" height="([\d.]+)">)re"));
+    static const QRegularExpression wordTag(
+        QString::fromLatin1(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (const auto m = pageTag.match(line); m.hasMatch()) {
+            ++page;
+            paper = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+        } else if (const auto w = wordTag.match(line); w.hasMatch()) {
+            const QPointF from(w.captured(1).toDouble(), w.captured(2).toDouble());
+            const QPointF to(w.captured(3).toDouble(), w.captured(4).toDouble());
+            words.push_back({page, paper, QRectF(from, to), w.captured(5)});
+        }
+    }
+    return words;
+}
+
+// Every word lies inside the half-inch margins of its page: nothing runs off
+// the right edge, and the lowest line ends above the bottom margin.
+void ExpectInsideTheMargins(const std::vector<PdfWord>& words)
+{
+    ASSERT_FALSE(words.empty());
+    constexpr double kMargin = 36.0;  // half an inch, in points
+    constexpr double kSlack = 0.5;
+    for (const PdfWord& word : words) {
+        SCOPED_TRACE("page " + std::to_string(word.page) + ": " + word.text.toStdString());
+        EXPECT_GE(word.box.left(), kMargin - kSlack);
+        EXPECT_LE(word.box.right(), word.paper.width() - kMargin + kSlack);
+        EXPECT_LE(word.box.bottom(), word.paper.height() - kMargin + kSlack);
+    }
 }
 
 // What the printer's metrics give: the report of the folder's newest save in
@@ -270,6 +335,100 @@ TEST_F(DirectPrint, PrintsEveryPageOfTheReportOnTheDefaultPrinter)
     ASSERT_TRUE(ExtractPdf(cups_->outputPath(), pdf)) << "no PDF in " << cups_->outputPath();
     EXPECT_EQ(PdfPageCount(pdf), expected.pageCount);
     ExpectPagesAsMeasured(PdfPages(pdf), expected);
+}
+
+// The paper of the default queue, from the start: the report is paged for
+// it, and tallo --print sends pages of that size with every line of text
+// above the bottom margin.
+struct QueueCase : Row {
+    const char* queue;
+    int linesPerPage;  // with Liberation Mono at 10 points
+    QSizeF paper;      // points, as the queue's PPD has it
+};
+
+class DefaultPaper : public DirectPrint, public testing::WithParamInterface<QueueCase> {
+protected:
+    void TearDown() override
+    {
+        if (cups_ && cups_->running())
+            cups_->SetDefault(PrivateCups::kQueue);
+    }
+};
+
+TEST_P(DefaultPaper, IsThePaperLaidOutAndPrinted)
+{
+    const QueueCase& c = GetParam();
+    ASSERT_TRUE(cups_->SetDefault(c.queue));
+    TempGameFolder folder;
+    WriteLongReport(folder, 150);
+
+    {
+        COrvApp app{GameFolder(folder.root())};
+        ASSERT_TRUE(app.InitInstance());
+        ASSERT_TRUE(app.printer());
+        EXPECT_EQ(app.printer()->printerName().toStdString(), c.queue);
+        app.mainFrame()->OnCommand(ID_VIEW_PAGEMODE);
+        EXPECT_EQ(app.state().linesPerPage, c.linesPerPage);
+    }
+
+    std::filesystem::remove(cups_->outputPath(c.queue));
+    const Outcome run = RunTallo({QStringLiteral("--print"), QString::fromStdString(folder.root())});
+    ASSERT_EQ(run.status, 0) << run.err.constData();
+    ASSERT_EQ(JobsLeft(), "");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+    ASSERT_TRUE(ExtractPdf(cups_->outputPath(c.queue), pdf));
+    const QSizeF size = PdfPageSize(pdf);
+    EXPECT_NEAR(size.width(), c.paper.width(), 1.0);
+    EXPECT_NEAR(size.height(), c.paper.height(), 1.0);
+    ExpectInsideTheMargins(PdfWords(pdf));
+}
+
+INSTANTIATE_TEST_SUITE_P(Queues, DefaultPaper,
+                         testing::Values(QueueCase{{"Letter"}, PrivateCups::kQueue, 60, QSizeF(612, 792)},
+                                         QueueCase{{"A4"}, PrivateCups::kA4Queue, 64, QSizeF(595, 842)}),
+                         RowName);
+
+// A paper picked in Print Setup is the paper of the next layout, and one
+// picked in the print dialog lays the job out again for itself.
+TEST_F(DirectPrint, PaperPickedInTheDialogsIsLaidOut)
+{
+    TempGameFolder folder;
+    // Enough quests that Letter takes more pages than A4.
+    WriteLongReport(folder, 400);
+    COrvApp app{GameFolder(folder.root())};
+    ASSERT_TRUE(app.InitInstance());
+    CMainFrame& frame = *app.mainFrame();
+    app.runSetupDialog = [](QPrintDialog& dialog) {
+        dialog.printer()->setPageSize(QPageSize(QPageSize::A4));
+        return int(QDialog::Accepted);
+    };
+    frame.OnCommand(ID_FILE_PRINT_SETUP);
+    frame.OnCommand(ID_VIEW_PAGEMODE);
+    EXPECT_EQ(app.state().linesPerPage, 64);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("job.pdf"));
+    int offered = 0;
+    frame.view()->runPrintDialog = [&](QPrintDialog& dialog) {
+        offered = dialog.maxPage();
+        dialog.printer()->setPageSize(QPageSize(QPageSize::Letter));
+        dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog.printer()->setOutputFileName(pdf);
+        return int(QDialog::Accepted);
+    };
+    int printedPages = 0;
+    frame.view()->printTrace = [&](const QString& step) { printedPages += step.startsWith(QStringLiteral("print")); };
+    frame.OnCommand(ID_FILE_PRINT);
+
+    const QSizeF size = PdfPageSize(pdf);
+    EXPECT_NEAR(size.width(), 612, 1.0);
+    EXPECT_NEAR(size.height(), 792, 1.0);
+    ExpectInsideTheMargins(PdfWords(pdf));
+    // Laid out again for Letter: more pages than the A4 layout offered.
+    EXPECT_EQ(PdfPageCount(pdf), printedPages);
+    EXPECT_GT(printedPages, offered);
+    EXPECT_EQ(app.state().linesPerPage, 60);
 }
 
 // A queue that does not take jobs: tallo says what CUPS says, and fails.
@@ -530,6 +689,181 @@ TEST(PdfScan, UnreadableSaveIsReportedAndThePdfStillWritten)
         << run.err.constData();
     EXPECT_FALSE(run.err.contains("failed")) << run.err.constData();
     EXPECT_TRUE(QFileInfo(target).size() > 0);
+}
+
+// The longest lines a save can give: the widest title (a two-character
+// suffix, both texts at full length, six-character numbers) and quests with
+// the longest item, giver and place names, a site's direction from a town
+// and the widest deadline, many of them, so that the report runs over pages.
+void WriteWidestReport(TempGameFolder& folder)
+{
+    ItemListBuilder items;
+    items.item("").item(std::string(46, 'I'));
+    folder.writeItems(items);
+    SaveBuilder save;
+    save.texts(std::string(21, 'F'), std::string(80, 'S')).date(-32768, -32768, -32768, -32768);
+    for (int i = 0; i < 92; ++i)
+        save.place({"T" + std::string(19, static_cast<char>('a' + i % 26)), static_cast<std::int16_t>(i * 10), 0});
+    save.place({std::string(20, 'R'), 5, 5});  // place 92, a site
+    for (int i = 0; i < 40; ++i) {
+        EventSpec returns = ReturnQuest(7, 1, 91, -32768, -32768, -32768);
+        save.event(returns);
+        EventSpec raubritter = RaubritterQuest(7, 92, 1499, 0, 1);
+        raubritter.fromYear = -32768;
+        raubritter.fromMonth = -32768;
+        raubritter.fromDay = -32768;
+        save.event(raubritter);
+        EventSpec deliver = DeliverQuest(7, 1, 92, 91);
+        deliver.fromYear = -32768;
+        save.event(deliver);
+    }
+    folder.writeSave("SAVES/DKSAVE12.SAV", save);
+}
+
+// A report too wide for its paper is drawn narrower, so that every character
+// of every line and heading lies inside the margins; the lines per page and
+// the page breaks are those of the layout as it is.
+class CondensedPdf : public testing::TestWithParam<PdfCase> {
+protected:
+    void SetUp() override
+    {
+        if (!HavePoppler())
+            GTEST_SKIP() << "poppler-utils (pdftotext, pdfinfo) missing";
+    }
+};
+
+TEST_P(CondensedPdf, KeepsEveryCharacterOnThePage)
+{
+    const PdfCase& c = GetParam();
+    TempGameFolder folder;
+    WriteWidestReport(folder);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    QPrinter writer(QPrinter::HighResolution);
+    writer.setOutputFormat(QPrinter::PdfFormat);
+    writer.setPageSize(QPageSize(c.pageSize));
+    UseHardwareMargins(writer);
+    const Expected expected = ExpectedReport(folder.root(), &writer);
+    ASSERT_GE(expected.pageCount, 2);
+
+    const Outcome run = RunTallo({QStringLiteral("--pdf"), pdf, QStringLiteral("--paper"), QString::fromLatin1(c.paper),
+                                  QString::fromStdString(folder.root())});
+    ASSERT_EQ(run.status, 0) << run.err.constData();
+
+    const std::vector<PdfWord> words = PdfWords(pdf);
+    ExpectInsideTheMargins(words);
+    // The same characters on the same pages as the layout gives them.
+    ASSERT_EQ(PdfPageCount(pdf), expected.pageCount);
+    for (int page = 1; page <= expected.pageCount; ++page) {
+        std::string printed;
+        for (const PdfWord& word : words)
+            if (word.page == page)
+                printed += word.text.toStdString();
+        std::string laidOut;
+        for (const std::string& line : expected.pages[static_cast<std::size_t>(page - 1)])
+            for (char ch : line)
+                if (ch != ' ')
+                    laidOut += ch;
+        // pdftotext reads the heading's page text after the page's lines;
+        // each page has it once, and the rest in the order laid out.
+        const std::string pageText = "Page" + std::to_string(page) + "of" + std::to_string(expected.pageCount);
+        for (std::string* text : {&printed, &laidOut}) {
+            const std::size_t at = text->find(pageText);
+            ASSERT_NE(at, std::string::npos) << "page " << page;
+            text->erase(at, pageText.size());
+        }
+        EXPECT_EQ(printed, laidOut) << "page " << page;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Papers, CondensedPdf,
+                         testing::Values(PdfCase{{"Letter"}, "Letter", QPageSize::Letter, false},
+                                         PdfCase{{"A4"}, "A4", QPageSize::A4, false}),
+                         RowName);
+
+// A folder without a report to print: the reason, once, on standard error,
+// exit status 1, and nothing written.
+struct NoReportCase : Row {
+    void (*make)(TempGameFolder& folder);
+    const char* reason;  // the end of the message
+};
+
+class NoReport : public testing::TestWithParam<NoReportCase> {};
+
+TEST_P(NoReport, IsSaidOnceAndNothingIsWritten)
+{
+    const NoReportCase& c = GetParam();
+    for (const bool pdf : {true, false}) {
+        SCOPED_TRACE(pdf ? "--pdf" : "--print");
+        TempGameFolder folder;
+        c.make(folder);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("report.pdf"));
+        const QStringList arguments = pdf ? QStringList{QStringLiteral("--pdf"), target} : QStringList{QStringLiteral("--print")};
+        const Outcome run = RunTallo(arguments + QStringList{QString::fromStdString(folder.root())});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.count(c.reason), 1) << run.err.constData();
+        EXPECT_FALSE(run.err.contains("printing failed")) << run.err.constData();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.constData();
+        EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, NoReport,
+    testing::Values(NoReportCase{{"NoGame"}, [](TempGameFolder&) {}, "no Darklands game here"},
+                    NoReportCase{{"NoSave"},
+                                 [](TempGameFolder& f) {
+                                     f.writeItems(NumberedItems(3));
+                                     f.mkdir("SAVES");
+                                 },
+                                 "/SAVES: no saved game (DKSAVE*.SAV)\n"},
+                    NoReportCase{{"NoItemList"},
+                                 [](TempGameFolder& f) { f.writeSave("SAVES/DKSAVE1.SAV", SaveBuilder()); },
+                                 "/darkland.lst: No such file or directory\n"},
+                    NoReportCase{{"UnreadableItemList"},
+                                 [](TempGameFolder& f) {
+                                     f.writeSave("SAVES/DKSAVE1.SAV", SaveBuilder());
+                                     f.mkdir("darkland.lst");
+                                 },
+                                 "/darkland.lst: Is a directory\n"}),
+    RowName);
+
+// Where the system has no printer, Qt's PDF file printer stands in, on the
+// paper of the user's locale: the report is paged for it, and Print offers
+// the PDF file.
+TEST(NoPrinter, APdfFilePrinterStandsIn)
+{
+    TempGameFolder folder;
+    WriteLongReport(folder, 150);
+    static int traced = 0;
+    traced = 0;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        traced += text == QStringLiteral("No default printer.");
+    });
+    COrvApp app{GameFolder(folder.root())};
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(app.printer());
+    EXPECT_TRUE(app.noSystemPrinter());
+    EXPECT_EQ(app.printer()->outputFormat(), QPrinter::PdfFormat);
+    const bool inches = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem;
+    EXPECT_EQ(app.printer()->pageLayout().pageSize().id(), inches ? QPageSize::Letter : QPageSize::A4);
+    CMainFrame& frame = *app.mainFrame();
+    frame.OnCommand(ID_VIEW_PAGEMODE);
+    EXPECT_EQ(app.state().linesPerPage, inches ? 60 : 64);
+
+    bool offeredPdf = false;
+    frame.view()->runPrintDialog = [&](QPrintDialog& dialog) {
+        offeredPdf = dialog.printer()->outputFormat() == QPrinter::PdfFormat;
+        return int(QDialog::Rejected);
+    };
+    frame.OnCommand(ID_FILE_PRINT);
+    EXPECT_TRUE(offeredPdf);
+    frame.OnCommand(ID_FILE_PRINT_PREVIEW);
+    EXPECT_TRUE(frame.preview());
+    frame.ClosePreview();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(traced, 1);
 }
 
 // Run where no CUPS server can be reached.

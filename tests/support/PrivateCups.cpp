@@ -66,6 +66,11 @@ bool PrivateCups::RestoreQueue()
     return added.status == 0;
 }
 
+bool PrivateCups::SetDefault(const std::string& queue)
+{
+    return RunProcess("lpadmin", {"-d", queue}).status == 0;
+}
+
 int PrivateCups::pid() const
 {
     if (!running_)

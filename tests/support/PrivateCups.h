@@ -8,8 +8,9 @@ class PrivateCups;
 // when it was run without.
 PrivateCups* TestPrivateCups();
 
-// A private CUPS server with one PDF queue, "TalloPDF", as its default
-// printer, run by tests/cups/private-cupsd in a fresh temporary directory.
+// A private CUPS server with two PDF queues, "TalloPDF" (Letter by default)
+// as its default printer and "TalloA4" (A4 by default), run by
+// tests/support/private-cupsd in a fresh temporary directory.
 // The constructor starts it and points this process's CUPS clients at it
 // (CUPS_SERVER, CUPS_SERVERROOT); the destructor stops that cupsd, by its
 // pid, and removes the directory. libcups reads CUPS_SERVER when it is first
@@ -36,9 +37,15 @@ public:
     bool RestoreQueue();
 
     static constexpr const char* kQueue = "TalloPDF";
+    static constexpr const char* kA4Queue = "TalloA4";
     const std::string& socketPath() const { return socket_; }
-    // Where the queue writes what it prints.
-    std::string outputPath() const { return dir_ + "/out/tallo.pdf"; }
+    // Where a queue writes what it prints.
+    std::string outputPath(const std::string& queue = kQueue) const
+    {
+        return dir_ + (queue == kA4Queue ? "/out/tallo-a4.pdf" : "/out/tallo.pdf");
+    }
+    // Makes `queue` the default printer.
+    bool SetDefault(const std::string& queue);
 
 private:
     std::string dir_;
