@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/FileError.h"
+#include "core/FileRead.h"
 
 // The folder that holds the game's item list and its save folder.
 //
@@ -38,7 +39,7 @@ public:
     struct Listing {
         std::vector<std::string> names;
         std::optional<FileError> error;
-        int errorNumber = 0;  // errno of the failure, 0 when listed
+        int errorNumber = 0;  // errno of the failure (see ListFolderNames), 0 when listed
     };
     Listing listFolder(std::string_view folder, bool directories) const;
     // The names alone; empty when the folder cannot be read.
@@ -58,6 +59,3 @@ std::vector<std::string> CaseTwins(const std::vector<std::string>& names, std::s
 
 // The first of CaseTwins; empty when none.
 std::string PickName(const std::vector<std::string>& names, std::string_view wanted);
-
-// Whether `path` opens for reading as a regular file.
-bool IsReadableFile(const std::string& path);

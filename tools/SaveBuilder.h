@@ -79,6 +79,7 @@ private:
     std::vector<std::string> items_;
 };
 
-// Sets a file's last-write time (nanoseconds since 1970 UTC); false on failure.
+// Sets a file's (or a folder's) last-write time (nanoseconds since 1970 UTC);
+// false on failure. Paths here are as the program keeps them: UTF-8 on Windows.
 bool SetModified(const std::string& path, std::int64_t ns);
 bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);

@@ -102,13 +102,13 @@ int main(int argc, char** argv)
     std::error_code ec;
     fs::create_directories(out, ec);
     if (ec) {
-        std::fprintf(stderr, "tallo-make-seeds: cannot create %s: %s\n", out.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "tallo-make-seeds: cannot create %s: %s\n", out.string().c_str(), ec.message().c_str());
         return 1;
     }
     for (const Seed& seed : Seeds()) {
         const fs::path path = out / seed.name;
         if (!WriteBytes(path.string(), EncodeFuzzInput(seed.linesPerPage, seed.itemList, seed.save))) {
-            std::fprintf(stderr, "tallo-make-seeds: cannot write %s\n", path.c_str());
+            std::fprintf(stderr, "tallo-make-seeds: cannot write %s\n", path.string().c_str());
             return 1;
         }
     }
