@@ -198,12 +198,20 @@ bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 
 bool SetModified(const std::string& path, std::int64_t ns)
 {
+    std::int64_t seconds = ns / 1000000000;
+    std::int64_t rest = ns % 1000000000;
+    if (rest < 0) {
+        --seconds;
+        rest += 1000000000;
+    }
+    return SetModifiedTime(path, seconds, static_cast<std::int32_t>(rest));
+}
+
+bool SetModifiedTime(const std::string& path, std::int64_t seconds, std::int32_t nanoseconds)
+{
 #if TALLO_WINDOWS
     // FILETIME counts 100 ns from 1601; a folder opens for this too.
-    std::int64_t ticks = ns / 100;
-    if (ns % 100 < 0)
-        --ticks;
-    ticks += 116444736000000000;
+    const std::int64_t ticks = seconds * 10000000 + nanoseconds / 100 + 116444736000000000;
     FILETIME time;
     time.dwLowDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(ticks));
     time.dwHighDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(ticks) >> 32);
@@ -217,8 +225,8 @@ bool SetModified(const std::string& path, std::int64_t ns)
     return set;
 #else
     timespec times[2];
-    times[0].tv_sec = static_cast<time_t>(ns / 1000000000);
-    times[0].tv_nsec = static_cast<long>(ns % 1000000000);
+    times[0].tv_sec = static_cast<time_t>(seconds);
+    times[0].tv_nsec = static_cast<long>(nanoseconds);
     times[1] = times[0];
     return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 #endif
