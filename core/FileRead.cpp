@@ -365,8 +365,8 @@ std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limi
     ::close(fd);
 
     if (modified)
-        *modified = FileTime{static_cast<std::int64_t>(info.st_mtim.tv_sec),
-                             static_cast<std::int32_t>(info.st_mtim.tv_nsec)};
+        *modified = FileTime{static_cast<std::int64_t>(info.TALLO_STAT_MTIME.tv_sec),
+                             static_cast<std::int32_t>(info.TALLO_STAT_MTIME.tv_nsec)};
     return std::nullopt;
 }
 

@@ -11,7 +11,8 @@
 // The folder that holds the game's item list and its save folder.
 //
 // DOS-era installs copied to Linux or macOS keep their names in either case,
-// so every name is looked up without regard to case. Where several entries
+// so every name is looked up without regard to case (Windows' file systems
+// fold case themselves). Where several entries
 // differ only in case, the one that can be read wins; among those, the exact
 // spelling the game uses, else the first in byte order.
 class GameFolder {

@@ -17,6 +17,14 @@
 #define TALLO_WINDOWS 0
 #endif
 
+// The last-write time of a struct stat on POSIX systems: st_mtim, which
+// macOS calls st_mtimespec.
+#if defined(__APPLE__)
+#define TALLO_STAT_MTIME st_mtimespec
+#else
+#define TALLO_STAT_MTIME st_mtim
+#endif
+
 // Whether `c` parts the folders of a path: '/' everywhere, '\\' on Windows too.
 constexpr bool IsPathSeparator(char c)
 {

@@ -188,7 +188,7 @@ TEST_F(SaveScanTest, SaveWrittenAfter2262IsTheNewest)
     ASSERT_EQ(::utimensat(AT_FDCWD, later.c_str(), times, 0), 0) << std::strerror(errno);
     struct stat info {};
     ASSERT_EQ(::stat(later.c_str(), &info), 0);
-    if (info.st_mtim.tv_sec != kSeconds2400)
+    if (info.TALLO_STAT_MTIME.tv_sec != kSeconds2400)
         GTEST_SKIP() << "the file system cannot hold a last-write time in 2400";
 #endif
 
