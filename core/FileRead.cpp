@@ -137,8 +137,9 @@ FileTime FileTimeOf(const FILETIME& time)
 // "folder\*", the pattern of everything in `path`.
 std::wstring EverythingIn(const std::string& path)
 {
-    std::wstring pattern = WidePath(path.empty() ? std::string(".") : path);
-    if (!IsPathSeparator(path.empty() ? '.' : path.back()))
+    const std::string folder = path.empty() ? std::string(".") : path;
+    std::wstring pattern = WidePath(folder);
+    if (!IsPathSeparator(folder.back()))
         pattern += L'\\';
     return pattern + L'*';
 }

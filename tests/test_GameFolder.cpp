@@ -8,6 +8,7 @@
 
 #include "TempGameFolder.h"
 #include "TestRows.h"
+#include "core/Platform.h"
 
 namespace {
 
@@ -121,6 +122,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, PathFor,
                                            PathCase{{"RootWithSlash"}, "/games/dark/", "darkland.lst",
                                                     "/games/dark/darkland.lst"}),
                          RowName);
+
+#if TALLO_WINDOWS
+// A Windows folder may end with a backslash, as a drive's root always does.
+INSTANTIATE_TEST_SUITE_P(WindowsCases, PathFor,
+                         ::testing::Values(PathCase{{"RootWithBackslash"}, "C:\\games\\dark\\", "darkland.lst",
+                                                    "C:\\games\\dark\\darkland.lst"},
+                                           PathCase{{"DriveRoot"}, "C:\\", "SAVES", "C:\\SAVES"}),
+                         RowName);
+#endif
 
 TEST(GameFolder, ListSortsByteWiseAndKeepsKindsApart)
 {
