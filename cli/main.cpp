@@ -7,9 +7,11 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/GameFolder.h"
 #include "core/Paging.h"
+#include "core/Platform.h"
 #include "core/ReportBuilder.h"
 #include "core/ReportPrinter.h"
 #include "core/ReportState.h"
@@ -65,13 +67,15 @@ bool ParseCount(std::string_view text, int& value)
     return true;
 }
 
-Parsed ParseOptions(int argc, char** argv)
+// `args` holds the program's name first, as argv does.
+Parsed ParseOptions(const std::vector<std::string>& args)
 {
+    const int count = static_cast<int>(args.size());
     Options options;
     bool haveLines = false;
     bool onlyFolders = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
+    for (int i = 1; i < count; ++i) {
+        std::string_view arg = args[i];
         // "--option=value" stands for "--option value".
         std::optional<std::string_view> attached;
         if (!onlyFolders && arg.starts_with("--")) {
@@ -83,8 +87,8 @@ Parsed ParseOptions(int argc, char** argv)
         const auto value = [&]() -> std::optional<std::string_view> {
             if (attached)
                 return attached;
-            if (i + 1 < argc)
-                return std::string_view(argv[++i]);
+            if (i + 1 < count)
+                return std::string_view(args[++i]);
             return std::nullopt;
         };
         const bool takesValue = arg == "--save" || arg == "--lines-per-page";
@@ -117,7 +121,7 @@ Parsed ParseOptions(int argc, char** argv)
                 return UsageError("--lines-per-page needs a whole number of at least 1");
             haveLines = true;
         } else if (!onlyFolders && arg.starts_with("-") && arg != "-") {
-            return UsageError("unknown option " + std::string(argv[i]));
+            return UsageError("unknown option " + args[i]);
         } else {
             if (options.haveFolder)
                 return UsageError("more than one GAME_FOLDER given");
@@ -141,7 +145,9 @@ void PrintError(const FileError& error)
 
 int main(int argc, char** argv)
 {
-    const Parsed parsed = ParseOptions(argc, argv);
+    // The report goes out byte for byte, "\n" line ends on Windows too.
+    UseBinaryStandardStreams();
+    const Parsed parsed = ParseOptions(ProgramArguments(argc, argv));
     if (parsed.exitStatus)
         return *parsed.exitStatus;
     const Options& options = parsed.options;

@@ -5,21 +5,32 @@
 #include <cstring>
 #include <utility>
 
+#include "core/Platform.h"
+
+#if TALLO_WINDOWS
+#include <windows.h>
+#else
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
 // Below this a plain heap block is cheaper than a mapping of its own.
 constexpr std::size_t kMapThreshold = 256 * 1024;
-constexpr std::size_t kHugePage = 2 * 1024 * 1024;
 
 FileError ErrorFor(const std::string& path, int error)
 {
     return FileError{path, std::strerror(error), error};
 }
+
+// Memory of its own for a large buffer of `capacity` bytes: the start, and in
+// `length` the bytes to give back to UnmapPages; null when there is none.
+std::uint8_t* MapPages(std::size_t capacity, std::size_t& length);
+void UnmapPages(std::uint8_t* data, std::size_t length);
 
 } // namespace
 
@@ -50,7 +61,7 @@ FileBuffer& FileBuffer::operator=(FileBuffer&& other) noexcept
 void FileBuffer::clear()
 {
     if (mapped_)
-        ::munmap(data_, mapped_);
+        UnmapPages(data_, mapped_);
     small_.clear();
     small_.shrink_to_fit();
     data_ = nullptr;
@@ -65,12 +76,219 @@ bool FileBuffer::allocate(std::size_t capacity)
         data_ = small_.data();
         return true;
     }
+    std::size_t length = 0;
+    std::uint8_t* memory = MapPages(capacity, length);
+    if (!memory)
+        return false;
+    data_ = memory;
+    mapped_ = length;
+    return true;
+}
+
+#if TALLO_WINDOWS
+
+namespace {
+
+std::uint8_t* MapPages(std::size_t capacity, std::size_t& length)
+{
+    // Committed pages come zeroed and are faulted in as the read fills them.
+    void* memory = ::VirtualAlloc(nullptr, capacity, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    length = capacity;
+    return static_cast<std::uint8_t*>(memory);
+}
+
+void UnmapPages(std::uint8_t* data, std::size_t)
+{
+    ::VirtualFree(data, 0, MEM_RELEASE);
+}
+
+FileError Win32ErrorFor(const std::string& path, DWORD error)
+{
+    return FileError{path, MessageOfWin32(error), ErrnoOfWin32(error)};
+}
+
+// Opens `path` for reading, sharing it with any writer (the game in DOSBox
+// may hold its save open). With `folders`, a folder opens too, so that it can
+// be told from a missing file.
+HANDLE OpenForReading(const std::string& path, bool folders)
+{
+    return ::CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING,
+                         FILE_FLAG_SEQUENTIAL_SCAN | (folders ? FILE_FLAG_BACKUP_SEMANTICS : 0), nullptr);
+}
+
+// Seconds and nanoseconds since 1970 of a FILETIME (100 ns since 1601).
+FileTime FileTimeOf(const FILETIME& time)
+{
+    constexpr std::int64_t kTicksPerSecond = 10000000;
+    constexpr std::int64_t kTicksTo1970 = 116444736000000000;
+    const std::int64_t ticks =
+        static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime) -
+        kTicksTo1970;
+    std::int64_t seconds = ticks / kTicksPerSecond;
+    std::int64_t rest = ticks % kTicksPerSecond;
+    if (rest < 0) {
+        --seconds;
+        rest += kTicksPerSecond;
+    }
+    return FileTime{seconds, static_cast<std::int32_t>(rest * 100)};
+}
+
+// "folder\*", the pattern of everything in `path`.
+std::wstring EverythingIn(const std::string& path)
+{
+    const std::string folder = path.empty() ? std::string(".") : path;
+    std::wstring pattern = WidePath(folder);
+    if (!IsPathSeparator(folder.back()))
+        pattern += L'\\';
+    return pattern + L'*';
+}
+
+bool IsFolderFollowingLinks(const std::wstring& path)
+{
+    const HANDLE handle = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool folder = ::GetFileInformationByHandle(handle, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    ::CloseHandle(handle);
+    return folder;
+}
+
+} // namespace
+
+std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limit, FileBuffer& out,
+                                       FileTime* modified)
+{
+    out.clear();
+    const HANDLE file = OpenForReading(path, true);
+    if (file == INVALID_HANDLE_VALUE)
+        return Win32ErrorFor(path, ::GetLastError());
+
+    const auto fail = [&](FileError error) {
+        ::CloseHandle(file);
+        out.clear();
+        return error;
+    };
+
+    // A console, a pipe or a printer port named like a save is not a file.
+    if (::GetFileType(file) != FILE_TYPE_DISK)
+        return fail(FileError{path, "Not a regular file"});
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(file, &info))
+        return fail(Win32ErrorFor(path, ::GetLastError()));
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return fail(ErrorFor(path, EISDIR));
+
+    // As on POSIX: the file is read as it is now.
+    const std::uint64_t fileSize = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, limit));
+    if (!out.allocate(wanted))
+        return fail(ErrorFor(path, ENOMEM));
+    std::uint8_t* data = out.data();
+    std::size_t got = 0;
+    while (got < wanted) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(wanted - got, 1u << 30));
+        DWORD n = 0;
+        if (!::ReadFile(file, data + got, chunk, &n, nullptr))
+            return fail(Win32ErrorFor(path, ::GetLastError()));
+        if (n == 0)
+            break;
+        got += n;
+    }
+    out.setSize(got);
+    ::CloseHandle(file);
+
+    if (modified)
+        *modified = FileTimeOf(info.ftLastWriteTime);
+    return std::nullopt;
+}
+
+bool IsReadableFile(const std::string& path)
+{
+    const HANDLE file = OpenForReading(path, false);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool regular = ::GetFileType(file) == FILE_TYPE_DISK && ::GetFileInformationByHandle(file, &info) &&
+                         !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    ::CloseHandle(file);
+    return regular;
+}
+
+bool IsListableFolder(const std::string& path)
+{
+    WIN32_FIND_DATAW entry;
+    const HANDLE find = ::FindFirstFileExW(EverythingIn(path).c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                           nullptr, 0);
+    if (find == INVALID_HANDLE_VALUE)
+        return ::GetLastError() == ERROR_FILE_NOT_FOUND && IsFolderFollowingLinks(WidePath(path));
+    ::FindClose(find);
+    return true;
+}
+
+bool ListFolderNames(const std::string& path, bool directoriesOnly, std::vector<std::string>& names,
+                     int& errorNumber, std::string& message)
+{
+    const auto fail = [&](DWORD error) {
+        errorNumber = ErrnoOfWin32(error);
+        message = MessageOfWin32(error);
+        return false;
+    };
+    WIN32_FIND_DATAW entry;
+    const HANDLE find = ::FindFirstFileExW(EverythingIn(path).c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                           nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        // "file\*" fails as a path not found; say what stands there, as
+        // opendir does. A folder with nothing at all in it (a drive's root)
+        // is no failure.
+        const DWORD attributes = ::GetFileAttributesW(WidePath(path.empty() ? std::string(".") : path).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return fail(ERROR_DIRECTORY);
+        if (error == ERROR_FILE_NOT_FOUND && attributes != INVALID_FILE_ATTRIBUTES)
+            return true;
+        return fail(error);
+    }
+    do {
+        const std::wstring_view name = entry.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        if (directoriesOnly) {
+            bool isDirectory = entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+                std::wstring full = EverythingIn(path);
+                full.pop_back();
+                isDirectory = IsFolderFollowingLinks(full + std::wstring(name));
+            }
+            if (!isDirectory)
+                continue;
+        }
+        names.push_back(Utf8(name));
+    } while (::FindNextFileW(find, &entry));
+    const DWORD error = ::GetLastError();
+    ::FindClose(find);
+    if (error != ERROR_NO_MORE_FILES)
+        return fail(error);
+    return true;
+}
+
+#else
+
+namespace {
+
+constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+
+std::uint8_t* MapPages(std::size_t capacity, std::size_t& mapped)
+{
     // Huge pages where the system offers them: a few faults for the whole
     // file instead of one per 4 KiB page.
     const std::size_t length = (capacity + kHugePage - 1) / kHugePage * kHugePage;
     void* memory = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED)
-        return false;
+        return nullptr;
     auto* base = static_cast<std::uint8_t*>(memory);
     const auto address = reinterpret_cast<std::uintptr_t>(base);
     auto* aligned = reinterpret_cast<std::uint8_t*>((address + kHugePage - 1) / kHugePage * kHugePage);
@@ -83,10 +301,22 @@ bool FileBuffer::allocate(std::size_t capacity)
 #ifdef MADV_HUGEPAGE
     ::madvise(aligned, length, MADV_HUGEPAGE);
 #endif
-    data_ = aligned;
-    mapped_ = length;
-    return true;
+    mapped = length;
+    return aligned;
 }
+
+void UnmapPages(std::uint8_t* data, std::size_t length)
+{
+    ::munmap(data, length);
+}
+
+bool IsDirectory(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace
 
 std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limit, FileBuffer& out,
                                        FileTime* modified)
@@ -136,7 +366,55 @@ std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limi
     ::close(fd);
 
     if (modified)
-        *modified = FileTime{static_cast<std::int64_t>(info.st_mtim.tv_sec),
-                             static_cast<std::int32_t>(info.st_mtim.tv_nsec)};
+        *modified = FileTime{static_cast<std::int64_t>(info.TALLO_STAT_MTIME.tv_sec),
+                             static_cast<std::int32_t>(info.TALLO_STAT_MTIME.tv_nsec)};
     return std::nullopt;
 }
+
+bool IsReadableFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    ::close(fd);
+    return regular;
+}
+
+bool IsListableFolder(const std::string& path)
+{
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir)
+        return false;
+    ::closedir(dir);
+    return true;
+}
+
+bool ListFolderNames(const std::string& path, bool directoriesOnly, std::vector<std::string>& names,
+                     int& errorNumber, std::string& message)
+{
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir) {
+        errorNumber = errno;
+        message = std::strerror(errno);
+        return false;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        if (directoriesOnly) {
+            bool isDirectory = entry->d_type == DT_DIR;
+            if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK)
+                isDirectory = IsDirectory(path + "/" + std::string(name));
+            if (!isDirectory)
+                continue;
+        }
+        names.emplace_back(name);
+    }
+    ::closedir(dir);
+    return true;
+}
+
+#endif

@@ -55,3 +55,17 @@ struct FileTime {
 // system's message.
 std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limit, FileBuffer& out,
                                        FileTime* modified = nullptr);
+
+// Whether `path` opens for reading as a regular file.
+bool IsReadableFile(const std::string& path);
+
+// Whether the folder at `path` can be listed.
+bool IsListableFolder(const std::string& path);
+
+// Adds the names in the folder at `path` to `names`, without "." and "..",
+// in the order the system gives them; with `directoriesOnly` only those of
+// folders (links followed). When the folder cannot be listed: false, with
+// `errorNumber` the errno value of the reason (on Windows the nearest one,
+// 0 where none is near) and `message` the reason in words.
+bool ListFolderNames(const std::string& path, bool directoriesOnly, std::vector<std::string>& names,
+                     int& errorNumber, std::string& message);

@@ -22,6 +22,16 @@
 //   gets 0666 less the umask.
 // - On any failure the temporary file is removed and the old file stays as
 //   it was; so it is when SIGINT or SIGTERM ends the program mid-write.
+//
+// On Windows the same rules hold in Windows' terms: game-folder paths are
+// compared without regard to case, and a name is taken as the system takes
+// it (trailing dots and spaces dropped, a short name or another case of an
+// existing file resolved to that file, "file:stream" refused as no file of
+// its own); the temporary file replaces the target with MoveFileEx, which
+// replaces an existing file where a plain rename would not; an existing
+// target's access rights and hidden and system attributes are kept instead
+// of permission bits, and a new one gets its folder's; Ctrl+C or closing
+// the console takes the temporary file with it.
 
 // Why a target was refused or could not be written. `path` is the target as
 // the caller gave it; `message` the system's reason or the program's own.

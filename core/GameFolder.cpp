@@ -1,12 +1,9 @@
 #include "core/GameFolder.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "core/FileRead.h"
+#include "core/Platform.h"
 
 namespace {
 
@@ -16,15 +13,6 @@ constexpr std::string_view kItemList = "darkland.lst";
 char FoldChar(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool IsListableFolder(const std::string& path)
-{
-    DIR* dir = ::opendir(path.c_str());
-    if (!dir)
-        return false;
-    ::closedir(dir);
-    return true;
 }
 
 // Of the case twins of `wanted`, the first that `usable` accepts; failing
@@ -73,24 +61,13 @@ std::string PickName(const std::vector<std::string>& names, std::string_view wan
     return twins.empty() ? std::string() : twins.front();
 }
 
-bool IsReadableFile(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    ::close(fd);
-    return regular;
-}
-
 GameFolder::GameFolder(std::string root) : root_(std::move(root)) {}
 
 std::string GameFolder::pathFor(std::string_view relative) const
 {
     if (root_.empty())
         return std::string(relative);
-    if (root_.back() == '/')
+    if (IsPathSeparator(root_.back()))
         return root_ + std::string(relative);
     return root_ + "/" + std::string(relative);
 }
@@ -99,33 +76,15 @@ GameFolder::Listing GameFolder::listFolder(std::string_view folder, bool directo
 {
     Listing listing;
     const std::string path = folder.empty() ? (root_.empty() ? std::string(".") : root_) : pathFor(folder);
-    DIR* dir = ::opendir(path.c_str());
-    if (!dir) {
-        const int error = errno;
-        listing.errorNumber = error;
-        listing.error = FileError{folder.empty() ? path : std::string(folder), std::strerror(error), error};
+    std::string message;
+    // Without `directories` every entry counts as a name: a folder named like
+    // a save is reported when it fails to open.
+    if (!ListFolderNames(path, directories, listing.names, listing.errorNumber, message)) {
+        listing.names.clear();
+        listing.error = FileError{folder.empty() ? path : std::string(folder), message, listing.errorNumber};
         return listing;
     }
-    std::vector<std::string>& names = listing.names;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        // A save folder must be a folder; every other entry counts as a name
-        // (a folder named like a save is reported when it fails to open).
-        if (directories) {
-            bool isDirectory = entry->d_type == DT_DIR;
-            if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
-                struct stat info {};
-                isDirectory = ::stat((path + "/" + std::string(name)).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-            }
-            if (!isDirectory)
-                continue;
-        }
-        names.emplace_back(name);
-    }
-    ::closedir(dir);
-    std::sort(names.begin(), names.end());
+    std::sort(listing.names.begin(), listing.names.end());
     return listing;
 }
 

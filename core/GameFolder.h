@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "core/FileError.h"
+#include "core/FileRead.h"
 
 // The folder that holds the game's item list and its save folder.
 //
 // DOS-era installs copied to Linux or macOS keep their names in either case,
-// so every name is looked up without regard to case. Where several entries
+// so every name is looked up without regard to case (Windows' file systems
+// fold case themselves). Where several entries
 // differ only in case, the one that can be read wins; among those, the exact
 // spelling the game uses, else the first in byte order.
 class GameFolder {
@@ -38,7 +40,7 @@ public:
     struct Listing {
         std::vector<std::string> names;
         std::optional<FileError> error;
-        int errorNumber = 0;  // errno of the failure, 0 when listed
+        int errorNumber = 0;  // errno of the failure (see ListFolderNames), 0 when listed
     };
     Listing listFolder(std::string_view folder, bool directories) const;
     // The names alone; empty when the folder cannot be read.
@@ -58,6 +60,3 @@ std::vector<std::string> CaseTwins(const std::vector<std::string>& names, std::s
 
 // The first of CaseTwins; empty when none.
 std::string PickName(const std::vector<std::string>& names, std::string_view wanted);
-
-// Whether `path` opens for reading as a regular file.
-bool IsReadableFile(const std::string& path);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
-#include <ctime>
 #include <unordered_map>
 #include <vector>
 
@@ -74,6 +74,40 @@ GameFolder::Listing ListSaveFolder(const GameFolder& folder, const std::string& 
     return listing;
 }
 
+// The UTC calendar date and time of a count of seconds since 1970, worked out
+// here rather than by gmtime, which Windows' C library gives only from 1970
+// to 3000: the proleptic Gregorian calendar, in eras of 400 years.
+struct UtcTime {
+    std::int64_t year;
+    int month, day, hour, minute, second;  // month 1 to 12, day 1 to 31
+};
+
+UtcTime UtcTimeOf(std::int64_t seconds)
+{
+    constexpr std::int64_t kDay = 86400;
+    std::int64_t days = seconds / kDay;
+    std::int64_t rest = seconds % kDay;
+    if (rest < 0) {
+        --days;
+        rest += kDay;
+    }
+    // Days since 0000-03-01, so that a leap day ends its year.
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const std::int64_t dayOfEra = days - era * 146097;
+    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;  // 0 for March
+    UtcTime utc{};
+    utc.day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+    utc.month = static_cast<int>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
+    utc.year = yearOfEra + era * 400 + (utc.month <= 2 ? 1 : 0);
+    utc.hour = static_cast<int>(rest / 3600);
+    utc.minute = static_cast<int>(rest / 60 % 60);
+    utc.second = static_cast<int>(rest % 60);
+    return utc;
+}
+
 } // namespace
 
 std::optional<FileError> CheckSaveFolder(const GameFolder& folder)
@@ -95,16 +129,16 @@ std::string SaveSuffixOf(std::string_view name)
 
 std::string NewestKey(const FileTime& modified)
 {
-    const std::time_t when = static_cast<std::time_t>(modified.seconds);
-    std::tm utc{};
-    if (!gmtime_r(&when, &utc))
+    const UtcTime utc = UtcTimeOf(modified.seconds);
+    // Beyond the years a struct tm holds, as gmtime_r refuses them.
+    if (utc.year - 1900 < INT_MIN || utc.year - 1900 > INT_MAX)
         return kStartKey;
     // "%04d%02d%02d%02d%02d%02d%04d", formed without printf: a folder of a
     // thousand saves needs a thousand keys.
     std::string key;
     key.reserve(18);
-    AppendNumber(key, static_cast<long long>(utc.tm_year) + 1900, 4, true);
-    for (const int part : {utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec})
+    AppendNumber(key, static_cast<long long>(utc.year), 4, true);
+    for (const int part : {utc.month, utc.day, utc.hour, utc.minute, utc.second})
         AppendNumber(key, part, 2, true);
     AppendNumber(key, modified.nanoseconds / 1000000, 4, true);
     return key;

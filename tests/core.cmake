@@ -1,6 +1,12 @@
 # Tests of the toolkit-free core, the save folder scan and tallo-report.
 # One executable per unit, each linking the core library rather than
 # compiling its sources again.
+#
+# Windows builds (scripts/test runs the MinGW-w64 one under Wine) build and
+# run every one of them. What only POSIX has is kept out inside the files,
+# each case with its reason: fork and exec (tallo-report is started with
+# CreateProcessW instead), the user nobody, fifos, device nodes, mounts,
+# umasks, file size limits, and links where the user may make none.
 
 function(tallo_core_test name)
   add_executable(${name} ${name}.cpp)
@@ -19,7 +25,8 @@ tallo_core_test(test_ReportBuilder)
 tallo_core_test(test_ReportText)
 tallo_core_test(test_SaveScan)
 
-# Runs the built command itself.
+# Runs the built command itself. Under Wine the build's path "/..." names
+# the same file, as the tests run from a folder on Wine's drive Z:, which is /.
 tallo_core_test(test_TalloReport)
 target_compile_definitions(test_TalloReport PRIVATE TALLO_REPORT_BINARY="$<TARGET_FILE:tallo-report>")
 add_dependencies(test_TalloReport tallo-report)

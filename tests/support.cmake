@@ -1,10 +1,12 @@
 # What the tests share: the process runner, the private CUPS server, the
 # game folders and write targets they build, the names of table rows, the
 # printers of values, and the main of the GoogleTest programs that use Qt.
-add_library(tallo_test_support STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/support/Process.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/support/PrivateCups.cpp
-)
+add_library(tallo_test_support STATIC ${CMAKE_CURRENT_LIST_DIR}/support/Process.cpp)
+# The private CUPS server serves the printing tests, which only the window's
+# build on Linux has.
+if(NOT WIN32)
+  target_sources(tallo_test_support PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support/PrivateCups.cpp)
+endif()
 target_include_directories(tallo_test_support PUBLIC ${CMAKE_CURRENT_LIST_DIR}/support ${PROJECT_SOURCE_DIR})
 target_link_libraries(tallo_test_support PUBLIC tallo_savebuilder)
 target_compile_definitions(tallo_test_support PRIVATE

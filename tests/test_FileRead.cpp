@@ -1,5 +1,6 @@
 #include "core/FileRead.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "TempGameFolder.h"
 #include "TestRows.h"
+#include "core/Platform.h"
 
 namespace {
 
@@ -77,6 +79,40 @@ TEST(ReadFileBytes, ReportsWhatCannotBeRead)
     ASSERT_TRUE(folder);
     EXPECT_EQ(folder->message, std::strerror(EISDIR));
     EXPECT_EQ(buffer.size(), 0u);
+}
+
+// A folder or file name beyond ASCII (UTF-8 here, UTF-16 for Windows) reads
+// as any other, and a missing one is named exactly as given.
+TEST(ReadFileBytes, PathBeyondAscii)
+{
+    TempGameFolder game;
+    const std::string name = "\xC3\x84rger \xE6\x97\xA5/DKSAVE\xC3\xB6.SAV";  // A and o with umlaut, a CJK letter
+    const auto bytes = Pattern(300);
+    game.writeBytes(name, bytes);
+
+    FileBuffer buffer;
+    ASSERT_FALSE(ReadFileBytes(game.path(name), 1000, buffer));
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), buffer.bytes().begin(), buffer.bytes().end()));
+    EXPECT_TRUE(IsReadableFile(game.path(name)));
+
+    const std::string missing = game.path("\xC3\x84rger \xE6\x97\xA5/gone\xC3\xB6");
+    const auto error = ReadFileBytes(missing, 1000, buffer);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->path, missing);
+    EXPECT_EQ(error->message, std::strerror(ENOENT));
+}
+
+// A device named like a save is no file to read, and reading it must not
+// hang.
+TEST(ReadFileBytes, DeviceIsNotARegularFile)
+{
+    const std::string device = TALLO_WINDOWS ? "NUL" : "/dev/null";
+    FileBuffer buffer;
+    const auto error = ReadFileBytes(device, 100, buffer);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->path, device);
+    EXPECT_EQ(error->message, "Not a regular file");
+    EXPECT_FALSE(IsReadableFile(device));
 }
 
 }  // namespace

@@ -5,15 +5,37 @@
 
 #include "core/FileWrite.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/Platform.h"
+
+#if !TALLO_WINDOWS
 #include <sys/wait.h>
 
 #include <csignal>
+#endif
 
 #include <gtest/gtest.h>
 
+#include "TempGameFolder.h"
+#include "TestRows.h"
+
+#if !TALLO_WINDOWS
+// The table of targets shared with the window's tests makes fifos, device
+// nodes, links, tmpfs mounts, umasks and file size limits: POSIX only.
 #include "WriteTargets.h"
+#endif
 
 namespace {
+
+#if !TALLO_WINDOWS
 
 using namespace writetargets;
 
@@ -123,5 +145,146 @@ TEST_P(WriteInterrupted, LeavesNoTemporaryFile)
 
 INSTANTIATE_TEST_SUITE_P(Signals, WriteInterrupted, ::testing::Values(SIGINT, SIGTERM),
                          [](const auto& info) { return std::string(info.param == SIGINT ? "SIGINT" : "SIGTERM"); });
+
+#endif
+
+// The rule again on targets that every system has, so that it is checked on
+// Windows too, where the file is replaced with MoveFileEx; and the targets
+// that only Windows' file names have (a trailing dot, a stream, another
+// case of the save folder).
+
+// Every file below `root` by its path relative to it, with its bytes
+// (empty for a folder).
+std::map<std::string, std::string> Contents(const std::string& root)
+{
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> files;
+    const fs::path base = PathFromUtf8(root);
+    for (const auto& entry : fs::recursive_directory_iterator(base)) {
+        std::string bytes;
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        files[Utf8FromPath(fs::relative(entry.path(), base))] = bytes;
+    }
+    return files;
+}
+
+// A game folder with its save and item list, and a folder of the test's own.
+struct PortableScene {
+    PortableScene()
+    {
+        game.writeItems(NumberedItems(4));
+        game.writeSave("SAVES/DKSAVE1.SAV", SaveBuilder());
+        scratch.writeBytes("old.txt", {'o', 'l', 'd'});
+        scratch.mkdir("folder");
+    }
+    TempGameFolder game;
+    TempGameFolder scratch;
+};
+
+struct PortableCase : Row {
+    bool inGame;          // the target lies in the game folder, else in the scratch folder
+    const char* target;   // relative to that folder
+    bool gameFile;        // refused as one of the game's files
+    std::string reason;   // otherwise the reason it is refused for; empty when it is written
+    const char* landsOn;  // for a write: the file in the scratch folder that receives the bytes
+};
+
+class PortableWriteRule : public ::testing::TestWithParam<PortableCase> {};
+
+TEST_P(PortableWriteRule, RefusesOrWritesAsTheRuleSays)
+{
+    const PortableCase& c = GetParam();
+    PortableScene scene;
+    const std::string target = (c.inGame ? scene.game : scene.scratch).path(c.target);
+    const GameFolder game(scene.game.root());
+    const auto gameBefore = Contents(scene.game.root());
+    const auto scratchBefore = Contents(scene.scratch.root());
+    const bool written = !c.gameFile && c.reason.empty();
+
+    EXPECT_EQ(CheckWriteTarget(target, game).has_value(), !written);
+    const std::optional<WriteError> error = WriteFileSafely(target, game, "new report");
+    EXPECT_EQ(Contents(scene.game.root()), gameBefore) << "a game file changed";
+    if (!written) {
+        ASSERT_TRUE(error) << "written where it must not be";
+        EXPECT_EQ(error->path, target);
+        EXPECT_EQ(error->gameFile, c.gameFile);
+        EXPECT_EQ(error->message, c.gameFile ? std::string(kGameFileRefusal) : c.reason);
+        EXPECT_EQ(Contents(scene.scratch.root()), scratchBefore) << "something was left or changed";
+        return;
+    }
+    ASSERT_FALSE(error) << error->Diagnostic();
+    // The target holds the new bytes, and nothing else changed: no temporary
+    // file is left beside it.
+    auto expected = scratchBefore;
+    expected[c.landsOn] = "new report";
+    EXPECT_EQ(Contents(scene.scratch.root()), expected);
+}
+
+std::vector<PortableCase> PortableCases()
+{
+    std::vector<PortableCase> cases = {
+        {{"TheSave"}, true, "SAVES/DKSAVE1.SAV", true, "", nullptr},
+        {{"TheItemList"}, true, "darkland.lst", true, "", nullptr},
+        {{"TheItemListInCapitals"}, true, "DARKLAND.LST", true, "", nullptr},
+        {{"ANewFileInTheSaveFolder"}, true, "SAVES/report.txt", true, "", nullptr},
+        {{"AFolder"}, false, "folder", false, std::strerror(EISDIR), nullptr},
+        {{"AMissingFolder"}, false, "missing/report.txt", false, std::strerror(ENOENT), nullptr},
+        {{"ANewFile"}, false, "report.txt", false, "", "report.txt"},
+        {{"AnExistingFile"}, false, "old.txt", false, "", "old.txt"},
+    };
+#if TALLO_WINDOWS
+    const std::vector<PortableCase> windows = {
+        // Windows drops a name's trailing dots and spaces, and compares
+        // names without regard to case.
+        {{"TheItemListWithATrailingDot"}, true, "darkland.lst.", true, "", nullptr},
+        {{"TheItemListWithATrailingSpace"}, true, "darkland.lst ", true, "", nullptr},
+        {{"TheSaveFolderInSmallLetters"}, true, "saves/report.txt", true, "", nullptr},
+        {{"AnExistingFileInOtherCase"}, false, "OLD.TXT", false, "", "old.txt"},
+        // "file:name" is a stream inside a file.
+        {{"AStreamOfAFile"}, false, "old.txt:hidden", false, std::strerror(EINVAL), nullptr},
+        {{"ADevice"}, false, "NUL", false, "Not a regular file", nullptr},
+    };
+    cases.insert(cases.end(), windows.begin(), windows.end());
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, PortableWriteRule, ::testing::ValuesIn(PortableCases()), RowName);
+
+// Writing over the same file again and again replaces it each time: the
+// rename over an existing file is what Windows' plain rename refuses.
+TEST(WriteFileSafely, ReplacesAnExistingFileEachTime)
+{
+    PortableScene scene;
+    const std::string target = scene.scratch.path("report.txt");
+    const GameFolder game(scene.game.root());
+    for (const char* text : {"first", "second, longer than the first", "third"}) {
+        ASSERT_FALSE(WriteFileSafely(target, game, text)) << text;
+        EXPECT_EQ(Contents(scene.scratch.root()).at("report.txt"), text);
+    }
+    EXPECT_EQ(Contents(scene.scratch.root()).size(), 3u) << "something was left beside the report";
+}
+
+// The game folder and the target may be given relative to the working
+// directory: the rule holds by where the files really are.
+TEST(WriteFileSafely, RelativePathsAreResolvedOnEverySystem)
+{
+    PortableScene scene;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(PathFromUtf8(scene.game.root()));
+    const std::optional<WriteError> refused = WriteFileSafely("SAVES/../SAVES/DKSAVE1.SAV", GameFolder(), "x");
+    const std::optional<WriteError> items = WriteFileSafely("./darkland.lst", GameFolder("."), "x");
+    const std::optional<WriteError> written = WriteFileSafely("report.txt", GameFolder(), "x");
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->gameFile);
+    ASSERT_TRUE(items);
+    EXPECT_TRUE(items->gameFile);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(scene.game.readBytes("report.txt"), std::vector<std::uint8_t>{'x'});
+}
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/GameFolder.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 
 #include "TempGameFolder.h"
 #include "TestRows.h"
+#include "core/Platform.h"
 
 namespace {
 
@@ -42,9 +44,23 @@ struct FolderCase : Row {
 
 class FolderNames : public ::testing::TestWithParam<FolderCase> {};
 
+// Whether some of `names` differ only in case.
+bool HasCaseTwins(const std::vector<std::string>& names)
+{
+    std::set<std::string> folded;
+    for (const auto& name : names)
+        if (!folded.insert(FoldCase(name)).second)
+            return true;
+    return false;
+}
+
 TEST_P(FolderNames, FindsSaveFolderAndItemListInAnyCase)
 {
     const FolderCase& c = GetParam();
+    std::vector<std::string> all = c.folders;
+    all.insert(all.end(), c.files.begin(), c.files.end());
+    if (HasCaseTwins(all) && FileNamesFoldCase())
+        GTEST_SKIP() << "this file system takes names that differ only in case for one";
     TempGameFolder game;
     for (const auto& f : c.folders)
         game.mkdir(f);
@@ -107,8 +123,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, PathFor,
                                                     "/games/dark/darkland.lst"}),
                          RowName);
 
+#if TALLO_WINDOWS
+// A Windows folder may end with a backslash, as a drive's root always does.
+INSTANTIATE_TEST_SUITE_P(WindowsCases, PathFor,
+                         ::testing::Values(PathCase{{"RootWithBackslash"}, "C:\\games\\dark\\", "darkland.lst",
+                                                    "C:\\games\\dark\\darkland.lst"},
+                                           PathCase{{"DriveRoot"}, "C:\\", "SAVES", "C:\\SAVES"}),
+                         RowName);
+#endif
+
 TEST(GameFolder, ListSortsByteWiseAndKeepsKindsApart)
 {
+    if (FileNamesFoldCase())
+        GTEST_SKIP() << "this file system takes names that differ only in case for one";
     TempGameFolder game;
     for (const char* name : {"b", "B", "a", "_"})
         game.writeBytes(std::string("SAVES/") + name, {0});
@@ -117,6 +144,20 @@ TEST(GameFolder, ListSortsByteWiseAndKeepsKindsApart)
     EXPECT_EQ(folder.list("SAVES", false), (std::vector<std::string>{"B", "_", "a", "b", "sub"}));
     EXPECT_EQ(folder.list("SAVES", true), (std::vector<std::string>{"sub"}));
     EXPECT_TRUE(folder.list("missing", false).empty());
+}
+
+// The same without names that differ only in case, so that it holds on
+// every file system. A name beyond ASCII (\xC3\x84, an A with umlaut in
+// UTF-8) comes back as it was written and sorts by its bytes.
+TEST(GameFolder, ListSortsByteWiseWhateverTheFileSystem)
+{
+    TempGameFolder game;
+    for (const char* name : {"b", "C", "\xC3\x84", "a", "_"})
+        game.writeBytes(std::string("SAVES/") + name, {0});
+    game.mkdir("SAVES/sub");
+    const GameFolder folder(game.root());
+    EXPECT_EQ(folder.list("SAVES", false), (std::vector<std::string>{"C", "_", "a", "b", "sub", "\xC3\x84"}));
+    EXPECT_EQ(folder.list("SAVES", true), (std::vector<std::string>{"sub"}));
 }
 
 TEST(GameFolder, FoldCaseTouchesAsciiLettersOnly)

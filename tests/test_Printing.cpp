@@ -88,9 +88,9 @@ struct Job {
     bool havePrinter = true;
     bool printerRefuses = false;
     int cancelAfter = 0;      // pages out before Cancel in the status window; 0: never
-    QStringList hooks;        // the hooks as they ran
-    QStringList headings;     // the page text ending each printed page's first line
-    QStringList messages;     // the message boxes shown
+    QStringList hooks = {};     // the hooks as they ran
+    QStringList headings = {};  // the page text ending each printed page's first line
+    QStringList messages = {};  // the message boxes shown
 };
 
 struct JobRow : Row {

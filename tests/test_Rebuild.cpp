@@ -107,7 +107,7 @@ struct Rebuild {
     int startPage = 1;  // in page mode
     // Rebuilds the report of the window, as a command does.
     std::function<void(CMainFrame&)> command;
-    std::vector<Step> measured;  // the recomputes, in order
+    std::vector<Step> measured = {};  // the recomputes, in order
     int scrollMode = 1;          // afterwards
     int page = 1;                // afterwards
     bool olderSave = false;      // whether the report is now of the older save

@@ -15,6 +15,7 @@
 #include "TempGameFolder.h"
 #include "TestRows.h"
 #include "core/Paging.h"
+#include "core/Platform.h"
 #include "core/ReportPrinter.h"
 
 namespace {
@@ -330,6 +331,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, BuildFailure,
 // What StreamReport writes for `state`.
 std::string Streamed(ReportState& state, const std::string& root, std::optional<FileError>& error)
 {
+#if TALLO_WINDOWS
+    // No open_memstream here: the stream goes to a file of the test's own.
+    TempGameFolder scratch;
+    std::FILE* stream = ::_wfopen(WidePath(scratch.path("streamed")).c_str(), L"wb");
+    if (!stream)
+        throw std::runtime_error("cannot open " + scratch.path("streamed"));
+    ReportOutput out(stream);
+    error = StreamReport(state, GameFolder(root), out);
+    EXPECT_TRUE(out.Finish());
+    std::fclose(stream);
+    const std::vector<std::uint8_t> bytes = scratch.readBytes("streamed");
+    return std::string(bytes.begin(), bytes.end());
+#else
     char* text = nullptr;
     std::size_t size = 0;
     std::FILE* stream = ::open_memstream(&text, &size);
@@ -342,6 +356,7 @@ std::string Streamed(ReportState& state, const std::string& root, std::optional<
     std::string written(text, size);
     std::free(text);
     return written;
+#endif
 }
 
 // The command-line report streams scroll mode as it is built; the text must

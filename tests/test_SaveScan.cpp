@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/Platform.h"
+
+#if !TALLO_WINDOWS
 #include <fcntl.h>
 #include <sys/stat.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -206,13 +210,18 @@ TEST_F(SaveScanTest, SaveWrittenAfter2262IsTheNewest)
 {
     WriteSave("SAVES/DKSAVE1.SAV", kT);
     game_.writeSave("SAVES/DKSAVE2.SAV", SaveBuilder());
-    const std::string far = game_.path("SAVES/DKSAVE2.SAV");
+    const std::string later = game_.path("SAVES/DKSAVE2.SAV");
+#if TALLO_WINDOWS
+    // A FILETIME reaches the year 30828; every Windows file system holds 2400.
+    ASSERT_TRUE(SetModifiedTime(later, kSeconds2400, 0));
+#else
     timespec times[2] = {{static_cast<time_t>(kSeconds2400), 0}, {static_cast<time_t>(kSeconds2400), 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, far.c_str(), times, 0), 0) << std::strerror(errno);
+    ASSERT_EQ(::utimensat(AT_FDCWD, later.c_str(), times, 0), 0) << std::strerror(errno);
     struct stat info {};
-    ASSERT_EQ(::stat(far.c_str(), &info), 0);
-    if (info.st_mtim.tv_sec != kSeconds2400)
+    ASSERT_EQ(::stat(later.c_str(), &info), 0);
+    if (info.TALLO_STAT_MTIME.tv_sec != kSeconds2400)
         GTEST_SKIP() << "the file system cannot hold a last-write time in 2400";
+#endif
 
     Scan();
     EXPECT_TRUE(failures_.empty());
@@ -259,14 +268,17 @@ TEST_F(SaveScanTest, NewerSavesThatCannotBeOpenedAreReportedAndSkipped)
     WriteSave("SAVES/DKSAVE3.SAV", kT, SaveBuilder().texts("A", "B").date(1415, 2, 9, 14));
     game_.mkdir("SAVES/DKSAVE5.SAV");
     game_.setModified("SAVES/DKSAVE5.SAV", kT + 10 * kSecond);
-    std::filesystem::create_symlink(game_.path("SAVES/gone"), game_.path("SAVES/DKSAVE7.SAV"));
+    // Always on POSIX; on Windows only where this user may make links.
+    const bool linked = game_.symlink(game_.path("SAVES/gone"), "SAVES/DKSAVE7.SAV");
     Scan();
 
-    ASSERT_EQ(failures_.size(), 2u);
+    ASSERT_EQ(failures_.size(), linked ? 2u : 1u);
     EXPECT_EQ(failures_[0].path, game_.root() + "/SAVES/DKSAVE5.SAV");
     EXPECT_EQ(failures_[0].message, std::strerror(EISDIR));
-    EXPECT_EQ(failures_[1].path, game_.root() + "/SAVES/DKSAVE7.SAV");
-    EXPECT_EQ(failures_[1].message, std::strerror(ENOENT));
+    if (linked) {
+        EXPECT_EQ(failures_[1].path, game_.root() + "/SAVES/DKSAVE7.SAV");
+        EXPECT_EQ(failures_[1].message, std::strerror(ENOENT));
+    }
     EXPECT_EQ(state_.SaveList, (std::vector<std::string>{"DKSAVE3.SAV A B 1415/3/9  14"}));
     EXPECT_EQ(state_.SaveSuffixes, (std::vector<std::string>{"3"}));
     EXPECT_EQ(state_.saveSuffix, "3");
@@ -318,6 +330,8 @@ TEST_F(SaveScanTest, SavesInSmallLetters)
 
 TEST_F(SaveScanTest, CaseVariantsOfOneSaveCountOnce)
 {
+    if (FileNamesFoldCase())
+        GTEST_SKIP() << "this file system takes names that differ only in case for one";
     // The game's own spelling wins even over a newer variant.
     WriteSave("SAVES/DKSAVE3.SAV", kT, SaveBuilder().texts("Upper", "B"));
     WriteSave("SAVES/dksave3.sav", kT + kSecond, SaveBuilder().texts("Lower", "B"));
@@ -338,11 +352,14 @@ class ReadableTwin : public SaveScanTest, public ::testing::WithParamInterface<T
 
 TEST_P(ReadableTwin, IsListedAndCanBeTheNewest)
 {
+    if (FileNamesFoldCase())
+        GTEST_SKIP() << "this file system takes names that differ only in case for one";
     if (std::string_view(GetParam().unreadable) == "folder") {
         game_.mkdir("SAVES/DKSAVE2.SAV");
     } else {
         game_.mkdir("SAVES");
-        std::filesystem::create_symlink(game_.path("SAVES/gone"), game_.path("SAVES/DKSAVE2.SAV"));
+        if (!game_.symlink(game_.path("SAVES/gone"), "SAVES/DKSAVE2.SAV"))
+            GTEST_SKIP() << "this user may make no links";
     }
     WriteSave("SAVES/dksave2.sav", kT + kSecond, SaveBuilder().texts("Lower", "B"));
     WriteSave("SAVES/DKSAVE1.SAV", kT);
@@ -362,6 +379,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadableTwin,
 
 TEST_F(SaveScanTest, TwinsNoneReadableAreOneFailureOfTheGamesSpelling)
 {
+    if (FileNamesFoldCase())
+        GTEST_SKIP() << "this file system takes names that differ only in case for one";
     game_.mkdir("SAVES/DKSAVE2.SAV");
     game_.mkdir("SAVES/dksave2.sav");
     EXPECT_FALSE(Scan());
@@ -388,7 +407,8 @@ TEST_F(SaveScanTest, UnlistableSaveFolderIsAnError)
 
     // A link to the folder's contents lists again, whatever the case.
     std::filesystem::remove(game_.path("saves"));
-    std::filesystem::create_symlink("elsewhere", game_.path("saves"));
+    if (!game_.symlink("elsewhere", "saves", true))
+        GTEST_SKIP() << "this user may make no links";
     EXPECT_FALSE(Scan());
     EXPECT_EQ(state_.savePath, "saves/DKSAVE1.SAV");
     EXPECT_FALSE(CheckSaveFolder(GameFolder(game_.root())));
@@ -396,6 +416,8 @@ TEST_F(SaveScanTest, UnlistableSaveFolderIsAnError)
 
 TEST_F(SaveScanTest, CaseVariantsWithoutTheGamesSpellingTakeTheFirst)
 {
+    if (FileNamesFoldCase())
+        GTEST_SKIP() << "this file system takes names that differ only in case for one";
     WriteSave("SAVES/dksave3.sav", kT + kSecond, SaveBuilder().texts("Lower", "B"));
     WriteSave("SAVES/DkSave3.Sav", kT, SaveBuilder().texts("Mixed", "B"));
     Scan();

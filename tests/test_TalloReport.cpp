@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "core/Platform.h"
+
+#if !TALLO_WINDOWS
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -85,6 +89,37 @@ TEST_F(TalloReport, ScrollOutputFromGameFolderArgumentOrWorkingDirectory)
 
     EXPECT_EQ(game_.readBytes("SAVES/DKSAVE3.SAV"), saveBefore);
     EXPECT_EQ(game_.readBytes("darkland.lst"), itemsBefore);
+}
+
+// A game folder whose path has letters beyond ASCII (in UTF-8 here; Windows
+// is given it in UTF-16) reads like any other, named on the command line or
+// as the working directory, and is named as given when a save is missing.
+TEST_F(TalloReport, GameFolderPathBeyondAscii)
+{
+    const std::string folder = "Spiele \xC3\x84\xC3\xB6 \xE6\x97\xA5\xE6\x9C\xAC";  // "Spiele", A and o with umlaut, two CJK letters
+    ItemListBuilder items;
+    items.item("").item("Heiltrank").item("Gr\xFC" "ner Stein");
+    game_.writeBytes(folder + "/darkland.lst", items.bytes());
+    game_.writeSave(folder + "/SAVES/DKSAVE3.SAV", TwoQuests());
+    const std::string root = game_.path(folder);
+    const std::string expected = kTitle + "\n\n" + kGet + "\n" + kDeliver + "\n  \n" + kReturn + "\n  \n";
+
+    const RunResult byArgument = RunTalloReport({root});
+    EXPECT_EQ(byArgument.status, 0) << byArgument.err;
+    EXPECT_EQ(byArgument.out, expected);
+    EXPECT_EQ(byArgument.err, "");
+
+    const RunResult inFolder = RunTalloReport({}, root);
+    EXPECT_EQ(inFolder.status, 0) << inFolder.err;
+    EXPECT_EQ(inFolder.out, expected);
+
+    const RunResult list = RunTalloReport({"--list", root});
+    EXPECT_EQ(list.out, "DKSAVE3.SAV J\xF6rg Vier Reisende 1415/3/9  14\n");
+
+    const RunResult missing = RunTalloReport({"--save", "9", root});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err, root + "/SAVES/DKSAVE9.SAV: " + std::strerror(ENOENT) + "\n");
 }
 
 TEST_F(TalloReport, PageOutputPartsPagesWithFormFeeds)
@@ -225,19 +260,36 @@ TEST_F(TalloReport, UnreadableSaveIsReportedAndTheReportStillPrinted)
 // A save folder that is there but cannot be listed is said as such, and
 // nothing is listed or reported, whichever way the saves are asked for.
 struct ListingCase : Row {
-    // Makes SAVES unlistable in the game folder given.
-    void (*make)(const TempGameFolder& game);
+    // Makes SAVES unlistable in the game folder given; false where this
+    // system cannot.
+    bool (*make)(const TempGameFolder& game);
     int error;            // the reason's errno
     bool needsPermission;  // only a user other than root is kept out
 };
 
 class TalloReportListing : public TalloReport, public ::testing::WithParamInterface<ListingCase> {};
 
+// The reason tallo-report gives for an errno value: the C library's text.
+// Windows' C library has none for a loop of links; there it is the
+// system's own message.
+std::string ReasonText(int error)
+{
+#if TALLO_WINDOWS
+    if (error == ELOOP)
+        return MessageOfWin32(ERROR_CANT_RESOLVE_FILENAME);
+#endif
+    return std::strerror(error);
+}
+
 TEST_P(TalloReportListing, SaysWhySavesCannotBeListed)
 {
     const ListingCase& c = GetParam();
     game_.writeSave("SAVES/DKSAVE1.SAV", TwoQuests());
-    c.make(game_);
+    if (!c.make(game_))
+        GTEST_SKIP() << "this system cannot make such a save folder";
+#if TALLO_WINDOWS
+    const bool asNobody = false;
+#else
     const bool asNobody = c.needsPermission && ::geteuid() == 0;
     if (asNobody) {
         // nobody must reach the game folder itself.
@@ -246,6 +298,7 @@ TEST_P(TalloReportListing, SaysWhySavesCannotBeListed)
     } else if (c.needsPermission && ::access(game_.path("SAVES/.").c_str(), R_OK) == 0) {
         GTEST_SKIP() << "this user can read a folder of mode 000";
     }
+#endif
 
     for (const std::vector<std::string>& options :
          {std::vector<std::string>{}, {"--list"}, {"--save", "1"}, {"--page-mode", "--lines-per-page", "9"}}) {
@@ -255,26 +308,39 @@ TEST_P(TalloReportListing, SaysWhySavesCannotBeListed)
         SCOPED_TRACE(args.front());
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, std::string("SAVES: ") + std::strerror(c.error) + "\n");
+        EXPECT_EQ(r.err, "SAVES: " + ReasonText(c.error) + "\n");
     }
+#if !TALLO_WINDOWS
     ::chmod(game_.path("SAVES").c_str(), 0755);
+#endif
+}
+
+// Makes SAVES a folder of mode 000; Windows has no such bits to set.
+bool TakeAwayAccess(const TempGameFolder& game)
+{
+#if TALLO_WINDOWS
+    (void)game;
+    return false;
+#else
+    return ::chmod(game.path("SAVES").c_str(), 0) == 0;
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TalloReportListing,
     ::testing::Values(
-        ListingCase{{"NoPermission"}, [](const TempGameFolder& g) { ::chmod(g.path("SAVES").c_str(), 0); }, EACCES,
-                    true},
+        ListingCase{{"NoPermission"}, TakeAwayAccess, EACCES, true},
         ListingCase{{"AFile"},
                     [](const TempGameFolder& g) {
                         std::filesystem::remove_all(g.path("SAVES"));
                         g.writeBytes("SAVES", {0});
+                        return true;
                     },
                     ENOTDIR, false},
         ListingCase{{"ALinkToItself"},
                     [](const TempGameFolder& g) {
                         std::filesystem::remove_all(g.path("SAVES"));
-                        std::filesystem::create_symlink("SAVES", g.path("SAVES"));
+                        return g.symlink("SAVES", "SAVES", true);
                     },
                     ELOOP, false}),
     RowName);
@@ -283,6 +349,8 @@ INSTANTIATE_TEST_SUITE_P(
 // newest-save pick and for --save alike.
 TEST_F(TalloReport, ReadableCaseTwinIsTheSave)
 {
+    if (FileNamesFoldCase())
+        GTEST_SKIP() << "this file system takes names that differ only in case for one";
     std::filesystem::create_directories(game_.path("SAVES"));
     std::filesystem::create_symlink(game_.path("SAVES/gone"), game_.path("SAVES/DKSAVE2.SAV"));
     game_.writeSave("SAVES/dksave2.sav", SaveBuilder().texts("Klein", "Schrift"));

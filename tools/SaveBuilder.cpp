@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <fstream>
 
+#include "core/Platform.h"
+#include "core/SaveLayout.h"
+#include "tools/Utf8Path.h"
+
+#if TALLO_WINDOWS
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
-
-#include "core/SaveLayout.h"
+#endif
 
 using namespace SaveLayout;
 
@@ -185,16 +191,43 @@ bool ItemListBuilder::write(const std::string& path) const
 
 bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out.flush());
 }
 
 bool SetModified(const std::string& path, std::int64_t ns)
 {
+    std::int64_t seconds = ns / 1000000000;
+    std::int64_t rest = ns % 1000000000;
+    if (rest < 0) {
+        --seconds;
+        rest += 1000000000;
+    }
+    return SetModifiedTime(path, seconds, static_cast<std::int32_t>(rest));
+}
+
+bool SetModifiedTime(const std::string& path, std::int64_t seconds, std::int32_t nanoseconds)
+{
+#if TALLO_WINDOWS
+    // FILETIME counts 100 ns from 1601; a folder opens for this too.
+    const std::int64_t ticks = seconds * 10000000 + nanoseconds / 100 + 116444736000000000;
+    FILETIME time;
+    time.dwLowDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(ticks));
+    time.dwHighDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(ticks) >> 32);
+    const HANDLE file = ::CreateFileW(WidePath(path).c_str(), FILE_WRITE_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    const bool set = ::SetFileTime(file, nullptr, &time, &time);
+    ::CloseHandle(file);
+    return set;
+#else
     timespec times[2];
-    times[0].tv_sec = static_cast<time_t>(ns / 1000000000);
-    times[0].tv_nsec = static_cast<long>(ns % 1000000000);
+    times[0].tv_sec = static_cast<time_t>(seconds);
+    times[0].tv_nsec = static_cast<long>(nanoseconds);
     times[1] = times[0];
     return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+#endif
 }

@@ -79,6 +79,10 @@ private:
     std::vector<std::string> items_;
 };
 
-// Sets a file's last-write time (nanoseconds since 1970 UTC); false on failure.
+// Sets a file's (or a folder's) last-write time (nanoseconds since 1970 UTC);
+// false on failure. Paths here are as the program keeps them: UTF-8 on Windows.
 bool SetModified(const std::string& path, std::int64_t ns);
+// The same in seconds and nanoseconds within the second, for times beyond
+// 2262, where nanoseconds since 1970 leave 64 bits.
+bool SetModifiedTime(const std::string& path, std::int64_t seconds, std::int32_t nanoseconds);
 bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);

@@ -90,7 +90,7 @@ bool WriteItems(const fs::path& path, int count)
 
 bool Fail(const fs::path& path)
 {
-    std::fprintf(stderr, "tallo-make-bench: cannot write %s\n", path.c_str());
+    std::fprintf(stderr, "tallo-make-bench: cannot write %s\n", path.string().c_str());
     return false;
 }
 

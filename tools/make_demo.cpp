@@ -212,11 +212,11 @@ SaveBuilder NewestSave()
 bool WriteSave(const SaveBuilder& save, const fs::path& path, std::int64_t modifiedNs)
 {
     if (!save.write(path.string())) {
-        std::fprintf(stderr, "tallo-make-demo: cannot write %s\n", path.c_str());
+        std::fprintf(stderr, "tallo-make-demo: cannot write %s\n", path.string().c_str());
         return false;
     }
     if (!SetModified(path.string(), modifiedNs)) {
-        std::fprintf(stderr, "tallo-make-demo: cannot set the time of %s\n", path.c_str());
+        std::fprintf(stderr, "tallo-make-demo: cannot set the time of %s\n", path.string().c_str());
         return false;
     }
     return true;
@@ -234,7 +234,7 @@ int main(int argc, char** argv)
     std::error_code ec;
     fs::create_directories(out / "SAVES", ec);
     if (ec) {
-        std::fprintf(stderr, "tallo-make-demo: cannot create %s: %s\n", (out / "SAVES").c_str(),
+        std::fprintf(stderr, "tallo-make-demo: cannot create %s: %s\n", (out / "SAVES").string().c_str(),
                      ec.message().c_str());
         return 1;
     }
@@ -244,7 +244,7 @@ int main(int argc, char** argv)
         items.item(name);
     const fs::path itemList = out / "darkland.lst";
     if (!items.write(itemList.string()) || !SetModified(itemList.string(), UtcNs(2024, 3, 1, 12, 0))) {
-        std::fprintf(stderr, "tallo-make-demo: cannot write %s\n", itemList.c_str());
+        std::fprintf(stderr, "tallo-make-demo: cannot write %s\n", itemList.string().c_str());
         return 1;
     }
 

@@ -285,13 +285,13 @@ bool WriteSeeds(const fs::path& folder, const std::vector<std::pair<std::string,
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) {
-        std::fprintf(stderr, "tallo-make-seeds: cannot create %s: %s\n", folder.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "tallo-make-seeds: cannot create %s: %s\n", folder.string().c_str(), ec.message().c_str());
         return false;
     }
     for (const auto& [name, bytes] : seeds) {
         const fs::path path = folder / name;
         if (!WriteBytes(path.string(), bytes)) {
-            std::fprintf(stderr, "tallo-make-seeds: cannot write %s\n", path.c_str());
+            std::fprintf(stderr, "tallo-make-seeds: cannot write %s\n", path.string().c_str());
             return false;
         }
     }

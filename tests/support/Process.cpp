@@ -1,5 +1,104 @@
 #include "Process.h"
 
+#include "core/Platform.h"
+
+#if TALLO_WINDOWS
+
+#include <fstream>
+#include <iterator>
+
+#include <windows.h>
+
+#include "TempGameFolder.h"
+
+namespace {
+
+// One argument as CommandLineToArgvW, and so the program, reads it back:
+// quoted when it holds blanks or quotes, with the backslashes before a quote
+// doubled.
+std::wstring Quoted(const std::wstring& arg)
+{
+    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos)
+        return arg;
+    std::wstring quoted = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(2 * backslashes, L'\\');
+    return quoted + L"\"";
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(PathFromUtf8(path), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
+
+// Windows has no user to drop to, no display to take away and no step in
+// the child before it starts: the tests that need them do not run there.
+// Output goes through files, which the child inherits.
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
+                         const ProcessOptions& options)
+{
+    ProcessResult result;
+    if (options.asNobody || options.inChild)
+        return result;
+    TempGameFolder capture;
+    const std::string outPath = capture.path("stdout");
+    const std::string errPath = capture.path("stderr");
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    const auto create = [&](const std::string& path) {
+        return ::CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    const HANDLE out = create(outPath);
+    const HANDLE err = create(errPath);
+
+    std::wstring commandLine = Quoted(WidePath(program));
+    for (const auto& arg : arguments)
+        commandLine += L" " + Quoted(WidePath(arg));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = INVALID_HANDLE_VALUE;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    const std::wstring directory = WidePath(options.workingDirectory);
+    const bool started = out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
+                         ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                          directory.empty() ? nullptr : directory.c_str(), &startup, &process);
+    ::CloseHandle(out);
+    ::CloseHandle(err);
+    if (!started)
+        return result;
+    DWORD status = 0;
+    const DWORD waited = ::WaitForSingleObject(process.hProcess, static_cast<DWORD>(options.timeoutMilliseconds));
+    if (waited == WAIT_TIMEOUT) {
+        result.timedOut = true;
+        ::TerminateProcess(process.hProcess, 1);
+        ::WaitForSingleObject(process.hProcess, INFINITE);
+    } else if (waited == WAIT_OBJECT_0 && ::GetExitCodeProcess(process.hProcess, &status)) {
+        result.status = static_cast<int>(status);
+    }
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    result.out = ReadAll(outPath);
+    result.err = ReadAll(errPath);
+    return result;
+}
+
+#else
+
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -139,3 +238,5 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
         result.status = WEXITSTATUS(status);
     return result;
 }
+
+#endif

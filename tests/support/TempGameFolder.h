@@ -10,7 +10,15 @@
 #include <system_error>
 #include <vector>
 
+#include "core/Platform.h"
 #include "tools/SaveBuilder.h"
+#include "tools/Utf8Path.h"
+
+#if TALLO_WINDOWS
+#include <random>
+
+#include <windows.h>
+#endif
 
 // A game folder of the tests' own in a fresh temporary directory, removed
 // with everything in it when the object goes.
@@ -18,16 +26,30 @@ class TempGameFolder {
 public:
     TempGameFolder()
     {
+#if TALLO_WINDOWS
+        // No mkdtemp here: fresh names in the temporary folder until one is free.
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        std::random_device random;
+        for (int attempt = 0; root_.empty(); ++attempt) {
+            if (attempt == 100)
+                throw std::runtime_error("cannot create a folder in " + Utf8FromPath(base));
+            const std::filesystem::path candidate = base / ("tallo-test-" + std::to_string(random()));
+            std::error_code ec;
+            if (std::filesystem::create_directory(candidate, ec))
+                root_ = Utf8FromPath(candidate);
+        }
+#else
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tallo-test-XXXXXX";
         if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("mkdtemp failed for " + pattern);
         root_ = pattern;
+#endif
     }
     ~TempGameFolder()
     {
         std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
+        std::filesystem::remove_all(PathFromUtf8(root_), ignored);
     }
     TempGameFolder(const TempGameFolder&) = delete;
     TempGameFolder& operator=(const TempGameFolder&) = delete;
@@ -36,7 +58,7 @@ public:
     // The absolute path of a path relative to the game folder.
     std::string path(const std::string& relative) const { return root_ + "/" + relative; }
 
-    void mkdir(const std::string& relative) const { std::filesystem::create_directories(path(relative)); }
+    void mkdir(const std::string& relative) const { std::filesystem::create_directories(PathFromUtf8(path(relative))); }
 
     // Writes a save under `relative` (e.g. "SAVES/DKSAVE3.SAV"), creating its folder.
     void writeSave(const std::string& relative, const SaveBuilder& save) const
@@ -49,11 +71,11 @@ public:
     }
     void writeBytes(const std::string& relative, const std::vector<std::uint8_t>& bytes) const
     {
-        const std::filesystem::path file = path(relative);
+        const std::filesystem::path file = PathFromUtf8(path(relative));
         if (file.has_parent_path())
             std::filesystem::create_directories(file.parent_path());
-        if (!WriteBytes(file.string(), bytes))
-            throw std::runtime_error("cannot write " + file.string());
+        if (!WriteBytes(path(relative), bytes))
+            throw std::runtime_error("cannot write " + path(relative));
     }
     // Sets the last-write time of a file in the folder, in nanoseconds since 1970 UTC.
     void setModified(const std::string& relative, std::int64_t ns) const
@@ -63,13 +85,49 @@ public:
     }
     std::vector<std::uint8_t> readBytes(const std::string& relative) const
     {
-        std::ifstream in(path(relative), std::ios::binary);
+        std::ifstream in(PathFromUtf8(path(relative)), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    // Makes `relative` a symbolic link to `target`. On POSIX any failure
+    // throws; on Windows it is false where this user may make no links
+    // (without the privilege or developer mode, and under Wine, whose links
+    // are not kept).
+    bool symlink(const std::string& target, const std::string& relative, bool toFolder = false) const
+    {
+#if TALLO_WINDOWS
+        const std::wstring link = WidePath(path(relative));
+        DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+        if (toFolder)
+            flags |= SYMBOLIC_LINK_FLAG_DIRECTORY;
+        if (!::CreateSymbolicLinkW(link.c_str(), WidePath(target).c_str(), flags))
+            return false;
+        const DWORD attributes = ::GetFileAttributesW(link.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+#else
+        (void)toFolder;
+        std::filesystem::create_symlink(target, path(relative));
+        return true;
+#endif
     }
 
 private:
     std::string root_;
 };
+
+// Whether the temporary folder's file system takes names that differ only in
+// case for one name, as Windows' and macOS's do: there, one folder cannot
+// hold "DKSAVE2.SAV" and "dksave2.sav" side by side.
+inline bool FileNamesFoldCase()
+{
+    static const bool folds = [] {
+        TempGameFolder probe;
+        probe.writeBytes("case", {0});
+        std::error_code ec;
+        return std::filesystem::exists(PathFromUtf8(probe.path("CASE")), ec);
+    }();
+    return folds;
+}
 
 // An item list whose item i is named "Item<i>" for i below `count`; item 0
 // is never shown in a report.
