@@ -10,6 +10,7 @@
 #include "core/FileWrite.h"
 #include "core/ReportPrinter.h"
 #include "saves/SaveScan.h"
+#include "ui/CoreText.h"
 
 COrvDoc::COrvDoc(const ReportContext& context) : context_(context) {}
 
@@ -18,7 +19,7 @@ bool COrvDoc::OnNewDocument()
     DeleteContents();
     pathName_.clear();
     const auto showStop = [this](const FileError& error) {
-        emit stopMessage(QString::fromLocal8Bit(error.Diagnostic()) + QLatin1Char('\n'));
+        emit stopMessage(FromCore(error.Diagnostic()) + QLatin1Char('\n'));
     };
     RebuildPlan plan;
     plan.emptyFirst = true;
@@ -66,12 +67,12 @@ void COrvDoc::OnFileSave()
     }
 
     const std::string text = FormatReport(context_.state);
-    if (auto error = WriteFileSafely(QFile::encodeName(path).toStdString(), context_.folder, text)) {
+    if (auto error = WriteFileSafely(CorePath(path), context_.folder, text)) {
         if (error->gameFile)
             emit stopMessage(path + QStringLiteral(": this is one of the game's files.\nTallo never writes the "
                                                    "game's files; save the report under another name.\n"));
         else
-            emit stopMessage(path + QStringLiteral(": ") + QString::fromLocal8Bit(error->message) + QLatin1Char('\n'));
+            emit stopMessage(path + QStringLiteral(": ") + FromCore(error->message) + QLatin1Char('\n'));
         return;
     }
     pathName_ = path;

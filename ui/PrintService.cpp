@@ -14,6 +14,7 @@
 
 #include "core/FileWrite.h"
 #include "core/GameFolder.h"
+#include "ui/CoreText.h"
 
 #if defined(TALLO_HAVE_CUPS)
 #include <cups/cups.h>
@@ -231,9 +232,9 @@ std::optional<PrintFailure> DeliverJob(const QByteArray& pdf, const QPrinter& pr
         const QString target = printer.outputFileName();
         if (target.isEmpty())
             return PrintFailure{target, QStringLiteral("no file was chosen to print to")};
-        if (auto error = WriteFileSafely(QFile::encodeName(target).toStdString(), game,
+        if (auto error = WriteFileSafely(CorePath(target), game,
                                          std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size()))))
-            return PrintFailure{target, QString::fromLocal8Bit(error->message)};
+            return PrintFailure{target, FromCore(error->message)};
         return std::nullopt;
     }
 #if defined(TALLO_HAVE_CUPS)

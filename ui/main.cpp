@@ -13,6 +13,7 @@
 
 #include "core/FileWrite.h"
 #include "core/GameFolder.h"
+#include "ui/CoreText.h"
 #include "ui/MainFrm.h"
 #include "ui/OrvApp.h"
 #include "ui/OrvView.h"
@@ -164,8 +165,8 @@ int PrintWithoutWindow(COrvApp& app, const Options& options)
     if (options.pdf) {
         // A target that may not or cannot be written is refused before any
         // work is done; the write itself checks again.
-        if (auto error = CheckWriteTarget(QFile::encodeName(options.pdfFile).toStdString(), app.folder())) {
-            Fail(CannotWrite(options.pdfFile, QString::fromLocal8Bit(error->message)));
+        if (auto error = CheckWriteTarget(CorePath(options.pdfFile), app.folder())) {
+            Fail(CannotWrite(options.pdfFile, FromCore(error->message)));
             return 1;
         }
         // The PDF writer is the printer that the metrics measure.
@@ -180,7 +181,7 @@ int PrintWithoutWindow(COrvApp& app, const Options& options)
     if (!app.InitInstance())
         return 1;
     if (const auto& problem = app.reportProblem()) {
-        Fail(QString::fromLocal8Bit(problem->Text(app.folder())));
+        Fail(FromCore(problem->Text(app.folder())));
         return 1;
     }
     if (options.print && app.printServiceSilent()) {
@@ -225,7 +226,7 @@ int main(int argc, char** argv)
         return *parsed.exitStatus;
     const Options& options = parsed.options;
 
-    COrvApp app{GameFolder(QFile::encodeName(options.folder).toStdString())};
+    COrvApp app{GameFolder(CorePath(options.folder))};
     if (options.print || options.pdf)
         return PrintWithoutWindow(app, options);
 
