@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,12 +20,46 @@ public:
     ByteReader() = default;
     explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
-    std::uint8_t uint8(std::int64_t offset) const;
-    std::int16_t int16LE(std::int64_t offset) const;
+    std::uint8_t uint8(std::int64_t offset) const
+    {
+        return offset >= 0 && offset < size() ? bytes_[static_cast<std::size_t>(offset)] : 0;
+    }
+    // Inline: the report reads ten of these for each of up to 32767 events.
+    std::int16_t int16LE(std::int64_t offset) const
+    {
+        if (offset >= 0 && offset + 1 < size()) {
+            const auto* p = bytes_.data() + offset;
+            return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
+        }
+        return static_cast<std::int16_t>(static_cast<std::uint16_t>(uint8(offset) | (uint8(offset + 1) << 8)));
+    }
+    // The `length` bytes at offset, as a reader of their own: in place when
+    // they all lie within the data, else the bytes within it and zeros
+    // beyond, copied into `record`. One check for a whole record.
+    template <std::size_t Length>
+    ByteReader record(std::int64_t offset, std::array<std::uint8_t, Length>& record) const
+    {
+        if (offset >= 0 && offset + static_cast<std::int64_t>(Length) <= size()) {
+            return ByteReader(bytes_.subspan(static_cast<std::size_t>(offset), Length));
+        } else {
+            for (std::size_t i = 0; i < Length; ++i)
+                record[i] = uint8(offset + static_cast<std::int64_t>(i));
+        }
+        return ByteReader(record);
+    }
     // The text at offset: up to its first NUL, at most maxLength bytes.
     std::string text(std::int64_t offset, int maxLength) const;
     // The same text, viewed in place; valid as long as the data is.
-    std::string_view textView(std::int64_t offset, int maxLength) const;
+    std::string_view textView(std::int64_t offset, int maxLength) const
+    {
+        if (offset < 0 || offset >= size() || maxLength <= 0)
+            return {};
+        const auto available = static_cast<std::size_t>(std::min<std::int64_t>(maxLength, size() - offset));
+        const auto* start = bytes_.data() + offset;
+        const void* nul = std::memchr(start, 0, available);
+        const auto length = nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - start) : available;
+        return std::string_view(reinterpret_cast<const char*>(start), length);
+    }
 
     std::int64_t size() const { return static_cast<std::int64_t>(bytes_.size()); }
 

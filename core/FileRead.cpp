@@ -10,6 +10,11 @@
 #if TALLO_WINDOWS
 #include <windows.h>
 #else
+#include <atomic>
+#include <csignal>
+#include <cstdint>
+#include <mutex>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -66,6 +71,14 @@ void FileBuffer::clear()
     small_.shrink_to_fit();
     data_ = nullptr;
     size_ = mapped_ = 0;
+}
+
+void FileBuffer::adopt(std::uint8_t* data, std::size_t size, std::size_t mapped)
+{
+    clear();
+    data_ = data;
+    size_ = size;
+    mapped_ = mapped;
 }
 
 bool FileBuffer::allocate(std::size_t capacity)
@@ -305,9 +318,79 @@ std::uint8_t* MapPages(std::size_t capacity, std::size_t& mapped)
     return aligned;
 }
 
+// Mapped files, whose pages a shrinking file would take away: a read of
+// such a page gets SIGBUS, and the handler puts a page of zeros in its place,
+// so that the read goes on and gives 0, as a read past the end does.
+constexpr std::size_t kGuardSlots = 8;
+struct GuardedRange {
+    std::atomic<std::uintptr_t> start{0};
+    std::atomic<std::size_t> length{0};
+};
+GuardedRange gGuarded[kGuardSlots];
+std::uintptr_t gPageSize = 4096;
+struct sigaction gPreviousBus {};
+
+extern "C" void ZeroLostPage(int, siginfo_t* info, void*)
+{
+    const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    for (const GuardedRange& range : gGuarded) {
+        const std::uintptr_t start = range.start.load();
+        if (start != 0 && address >= start && address < start + range.length.load()) {
+            void* page = reinterpret_cast<void*>(address & ~(gPageSize - 1));
+            if (::mmap(page, gPageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED)
+                return;
+        }
+    }
+    // Not a page of ours: the fault is what it was, with the handler that
+    // was there before.
+    ::sigaction(SIGBUS, &gPreviousBus, nullptr);
+}
+
+void Guard(const std::uint8_t* data, std::size_t length)
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        gPageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        struct sigaction action {};
+        action.sa_sigaction = ZeroLostPage;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGBUS, &action, &gPreviousBus);
+    });
+    for (GuardedRange& range : gGuarded) {
+        std::uintptr_t free = 0;
+        if (range.start.load() == 0) {
+            range.length.store(length);
+            if (range.start.compare_exchange_strong(free, reinterpret_cast<std::uintptr_t>(data)))
+                return;
+        }
+    }
+}
+
+void Unguard(const std::uint8_t* data)
+{
+    for (GuardedRange& range : gGuarded) {
+        std::uintptr_t start = reinterpret_cast<std::uintptr_t>(data);
+        range.start.compare_exchange_strong(start, 0);
+    }
+}
+
 void UnmapPages(std::uint8_t* data, std::size_t length)
 {
+    Unguard(data);
     ::munmap(data, length);
+}
+
+// The file's first `length` bytes mapped read-only, all pages faulted in at
+// once; null when it cannot be mapped.
+std::uint8_t* MapFile(int fd, std::size_t length)
+{
+    void* memory = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (memory == MAP_FAILED)
+        return nullptr;
+    auto* data = static_cast<std::uint8_t*>(memory);
+    Guard(data, length);
+    return data;
 }
 
 bool IsDirectory(const std::string& path)
@@ -347,6 +430,17 @@ std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limi
     // the size seen here is left out, and should it shrink, the rest reads as 0.
     const auto fileSize = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
     const std::size_t wanted = std::min(fileSize, limit);
+    // A large file is mapped rather than copied: no memory to clear and fill.
+    if (wanted >= kMapThreshold) {
+        if (std::uint8_t* mapped = MapFile(fd, wanted)) {
+            out.adopt(mapped, wanted, wanted);
+            ::close(fd);
+            if (modified)
+                *modified = FileTime{static_cast<std::int64_t>(info.TALLO_STAT_MTIME.tv_sec),
+                                     static_cast<std::int32_t>(info.TALLO_STAT_MTIME.tv_nsec)};
+            return std::nullopt;
+        }
+    }
     if (!out.allocate(wanted))
         return fail(ENOMEM);
     std::uint8_t* data = out.data();

@@ -9,9 +9,10 @@
 
 #include "core/FileError.h"
 
-// The bytes of a file read into memory. A large file's memory is mapped in
-// one go rather than faulted in page by page as the read fills it, which is
-// most of the cost of reading a big save.
+// The bytes of a file read into memory. A large file is mapped where the
+// system can (POSIX): the page cache's own pages, faulted in at once, with no
+// memory to clear and fill. Should the file shrink while it is mapped (the
+// game rewriting its save), the lost part reads as zeros, never a crash.
 class FileBuffer {
 public:
     FileBuffer() = default;
@@ -30,6 +31,9 @@ public:
     bool allocate(std::size_t capacity);
     std::uint8_t* data() { return data_; }
     void setSize(std::size_t size) { size_ = size; }
+    // Takes `data`, `size` valid bytes of memory of `mapped` bytes given back
+    // to the system when the buffer goes.
+    void adopt(std::uint8_t* data, std::size_t size, std::size_t mapped);
 
 private:
     std::uint8_t* data_ = nullptr;

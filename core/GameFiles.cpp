@@ -68,8 +68,9 @@ EventRecord GameFiles::ReadEvent(int i) const
     EventRecord event;
     if (i < 0 || i >= eventCount_)
         return event;
-    const auto start = EventOffset(blockCount_, i);
-    const auto word = [&](int k) { return save_.int16LE(start + 2 * k); };
+    std::array<std::uint8_t, kEventRecordBytes> bytes;
+    const ByteReader record = save_.record(EventOffset(blockCount_, i), bytes);
+    const auto word = [&](int k) { return record.int16LE(2 * k); };
     event.fromDay = word(6);
     event.fromMonth = word(7);
     event.fromYear = word(8);
@@ -90,10 +91,6 @@ std::string GameFiles::ReadPlaceName(int i) const
     return std::string(PlaceNameView(i));
 }
 
-std::string_view GameFiles::PlaceNameView(int i) const
-{
-    return save_.textView(PlaceOffset(blockCount_, eventCount_, i) + kPlaceName, kPlaceNameLength);
-}
 
 void GameFiles::PrefetchNames(const EventRecord& event) const
 {
@@ -114,10 +111,6 @@ void GameFiles::PrefetchNames(const EventRecord& event) const
         prefetch(itemBytes_.bytes(), ItemOffset(event.item));
 }
 
-std::string_view GameFiles::ItemNameView(int i) const
-{
-    return items_.textView(ItemOffset(i), static_cast<int>(kItemRecordBytes));
-}
 
 Place GameFiles::LoadPlace(int i) const
 {

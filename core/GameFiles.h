@@ -10,6 +10,7 @@
 #include "core/FileError.h"
 #include "core/FileRead.h"
 #include "core/GameFolder.h"
+#include "core/SaveLayout.h"
 
 // The save's header: its two texts and its game date.
 struct SaveHeader {
@@ -79,8 +80,15 @@ public:
     // The stored names viewed in place, valid until the files are closed;
     // for the builder, which forms tens of thousands of lines from them.
     // Preconditions: hasPlaceName(i), hasItem(i).
-    std::string_view PlaceNameView(int i) const;
-    std::string_view ItemNameView(int i) const;
+    std::string_view PlaceNameView(int i) const
+    {
+        return save_.textView(SaveLayout::PlaceOffset(blockCount_, eventCount_, i) + SaveLayout::kPlaceName,
+                              SaveLayout::kPlaceNameLength);
+    }
+    std::string_view ItemNameView(int i) const
+    {
+        return items_.textView(SaveLayout::ItemOffset(i), static_cast<int>(SaveLayout::kItemRecordBytes));
+    }
     bool hasPlaceName(int i) const { return i >= 0 && i < placeCount_; }
     // Asks the processor to start loading the names that `event` refers to,
     // so that they are at hand when its lines are formed: a big save's names

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 class GameFiles;
 
 // Direction names, indexed by direction number; x grows to the east, y to the south.
-inline constexpr std::array<const char*, 8> CompassNames = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
+inline constexpr std::array<std::string_view, 8> CompassNames = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
 
 // Where the point (px, py) lies as seen from the town (tx, ty): 0 to 7.
 // A point on a diagonal is one whose distances along the axes differ by at

@@ -29,6 +29,19 @@ constexpr std::string_view kBlankLine = "  ";
 // is allocated; a piece that would not fit is cut, never written past the end.
 class LineText {
 public:
+    static constexpr std::size_t kCapacity = 256;
+
+    LineText() = default;
+    LineText(const LineText&) = delete;
+    LineText& operator=(const LineText&) = delete;
+
+    // Forms the line in `kCapacity` bytes at `data` instead, in place where
+    // it is to go.
+    void Place(char* data)
+    {
+        data_ = data;
+        size_ = 0;
+    }
     void clear() { size_ = 0; }
     LineText& operator+=(std::string_view text)
     {
@@ -38,17 +51,41 @@ public:
         size_ += n;
         return *this;
     }
+    // A literal: its size is known here, so the copy needs no call.
+    template <std::size_t N>
+    LineText& operator+=(const char (&literal)[N])
+    {
+        constexpr std::size_t n = N - 1;
+        if (size_ + n <= kCapacity) {
+            std::memcpy(data_ + size_, literal, n);
+            size_ += n;
+            return *this;
+        }
+        return *this += std::string_view(literal, n);
+    }
     LineText& operator+=(char c)
     {
         if (size_ < kCapacity)
             data_[size_++] = c;
         return *this;
     }
+    // "%4d/%02d/%02d", written in place.
+    void AppendDate(int year, int month, int day)
+    {
+        if (size_ + 10 <= kCapacity && FormatPlainDate(data_ + size_, year, month, day)) {
+            size_ += 10;
+            return;
+        }
+        std::string text;  // a stored date out of the game's range
+        ::AppendDate(text, year, month, day);
+        *this += text;
+    }
     std::string_view view() const { return {data_, size_}; }
+    std::size_t size() const { return size_; }
 
 private:
-    static constexpr std::size_t kCapacity = 256;
-    char data_[kCapacity];
+    char own_[kCapacity];
+    char* data_ = own_;
     std::size_t size_ = 0;
 };
 
@@ -69,7 +106,7 @@ QuestKind KindOf(const EventRecord& event)
 void AppendGiver(LineText& out, int giver)
 {
     if (giver >= 0 && giver < static_cast<int>(GiverNames.size())) {
-        out += std::string_view(GiverNames[static_cast<std::size_t>(giver)]);
+        out += GiverNames[static_cast<std::size_t>(giver)];
     } else {
         std::string text = "#";
         AppendNumber(text, giver);
@@ -95,25 +132,18 @@ void AppendItemName(LineText& out, const GameFiles& files, int item)
         out += files.ReadItemName(item);
 }
 
-void AppendDate(LineText& out, int year, int month, int day)
-{
-    std::string text;  // ten characters for any date a game holds: no allocation
-    ::AppendDate(text, year, month, day);
-    out += text;
-}
-
 // "(no limit from %4d/%02d/%02d)" from date group 2 when the by-year lies
 // beyond 1498, otherwise "by %4d/%02d/%02d" from date group 3.
 void AppendDeadline(LineText& out, const EventRecord& event)
 {
     const bool noLimit = event.byYear > 1498;
     if (noLimit) {
-        out += "(no limit from "sv;
-        AppendDate(out, event.fromYear, event.fromMonth + 1, event.fromDay);
+        out += "(no limit from ";
+        out.AppendDate(event.fromYear, event.fromMonth + 1, event.fromDay);
         out += ')';
     } else {
-        out += "by "sv;
-        AppendDate(out, event.byYear, event.byMonth + 1, event.byDay);
+        out += "by ";
+        out.AppendDate(event.byYear, event.byMonth + 1, event.byDay);
     }
 }
 
@@ -167,42 +197,42 @@ int FormQuest(const GameFiles& files, NearTexts& near, const EventRecord& event,
     switch (KindOf(event)) {
     case QuestKind::DeliverItem:
         // "Get %s from %s %s %s", "Deliver to %s at %s"
-        first += "Get "sv;
+        first += "Get ";
         AppendItemName(first, files, event.item);
-        first += " from "sv;
+        first += " from ";
         AppendPlaceName(first, files, event.destination);
         first += ' ';
         first += near.For(event.destination);
         first += ' ';
         AppendDeadline(first, event);
-        second += "Deliver to "sv;
+        second += "Deliver to ";
         AppendGiver(second, event.giver);
-        second += " at "sv;
+        second += " at ";
         AppendPlaceName(second, files, event.delivery);
         return 2;
     case QuestKind::ReturnItem:
         // "Return %s to %s at %s %s"
-        first += "Return "sv;
+        first += "Return ";
         AppendItemName(first, files, event.item);
-        first += " to "sv;
+        first += " to ";
         AppendGiver(first, event.giver);
-        first += " at "sv;
+        first += " at ";
         AppendPlaceName(first, files, event.destination);
         first += ' ';
         AppendDeadline(first, event);
         return 1;
     case QuestKind::Raubritter:
-        first += "Raubritter Quest ("sv;
+        first += "Raubritter Quest (";
         AppendGiver(first, event.giver);
         if (!IsTown(event.destination)) {
             // "Raubritter Quest (%s) - go to - %s %s %s"
-            first += ") - go to - "sv;
+            first += ") - go to - ";
             AppendPlaceName(first, files, event.destination);
             first += ' ';
             first += near.For(event.destination);
         } else {
             // "Raubritter Quest (%s) - return to - %s %s"
-            first += ") - return to - "sv;
+            first += ") - return to - ";
             AppendPlaceName(first, files, event.destination);
         }
         first += ' ';
@@ -247,11 +277,61 @@ private:
     int pageLines_ = 0;
 };
 
+// The report's lines kept, in the layout of `scrollMode`.
+class KeptLines {
+public:
+    KeptLines(ReportState& state, int scrollMode) : emit_{state}, keeper_(emit_, state.linesPerPage, scrollMode) {}
+    LineText& FirstLine() { return first_; }
+    void Add(const LineText& second, int k) { keeper_.Append(first_, second, k); }
+
+private:
+    struct Keep {
+        ReportState& state;
+        void operator()(std::string_view line) { state.ReportLines.emplace_back(line); }
+    };
+    Keep emit_;
+    PageKeeper<Keep> keeper_;
+    LineText first_;
+};
+
+// The lines written out as they are formed, in the scroll-mode layout: each
+// quest and one separator. The first line is formed in place in the
+// output's buffer.
+class StreamedLines {
+public:
+    explicit StreamedLines(ReportOutput& out) : out_(out) {}
+    LineText& FirstLine()
+    {
+        at_ = out_.Reserve(kQuestRoom);
+        first_.Place(at_);
+        return first_;
+    }
+    void Add(const LineText& second, int k)
+    {
+        std::size_t size = first_.size();
+        at_[size++] = '\n';
+        if (k == 2) {
+            std::memcpy(at_ + size, second.view().data(), second.size());
+            size += second.size();
+            at_[size++] = '\n';
+        }
+        std::memcpy(at_ + size, "  \n", 3);
+        out_.Commit(size + 3);
+    }
+
+private:
+    // Two lines, their line feeds and a separator.
+    static constexpr std::size_t kQuestRoom = 2 * LineText::kCapacity + 5;
+    ReportOutput& out_;
+    char* at_ = nullptr;
+    LineText first_;
+};
+
 // Calls `beforeLines` once the files are open and the title is set, then
-// hands every line to `emit`.
-template <typename Emit, typename BeforeLines>
-std::optional<FileError> BuildLines(ReportState& state, const GameFolder& folder, int scrollMode, Emit& emit,
-                                    BeforeLines&& beforeLines)
+// hands every quest's lines to `lines`.
+template <typename Lines, typename BeforeLines>
+std::optional<FileError> BuildLines(ReportState& state, const GameFolder& folder, BeforeLines&& beforeLines,
+                                    Lines& lines)
 {
     GameFiles files;
     auto error = files.OpenGameFiles(folder, state.savePath);
@@ -267,12 +347,10 @@ std::optional<FileError> BuildLines(ReportState& state, const GameFolder& folder
     beforeLines();
 
     NearTexts near(files);
-    PageKeeper<Emit> keeper(emit, state.linesPerPage, scrollMode);
-    LineText first;
     LineText second;
     // Events are read a few ahead of the one in hand, and the names they
     // refer to are asked for then: enough to cover a memory round trip.
-    constexpr int kAhead = 8;
+    constexpr int kAhead = 16;
     EventRecord ahead[kAhead];
     const int count = files.eventCount();
     for (int i = 0; i < std::min(kAhead, count); ++i) {
@@ -285,9 +363,9 @@ std::optional<FileError> BuildLines(ReportState& state, const GameFolder& folder
             ahead[i % kAhead] = files.ReadEvent(i + kAhead);
             files.PrefetchNames(ahead[i % kAhead]);
         }
-        const int k = FormQuest(files, near, event, first, second);
+        const int k = FormQuest(files, near, event, lines.FirstLine(), second);
         if (k > 0)
-            keeper.Append(first, second, k);
+            lines.Add(second, k);
     }
     files.CloseGameFiles();
     return std::nullopt;
@@ -298,8 +376,8 @@ std::optional<FileError> BuildLines(ReportState& state, const GameFolder& folder
 std::optional<FileError> BuildReport(ReportState& state, const GameFolder& folder,
                                      const std::function<void()>& recomputeMetrics)
 {
-    auto keep = [&state](std::string_view line) { state.ReportLines.emplace_back(line); };
-    if (auto error = BuildLines(state, folder, state.scrollMode, keep, [] {}))
+    KeptLines lines(state, state.scrollMode);
+    if (auto error = BuildLines(state, folder, [] {}, lines))
         return error;
     state.lineCount = static_cast<int>(state.ReportLines.size());
     if (recomputeMetrics)
@@ -309,9 +387,10 @@ std::optional<FileError> BuildReport(ReportState& state, const GameFolder& folde
 
 std::optional<FileError> StreamReport(ReportState& state, const GameFolder& folder, ReportOutput& out)
 {
-    auto write = [&out](std::string_view line) { out.Line(line); };
-    return BuildLines(state, folder, 1, write, [&] {
+    const auto title = [&] {
         out.Line(state.reportTitle);
         out.Line({});
-    });
+    };
+    StreamedLines lines(out);
+    return BuildLines(state, folder, title, lines);
 }

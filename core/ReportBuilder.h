@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 #include <functional>
 #include <optional>
 
@@ -9,7 +10,7 @@
 #include "core/ReportState.h"
 
 // Giver names, indexed by an event's giver (0 to 11).
-inline constexpr std::array<const char*, 12> GiverNames = {
+inline constexpr std::array<std::string_view, 12> GiverNames = {
     "Merchant", "#1", "#2", "#3", "Foreign Trader", "Pharmacist",
     "Meddici", "Hanseatic League", "Fuggar", "#9", "Mayor", "#11"};
 

@@ -1,7 +1,14 @@
 #include "core/ReportPrinter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#include "core/Platform.h"
+
+#if !TALLO_WINDOWS
+#include <unistd.h>
+#endif
 
 #include "core/Paging.h"
 #include "core/ReportState.h"
@@ -51,15 +58,42 @@ void WriteReport(ReportOutput& out, const ReportState& state)
     EmitReport(state, [&out](std::string_view piece) { out.Write(piece); });
 }
 
+ReportOutput::ReportOutput(std::FILE* out) : out_(out)
+{
+#if !TALLO_WINDOWS
+    // A stream on a descriptor takes whole blocks straight to it, past the
+    // stream's own buffer, which would cut each block in two writes.
+    if (std::fflush(out_) == 0)
+        fd_ = ::fileno(out_);
+#endif
+}
+
 void ReportOutput::WriteThrough(std::string_view text)
 {
-    ok_ = ok_ && std::fwrite(text.data(), 1, text.size(), out_) == text.size();
+    if (!ok_)
+        return;
+#if !TALLO_WINDOWS
+    if (fd_ >= 0) {
+        while (!text.empty()) {
+            const ssize_t n = ::write(fd_, text.data(), text.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ok_ = false;
+                return;
+            }
+            text.remove_prefix(static_cast<std::size_t>(n));
+        }
+        return;
+    }
+#endif
+    ok_ = std::fwrite(text.data(), 1, text.size(), out_) == text.size();
 }
 
 void ReportOutput::Flush()
 {
     if (used_ > 0)
-        ok_ = ok_ && std::fwrite(buffer_, 1, used_, out_) == used_;
+        WriteThrough(std::string_view(buffer_, used_));
     used_ = 0;
 }
 

@@ -17,7 +17,7 @@ std::string FormatReport(const ReportState& state);
 // Buffered writing of report text to a stream, a block at a time.
 class ReportOutput {
 public:
-    explicit ReportOutput(std::FILE* out) : out_(out) {}
+    explicit ReportOutput(std::FILE* out);
     ReportOutput(const ReportOutput&) = delete;
     ReportOutput& operator=(const ReportOutput&) = delete;
 
@@ -46,6 +46,15 @@ public:
         used_ += text.size();
         buffer_[used_++] = '\n';
     }
+    // Room for `size` bytes (at most a block) at the end of the buffer, to
+    // form text in place; Commit then takes the first `used` of them.
+    char* Reserve(std::size_t size)
+    {
+        if (used_ + size > kBlock)
+            Flush();
+        return buffer_ + used_;
+    }
+    void Commit(std::size_t used) { used_ += used; }
     // Writes out what is buffered; false when any write failed.
     bool Finish();
 
@@ -55,6 +64,7 @@ private:
     void WriteThrough(std::string_view text);
 
     std::FILE* out_;
+    int fd_ = -1;  // the stream's descriptor, written to directly; -1: through the stream
     char buffer_[kBlock];
     std::size_t used_ = 0;
     bool ok_ = true;

@@ -53,32 +53,6 @@ void AppendNumber(std::string& out, long long value, int width, bool zeroPad)
     out.append(p, static_cast<std::size_t>(end - p));
 }
 
-namespace {
-
-// The dates a game holds (four-digit year, month and day 0 to 99) need no
-// padding: their ten characters into `text`. False for any other date.
-bool FormatPlainDate(char (&text)[10], int year, int month, int day)
-{
-    if (year < 1000 || year > 9999 || month < 0 || month > 99 || day < 0 || day > 99)
-        return false;
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    const auto pair = [](char* at, int n) {
-        at[0] = kPairs[2 * n];
-        at[1] = kPairs[2 * n + 1];
-    };
-    pair(text, year / 100);
-    pair(text + 2, year % 100);
-    text[4] = '/';
-    pair(text + 5, month);
-    text[7] = '/';
-    pair(text + 8, day);
-    return true;
-}
-
-} // namespace
 
 void AppendDate(std::string& out, int year, int month, int day)
 {

@@ -12,6 +12,10 @@
 #include "TestRows.h"
 #include "core/Platform.h"
 
+#if !TALLO_WINDOWS
+#include <unistd.h>
+#endif
+
 namespace {
 
 std::vector<std::uint8_t> Pattern(std::size_t size)
@@ -116,3 +120,31 @@ TEST(ReadFileBytes, DeviceIsNotARegularFile)
 }
 
 }  // namespace
+
+#if !TALLO_WINDOWS
+namespace {
+
+// A large file is mapped; should the game cut its save short while it is
+// read, what is gone reads as zeros, and nothing crashes.
+TEST(ReadFileBytes, FileCutShortWhileMappedReadsAsZeros)
+{
+    TempGameFolder game;
+    const auto bytes = Pattern(1 << 20);
+    game.writeBytes("file", bytes);
+    FileBuffer buffer;
+    ASSERT_FALSE(ReadFileBytes(game.path("file"), bytes.size(), buffer));
+    ASSERT_EQ(buffer.size(), bytes.size());
+
+    constexpr std::size_t kKept = 10000;
+    ASSERT_EQ(::truncate(game.path("file").c_str(), kKept), 0) << std::strerror(errno);
+    const auto read = buffer.bytes();
+    EXPECT_TRUE(std::equal(read.begin(), read.begin() + kKept, bytes.begin()));
+    EXPECT_TRUE(std::all_of(read.begin() + 3 * 4096, read.end(), [](std::uint8_t b) { return b == 0; }));
+    // Read again, a second buffer is cut short the same way.
+    FileBuffer again;
+    ASSERT_FALSE(ReadFileBytes(game.path("file"), bytes.size(), again));
+    EXPECT_EQ(again.size(), kKept);
+}
+
+} // namespace
+#endif
