@@ -94,21 +94,27 @@ std::string GameFiles::ReadPlaceName(int i) const
 
 void GameFiles::PrefetchNames(const EventRecord& event) const
 {
-    const auto prefetch = [](std::span<const std::uint8_t> bytes, std::int64_t offset) {
+    // A name may straddle two cache lines: both ends are asked for.
+    const auto prefetch = [](std::span<const std::uint8_t> bytes, std::int64_t offset, std::int64_t length) {
 #if defined(__GNUC__) || defined(__clang__)
-        if (offset >= 0 && offset < static_cast<std::int64_t>(bytes.size()))
+        if (offset >= 0 && offset + length <= static_cast<std::int64_t>(bytes.size())) {
             __builtin_prefetch(bytes.data() + offset);
+            __builtin_prefetch(bytes.data() + offset + length - 1);
+        }
 #else
         (void)bytes;
         (void)offset;
+        (void)length;
 #endif
     };
     if (hasPlaceName(event.destination))
-        prefetch(saveBytes_.bytes(), PlaceOffset(blockCount_, eventCount_, event.destination) + kPlaceName);
-    if (hasPlaceName(event.delivery))
-        prefetch(saveBytes_.bytes(), PlaceOffset(blockCount_, eventCount_, event.delivery) + kPlaceName);
+        prefetch(saveBytes_.bytes(), PlaceOffset(blockCount_, eventCount_, event.destination) + kPlaceName,
+                 kPlaceNameLength);
+    if (event.item != 0 && event.byYear == 1499 && hasPlaceName(event.delivery))
+        prefetch(saveBytes_.bytes(), PlaceOffset(blockCount_, eventCount_, event.delivery) + kPlaceName,
+                 kPlaceNameLength);
     if (hasItem(event.item))
-        prefetch(itemBytes_.bytes(), ItemOffset(event.item));
+        prefetch(itemBytes_.bytes(), ItemOffset(event.item), kItemRecordBytes);
 }
 
 

@@ -6,6 +6,8 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QScrollBar>
+#include <QImage>
+#include <QRegion>
 #include <QTest>
 
 #include "UiTestFolder.h"
@@ -96,6 +98,8 @@ private slots:
     void scrollSizesFollowTheMode();
     void scrollKeys_data();
     void scrollKeys();
+    void partialRepaintDrawsTheSamePixels_data();
+    void partialRepaintDrawsTheSamePixels();
 };
 
 void TestOrvView::drawsTheLinesOfThePage_data()
@@ -289,6 +293,68 @@ void TestOrvView::scrollKeys()
     QCOMPARE(h->value(), expected(horizontal, h, view.lineStep().width(), view.pageStep().width()));
     QCOMPARE(v->value(), expected(vertical, v, view.lineStep().height(), view.pageStep().height()));
     QCOMPARE(game.state().currentPage, 1);
+}
+
+// A repaint of part of the window draws only the lines that meet it, and
+// those pixels are exactly the ones a repaint of the whole window gives, for
+// lines of any bytes (high letters, control bytes, bytes without a glyph).
+void TestOrvView::partialRepaintDrawsTheSamePixels_data()
+{
+    QTest::addColumn<bool>("pageMode");
+    QTest::addColumn<int>("scrolledLines");  // lines scrolled down before the repaint
+    QTest::addColumn<QRect>("exposed");      // in the viewport's pixels
+    QTest::addColumn<bool>("text");          // whether the band holds text
+    QTest::newRow("the top, through the heading") << false << 0 << QRect(0, 41, 400, 23) << true;
+    QTest::newRow("a band in the middle") << false << 40 << QRect(0, 101, 640, 37) << true;
+    QTest::newRow("one pixel row") << false << 90 << QRect(0, 55, 640, 1) << false;
+    QTest::newRow("a narrow column") << false << 17 << QRect(120, 0, 9, 300) << true;
+    QTest::newRow("page mode") << true << 0 << QRect(0, 60, 640, 50) << true;
+}
+
+void TestOrvView::partialRepaintDrawsTheSamePixels()
+{
+    QFETCH(bool, pageMode);
+    QFETCH(int, scrolledLines);
+    QFETCH(QRect, exposed);
+    QFETCH(bool, text);
+
+    TempGameFolder folder;
+    ItemListBuilder items;
+    items.item("").item("K\xF6lner Gl\xFC" "ck \xA4\xB5\xFF").item(std::string("ctl\x01\x1B\x7F\x85\xAD!", 11));
+    folder.writeItems(items);
+    SaveBuilder save;
+    save.texts("J\xF6rg \x9C", "\x01\xE9t\xE9").place({"M\xFCnchen \xC6", 10, 10}).place({"\x80\x9F Ort", 20, 20});
+    for (int i = 0; i < 60; ++i)
+        save.event(i % 2 ? DeliverQuest(i % 12, 1 + i % 2, 0, 1) : ReturnQuest(i % 12, 1 + i % 2, 1, 1405, 0, 1));
+    folder.writeSave("SAVES/DKSAVE1.SAV", save);
+    COrvApp app{GameFolder(folder.root())};
+    QVERIFY(app.InitInstance());
+    CMainFrame& frame = *app.mainFrame();
+    if (pageMode)
+        frame.OnCommand(ID_VIEW_PAGEMODE);
+    frame.resize(700, 500);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    COrvView& view = *frame.view();
+    view.verticalScrollBar()->setValue(scrolledLines * view.lineStep().height());
+    QWidget* viewport = view.viewport();
+
+    const QImage whole = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage part(whole.size(), QImage::Format_RGB32);
+    part.fill(Qt::magenta);
+    viewport->render(&part, exposed.topLeft(), QRegion(exposed));
+    const QRect inside = exposed & whole.rect();
+    QVERIFY(!inside.isEmpty());
+    QCOMPARE(part.copy(inside), whole.copy(inside));
+    // Where there is text, the band is not the background alone.
+    if (text) {
+        const QImage band = whole.copy(QRect(0, inside.top(), whole.width(), inside.height()));
+        bool drawn = false;
+        for (int y = 0; y < band.height() && !drawn; ++y)
+            for (int x = 0; x < band.width() && !drawn; ++x)
+                drawn = band.pixel(x, y) != band.pixel(0, 0);
+        QVERIFY(drawn);
+    }
 }
 
 QTEST_MAIN(TestOrvView)

@@ -98,14 +98,16 @@ void COrvView::scrollContentsBy(int, int)
     viewport()->update();
 }
 
-void COrvView::paintEvent(QPaintEvent*)
+void COrvView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
-    painter.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
-    OnDraw(painter, false);
+    const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    painter.translate(-scrolled);
+    const QRect exposed = event->rect().translated(scrolled);
+    OnDraw(painter, false, &exposed);
 }
 
-void COrvView::OnDraw(QPainter& painter, bool printing)
+void COrvView::OnDraw(QPainter& painter, bool printing, const QRect* exposed)
 {
     const ReportState& state = context_.state;
     const std::string& title = state.reportTitle;
@@ -117,10 +119,10 @@ void COrvView::OnDraw(QPainter& painter, bool printing)
     const LineRange lines = PageLines(state, state.currentPage);
     const PageMetrics& metrics = context_.metrics;
     const int y = printing ? -metrics.printMargins.top : -metrics.pageMargins.top;
-    DrawReportPage(painter, lines.first, lines.end, y, printing);
+    DrawReportPage(painter, lines.first, lines.end, y, printing, exposed);
 }
 
-void COrvView::DrawReportPage(QPainter& painter, int first, int end, int y, bool printing)
+void COrvView::DrawReportPage(QPainter& painter, int first, int end, int y, bool printing, const QRect* exposed)
 {
     const ReportState& state = context_.state;
     const PageMetrics& metrics = context_.metrics;
@@ -154,7 +156,21 @@ void COrvView::DrawReportPage(QPainter& painter, int first, int end, int y, bool
 
     // Never past the lines the report holds, whatever lineCount says.
     end = std::min(end, static_cast<int>(state.ReportLines.size()));
-    for (int i = std::max(first, 0); i < end; ++i) {
+    first = std::max(first, 0);
+    // Of the lines, only those that meet the exposed part of the device are
+    // drawn, with one more above and below for glyphs that reach beyond their
+    // line: every other line would be clipped away whole.
+    int from = first;
+    if (exposed && lineStep > 0) {
+        const double top = ToDevice(-y, dpiY);
+        const auto lineAt = [&](int pixel) {
+            return first + static_cast<int>(std::floor((pixel - top) * 100.0 / dpiY / lineStep));
+        };
+        from = std::clamp(lineAt(exposed->top()) - 1, first, std::max(first, end));
+        end = std::clamp(lineAt(exposed->bottom()) + 2, from, end);
+    }
+    y -= (from - first) * lineStep;
+    for (int i = from; i < end; ++i) {
         drawAt(y, Latin1(state.ReportLines[static_cast<std::size_t>(i)]));
         y -= lineStep;
     }

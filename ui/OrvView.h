@@ -38,10 +38,13 @@ public:
     // Sets the document title from the report title and draws the heading
     // and the lines of currentPage. `painter` works in the device's pixels;
     // `printing` picks the print margins and the printer's line height.
-    void OnDraw(QPainter& painter, bool printing);
+    // With `exposed` (in the painter's pixels) only the lines that meet it are
+    // drawn: the pixels are those of drawing every line.
+    void OnDraw(QPainter& painter, bool printing, const QRect* exposed = nullptr);
     // Draws the heading at logical height y (0.01 inch, y growing upwards,
     // so the page runs into negative y) and the lines [first, end) below it.
-    void DrawReportPage(QPainter& painter, int first, int end, int y, bool printing);
+    void DrawReportPage(QPainter& painter, int first, int end, int y, bool printing,
+                        const QRect* exposed = nullptr);
 
     void OnViewFirstPage();
     void OnViewNextPage();

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QEvent>
 #include <QFile>
 #include <QPageSize>
 #include <QPrinter>
@@ -205,6 +206,17 @@ int PrintWithoutWindow(COrvApp& app, const Options& options)
     return app.ExitInstance();
 }
 
+// Quits the program once the widget it watches has been painted.
+class QuitAfterFirstPaint : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -236,6 +248,10 @@ int main(int argc, char** argv)
     }
     if (!app.InitInstance())
         return 1;
+    // For the benchmark of the start: quit once the report is painted.
+    QuitAfterFirstPaint quit;
+    if (qEnvironmentVariableIsSet("TALLO_QUIT_AFTER_FIRST_PAINT"))
+        app.mainFrame()->view()->viewport()->installEventFilter(&quit);
     app.mainFrame()->show();
     const int status = application.exec();
     return status == 0 ? app.ExitInstance() : status;
