@@ -93,6 +93,16 @@ std::vector<std::string> GameFolder::list(std::string_view folder, bool director
     return listFolder(folder, directories).names;
 }
 
+bool GameFolder::hasItemList() const
+{
+    return !PickName(list({}, false), kItemList).empty();
+}
+
+bool GameFolder::hasSaveFolder() const
+{
+    return !PickName(list({}, true), kSaveFolder).empty();
+}
+
 std::string GameFolder::saveFolderName() const
 {
     // Files count as candidates too, so that a save folder that is no folder

@@ -22,6 +22,10 @@ public:
 
     const std::string& root() const { return root_; }
 
+    // Whether the folder holds the item list, or a save folder, in any case.
+    bool hasItemList() const;
+    bool hasSaveFolder() const;
+
     // The save folder's name as it stands on disk ("SAVES", "saves" ...);
     // "SAVES" when there is none.
     std::string saveFolderName() const;

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Where the Darklands game is when nobody said so: a program started from a
+// desktop menu starts in the home folder, not in the game's.
+//
+// Every path here is a folder's path as the system takes it; "" is the
+// working directory.
+
+// Whether `folder` holds a game: the item list darkland.lst or a save folder
+// SAVES, in any case.
+bool HoldsGame(const std::string& folder);
+// Whether it holds both, as an installed game does.
+bool HoldsWholeGame(const std::string& folder);
+
+// The game folder that a folder chosen in the window stands for: the folder
+// itself when it holds a game; the folder above a save folder (one named
+// SAVES in any case) that holds a game; or, by the same rule, the DARKLAND
+// subfolder (in any case) that the store editions install the game in.
+// Nothing for any other folder.
+std::optional<std::string> GameFolderFor(const std::string& chosen);
+
+// The folders the [autoexec] section of a DOSBox configuration mounts as
+// drives ("mount C /games", "mount d "~/My Games" -t cdrom"), in order, with
+// a leading ~ made `home`.
+std::vector<std::string> DosboxMounts(const std::string& configuration, const std::string& home);
+
+// The games installed in the usual places, each once and each holding the
+// whole game: the folders that DOSBox's configurations mount
+// (~/.dosbox/dosbox-*.conf of DOSBox 0.74, <configHome>/dosbox/
+// dosbox-staging.conf of DOSBox Staging), and the store editions under the
+// home folder (Wine's GOG installs, Heroic, Steam), each with the game in the
+// folder itself or in its DARKLAND subfolder.
+std::vector<std::string> InstalledGames(const std::string& home, const std::string& configHome);
+
+struct StartupPlaces {
+    std::optional<std::string> commandLine;  // the folder named on the command line
+    std::string workingDirectory;            // "" for the working directory itself
+    std::optional<std::string> remembered;   // the folder last chosen in the window
+    std::string home;                        // the user's home folder; "" for none
+    std::string configHome;                  // XDG_CONFIG_HOME, or home/.config
+};
+
+// The folder to start on, in this order: the folder named on the command
+// line; the working directory when it holds a game; the remembered folder
+// when it still holds one; the one game found in the usual install places;
+// else the working directory. Where the install places hold more than one
+// game there is no knowing which is meant, and none of them is taken.
+std::string StartupFolder(const StartupPlaces& places);
