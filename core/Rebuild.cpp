@@ -15,6 +15,10 @@ std::optional<ReportProblem> RebuildReport(ReportState& state, const GameFolder&
         problem = ListingProblem(*unlisted);
     else if (auto error = BuildReport(state, folder, recomputeMetrics))
         problem = BuildProblem(folder, *error, !state.SaveList.empty());
+    // An empty report has no title: the caption must not go on naming the
+    // save shown before.
+    if (problem)
+        state.reportTitle.clear();
     if (plan.page)
         state.currentPage = *plan.page;
     return problem;

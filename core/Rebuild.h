@@ -28,6 +28,7 @@ struct RebuildPlan {
 // needs: the mode, then the metrics for that mode (the builder pages by
 // them), then the build (which measures again at its end), then the page.
 // Returns why there is no report when the save folder could not be listed
-// or a game file could not be opened; the report is then empty.
+// or a game file could not be opened; the report is then empty, its title
+// too.
 std::optional<ReportProblem> RebuildReport(ReportState& state, const GameFolder& folder, const RebuildPlan& plan,
                                            const std::function<void()>& recomputeMetrics);

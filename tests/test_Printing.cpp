@@ -17,7 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "Process.h"
+#include "PdfText.h"
 #include "TestRows.h"
 #include "UiTestFolder.h"
 #include "ui/CommandIds.h"
@@ -36,18 +36,6 @@ std::unique_ptr<QPrinter> PdfPrinter(const QString& path)
     printer->setPageSize(QPageSize(QPageSize::Letter));
     printer->setOutputFileName(path);
     return printer;
-}
-
-// The text of each page of a PDF, as pdftotext reads it.
-QStringList PdfPageTexts(const QString& path)
-{
-    const ProcessResult run = RunProcess("pdftotext", {"-layout", path.toStdString(), "-"});
-    if (run.status != 0)
-        return {QStringLiteral("pdftotext failed")};
-    QStringList pages = QString::fromLatin1(QByteArray::fromStdString(run.out)).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().isEmpty())
-        pages.removeLast();  // the form feed after the last page
-    return pages;
 }
 
 // How the test answers the print dialog.
@@ -119,6 +107,7 @@ private slots:
     void printJob_data();
     void printJob();
     void pickedPrinterStaysCurrent();
+    void noticeOfAnEmptyReportIsNeverPrinted();
     void ctrlPRunsThePrintFlow();
     void previewShowsThePagesAndRestores();
     void previewKeepsOneOrTwoPages();
@@ -232,7 +221,7 @@ void TestPrinting::printJob()
 
     if (headings.isEmpty())
         return;
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    if (!HavePdfToText())
         QSKIP("pdftotext (poppler-utils) is needed to read the printed pages");
     const QStringList pages = PdfPageTexts(pdf);
     QCOMPARE(pages.size(), headings.size());
@@ -275,6 +264,26 @@ void TestPrinting::pickedPrinterStaysCurrent()
     game.frame().OnCommand(ID_FILE_PRINT_DIRECT);
     QVERIFY(QFileInfo::exists(picked));
     QVERIFY(!QFileInfo::exists(first));
+}
+
+void TestPrinting::noticeOfAnEmptyReportIsNeverPrinted()
+{
+    // The window says why it has no report; the page says nothing.
+    UiGame game;
+    game.folder.mkdir("SAVES");
+    game.start();
+    COrvView& view = *game.frame().view();
+    QVERIFY(!view.Notice().isEmpty());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("empty.pdf"));
+    game.app->setPrinter(PdfPrinter(pdf));
+    QCOMPARE(view.PrintReport(CPrintInfo::Kind::Direct).outcome, PrintOutcome::Printed);
+    if (!HavePdfToText())
+        QSKIP("pdftotext (poppler-utils) is needed to read the printed pages");
+    const QStringList pages = PdfPageTexts(pdf);
+    QVERIFY(!pages.isEmpty());
+    for (const QString& page : pages)
+        QVERIFY2(page.trimmed().isEmpty(), qPrintable(page));
 }
 
 void TestPrinting::ctrlPRunsThePrintFlow()

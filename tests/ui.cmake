@@ -51,3 +51,9 @@ set_tests_properties(PrintCommand.DirectPrint PrintCommand.ServiceLost PROPERTIE
 set_tests_properties(PrintCommand.PdfExport PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CUPS_SERVER=/nonexistent/tallo-no-cups.sock"
   SKIP_RETURN_CODE 77 TIMEOUT 240)
+
+# Game Folder, the recent folders, the notice of an empty report, and the
+# folder the real tallo starts on.
+tallo_ui_test(test_GameFolderCommand)
+target_compile_definitions(test_GameFolderCommand PRIVATE TALLO_BINARY="$<TARGET_FILE:tallo>")
+add_dependencies(test_GameFolderCommand tallo)

@@ -1,6 +1,6 @@
 #pragma once
 
-// Command numbers. The program's own are 32771 to 32774 and 32779; the others
+// Command numbers. The program's own are 32771 to 32774, 32779 and 32780; the others
 // keep the numbers the classic document/view frameworks give these commands,
 // and the two bar toggles equal the window numbers of the bars they toggle.
 enum CommandId : int {
@@ -9,6 +9,7 @@ enum CommandId : int {
     ID_VIEW_PREVIOUSPAGE = 32773,
     ID_VIEW_LASTPAGE = 32774,
     ID_VIEW_PAGEMODE = 32779,
+    ID_FILE_GAME_FOLDER = 32780,
 
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
@@ -17,6 +18,9 @@ enum CommandId : int {
     ID_FILE_PRINT = 57607,
     ID_FILE_PRINT_DIRECT = 57608,
     ID_FILE_PRINT_PREVIEW = 57609,
+    // The recent game folders, the first of them the last used.
+    ID_FILE_MRU_FIRST = 57616,
+    ID_FILE_MRU_LAST = 57619,
     ID_EDIT_COPY = 57634,
     ID_EDIT_CUT = 57635,
     ID_EDIT_PASTE = 57637,

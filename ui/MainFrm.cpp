@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QEvent>
 #include <QWindow>
 #include <QIcon>
@@ -28,6 +29,9 @@
 namespace {
 
 constexpr int kSeparator = 0;
+// A separator shown only while there are recent folders above it.
+constexpr int kRecentSeparator = -1;
+constexpr int kRecentCount = ID_FILE_MRU_LAST - ID_FILE_MRU_FIRST + 1;
 
 struct MenuSpec {
     const char* title;
@@ -37,8 +41,9 @@ struct MenuSpec {
 // Where the commands stand in the menus and on the toolbar.
 const MenuSpec kMenus[] = {
     {"&File",
-     {ID_FILE_NEW, ID_FILE_OPEN, kSeparator, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, kSeparator,
-      ID_APP_EXIT}},
+     {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_GAME_FOLDER, kSeparator, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW,
+      ID_FILE_PRINT_SETUP, kSeparator, ID_FILE_MRU_FIRST, ID_FILE_MRU_FIRST + 1, ID_FILE_MRU_FIRST + 2,
+      ID_FILE_MRU_LAST, kRecentSeparator, ID_APP_EXIT}},
     {"&View",
      {ID_VIEW_FIRSTPAGE, ID_VIEW_NEXTPAGE, ID_VIEW_PREVIOUSPAGE, ID_VIEW_LASTPAGE, kSeparator, ID_VIEW_PAGEMODE,
       kSeparator, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}},
@@ -124,11 +129,13 @@ struct CMainFrame::Command {
 std::vector<CMainFrame::Command> CMainFrame::Commands()
 {
     COrvView* view = view_;
-    return {
+    std::vector<Command> commands = {
         {ID_FILE_NEW, "&New\tCtrl+N", {Qt::CTRL | Qt::Key_N}, ":/toolbar/new.svg",
          "Reloads most recent save game\nReload current save game", app_.OnFileNew, {}},
         {ID_FILE_OPEN, "&Open...\tCtrl+O", {Qt::CTRL | Qt::Key_O}, ":/toolbar/open.svg",
          "Open (loads) an existing save game\nLoad a save game", [view] { view->OnFileOpen(); }, {}},
+        {ID_FILE_GAME_FOLDER, "&Game Folder...", {}, nullptr,
+         "Choose the Darklands folder to read the saves from\nGame Folder", app_.OnFileGameFolder, {}},
         {ID_FILE_SAVE, nullptr, {Qt::CTRL | Qt::Key_S}, nullptr, nullptr, [this] { doc_.OnFileSave(); }, {}},
         {ID_FILE_PRINT, "&Print...\tCtrl+P", {Qt::CTRL | Qt::Key_P}, ":/toolbar/print.svg",
          "Print the active document\nPrint", [view] { view->OnFilePrint(); }, {}},
@@ -168,6 +175,12 @@ std::vector<CMainFrame::Command> CMainFrame::Commands()
         {ID_NEXT_PANE, nullptr, {QKeyCombination(Qt::Key_F6)}, nullptr, nullptr, {}, Disabled},
         {ID_PREV_PANE, nullptr, {Qt::SHIFT | Qt::Key_F6}, nullptr, nullptr, {}, Disabled},
     };
+    // The recent folders' items, their texts set as the list changes.
+    for (int i = 0; i < kRecentCount; ++i) {
+        commands.push_back({ID_FILE_MRU_FIRST + i, "", {}, nullptr, nullptr, [this, i] { app_.OnRecentFolder(i); },
+                            [this, i] { return CommandState{i < app_.RecentFolders().size(), false}; }});
+    }
+    return commands;
 }
 
 CMainFrame::CMainFrame(const ReportState& state, COrvDoc& doc, COrvView* view, AppCommands app)
@@ -254,7 +267,9 @@ void CMainFrame::CreateActions()
         QMenu* menu = menuBar()->addMenu(QString::fromLatin1(spec.title));
         menu->setStyle(menuStyle);
         for (const int id : spec.items) {
-            if (id == kSeparator)
+            if (id == kRecentSeparator)
+                recentSeparator_ = menu->addSeparator();
+            else if (id == kSeparator)
                 menu->addSeparator();
             else
                 menu->addAction(actions_.at(id));
@@ -334,8 +349,29 @@ void CMainFrame::OnCommand(int id)
         command->trigger();
 }
 
+void CMainFrame::UpdateRecentFolders()
+{
+    const QStringList folders = app_.RecentFolders();
+    const QFontMetrics metrics(menus_.empty() ? font() : menus_.front()->font());
+    for (int i = 0; i < kRecentCount; ++i) {
+        QAction* item = actions_.at(ID_FILE_MRU_FIRST + i);
+        item->setVisible(i < folders.size());
+        if (i >= folders.size())
+            continue;
+        // Long paths lose their middle; an & in a name is no mnemonic.
+        QString shown = metrics.elidedText(QDir::toNativeSeparators(folders[i]), Qt::ElideMiddle,
+                                           metrics.averageCharWidth() * 48);
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        item->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+        item->setStatusTip(QDir::toNativeSeparators(folders[i]));
+    }
+    if (recentSeparator_)
+        recentSeparator_->setVisible(!folders.isEmpty());
+}
+
 void CMainFrame::UpdateCommandUI()
 {
+    UpdateRecentFolders();
     for (const auto& [id, action] : actions_) {
         const CommandState state = rules_.at(id)();
         action->setEnabled(state.enabled && !preview_);

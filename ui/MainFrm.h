@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QMainWindow>
+#include <QStringList>
 
 struct ReportState;
 class COrvDoc;
@@ -26,6 +27,11 @@ struct CommandState {
 // every command out from its menu item, toolbar button or accelerator.
 struct AppCommands {
     std::function<void()> OnFileNew;
+    std::function<void()> OnFileGameFolder;
+    // The recent game folders, the last used first, as the File menu lists
+    // them, and the command that takes the one at an index.
+    std::function<QStringList()> RecentFolders;
+    std::function<void(int)> OnRecentFolder;
     std::function<void()> OnFilePrintSetup;
     std::function<void()> OnAppAbout;
     std::function<void()> OnAppExit;
@@ -92,6 +98,8 @@ private:
     void CreateActions();
     bool CreateToolBar();
     bool CreateStatusBar();
+    // The File menu's recent folders as the application has them now.
+    void UpdateRecentFolders();
 
     const ReportState& state_;
     COrvDoc& doc_;
@@ -102,6 +110,7 @@ private:
     std::map<int, QAction*> actions_;
     std::map<int, std::function<CommandState()>> rules_;
     std::vector<QMenu*> menus_;
+    QAction* recentSeparator_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     std::map<int, QLabel*> panes_;
 };

@@ -3,20 +3,38 @@
 #include <cstdio>
 
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QPrinter>
+#include <QSettings>
+
+#include "core/FindGame.h"
 
 #include "core/Rebuild.h"
 #include "layout/QtDevices.h"
 #include "layout/ReportFont.h"
 #include "ui/AboutDlg.h"
+#include "ui/CoreText.h"
 #include "ui/MainFrm.h"
 #include "ui/OrvDoc.h"
 #include "ui/OrvView.h"
 #include "ui/PrintService.h"
+#include "ui/ProblemNotice.h"
 #include "ui/ReportContext.h"
+
+namespace {
+
+// Where the settings keep the game folder last chosen and the folders
+// used before it.
+const QString kGameFolderKey = QStringLiteral("Settings/GameFolder");
+const QString kRecentKey = QStringLiteral("Settings/RecentGameFolders");
+constexpr int kRecentKept = 4;
+
+} // namespace
 
 COrvApp::COrvApp(GameFolder folder, DeviceSource* devices) : folder_(std::move(folder)), devices_(devices) {}
 
@@ -55,17 +73,27 @@ bool COrvApp::InitInstance()
             printer_.set(MakeFilePrinter());
         }
     }
-    const ReportContext context{state_, metrics_, folder_, *font_, printer_, [this] { RecomputeMetrics(); },
+    recent_ = QSettings().value(kRecentKey).toStringList().mid(0, kRecentKept);
+    const ReportContext context{state_,
+                                metrics_,
+                                folder_,
+                                *font_,
+                                printer_,
+                                [this] { RecomputeMetrics(); },
                                 [this](std::string_view text) { return ScreenTextWidth(text); },
-                                [this](const RebuildPlan& plan) { Rebuild(plan); }};
+                                [this](const RebuildPlan& plan) { Rebuild(plan); },
+                                problem_};
     doc_ = std::make_unique<COrvDoc>(context);
     auto* view = new COrvView(context, *doc_);
     const auto showStop = [this](const QString& text) { ShowStop(text); };
     QObject::connect(doc_.get(), &COrvDoc::stopMessage, showStop);
     QObject::connect(view, &COrvView::stopMessage, showStop);
     frame_ = std::make_unique<CMainFrame>(state_, *doc_, view,
-                                          AppCommands{[this] { OnFileNew(); }, [this] { OnFilePrintSetup(); },
-                                                      [this] { OnAppAbout(); }, [this] { OnAppExit(); }});
+                                          AppCommands{[this] { OnFileNew(); }, [this] { OnFileGameFolder(); },
+                                                      [this] { return recent_; },
+                                                      [this](int index) { OnRecentFolder(index); },
+                                                      [this] { OnFilePrintSetup(); }, [this] { OnAppAbout(); },
+                                                      [this] { OnAppExit(); }});
     if (!frame_->OnCreate()) {
         frame_.reset();
         return false;
@@ -164,6 +192,54 @@ void COrvApp::OnFileNew()
     doc_->SetTitle(QStringLiteral("Untitled"));
     doc_->OnNewDocument();
     frame_->view()->OnInitialUpdate();
+}
+
+void COrvApp::OnFileGameFolder()
+{
+    const QString current = FromCore(folder_.root());
+    const QString start = current.isEmpty() ? QDir::currentPath() : QFileInfo(current).absoluteFilePath();
+    const QString chosen = chooseFolder ? chooseFolder(start)
+                                        : QFileDialog::getExistingDirectory(frame_.get(), QStringLiteral("Game Folder"),
+                                                                            start);
+    if (!chosen.isEmpty())
+        UseGameFolder(chosen);
+}
+
+bool COrvApp::UseGameFolder(const QString& chosen)
+{
+    const std::optional<std::string> game = GameFolderFor(CorePath(chosen));
+    if (!game) {
+        ShowStop(NotAGameText(chosen));
+        return false;
+    }
+    folder_ = GameFolder(*game);
+    // Kept whole, so that it still names the folder from another working
+    // directory.
+    const QString kept = QDir::cleanPath(QFileInfo(FromCore(*game)).absoluteFilePath());
+    recent_.removeAll(kept);
+    recent_.prepend(kept);
+    recent_ = recent_.mid(0, kRecentKept);
+    QSettings settings;
+    settings.setValue(kGameFolderKey, kept);
+    settings.setValue(kRecentKey, recent_);
+    OnFileNew();
+    return true;
+}
+
+QString COrvApp::RememberedFolder()
+{
+    return QSettings().value(kGameFolderKey).toString();
+}
+
+void COrvApp::OnRecentFolder(int index)
+{
+    if (index < 0 || index >= recent_.size())
+        return;
+    const QString folder = recent_[index];
+    if (!UseGameFolder(folder)) {
+        recent_.removeAll(folder);
+        QSettings().setValue(kRecentKey, recent_);
+    }
 }
 
 void COrvApp::OnAppAbout()

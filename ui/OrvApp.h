@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include <QString>
+#include <QStringList>
 
 #include "core/GameFolder.h"
 #include "core/ReportProblem.h"
@@ -83,6 +84,23 @@ public:
     std::function<int(QPrintDialog&)> runSetupDialog;
 
     void OnFileNew();
+    // Game Folder: asks for the folder the game is in and, when it holds a
+    // game, reads the saves there as New does and remembers it; any other
+    // folder is refused with a message, and the current one stays.
+    void OnFileGameFolder();
+    // Asks for a folder, starting in `start`; an empty result cancels.
+    // Replaced by the tests; by default the system's folder dialog.
+    std::function<QString(const QString& start)> chooseFolder;
+    // Takes the folder a user chose, as Game Folder does. False when it
+    // holds no game.
+    bool UseGameFolder(const QString& chosen);
+    // The game folder last chosen, as the settings keep it; empty for none.
+    static QString RememberedFolder();
+    // The game folders last used, the last first, as the settings keep them.
+    const QStringList& recentFolders() const { return recent_; }
+    // Takes the recent folder at `index`; one that no longer holds a game
+    // leaves the list.
+    void OnRecentFolder(int index);
     void OnAppAbout();
     void OnAppExit();
 
@@ -102,4 +120,5 @@ private:
     bool printServiceSilent_ = false;
     bool noSystemPrinter_ = false;
     std::optional<ReportProblem> problem_;
+    QStringList recent_;
 };

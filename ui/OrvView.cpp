@@ -21,6 +21,7 @@
 #include "saves/FileList.h"
 #include "ui/CurrentPrinter.h"
 #include "ui/OrvDoc.h"
+#include "ui/ProblemNotice.h"
 
 namespace {
 
@@ -105,6 +106,31 @@ void COrvView::paintEvent(QPaintEvent* event)
     painter.translate(-scrolled);
     const QRect exposed = event->rect().translated(scrolled);
     OnDraw(painter, false, &exposed);
+    if (const QString notice = Notice(); !notice.isEmpty()) {
+        painter.resetTransform();
+        DrawNotice(painter, notice);
+    }
+}
+
+QString COrvView::Notice() const
+{
+    if (context_.state.lineCount > 0 || !context_.problem)
+        return {};
+    return NoticeText(*context_.problem, context_.folder);
+}
+
+void COrvView::DrawNotice(QPainter& painter, const QString& notice)
+{
+    // In the window's own font and colours, a readable line's width at most.
+    const QFontMetrics metrics(font());
+    const int margin = metrics.height();
+    const int width = std::min(viewport()->width() - 2 * margin, metrics.averageCharWidth() * 72);
+    painter.save();
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawText(QRect(margin, margin, std::max(width, metrics.averageCharWidth() * 20), viewport()->height()),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, notice);
+    painter.restore();
 }
 
 void COrvView::OnDraw(QPainter& painter, bool printing, const QRect* exposed)

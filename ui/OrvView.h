@@ -46,6 +46,11 @@ public:
     void DrawReportPage(QPainter& painter, int first, int end, int y, bool printing,
                         const QRect* exposed = nullptr);
 
+    // What the window shows in place of a report that could not be built;
+    // empty while there is a report. It is the screen's alone: never
+    // printed, previewed or saved.
+    QString Notice() const;
+
     void OnViewFirstPage();
     void OnViewNextPage();
     void OnViewPreviousPage();
@@ -121,6 +126,8 @@ protected:
 
 private:
     void UpdateScrollRanges();
+    // Draws the notice at the viewport's top left, wrapped to its width.
+    void DrawNotice(QPainter& painter, const QString& notice);
 
     void Trace(const QString& step) const;
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "core/GameFolder.h"
 #include "core/Rebuild.h"
+#include "core/ReportProblem.h"
 #include "core/ReportState.h"
 #include "layout/Metrics.h"
 
@@ -13,8 +15,8 @@ class ReportFont;
 
 // What the document and the view work on, handed to them by the
 // application, which owns it all: the one report state and page metrics,
-// the game folder, the report font, the current printer, and the two ways
-// of bringing the report up to date.
+// the game folder, the report font, the current printer, the two ways of
+// bringing the report up to date, and why the last rebuild built nothing.
 struct ReportContext {
     ReportState& state;
     PageMetrics& metrics;
@@ -29,4 +31,6 @@ struct ReportContext {
     // Rebuilds the report as the plan says, in the one order of rebuilding;
     // a game file that cannot be opened is reported by the application.
     std::function<void(const RebuildPlan&)> rebuild;
+    // Why the last rebuild left no report; none when it built one.
+    const std::optional<ReportProblem>& problem;
 };

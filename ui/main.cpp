@@ -6,13 +6,16 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QPageSize>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include "core/FileWrite.h"
+#include "core/FindGame.h"
 #include "core/GameFolder.h"
 #include "ui/CoreText.h"
 #include "ui/MainFrm.h"
@@ -28,8 +31,11 @@ constexpr const char* kUsage =
     "       tallo --print [GAME_FOLDER]\n"
     "       tallo --pdf FILE [--paper Letter|A4] [GAME_FOLDER]\n"
     "\n"
-    "Shows the open quests of the newest Darklands save. GAME_FOLDER (default: the\n"
-    "working directory) holds darkland.lst and the save folder SAVES.\n"
+    "Shows the open quests of the newest Darklands save. GAME_FOLDER holds\n"
+    "darkland.lst and the save folder SAVES. Without it: the working directory when\n"
+    "it holds the game; else the folder last chosen with File, Game Folder...; else\n"
+    "the one game found where DOSBox's configuration mounts it or a store edition\n"
+    "installs it under the home folder; else the working directory.\n"
     "\n"
     "  --print        print the report to the current printer and exit\n"
     "  --pdf FILE     write the printed pages to the PDF file FILE and exit\n"
@@ -53,7 +59,7 @@ struct Options {
     bool pdf = false;
     QString pdfFile;
     QPageSize::PageSizeId paper = QPageSize::Letter;
-    QString folder;
+    std::optional<QString> folder;
 };
 
 // What reading the command line comes to: the options to run with, or the
@@ -138,6 +144,20 @@ Parsed ParseOptions(const QStringList& arguments)
     if (options.print && options.pdf)
         return UsageError(QStringLiteral("--print and --pdf exclude each other"));
     return Parsed{options, std::nullopt};
+}
+
+// The folder to read the game from when the command line names none, or
+// the one it names.
+std::string StartupGameFolder(const Options& options)
+{
+    StartupPlaces places;
+    if (options.folder)
+        places.commandLine = CorePath(*options.folder);
+    if (const QString remembered = COrvApp::RememberedFolder(); !remembered.isEmpty())
+        places.remembered = CorePath(remembered);
+    places.home = CorePath(QDir::homePath());
+    places.configHome = CorePath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    return StartupFolder(places);
 }
 
 bool HaveDisplay()
@@ -238,7 +258,7 @@ int main(int argc, char** argv)
         return *parsed.exitStatus;
     const Options& options = parsed.options;
 
-    COrvApp app{GameFolder(CorePath(options.folder))};
+    COrvApp app{GameFolder(StartupGameFolder(options))};
     if (options.print || options.pdf)
         return PrintWithoutWindow(app, options);
 

@@ -37,6 +37,7 @@
 #include <sys/stat.h>
 
 #include "PrivateCups.h"
+#include "PdfText.h"
 #include "Process.h"
 #include "TempGameFolder.h"
 #include "WriteTargets.h"
@@ -61,8 +62,7 @@ namespace {
 
 bool HavePoppler()
 {
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
-           && !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty();
+    return HavePdfToText() && !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty();
 }
 
 struct Outcome {
@@ -133,9 +133,9 @@ std::vector<PageText> SplitPages(const std::string& text)
 
 std::vector<PageText> PdfPages(const QString& pdf)
 {
-    const Outcome run = RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    EXPECT_EQ(run.status, 0) << run.err.constData();
-    return SplitPages(run.out.toStdString());
+    const ProcessResult run = PdfToText(pdf);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return SplitPages(run.out);
 }
 
 int PdfPageCount(const QString& pdf)

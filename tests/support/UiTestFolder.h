@@ -55,10 +55,12 @@ struct UiGame {
         folder.setModified(path, (1577836800LL + second) * 1000000000LL);
     }
 
-    // Starts the application on the folder; the message boxes are recorded.
-    COrvApp& start()
+    // Starts the application on the folder, with the item list unless
+    // `withItems` is off; the message boxes are recorded.
+    COrvApp& start(bool withItems = true)
     {
-        folder.writeItems(NumberedItems(8));
+        if (withItems)
+            folder.writeItems(NumberedItems(8));
         app = std::make_unique<COrvApp>(GameFolder(folder.root()), devices.get());
         app->stopMessageHook = [this](const QString& text) { messages.append(text); };
         if (!app->InitInstance())

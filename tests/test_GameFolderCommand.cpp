@@ -1,0 +1,397 @@
+// Finding the game from the window: Game Folder and the folders it keeps,
+// the notice an empty report shows in their place, and the folder the
+// program starts on. HOME and the configuration folder are the test's own,
+// so that nothing of the user's settings is read or written.
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "PdfText.h"
+#include "Process.h"
+#include "TestRows.h"
+#include "UiTestFolder.h"
+#include "core/ReportPrinter.h"
+#include "saves/FileList.h"
+#include "ui/CommandIds.h"
+#include "ui/OrvView.h"
+
+namespace {
+
+QTemporaryDir* g_home = nullptr;
+
+QString Clean(const std::string& path)
+{
+    return QDir::cleanPath(QFileInfo(QString::fromStdString(path)).absoluteFilePath());
+}
+
+// A game of one save, DKSAVE1.SAV of `name`, in `relative` of `folder`.
+void WriteGame(const TempGameFolder& folder, const std::string& relative, const std::string& name,
+               const std::string& saves = "SAVES")
+{
+    const std::string base = relative.empty() ? "" : relative + "/";
+    folder.writeItems(NumberedItems(8), base + "darkland.lst");
+    folder.writeSave(base + saves + "/DKSAVE1.SAV", DeliverQuests(1, name));
+}
+
+// Whether the view's pixels show anything besides the background.
+bool ShowsSomething(COrvView& view)
+{
+    const QImage image = view.viewport()->grab().toImage();
+    const QRgb background = view.viewport()->palette().color(QPalette::Base).rgb();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background)
+                return true;
+    return false;
+}
+
+struct ChoiceRow : Row {
+    const char* gameIn;    // where the game lies in the other folder; null: no game there
+    const char* saves;     // the save folder's name
+    const char* chosen;    // the folder the dialog gives, relative to the other folder
+    const char* kept;      // the game folder taken, relative to it; null: the first stays
+};
+
+struct NoticeRow : Row {
+    enum Fault { NoGame, NoSave, NoItemList, ItemListIsAFolder, SaveFolderIsAFile } fault;
+    QString said;  // what the notice must say; %1 stands for the game folder
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(ChoiceRow)
+Q_DECLARE_METATYPE(NoticeRow)
+
+class TestGameFolderCommand : public QObject {
+    Q_OBJECT
+
+public:
+    static void initMain()
+    {
+        // Before anything asks Qt where the settings live.
+        g_home = new QTemporaryDir;
+        qputenv("HOME", QFile::encodeName(g_home->path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(g_home->filePath(QStringLiteral("config"))));
+    }
+
+private slots:
+    void init() { QSettings().clear(); }
+    void cleanupTestCase()
+    {
+        delete g_home;
+        g_home = nullptr;
+    }
+
+    void gameFolderChoice_data();
+    void gameFolderChoice();
+    void recentFolders();
+    void noticeInPlaceOfTheReport_data();
+    void noticeInPlaceOfTheReport();
+    void openOfAnUnreadableSave();
+    void startupFolder_data();
+    void startupFolder();
+};
+
+void TestGameFolderCommand::gameFolderChoice_data()
+{
+    QTest::addColumn<ChoiceRow>("row");
+    const ChoiceRow rows[] = {
+        {{"TheGameFolder"}, "", "SAVES", "", ""},
+        {{"ItsSaveFolder"}, "", "SAVES", "SAVES", ""},
+        {{"ItsSaveFolderInSmallLetters"}, "", "saves", "saves", ""},
+        {{"TheStoreInstall"}, "DARKLAND", "SAVES", "", "DARKLAND"},
+        {{"AFolderWithoutTheGame"}, nullptr, "SAVES", "", nullptr},
+        {{"Cancelled"}, "", "SAVES", nullptr, nullptr},
+    };
+    for (const ChoiceRow& row : rows)
+        QTest::newRow(row.name) << row;
+}
+
+void TestGameFolderCommand::gameFolderChoice()
+{
+    QFETCH(ChoiceRow, row);
+    UiGame game;
+    game.writeSave("1", DeliverQuests(2, "First"), 10);
+    game.start();
+    const ReportState before = game.state();
+    TempGameFolder other;
+    if (row.gameIn)
+        WriteGame(other, row.gameIn, "Other", row.saves);
+    else
+        other.writeBytes("notes.txt", {'x'});
+
+    QString offered;
+    game.app->chooseFolder = [&](const QString& start) {
+        offered = start;
+        return row.chosen ? QString::fromStdString(other.path(row.chosen)) : QString();
+    };
+    game.frame().action(ID_FILE_GAME_FOLDER)->trigger();
+
+    // The dialog starts in the folder in use.
+    QCOMPARE(QDir::cleanPath(offered), Clean(game.folder.root()));
+    if (!row.kept) {
+        QCOMPARE(Clean(game.app->folder().root()), Clean(game.folder.root()));
+        QCOMPARE(game.state().ReportLines, before.ReportLines);
+        QVERIFY(!QSettings().contains(QStringLiteral("Settings/GameFolder")));
+        QVERIFY(game.app->recentFolders().isEmpty());
+        if (!row.chosen) {
+            QVERIFY(game.messages.isEmpty());
+            return;
+        }
+        QCOMPARE(game.messages.size(), 1);
+        QVERIFY2(game.messages[0].startsWith(QString::fromStdString(other.root()) +
+                                             QStringLiteral(" holds no Darklands game.")),
+                 qPrintable(game.messages[0]));
+        QVERIFY(game.messages[0].contains(QStringLiteral("darkland.lst and the save folder SAVES")));
+        return;
+    }
+    const QString kept = Clean(other.path(row.kept));
+    QVERIFY2(game.messages.isEmpty(), qPrintable(game.messages.join(QLatin1Char('|'))));
+    QCOMPARE(Clean(game.app->folder().root()), kept);
+    // As New: the newest save of the new folder.
+    QVERIFY2(game.state().reportTitle.starts_with("Quests for DKSAVE1.SAV Other"), game.state().reportTitle.c_str());
+    QVERIFY(game.state().lineCount > 0);
+    QCOMPARE(QSettings().value(QStringLiteral("Settings/GameFolder")).toString(), kept);
+    QCOMPARE(game.app->recentFolders(), QStringList{kept});
+}
+
+void TestGameFolderCommand::recentFolders()
+{
+    UiGame game;
+    game.writeSave("1", DeliverQuests(1, "First"), 10);
+    game.start();
+    CMainFrame& frame = game.frame();
+    QMenu* file = frame.menu(0);
+    const auto recentShown = [&] {
+        QStringList texts;
+        for (int id = ID_FILE_MRU_FIRST; id <= ID_FILE_MRU_LAST; ++id)
+            if (frame.action(id)->isVisible())
+                texts << frame.action(id)->text();
+        return texts;
+    };
+    // The separator between the list and Exit goes with the list.
+    const auto separatorShown = [&] {
+        const QList<QAction*> items = file->actions();
+        return items[items.indexOf(frame.action(ID_APP_EXIT)) - 1]->isVisible();
+    };
+    emit file->aboutToShow();
+    QVERIFY(recentShown().isEmpty());
+    QVERIFY(!separatorShown());
+
+    auto second = std::make_unique<TempGameFolder>();
+    auto third = std::make_unique<TempGameFolder>();
+    WriteGame(*second, "", "Second");
+    WriteGame(*third, "", "Third & Co");
+    for (const auto* folder : {second.get(), third.get()}) {
+        game.app->chooseFolder = [folder](const QString&) { return QString::fromStdString(folder->root()); };
+        frame.action(ID_FILE_GAME_FOLDER)->trigger();
+    }
+    emit file->aboutToShow();
+    const QString secondPath = Clean(second->root());
+    const QString thirdPath = Clean(third->root());
+    QCOMPARE(recentShown(), (QStringList{QStringLiteral("&1 ") + thirdPath, QStringLiteral("&2 ") + secondPath}));
+    QVERIFY(separatorShown());
+
+    // The second entry is the folder before: taking it makes it the first.
+    frame.action(ID_FILE_MRU_FIRST + 1)->trigger();
+    QCOMPARE(Clean(game.app->folder().root()), secondPath);
+    QVERIFY(game.state().reportTitle.starts_with("Quests for DKSAVE1.SAV Second"));
+    QCOMPARE(game.app->recentFolders(), (QStringList{secondPath, thirdPath}));
+
+    // A folder since removed is said to hold no game and leaves the list;
+    // the folder in use stays.
+    third.reset();
+    frame.action(ID_FILE_MRU_FIRST + 1)->trigger();
+    QCOMPARE(game.messages.size(), 1);
+    QVERIFY(game.messages[0].startsWith(thirdPath + QStringLiteral(" holds no Darklands game.")));
+    QCOMPARE(Clean(game.app->folder().root()), secondPath);
+    QCOMPARE(game.app->recentFolders(), QStringList{secondPath});
+    QCOMPARE(QSettings().value(QStringLiteral("Settings/RecentGameFolders")).toStringList(), QStringList{secondPath});
+    QCOMPARE(QSettings().value(QStringLiteral("Settings/GameFolder")).toString(), secondPath);
+
+    // The next start lists what this one kept.
+    UiGame next;
+    next.writeSave("1", DeliverQuests(1), 10);
+    next.start();
+    QCOMPARE(next.app->recentFolders(), QStringList{secondPath});
+}
+
+void TestGameFolderCommand::noticeInPlaceOfTheReport_data()
+{
+    QTest::addColumn<NoticeRow>("row");
+    const NoticeRow rows[] = {
+        {{"NoGame"}, NoticeRow::NoGame,
+         QStringLiteral("No Darklands game in %1.\n\nTallo looks there for the game's item list, darkland.lst, and "
+                        "its save folder, SAVES.\n\nChoose File, Game Folder... to pick the folder Darklands is "
+                        "installed in.")},
+        {{"NoSave"}, NoticeRow::NoSave, QStringLiteral("No saved game in %1/SAVES.\n\n")},
+        {{"NoItemList"}, NoticeRow::NoItemList, QStringLiteral("The item list darkland.lst is missing from %1.\n\n")},
+        {{"ItemListIsAFolder"}, NoticeRow::ItemListIsAFolder,
+         QStringLiteral("Tallo could not read %1/darkland.lst: ") + QString::fromLocal8Bit(std::strerror(EISDIR))},
+        {{"SaveFolderIsAFile"}, NoticeRow::SaveFolderIsAFile,
+         QStringLiteral("Tallo could not read the save folder %1/SAVES: ") +
+             QString::fromLocal8Bit(std::strerror(ENOTDIR))},
+    };
+    for (const NoticeRow& row : rows)
+        QTest::newRow(row.name) << row;
+}
+
+void TestGameFolderCommand::noticeInPlaceOfTheReport()
+{
+    QFETCH(NoticeRow, row);
+    UiGame game;
+    bool withItems = true;
+    switch (row.fault) {
+    case NoticeRow::NoGame:
+        withItems = false;
+        break;
+    case NoticeRow::NoSave:
+        game.folder.mkdir("SAVES");
+        break;
+    case NoticeRow::NoItemList:
+        withItems = false;
+        game.writeSave("1", DeliverQuests(1), 10);
+        break;
+    case NoticeRow::ItemListIsAFolder:
+        withItems = false;
+        game.folder.mkdir("darkland.lst");
+        game.writeSave("1", DeliverQuests(1), 10);
+        break;
+    case NoticeRow::SaveFolderIsAFile:
+        game.folder.writeBytes("SAVES", {'x'});
+        break;
+    }
+    game.start(withItems);
+    CMainFrame& frame = game.frame();
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+
+    const QString notice = frame.view()->Notice();
+    const QString said = row.said.arg(Clean(game.folder.root()));
+    QVERIFY2(notice.startsWith(said), qPrintable(notice));
+    QVERIFY2(notice.contains(QStringLiteral("File, Game Folder...")), qPrintable(notice));
+    QVERIFY(ShowsSomething(*frame.view()));
+    // The window's alone: the report and its text hold nothing of it, and
+    // the caption names no save.
+    QCOMPARE(game.state().lineCount, 0);
+    QVERIFY(!QString::fromLatin1(FormatReport(game.state())).contains(QStringLiteral("Game Folder")));
+    QCOMPARE(frame.windowTitle(), QStringLiteral(" - Tallo"));
+
+    // Once the game is whole, New shows the report and no notice.
+    if (row.fault == NoticeRow::ItemListIsAFolder)
+        std::filesystem::remove(game.folder.path("darkland.lst"));
+    if (row.fault == NoticeRow::SaveFolderIsAFile)
+        std::filesystem::remove(game.folder.path("SAVES"));
+    game.folder.writeItems(NumberedItems(8));
+    game.writeSave("1", DeliverQuests(1), 10);
+    frame.action(ID_FILE_NEW)->trigger();
+    QVERIFY(game.state().lineCount > 0);
+    QVERIFY(frame.view()->Notice().isEmpty());
+}
+
+void TestGameFolderCommand::openOfAnUnreadableSave()
+{
+    UiGame game;
+    game.writeSave("1", DeliverQuests(1, "Older"), 10);
+    game.writeSave("2", DeliverQuests(1, "Newer"), 20);
+    game.start();
+    CMainFrame& frame = game.frame();
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    frame.view()->viewport()->grab();
+    QVERIFY(frame.windowTitle().startsWith(QStringLiteral(" DKSAVE2.SAV Newer")));
+
+    // The older save becomes something that cannot be read after the scan
+    // listed it.
+    std::filesystem::remove(game.folder.path("SAVES/DKSAVE1.SAV"));
+    game.folder.mkdir("SAVES/DKSAVE1.SAV");
+    frame.view()->runOpenDialog = [&game](CFileListDlg& dialog) {
+        const auto& suffixes = game.state().SaveSuffixes;
+        const auto found = std::find(suffixes.begin(), suffixes.end(), "1");
+        dialog.saveList()->setCurrentRow(static_cast<int>(found - suffixes.begin()));
+        dialog.show();
+        QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+        return dialog.result();
+    };
+    frame.action(ID_FILE_OPEN)->trigger();
+
+    QCOMPARE(game.state().lineCount, 0);
+    const QString notice = frame.view()->Notice();
+    QVERIFY2(notice.startsWith(QStringLiteral("Tallo could not read ") + Clean(game.folder.path("SAVES/DKSAVE1.SAV"))),
+             qPrintable(notice));
+    frame.view()->viewport()->grab();
+    QCOMPARE(frame.windowTitle(), QStringLiteral(" - Tallo"));
+}
+
+struct StartupRow : Row {
+    enum Place { StoreInstall, Remembered, Nothing } place;
+    const char* firstText;  // of the save the report must be of
+};
+Q_DECLARE_METATYPE(StartupRow)
+
+void TestGameFolderCommand::startupFolder_data()
+{
+    QTest::addColumn<StartupRow>("row");
+    for (const StartupRow& row : {StartupRow{{"StoreInstall"}, StartupRow::StoreInstall, "Steam"},
+                                  StartupRow{{"Remembered"}, StartupRow::Remembered, "Kept"},
+                                  StartupRow{{"Nothing"}, StartupRow::Nothing, nullptr}})
+        QTest::newRow(row.name) << row;
+}
+
+// The program itself, started from a folder without the game as a desktop
+// menu starts it, finds the game by the settings and the home folder it is
+// given, and says where it looked when there is none.
+void TestGameFolderCommand::startupFolder()
+{
+    QFETCH(StartupRow, row);
+    TempGameFolder root;
+    root.mkdir("work");
+    root.mkdir("config");
+    const std::string steam = "home/.local/share/Steam/steamapps/common/Darklands/DARKLAND";
+    if (row.place == StartupRow::StoreInstall)
+        WriteGame(root, steam, "Steam");
+    if (row.place == StartupRow::Remembered) {
+        WriteGame(root, "kept", "Kept");
+        QSettings settings(QString::fromStdString(root.path("config/Tallo/Tallo.conf")), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("Settings/GameFolder"), QString::fromStdString(root.path("kept")));
+    }
+    root.mkdir("home");
+
+    ProcessOptions options;
+    options.workingDirectory = root.path("work");
+    options.environment = {{"HOME", root.path("home")},
+                           {"XDG_CONFIG_HOME", root.path("config")},
+                           {"QT_QPA_PLATFORM", "offscreen"},
+                           {"CUPS_SERVER", "/nonexistent/tallo-no-cups.sock"}};
+    const ProcessResult run = RunProcess(TALLO_BINARY, {"--pdf", root.path("quests.pdf")}, options);
+
+    if (row.place == StartupRow::Nothing) {
+        QCOMPARE(run.status, 1);
+        QVERIFY2(QString::fromStdString(run.err).contains(QStringLiteral("no Darklands game here")),
+                 run.err.c_str());
+        QVERIFY(!std::filesystem::exists(root.path("quests.pdf")));
+        return;
+    }
+    QVERIFY2(run.status == 0, run.err.c_str());
+    if (!HavePdfToText())
+        QSKIP("pdftotext (poppler-utils) is needed to read the printed pages");
+    const QStringList pages = PdfPageTexts(QString::fromStdString(root.path("quests.pdf")));
+    QVERIFY(!pages.isEmpty());
+    QVERIFY2(pages[0].contains(QStringLiteral("Quests for DKSAVE1.SAV ") + QLatin1String(row.firstText)),
+             qPrintable(pages[0]));
+}
+
+QTEST_MAIN(TestGameFolderCommand)
+#include "test_GameFolderCommand.moc"

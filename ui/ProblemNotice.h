@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include "core/GameFolder.h"
+#include "core/ReportProblem.h"
+
+// What the window says in place of a report that could not be built: what
+// was looked for, where, the system's reason where there is one, and what to
+// do about it. Paths are shown whole, from the root, so that a program
+// started in the home folder says which folder it looked in.
+QString NoticeText(const ReportProblem& problem, const GameFolder& folder);
+
+// What the window says of a folder chosen as the game folder that holds no
+// game.
+QString NotAGameText(const QString& chosen);
