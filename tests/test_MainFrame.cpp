@@ -85,6 +85,7 @@ private slots:
     void scanFailureShowsTheMessage();
     void unlistableSaveFolderShowsWhy();
     void aboutBoxTexts();
+    void windowFitsTheScreen();
     void saveWritesTheReport();
     void saveRefusesTheGameFiles_data();
     void saveRefusesTheGameFiles();
@@ -498,15 +499,34 @@ void TestMainFrame::aboutBoxTexts()
     QCOMPARE(about.windowTitle(), QStringLiteral("About orv"));
     QStringList texts;
     for (const QLabel* label : about.findChildren<QLabel*>()) {
-        if (!label->text().isEmpty())
-            texts << label->text();
+        if (label->text().isEmpty())
+            continue;
+        texts << label->text();
+        // Each text is shown whole.
+        QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()), qPrintable(label->text()));
     }
-    QCOMPARE(texts, QStringList({QStringLiteral("Tallo Version 1.0 for Windows"),
+    // The project's version, and the system this build is for.
+    QCOMPARE(texts, QStringList({QStringLiteral("Tallo Version " TALLO_VERSION " for Linux"),
                                  QStringLiteral("Quest report utility for Darklands")}));
     const QList<QPushButton*> buttons = about.findChildren<QPushButton*>();
     QCOMPARE(buttons.size(), 1);
     QCOMPARE(buttons.front()->text(), QStringLiteral("OK"));
     QVERIFY(buttons.front()->isDefault());
+}
+
+void TestMainFrame::windowFitsTheScreen()
+{
+    UiGame game;
+    game.writeSave("1", DeliverQuests(1), 10);
+    game.start();
+    CMainFrame& frame = game.frame();
+    const QSize available = frame.screen()->availableSize();
+    QVERIFY(frame.width() <= available.width() && frame.height() <= available.height());
+    // Never smaller than the window has always been, where the screen has room.
+    QVERIFY(frame.width() >= std::min(800, available.width()) && frame.height() >= std::min(600, available.height()));
+    // It shrinks no further than a usable minimum, which the screen holds.
+    QVERIFY(frame.minimumWidth() >= 300 && frame.minimumHeight() >= 200);
+    QVERIFY(frame.minimumWidth() <= available.width() && frame.minimumHeight() <= available.height());
 }
 
 void TestMainFrame::saveWritesTheReport()

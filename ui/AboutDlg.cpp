@@ -1,10 +1,33 @@
 #include "ui/AboutDlg.h"
 
+#include <algorithm>
+
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 
 #include "layout/DialogUnits.h"
+
+namespace {
+
+// The system the program was built for.
+constexpr const char* kPlatform =
+#if defined(Q_OS_WIN)
+    "Windows";
+#elif defined(Q_OS_MACOS)
+    "macOS";
+#elif defined(Q_OS_LINUX)
+    "Linux";
+#else
+    "Unix";
+#endif
+
+} // namespace
+
+QString CAboutDlg::VersionText()
+{
+    return QStringLiteral("Tallo Version %1 for %2").arg(QStringLiteral(TALLO_VERSION), QLatin1String(kPlatform));
+}
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
@@ -20,9 +43,14 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     icon->setPixmap(QIcon(QStringLiteral(":/tallo.svg")).pixmap(32, 32));
     icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    auto* name = new QLabel(QStringLiteral("Tallo Version 1.0 for Windows"), this);
+    auto* name = new QLabel(VersionText(), this);
     name->setTextFormat(Qt::PlainText);
-    name->setGeometry(units.rect(45, 10, 105, 8));
+    // Wider where the version needs it, up to the OK button.
+    QRect nameRect = units.rect(45, 10, 105, 8);
+    const int okLeft = units.rect(178, 7, 32, 14).left();
+    nameRect.setWidth(std::clamp(name->fontMetrics().horizontalAdvance(name->text()) + 2, nameRect.width(),
+                                 okLeft - nameRect.left() - units.rect(0, 0, 4, 0).width()));
+    name->setGeometry(nameRect);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setGeometry(units.rect(178, 7, 32, 14));

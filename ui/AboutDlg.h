@@ -6,4 +6,8 @@
 class CAboutDlg : public QDialog {
 public:
     explicit CAboutDlg(QWidget* parent = nullptr);
+
+    // "Tallo Version <version> for <system>": the project's version and the
+    // system the program was built for.
+    static QString VersionText();
 };

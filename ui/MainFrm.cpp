@@ -1,5 +1,7 @@
 #include "ui/MainFrm.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,6 +15,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -188,7 +191,13 @@ CMainFrame::CMainFrame(const ReportState& state, COrvDoc& doc, COrvView* view, A
 {
     Q_INIT_RESOURCE(tallo);
     setWindowIcon(QIcon(QStringLiteral(":/tallo.svg")));
-    resize(800, 600);
+    // About two thirds of the screen's free area, never less than 800 by 600
+    // unless the screen itself is smaller; small enough still to show a few
+    // report lines under the bars.
+    const QSize available = screen() ? screen()->availableSize() : QSize(800, 600);
+    resize(QSize(std::max(800, available.width() * 2 / 3), std::max(600, available.height() * 2 / 3))
+               .boundedTo(available));
+    setMinimumSize(QSize(400, 300).boundedTo(available));
     connect(&doc_, &COrvDoc::titleChanged, this, &CMainFrame::OnUpdateFrameTitle);
     connect(view_, &COrvView::previewRequested, this, &CMainFrame::OpenPreview);
     OnUpdateFrameTitle();

@@ -124,7 +124,7 @@ void COrvView::DrawNotice(QPainter& painter, const QString& notice)
     // In the window's own font and colours, a readable line's width at most.
     const QFontMetrics metrics(font());
     const int margin = metrics.height();
-    const int width = std::min(viewport()->width() - 2 * margin, metrics.averageCharWidth() * 72);
+    const int width = std::min(viewport()->width() - 2 * margin, metrics.averageCharWidth() * 90);
     painter.save();
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::Text));
