@@ -29,7 +29,8 @@ add_test(NAME tallo_under_xvfb
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/xvfb/tallo_under_xvfb.sh
     $<TARGET_FILE:tallo> ${PROJECT_SOURCE_DIR}/demo
     ${CMAKE_BINARY_DIR}/artefacts/tallo-window.png $<TARGET_FILE:tallo-report>)
-set_tests_properties(tallo_under_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
+set_tests_properties(tallo_under_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60
+  ENVIRONMENT "TALLO_DESKTOP_ENTRY=${PROJECT_SOURCE_DIR}/res/linux/io.github.tallo.Tallo.desktop")
 
 # The printing flow in process: hooks, page ranges, preview, settings.
 tallo_ui_test(test_Printing)

@@ -252,6 +252,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tallo"));
     QApplication::setOrganizationName(QStringLiteral("Tallo"));
     QApplication::setApplicationVersion(QStringLiteral(TALLO_VERSION));
+    // The desktop entry's name: on Wayland the window finds its icon and menu entry by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tallo.Tallo"));
 
     const Parsed parsed = ParseOptions(QApplication::arguments());
     if (parsed.exitStatus)

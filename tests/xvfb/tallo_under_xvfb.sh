@@ -8,8 +8,10 @@
 # window, checks that its caption is "<document title> - Tallo" (with
 # TALLO_REPORT: exactly the title tallo-report prints, less "Quests for"),
 # saves the window to OUTPUT_PNG, then stops tallo and the Xvfb it started,
-# each by its process id. Exits 77 (skipped) when Xvfb or the X tools are
-# missing.
+# each by its process id. With TALLO_DESKTOP_ENTRY naming the desktop entry,
+# also checks that the window's class is the entry's StartupWMClass, by
+# which a desktop ties the window to its menu entry and icon. Exits 77
+# (skipped) when Xvfb or the X tools are missing.
 set -euo pipefail
 
 if (($# < 3)); then
@@ -94,6 +96,17 @@ if [[ -n $report ]]; then
 elif [[ $caption != " DKSAVE"*" - Tallo" ]]; then
   echo "FAIL: caption '$caption' is not a report's" >&2
   exit 1
+fi
+
+if [[ -n ${TALLO_DESKTOP_ENTRY:-} ]]; then
+  wanted_class=$(sed -n 's/^StartupWMClass=//p' "$TALLO_DESKTOP_ENTRY")
+  # WM_CLASS(STRING) = "instance", "class"
+  class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS([A-Z]*) = "[^"]*", "\(.*\)"$/\1/p')
+  echo "window class '$class', the desktop entry's '$wanted_class'"
+  if [[ -z $wanted_class || $class != "$wanted_class" ]]; then
+    echo "FAIL: the window's class '$class' is not the desktop entry's StartupWMClass '$wanted_class'" >&2
+    exit 1
+  fi
 fi
 
 # The first paint may come a little after the window is mapped: take the
