@@ -219,6 +219,17 @@ std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limi
     return std::nullopt;
 }
 
+std::optional<FileStamp> ReadFileStamp(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &data))
+        return std::nullopt;
+    FileStamp stamp;
+    stamp.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    stamp.modified = FileTimeOf(data.ftLastWriteTime);
+    return stamp;
+}
+
 bool IsReadableFile(const std::string& path)
 {
     const HANDLE file = OpenForReading(path, false);
@@ -463,6 +474,19 @@ std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limi
         *modified = FileTime{static_cast<std::int64_t>(info.TALLO_STAT_MTIME.tv_sec),
                              static_cast<std::int32_t>(info.TALLO_STAT_MTIME.tv_nsec)};
     return std::nullopt;
+}
+
+std::optional<FileStamp> ReadFileStamp(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    FileStamp stamp;
+    stamp.size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    stamp.modified = FileTime{static_cast<std::int64_t>(info.TALLO_STAT_MTIME.tv_sec),
+                              static_cast<std::int32_t>(info.TALLO_STAT_MTIME.tv_nsec)};
+    stamp.identity = static_cast<std::uint64_t>(info.st_ino);
+    return stamp;
 }
 
 bool IsReadableFile(const std::string& path)

@@ -51,6 +51,24 @@ struct FileTime {
     std::int32_t nanoseconds = 0;
 };
 
+// What tells one state of a file from the next: its size, its last-write
+// time and (on POSIX) its inode, which a file replaced by another changes.
+struct FileStamp {
+    std::uint64_t size = 0;
+    FileTime modified;
+    std::uint64_t identity = 0;
+
+    bool operator==(const FileStamp& other) const
+    {
+        return size == other.size && modified.seconds == other.modified.seconds &&
+               modified.nanoseconds == other.modified.nanoseconds && identity == other.identity;
+    }
+};
+
+// The stamp of the file at `path` (links followed); none when there is no
+// such file or it cannot be asked.
+std::optional<FileStamp> ReadFileStamp(const std::string& path);
+
 // Reads up to `limit` bytes from the start of the file at `path` into `out`,
 // opening it read-only. Anything that is not a regular file (a folder, a
 // device, a pipe) counts as a file that cannot be opened. On success, and when

@@ -22,7 +22,9 @@ SaveHeader ReadSaveHeader(const ByteReader& save)
 std::optional<FileError> GameFiles::OpenGameFiles(const GameFolder& folder, const std::string& savePath)
 {
     CloseGameFiles();
-    if (auto error = ReadFileBytes(folder.pathFor(savePath), kLargestSave, saveBytes_))
+    savePath_ = folder.pathFor(savePath);
+    saveStamp_ = ReadFileStamp(savePath_);
+    if (auto error = ReadFileBytes(savePath_, kLargestSave, saveBytes_))
         return error;
     if (auto error = ReadFileBytes(folder.pathFor(folder.itemListName()), kLargestItemList, itemBytes_)) {
         CloseGameFiles();
@@ -48,8 +50,14 @@ std::optional<FileError> GameFiles::OpenGameFiles(const GameFolder& folder, cons
     return std::nullopt;
 }
 
+bool GameFiles::SaveUnchanged() const
+{
+    return saveStamp_ && ReadFileStamp(savePath_) == saveStamp_;
+}
+
 void GameFiles::CloseGameFiles()
 {
+    saveStamp_.reset();
     saveBytes_.clear();
     itemBytes_.clear();
     save_ = ByteReader();

@@ -59,6 +59,10 @@ public:
     // both are closed and the error names the file that failed, path as opened.
     std::optional<FileError> OpenGameFiles(const GameFolder& folder, const std::string& savePath);
     void CloseGameFiles();
+    // Whether the save on disk is still the one opened: the game may write
+    // it while it is read, and a report of half the old and half the new
+    // save must never be shown. False too when it is gone or was never open.
+    bool SaveUnchanged() const;
 
     SaveHeader ReadSaveHeader() const;
     // Event 0 <= i < eventCount(); others read as zeros.
@@ -107,6 +111,8 @@ public:
     int itemCount() const { return itemCount_; }
 
 private:
+    std::string savePath_;  // as opened
+    std::optional<FileStamp> saveStamp_;  // before it was read
     FileBuffer saveBytes_;
     FileBuffer itemBytes_;
     ByteReader save_;

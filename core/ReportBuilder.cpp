@@ -1,6 +1,7 @@
 #include "core/ReportBuilder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@ namespace {
 
 constexpr int kNoLimitYear = 1499;  // a deliver quest's by-year
 constexpr std::string_view kBlankLine = "  ";
+constexpr const char* kChangedWhileRead = "it changed while it was read (the game was writing it)";
 
 // A report line being formed, in a fixed buffer. The longest line the
 // report can form has 134 characters (a return line with a 46-character
@@ -367,7 +369,13 @@ std::optional<FileError> BuildLines(ReportState& state, const GameFolder& folder
         if (k > 0)
             lines.Add(second, k);
     }
+    // A save the game wrote meanwhile may have given lines of two saves.
+    const bool unchanged = files.SaveUnchanged();
     files.CloseGameFiles();
+    if (!unchanged) {
+        ClearReport(state);
+        return FileError{folder.pathFor(state.savePath), kChangedWhileRead, EAGAIN};
+    }
     return std::nullopt;
 }
 

@@ -25,9 +25,10 @@ enum class QuestKind { DeliverItem = 1, ReturnItem = 2, Raubritter = 3 };
 // lineCount and reportTitle, then calls `recomputeMetrics` so that the page
 // numbers follow the new lines.
 //
-// When the save or the item list cannot be opened, the report is left empty
-// (lineCount 0), reportTitle keeps its text, `recomputeMetrics` is not called
-// and the error is returned.
+// When the save or the item list cannot be opened, or the save changed on
+// disk while it was read (its size, time or file no longer those it was
+// opened with), the report is left empty (lineCount 0), reportTitle keeps
+// its text, `recomputeMetrics` is not called and the error is returned.
 std::optional<FileError> BuildReport(ReportState& state, const GameFolder& folder,
                                      const std::function<void()>& recomputeMetrics);
 
@@ -38,5 +39,6 @@ class ReportOutput;
 // an empty line, the lines), without holding it in memory: for reports of
 // any length. reportTitle is set; ReportLines stays empty, lineCount 0, and
 // no metrics are computed. When a game file cannot be opened nothing is
-// written and the error is returned.
+// written and the error is returned; a save that changed while it was read
+// is found only at the end, when its lines are out, and gives the error too.
 std::optional<FileError> StreamReport(ReportState& state, const GameFolder& folder, ReportOutput& out);

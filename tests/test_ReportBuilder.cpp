@@ -402,3 +402,53 @@ TEST_F(ReportBuilderTest, StreamedReportWritesNothingWhenAFileIsMissing)
     EXPECT_EQ(error->path, game_.path("darkland.lst"));
     EXPECT_EQ(written, "");
 }
+
+#if defined(__GLIBC__)
+// A save the game writes while it is read gives no report: the builder
+// finds at its end that the file is no longer the one it opened. The save is
+// rewritten from the stream the report goes to, when its first block is out.
+TEST_F(ReportBuilderTest, SaveWrittenWhileReadGivesNoReport)
+{
+    SaveBuilder save = StandardSave();
+    for (int i = 0; i < 1500; ++i)  // well beyond one 64 KiB block of output
+        save.event(From1411(DeliverQuest(0, 1 + i % 8, 92, 5)));
+    game_.writeSave("SAVES/DKSAVE1.SAV", save);
+
+    struct Rewrite {
+        TempGameFolder* game;
+        std::vector<std::uint8_t> next;
+        bool done = false;
+    } rewrite{&game_, StandardSave().event(From1411(DeliverQuest(0, 1, 92, 5))).bytes()};
+    cookie_io_functions_t io{};
+    io.write = [](void* cookie, const char*, std::size_t size) -> ssize_t {
+        auto* r = static_cast<Rewrite*>(cookie);
+        if (!r->done)
+            r->game->writeBytes("SAVES/DKSAVE1.SAV", r->next);
+        r->done = true;
+        return static_cast<ssize_t>(size);
+    };
+    std::FILE* stream = ::fopencookie(&rewrite, "w", io);
+    ASSERT_NE(stream, nullptr);
+    ReportState state;
+    state.savePath = "SAVES/DKSAVE1.SAV";
+    std::optional<FileError> error;
+    {
+        ReportOutput out(stream);
+        error = StreamReport(state, GameFolder(game_.root()), out);
+        out.Finish();
+    }
+    std::fclose(stream);
+
+    ASSERT_TRUE(rewrite.done);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->path, game_.path("SAVES/DKSAVE1.SAV"));
+    EXPECT_EQ(error->number, EAGAIN);
+    EXPECT_EQ(error->message, "it changed while it was read (the game was writing it)");
+    EXPECT_TRUE(state.ReportLines.empty());
+
+    // Read again once the game is done, it is the new save's report.
+    Build(StandardSave().event(From1411(DeliverQuest(0, 1, 92, 5))));
+    EXPECT_FALSE(error_);
+    EXPECT_EQ(state_.lineCount, 3);
+}
+#endif
