@@ -50,6 +50,12 @@ struct Place {
     int y = 0;
 };
 
+// Whether the save at `path` holds every byte its own counts say the
+// report reads (header, blocks, events and places): a save the game is still
+// writing ends early. The error names `path`: the system's reason when it
+// cannot be read, or that it ends early.
+std::optional<FileError> CheckSaveWhole(const std::string& path);
+
 // The save and the item list of one report build, read into memory at open
 // and served at the same offsets the game uses.
 class GameFiles {

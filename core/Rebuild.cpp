@@ -1,5 +1,6 @@
 #include "core/Rebuild.h"
 
+#include "core/GameFiles.h"
 #include "core/ReportBuilder.h"
 
 std::optional<ReportProblem> RebuildReport(ReportState& state, const GameFolder& folder, const RebuildPlan& plan,
@@ -15,6 +16,13 @@ std::optional<ReportProblem> RebuildReport(ReportState& state, const GameFolder&
         problem = ListingProblem(*unlisted);
     else if (auto error = BuildReport(state, folder, recomputeMetrics))
         problem = BuildProblem(folder, *error, !state.SaveList.empty());
+    else if (plan.wholeSaveOnly) {
+        if (auto cut = CheckSaveWhole(folder.pathFor(state.savePath))) {
+            ClearReport(state);
+            recomputeMetrics();
+            problem = BuildProblem(folder, *cut, true);
+        }
+    }
     // An empty report has no title: the caption must not go on naming the
     // save shown before.
     if (problem)

@@ -22,6 +22,10 @@ struct RebuildPlan {
     // The page to show afterwards; none leaves the first, which every
     // measuring sets.
     std::optional<int> page;
+    // Whether a save that ends before its own counts say gives no report
+    // rather than the report of what there is of it: for a rebuild that
+    // follows the game's writing, which may be caught halfway.
+    bool wholeSaveOnly = false;
 };
 
 // Rebuilds the report in the one order that keeping each quest on a page

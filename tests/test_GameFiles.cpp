@@ -366,3 +366,56 @@ TEST_F(GameFilesTest, ReopeningForgetsThePreviousSave)
 }
 
 } // namespace
+
+namespace {
+
+// One block, two events, three places: the places end at
+// 393 + 554 + 2 + 2 * 48 + 2 + 3 * 58 = 1221.
+constexpr std::size_t kWholeSize = 1221;
+
+std::vector<std::uint8_t> CountedSave(std::size_t size)
+{
+    RawSave save(std::max<std::size_t>(size, kWholeSize));
+    save.u8(241, 1).i16(947, 2).i16(1045, 3);
+    std::vector<std::uint8_t> bytes = save.bytes();
+    bytes.resize(size);
+    return bytes;
+}
+
+struct WholeCase : Row {
+    std::size_t size;
+    bool whole;
+};
+
+class SaveWhole : public GameFilesTest, public ::testing::WithParamInterface<WholeCase> {};
+
+// A save the game is still writing ends before its counts say.
+TEST_P(SaveWhole, HoldsEveryByteItsCountsSay)
+{
+    game_.writeBytes("SAVES/DKSAVE1.SAV", CountedSave(GetParam().size));
+    const auto error = CheckSaveWhole(game_.path("SAVES/DKSAVE1.SAV"));
+    EXPECT_EQ(!error, GetParam().whole);
+    if (error) {
+        EXPECT_EQ(error->path, game_.path("SAVES/DKSAVE1.SAV"));
+        EXPECT_EQ(error->message, "it ends early (the game may still be writing it)");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveWhole,
+                         ::testing::Values(WholeCase{{"Whole"}, kWholeSize, true},
+                                           WholeCase{{"WithMoreAfterThePlaces"}, kWholeSize + 500, true},
+                                           WholeCase{{"CutInTheLastPlace"}, kWholeSize - 1, false},
+                                           WholeCase{{"CutInTheEvents"}, 1000, false},
+                                           WholeCase{{"CutBeforeTheEventCount"}, 900, false},
+                                           WholeCase{{"CutInTheHeader"}, 60, false},
+                                           WholeCase{{"Empty"}, 0, false}),
+                         RowName);
+
+TEST_F(GameFilesTest, SaveWholeOfAMissingSaveGivesTheReason)
+{
+    const auto error = CheckSaveWhole(game_.path("SAVES/DKSAVE9.SAV"));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->number, ENOENT);
+}
+
+} // namespace

@@ -662,6 +662,8 @@ void TestMainFrame::commandLineMistakesGiveTheUsage_data()
     QTest::newRow("an unknown option") << QStringList{QStringLiteral("--page-mode")};
     QTest::newRow("two folders") << QStringList{QStringLiteral("a"), QStringLiteral("b")};
     QTest::newRow("an option after the folder") << QStringList{QStringLiteral("a"), QStringLiteral("-x")};
+    QTest::newRow("following without the window")
+        << QStringList{QStringLiteral("--follow"), QStringLiteral("--pdf"), QStringLiteral("out.pdf")};
 }
 
 void TestMainFrame::commandLineMistakesGiveTheUsage()
@@ -670,7 +672,7 @@ void TestMainFrame::commandLineMistakesGiveTheUsage()
 
     const ProcessResult tallo = RunTallo(arguments, false);
     QCOMPARE(tallo.status, 2);
-    QVERIFY(QByteArray::fromStdString(tallo.err).contains("usage: tallo [GAME_FOLDER]"));
+    QVERIFY(QByteArray::fromStdString(tallo.err).contains("usage: tallo [--follow] [GAME_FOLDER]"));
 }
 
 // The command line is read before the window system is asked for: help and
@@ -680,7 +682,7 @@ void TestMainFrame::withoutADisplay_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("expected");  // on standard output for 0, standard error otherwise
-    QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << QByteArray("usage: tallo [GAME_FOLDER]");
+    QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << QByteArray("usage: tallo [--follow] [GAME_FOLDER]");
     QTest::newRow("version") << QStringList{QStringLiteral("--version")} << 0
                              << QByteArray("tallo " TALLO_VERSION "\n");
     // Qt takes its own options, with their values.

@@ -58,3 +58,6 @@ set_tests_properties(PrintCommand.PdfExport PROPERTIES
 tallo_ui_test(test_GameFolderCommand)
 target_compile_definitions(test_GameFolderCommand PRIVATE TALLO_BINARY="$<TARGET_FILE:tallo>")
 add_dependencies(test_GameFolderCommand tallo)
+
+# Follow Saves on a game folder the test writes to, with a short settle time.
+tallo_ui_test(test_FollowSaves)

@@ -49,7 +49,7 @@ const MenuSpec kMenus[] = {
       ID_FILE_MRU_LAST, kRecentSeparator, ID_APP_EXIT}},
     {"&View",
      {ID_VIEW_FIRSTPAGE, ID_VIEW_NEXTPAGE, ID_VIEW_PREVIOUSPAGE, ID_VIEW_LASTPAGE, kSeparator, ID_VIEW_PAGEMODE,
-      kSeparator, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}},
+      ID_VIEW_FOLLOW_SAVES, kSeparator, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}},
     {"&Help", {ID_APP_ABOUT}},
 };
 
@@ -161,6 +161,9 @@ std::vector<CMainFrame::Command> CMainFrame::Commands()
         {ID_VIEW_PAGEMODE, "P&age Mode", {}, ":/toolbar/pagemode.svg",
          "Togles display as pages formatted for printing or one big scrolling page\nToggles Page mode",
          [view] { view->OnViewPageMode(); }, [this] { return OnUpdateViewPageMode(); }, true},
+        {ID_VIEW_FOLLOW_SAVES, "F&ollow Saves", {}, nullptr,
+         "Reload the report whenever the game writes a save\nFollow Saves", app_.OnViewFollowSaves,
+         [this] { return CommandState{true, app_.FollowingSaves()}; }, true},
         {ID_VIEW_TOOLBAR, "&Toolbar", {}, nullptr, "Show or hide the toolbar\nToggle ToolBar",
          [this] { toolBar_->setVisible(toolBar_->isHidden()); },
          [this] { return CommandState{true, !toolBar_->isHidden()}; }, true},
@@ -321,6 +324,11 @@ bool CMainFrame::CreateStatusBar()
     auto* message = new QLabel(QStringLiteral("Ready"), bar);
     bar->addWidget(message, 1);
     panes_[0] = message;
+    // A message shown in the pane lasts until the next prompt.
+    connect(bar, &QStatusBar::messageChanged, message, [message](const QString& prompt) {
+        if (!prompt.isEmpty())
+            message->setText(QStringLiteral("Ready"));
+    });
     for (const IndicatorPane& indicator : kIndicators) {
         auto* label = new QLabel(bar);
         label->setFrameShape(QFrame::Panel);
@@ -440,6 +448,11 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 {
     ClosePreview();
     QMainWindow::closeEvent(event);
+}
+
+void CMainFrame::ShowStatus(const QString& text)
+{
+    panes_.at(0)->setText(text);
 }
 
 void CMainFrame::OnUpdateFrameTitle()

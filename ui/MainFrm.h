@@ -33,6 +33,9 @@ struct AppCommands {
     std::function<QStringList()> RecentFolders;
     std::function<void(int)> OnRecentFolder;
     std::function<void()> OnFilePrintSetup;
+    // Follow Saves: its toggle, and whether it is on.
+    std::function<void()> OnViewFollowSaves;
+    std::function<bool()> FollowingSaves;
     std::function<void()> OnAppAbout;
     std::function<void()> OnAppExit;
 };
@@ -81,6 +84,9 @@ public:
     void UpdateIndicators();
     // "<document title> - Tallo".
     void OnUpdateFrameTitle();
+    // Shows `text` in the message pane in place of "Ready", until the next
+    // prompt shows there.
+    void ShowStatus(const QString& text);
 
     CommandState OnUpdateViewFirstPage() const;
     CommandState OnUpdateViewPreviousPage() const;

@@ -1,7 +1,9 @@
 #include "ui/OrvApp.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -11,6 +13,8 @@
 #include <QPushButton>
 #include <QPrinter>
 #include <QSettings>
+#include <QTime>
+#include <QTimer>
 
 #include "core/FindGame.h"
 
@@ -24,6 +28,7 @@
 #include "ui/OrvView.h"
 #include "ui/PrintService.h"
 #include "ui/ProblemNotice.h"
+#include "ui/SaveFollower.h"
 #include "ui/ReportContext.h"
 
 namespace {
@@ -33,10 +38,24 @@ namespace {
 const QString kGameFolderKey = QStringLiteral("Settings/GameFolder");
 const QString kRecentKey = QStringLiteral("Settings/RecentGameFolders");
 constexpr int kRecentKept = 4;
+// Whether Follow Saves is on, and how long the saves must stay unchanged
+// before they are read (shorter for the tests).
+const QString kFollowKey = QStringLiteral("Settings/FollowSaves");
+const QString kSettleKey = QStringLiteral("Settings/FollowSettleMilliseconds");
+constexpr int kSettleDefault = 500;
+constexpr int kRetryMilliseconds = 200;
 
 } // namespace
 
-COrvApp::COrvApp(GameFolder folder, DeviceSource* devices) : folder_(std::move(folder)), devices_(devices) {}
+COrvApp::COrvApp(GameFolder folder, DeviceSource* devices)
+    : folder_(std::move(folder)), devices_(devices), follower_(std::make_unique<SaveFollower>()),
+      followRetry_(std::make_unique<QTimer>())
+{
+    followRetry_->setSingleShot(true);
+    followRetry_->setInterval(kRetryMilliseconds);
+    QObject::connect(followRetry_.get(), &QTimer::timeout, [this] { OnSavesSettled(); });
+    QObject::connect(follower_.get(), &SaveFollower::savesSettled, [this] { OnSavesSettled(); });
+}
 
 COrvApp::~COrvApp()
 {
@@ -92,18 +111,26 @@ bool COrvApp::InitInstance()
                                           AppCommands{[this] { OnFileNew(); }, [this] { OnFileGameFolder(); },
                                                       [this] { return recent_; },
                                                       [this](int index) { OnRecentFolder(index); },
-                                                      [this] { OnFilePrintSetup(); }, [this] { OnAppAbout(); },
+                                                      [this] { OnFilePrintSetup(); },
+                                                      [this] { OnViewFollowSaves(); },
+                                                      [this] { return followingSaves(); }, [this] { OnAppAbout(); },
                                                       [this] { OnAppExit(); }});
     if (!frame_->OnCreate()) {
         frame_.reset();
         return false;
     }
     OnFileNew();
+    const QSettings settings;
+    follower_->setSettleTime(settings.value(kSettleKey, kSettleDefault).toInt());
+    if (settings.value(kFollowKey, false).toBool())
+        SetFollowSaves(true);
     return true;
 }
 
 int COrvApp::ExitInstance()
 {
+    follower_->Stop();
+    followRetry_->stop();
     // The window draws with the font, so it goes first.
     frame_.reset();
     doc_.reset();
@@ -213,6 +240,8 @@ bool COrvApp::UseGameFolder(const QString& chosen)
         return false;
     }
     folder_ = GameFolder(*game);
+    if (followingSaves())
+        follower_->Follow(folder_);
     // Kept whole, so that it still names the folder from another working
     // directory.
     const QString kept = QDir::cleanPath(QFileInfo(FromCore(*game)).absoluteFilePath());
@@ -240,6 +269,61 @@ void COrvApp::OnRecentFolder(int index)
         recent_.removeAll(folder);
         QSettings().setValue(kRecentKey, recent_);
     }
+}
+
+void COrvApp::OnViewFollowSaves()
+{
+    SetFollowSaves(!followingSaves());
+    QSettings().setValue(kFollowKey, followingSaves());
+}
+
+void COrvApp::SetFollowSaves(bool on)
+{
+    if (on == followingSaves())
+        return;
+    followRetry_->stop();
+    if (on)
+        follower_->Follow(folder_);
+    else
+        follower_->Stop();
+    if (frame_)
+        frame_->UpdateCommandUI();
+}
+
+bool COrvApp::followingSaves() const
+{
+    return follower_->following();
+}
+
+void COrvApp::OnSavesSettled()
+{
+    if (!followingSaves() || !frame_)
+        return;
+    // Nothing changes under a print job, the preview or a dialog (the Open
+    // dialog lists the saves of the last scan): the reload waits for them.
+    COrvView* view = frame_->view();
+    if (view->jobRunning() || frame_->preview() || QApplication::activeModalWidget()) {
+        followRetry_->start();
+        return;
+    }
+    const int scrollMode = state_.scrollMode;
+    const int page = state_.currentPage;
+    const QPoint scrolled = view->scrollPosition();
+
+    doc_->SetTitle(QStringLiteral("Untitled"));
+    doc_->OnNewDocument(true);
+    view->OnInitialUpdate();
+    if (scrollMode == 0 && state_.pageCount > 0)
+        state_.currentPage = std::clamp(page, 1, state_.pageCount);
+    view->setScrollPosition(scrolled);
+    view->viewport()->update();
+    frame_->UpdateCommandUI();
+    if (!problem_) {
+        frame_->ShowStatus(QStringLiteral("Reloaded DKSAVE%1.SAV at %2")
+                               .arg(FromCore(state_.saveSuffix), QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+    }
+    if (followReloaded)
+        followReloaded();
 }
 
 void COrvApp::OnAppAbout()

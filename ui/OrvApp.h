@@ -21,6 +21,8 @@ class COrvView;
 class QPrintDialog;
 class QPrinter;
 class ReportFont;
+class SaveFollower;
+class QTimer;
 
 // The application: owns the one report state, the page metrics, the report
 // font, the current printer and the game folder, creates the document, the
@@ -101,6 +103,19 @@ public:
     // Takes the recent folder at `index`; one that no longer holds a game
     // leaves the list.
     void OnRecentFolder(int index);
+    // Follow Saves: turns following the game's saves on or off and
+    // remembers the choice for the next start. SetFollowSaves does the same
+    // without remembering it (tallo --follow).
+    void OnViewFollowSaves();
+    void SetFollowSaves(bool on);
+    bool followingSaves() const;
+    // While following: the saves have settled after a change. Does what New
+    // does, keeping the mode, the page (lowered to the last) and the scroll
+    // position; during a print job, the preview or a dialog, once they end.
+    void OnSavesSettled();
+    // Told after each reload that following the saves made; for the tests.
+    std::function<void()> followReloaded;
+
     void OnAppAbout();
     void OnAppExit();
 
@@ -121,4 +136,7 @@ private:
     bool noSystemPrinter_ = false;
     std::optional<ReportProblem> problem_;
     QStringList recent_;
+    std::unique_ptr<SaveFollower> follower_;
+    // Retries a reload that had to wait for a job or a dialog to end.
+    std::unique_ptr<QTimer> followRetry_;
 };

@@ -14,7 +14,7 @@
 
 COrvDoc::COrvDoc(const ReportContext& context) : context_(context) {}
 
-bool COrvDoc::OnNewDocument()
+bool COrvDoc::OnNewDocument(bool wholeSaveOnly)
 {
     DeleteContents();
     pathName_.clear();
@@ -23,6 +23,7 @@ bool COrvDoc::OnNewDocument()
     };
     RebuildPlan plan;
     plan.emptyFirst = true;
+    plan.wholeSaveOnly = wholeSaveOnly;
     plan.chooseSave = [&] {
         // A save folder that cannot be listed is said once, as such; there
         // is no save to build a report of.

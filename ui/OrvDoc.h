@@ -17,8 +17,10 @@ public:
     explicit COrvDoc(const ReportContext& context);
 
     // Empties the report, recomputes the metrics, scans the save folder and
-    // builds the report of the newest save. Always true.
-    bool OnNewDocument();
+    // builds the report of the newest save. With `wholeSaveOnly`, a save
+    // that ends before its own counts say (one the game is still writing)
+    // gives no report. Always true.
+    bool OnNewDocument(bool wholeSaveOnly = false);
     // Empties the report; lineCount follows, so nothing draws stale lines.
     void DeleteContents();
 

@@ -94,6 +94,17 @@ void COrvView::resizeEvent(QResizeEvent* event)
     UpdateScrollRanges();
 }
 
+QPoint COrvView::scrollPosition() const
+{
+    return QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+void COrvView::setScrollPosition(QPoint position)
+{
+    horizontalScrollBar()->setValue(position.x());
+    verticalScrollBar()->setValue(position.y());
+}
+
 void COrvView::scrollContentsBy(int, int)
 {
     viewport()->update();
@@ -348,6 +359,7 @@ COrvView::PrintResult COrvView::PrintReport(CPrintInfo::Kind kind)
 bool COrvView::OnPreparePrinting(CPrintInfo& info)
 {
     Trace(QStringLiteral("prepare"));
+    jobRunning_ = true;
     ReportState& state = context_.state;
     savedScrollMode_ = state.scrollMode;
     savedCurrentPage_ = state.currentPage;
@@ -451,6 +463,7 @@ void COrvView::OnEndPrinting(QPrinter*, CPrintInfo&)
     } else {
         state.currentPage = savedCurrentPage_;
     }
+    jobRunning_ = false;
 }
 
 void COrvView::Trace(const QString& step) const

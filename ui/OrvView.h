@@ -113,6 +113,14 @@ signals:
     void stopMessage(const QString& text);
 
 public:
+    // Whether a print job or the preview is under way: from its
+    // preparation to its end step.
+    bool jobRunning() const { return jobRunning_; }
+    // Where the view is scrolled to, in pixels; setting it is bounded by the
+    // scroll ranges.
+    QPoint scrollPosition() const;
+    void setScrollPosition(QPoint position);
+
     // The scroll amounts in screen pixels, as the last OnUpdate set them.
     QSize totalSize() const { return total_; }
     QSize pageStep() const { return page_; }
@@ -145,6 +153,7 @@ private:
     ReportContext context_;
     COrvDoc& doc_;
     double condense_ = 1.0;  // of the running job
+    bool jobRunning_ = false;
     // Mode and page as they were when the running job was prepared; jobs
     // never overlap, so one pair serves them all.
     int savedScrollMode_ = 0;

@@ -27,7 +27,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tallo [GAME_FOLDER]\n"
+    "usage: tallo [--follow] [GAME_FOLDER]\n"
     "       tallo --print [GAME_FOLDER]\n"
     "       tallo --pdf FILE [--paper Letter|A4] [GAME_FOLDER]\n"
     "\n"
@@ -37,6 +37,8 @@ constexpr const char* kUsage =
     "the one game found where DOSBox's configuration mounts it or a store edition\n"
     "installs it under the home folder; else the working directory.\n"
     "\n"
+    "  --follow       reload the report whenever the game writes a save (View,\n"
+    "                 Follow Saves), for this run\n"
     "  --print        print the report to the current printer and exit\n"
     "  --pdf FILE     write the printed pages to the PDF file FILE and exit\n"
     "  --paper PAPER  the paper of --pdf: Letter (the default) or A4\n"
@@ -55,6 +57,7 @@ void Fail(const QString& message)
 }
 
 struct Options {
+    bool follow = false;
     bool print = false;
     bool pdf = false;
     QString pdfFile;
@@ -95,10 +98,11 @@ Parsed ParseOptions(const QStringList& arguments)
     QCommandLineParser parser;
     const QCommandLineOption help(QStringList{QStringLiteral("help"), QStringLiteral("h")});
     const QCommandLineOption version(QStringLiteral("version"));
+    const QCommandLineOption follow(QStringLiteral("follow"));
     const QCommandLineOption print(QStringLiteral("print"));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption paper(QStringLiteral("paper"), QString(), QStringLiteral("PAPER"));
-    parser.addOptions({help, version, print, pdf, paper});
+    parser.addOptions({help, version, follow, print, pdf, paper});
     parser.addPositionalArgument(QStringLiteral("GAME_FOLDER"), QString());
 
     if (!parser.parse(arguments)) {
@@ -121,6 +125,7 @@ Parsed ParseOptions(const QStringList& arguments)
     }
 
     Options options;
+    options.follow = parser.isSet(follow);
     options.print = parser.isSet(print);
     options.pdf = parser.isSet(pdf);
     if (options.pdf)
@@ -143,6 +148,8 @@ Parsed ParseOptions(const QStringList& arguments)
         options.folder = folders.front();
     if (options.print && options.pdf)
         return UsageError(QStringLiteral("--print and --pdf exclude each other"));
+    if (options.follow && (options.print || options.pdf))
+        return UsageError(QStringLiteral("--follow goes with the window, not with --print or --pdf"));
     return Parsed{options, std::nullopt};
 }
 
@@ -270,6 +277,8 @@ int main(int argc, char** argv)
     }
     if (!app.InitInstance())
         return 1;
+    if (options.follow)
+        app.SetFollowSaves(true);
     // For the benchmark of the start: quit once the report is painted.
     QuitAfterFirstPaint quit;
     if (qEnvironmentVariableIsSet("TALLO_QUIT_AFTER_FIRST_PAINT"))

@@ -1,0 +1,325 @@
+// Follow Saves: the report follows the game's writing of its saves, once
+// each save has settled, keeping the mode, the page and the scroll position;
+// a save caught halfway never shows as a report; nothing happens while the
+// command is off or while the preview is open. The settle time is made short
+// by its setting; HOME and the configuration folder are the test's own.
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include <QAction>
+#include <QLabel>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "TestRows.h"
+#include "UiTestFolder.h"
+#include "ui/CommandIds.h"
+#include "ui/OrvView.h"
+#include "saves/FileList.h"
+#include "ui/PreviewView.h"
+
+namespace {
+
+QTemporaryDir* g_home = nullptr;
+constexpr int kSettle = 80;  // milliseconds
+
+QString Title(const ReportState& state)
+{
+    return QString::fromLatin1(state.reportTitle);
+}
+
+// What the window showed after one reload.
+struct Shown {
+    QString title;
+    int lineCount;
+    bool notice;
+};
+
+struct Recorder {
+    std::vector<Shown> reloads;
+    void Watch(UiGame& game)
+    {
+        game.app->followReloaded = [this, &game] {
+            reloads.push_back({Title(game.state()), game.state().lineCount,
+                               !game.frame().view()->Notice().isEmpty()});
+        };
+    }
+};
+
+void TurnOn(UiGame& game)
+{
+    game.frame().action(ID_VIEW_FOLLOW_SAVES)->trigger();
+    QVERIFY(game.frame().action(ID_VIEW_FOLLOW_SAVES)->isChecked());
+}
+
+struct StepsRow : Row {
+    int pause;  // milliseconds between the three steps of the write
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(StepsRow)
+
+class TestFollowSaves : public QObject {
+    Q_OBJECT
+
+public:
+    static void initMain()
+    {
+        g_home = new QTemporaryDir;
+        qputenv("HOME", QFile::encodeName(g_home->path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(g_home->filePath(QStringLiteral("config"))));
+    }
+
+private slots:
+    void init()
+    {
+        QSettings settings;
+        settings.clear();
+        settings.setValue(QStringLiteral("Settings/FollowSettleMilliseconds"), kSettle);
+    }
+    void cleanupTestCase()
+    {
+        delete g_home;
+        g_home = nullptr;
+    }
+
+    void offNothingHappens();
+    void newSaveKeepsModeAndLowersThePage();
+    void rewriteKeepsTheScrollPosition();
+    void saveWrittenInSteps_data();
+    void saveWrittenInSteps();
+    void removedSaveFallsBackToTheNext();
+    void saveFolderMadeAfterTheStart();
+    void waitsForThePreviewAndTheOpenDialog();
+    void theChoiceIsRemembered();
+};
+
+void TestFollowSaves::offNothingHappens()
+{
+    UiGame game;
+    game.writeSave("1", DeliverQuests(2, "First"), 10);
+    game.start();
+    QVERIFY(!game.frame().action(ID_VIEW_FOLLOW_SAVES)->isChecked());
+    Recorder recorder;
+    recorder.Watch(game);
+
+    game.writeSave("2", DeliverQuests(4, "Second"), 20);
+    QTest::qWait(6 * kSettle);
+    QVERIFY(Title(game.state()).startsWith(QStringLiteral("Quests for DKSAVE1.SAV First")));
+    QVERIFY(recorder.reloads.empty());
+
+    // Turned off again after being on, it stops as well.
+    TurnOn(game);
+    game.frame().action(ID_VIEW_FOLLOW_SAVES)->trigger();
+    game.writeSave("3", DeliverQuests(1, "Third"), 30);
+    QTest::qWait(6 * kSettle);
+    QVERIFY(recorder.reloads.empty());
+}
+
+void TestFollowSaves::newSaveKeepsModeAndLowersThePage()
+{
+    UiGame game;
+    game.writeSave("1", DeliverQuests(6, "First"), 10);  // three pages
+    game.start();
+    CMainFrame& frame = game.frame();
+    frame.action(ID_VIEW_PAGEMODE)->trigger();
+    frame.action(ID_VIEW_LASTPAGE)->trigger();
+    QCOMPARE(game.state().currentPage, 3);
+    TurnOn(game);
+
+    game.writeSave("2", DeliverQuests(4, "Second"), 20);  // two pages
+    QTRY_VERIFY(Title(game.state()).startsWith(QStringLiteral("Quests for DKSAVE2.SAV Second")));
+    QCOMPARE(game.state().scrollMode, 0);
+    QCOMPARE(game.state().pageCount, 2);
+    QCOMPARE(game.state().currentPage, 2);
+    // The paging commands follow the new page.
+    QVERIFY(!frame.action(ID_VIEW_NEXTPAGE)->isEnabled());
+    QVERIFY(frame.action(ID_VIEW_PREVIOUSPAGE)->isEnabled());
+
+    const QString status = frame.pane(0)->text();
+    QVERIFY2(QRegularExpression(QStringLiteral("^Reloaded DKSAVE2\\.SAV at \\d\\d:\\d\\d:\\d\\d$")).match(status).hasMatch(),
+             qPrintable(status));
+    // The next prompt brings "Ready" back.
+    frame.statusBar()->showMessage(QStringLiteral("View next page in report"));
+    frame.statusBar()->clearMessage();
+    QCOMPARE(frame.pane(0)->text(), QStringLiteral("Ready"));
+
+    // A page still there stays shown.
+    frame.action(ID_VIEW_FIRSTPAGE)->trigger();
+    frame.action(ID_VIEW_NEXTPAGE)->trigger();
+    game.writeSave("2", DeliverQuests(6, "Second"), 30);
+    QTRY_COMPARE(game.state().pageCount, 3);
+    QCOMPARE(game.state().currentPage, 2);
+}
+
+void TestFollowSaves::rewriteKeepsTheScrollPosition()
+{
+    UiGame game;
+    game.writeSave("1", DeliverQuests(60, "First"), 10);
+    game.start();
+    CMainFrame& frame = game.frame();
+    frame.resize(400, 300);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    COrvView& view = *frame.view();
+    view.setScrollPosition(QPoint(0, 120));
+    QCOMPARE(view.scrollPosition().y(), 120);
+    TurnOn(game);
+
+    game.writeSave("1", DeliverQuests(70, "First"), 20);
+    QTRY_COMPARE(game.state().lineCount, 210);
+    QCOMPARE(game.state().scrollMode, 1);
+    QCOMPARE(view.scrollPosition().y(), 120);
+}
+
+void TestFollowSaves::saveWrittenInSteps_data()
+{
+    QTest::addColumn<StepsRow>("row");
+    // The game's own pauses are far shorter than the settle time; a pause
+    // longer than it catches the save halfway, and the window says so.
+    for (const StepsRow& row : {StepsRow{{"PausesShorterThanTheSettleTime"}, kSettle / 8},
+                                StepsRow{{"PausesLongerThanTheSettleTime"}, kSettle * 5}})
+        QTest::newRow(row.name) << row;
+}
+
+void TestFollowSaves::saveWrittenInSteps()
+{
+    QFETCH(StepsRow, row);
+    UiGame game;
+    game.writeSave("1", DeliverQuests(2, "First"), 10);
+    game.start();
+    TurnOn(game);
+    Recorder recorder;
+    recorder.Watch(game);
+
+    // The game writes the new save from its start, a third at a time.
+    const std::vector<std::uint8_t> whole = DeliverQuests(5, "Second").bytes();
+    for (const std::size_t part : {whole.size() / 3, 2 * whole.size() / 3, whole.size()}) {
+        game.folder.writeBytes("SAVES/DKSAVE2.SAV", std::vector<std::uint8_t>(whole.begin(), whole.begin() + part));
+        game.folder.setModified("SAVES/DKSAVE2.SAV", (1577836800LL + 20) * 1000000000LL + part);
+        if (part < whole.size())
+            QTest::qWait(row.pause);
+    }
+    QTRY_COMPARE(game.state().lineCount, 15);
+    QVERIFY(Title(game.state()).startsWith(QStringLiteral("Quests for DKSAVE2.SAV Second")));
+    QVERIFY(game.frame().view()->Notice().isEmpty());
+
+    // Every reload showed the whole new save or, caught halfway, a notice
+    // and no report: never a part of it.
+    QVERIFY(!recorder.reloads.empty());
+    for (const Shown& shown : recorder.reloads) {
+        if (shown.notice) {
+            QCOMPARE(shown.lineCount, 0);
+            QVERIFY(shown.title.isEmpty());
+        } else {
+            QCOMPARE(shown.lineCount, 15);
+        }
+    }
+    if (row.pause > kSettle) {
+        const bool caughtHalfway = std::any_of(recorder.reloads.begin(), recorder.reloads.end(),
+                                               [](const Shown& shown) { return shown.notice; });
+        QVERIFY(caughtHalfway);
+    }
+}
+
+void TestFollowSaves::removedSaveFallsBackToTheNext()
+{
+    UiGame game;
+    game.writeSave("1", DeliverQuests(1, "Older"), 10);
+    game.writeSave("2", DeliverQuests(2, "Newer"), 20);
+    game.start();
+    QVERIFY(Title(game.state()).startsWith(QStringLiteral("Quests for DKSAVE2.SAV Newer")));
+    TurnOn(game);
+
+    std::filesystem::remove(game.folder.path("SAVES/DKSAVE2.SAV"));
+    QTRY_VERIFY(Title(game.state()).startsWith(QStringLiteral("Quests for DKSAVE1.SAV Older")));
+    QCOMPARE(game.state().lineCount, 3);
+}
+
+void TestFollowSaves::saveFolderMadeAfterTheStart()
+{
+    UiGame game;
+    game.start();  // the item list and no save folder yet
+    QCOMPARE(game.state().lineCount, 0);
+    QVERIFY(!game.frame().view()->Notice().isEmpty());
+    TurnOn(game);
+
+    game.writeSave("1", DeliverQuests(2, "First"), 10);
+    QTRY_COMPARE(game.state().lineCount, 6);
+    QVERIFY(game.frame().view()->Notice().isEmpty());
+}
+
+void TestFollowSaves::waitsForThePreviewAndTheOpenDialog()
+{
+    UiGame game;
+    game.writeSave("1", DeliverQuests(2, "First"), 10);
+    game.start();
+    // The preview's pages need a printer: a PDF printer stands in.
+    QTemporaryDir dir;
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(dir.filePath(QStringLiteral("unused.pdf")));
+    game.app->setPrinter(std::move(printer));
+    CMainFrame& frame = game.frame();
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    TurnOn(game);
+    frame.OpenPreview();
+    QVERIFY(frame.preview());
+
+    game.writeSave("2", DeliverQuests(4, "Second"), 20);
+    QTest::qWait(8 * kSettle);
+    // The preview's job holds the report as it was.
+    QVERIFY(Title(game.state()).startsWith(QStringLiteral("Quests for DKSAVE1.SAV First")));
+
+    frame.ClosePreview();
+    QTRY_VERIFY(Title(game.state()).startsWith(QStringLiteral("Quests for DKSAVE2.SAV Second")));
+    QCOMPARE(game.state().scrollMode, 1);
+
+    // Nor under the Open dialog, which lists the saves of the last scan.
+    frame.view()->runOpenDialog = [&](CFileListDlg& dialog) {
+        dialog.setModal(true);
+        dialog.show();
+        game.writeSave("3", DeliverQuests(1, "Third"), 30);
+        QTest::qWait(8 * kSettle);
+        const bool unchanged = Title(game.state()).startsWith(QStringLiteral("Quests for DKSAVE2.SAV Second"));
+        dialog.reject();
+        return unchanged ? int(QDialog::Rejected) : -1;
+    };
+    frame.action(ID_FILE_OPEN)->trigger();
+    QVERIFY(Title(game.state()).startsWith(QStringLiteral("Quests for DKSAVE2.SAV Second")));
+    QTRY_VERIFY(Title(game.state()).startsWith(QStringLiteral("Quests for DKSAVE3.SAV Third")));
+}
+
+void TestFollowSaves::theChoiceIsRemembered()
+{
+    {
+        UiGame game;
+        game.writeSave("1", DeliverQuests(1), 10);
+        game.start();
+        // For one run only (tallo --follow): nothing is stored.
+        game.app->SetFollowSaves(true);
+        QVERIFY(game.frame().action(ID_VIEW_FOLLOW_SAVES)->isChecked());
+        QVERIFY(!QSettings().contains(QStringLiteral("Settings/FollowSaves")));
+        game.app->SetFollowSaves(false);
+        game.frame().action(ID_VIEW_FOLLOW_SAVES)->trigger();
+        QCOMPARE(QSettings().value(QStringLiteral("Settings/FollowSaves")).toBool(), true);
+    }
+    UiGame next;
+    next.writeSave("1", DeliverQuests(1, "First"), 10);
+    next.start();
+    QVERIFY(next.app->followingSaves());
+    QVERIFY(next.frame().action(ID_VIEW_FOLLOW_SAVES)->isChecked());
+    next.writeSave("2", DeliverQuests(2, "Second"), 20);
+    QTRY_VERIFY(Title(next.state()).startsWith(QStringLiteral("Quests for DKSAVE2.SAV Second")));
+}
+
+QTEST_MAIN(TestFollowSaves)
+#include "test_FollowSaves.moc"

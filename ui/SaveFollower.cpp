@@ -1,0 +1,112 @@
+#include "ui/SaveFollower.h"
+
+#include <algorithm>
+
+#include <QFileSystemWatcher>
+#include <QStringList>
+
+#include "saves/SaveScan.h"
+#include "ui/CoreText.h"
+
+SaveFollower::SaveFollower(QObject* parent) : QObject(parent)
+{
+    look_.setTimerType(Qt::PreciseTimer);
+    connect(&look_, &QTimer::timeout, this, &SaveFollower::Look);
+}
+
+SaveFollower::~SaveFollower() = default;
+
+void SaveFollower::setSettleTime(int milliseconds)
+{
+    settleMs_ = std::max(1, milliseconds);
+}
+
+void SaveFollower::Follow(const GameFolder& folder)
+{
+    Stop();
+    folder_ = &folder;
+    watcher_ = new QFileSystemWatcher(this);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &SaveFollower::Changed);
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, &SaveFollower::Changed);
+    settled_ = last_ = Take();
+    Rewatch(last_);
+}
+
+void SaveFollower::Stop()
+{
+    look_.stop();
+    delete watcher_;
+    watcher_ = nullptr;
+    folder_ = nullptr;
+}
+
+SaveFollower::Snapshot SaveFollower::Take() const
+{
+    Snapshot snapshot;
+    const std::string saveFolder = folder_->saveFolderName();
+    const GameFolder::Listing listing = folder_->listFolder(saveFolder, false);
+    snapshot.saveFolder = !listing.error;
+    for (const std::string& name : listing.names) {
+        if (!IsSaveFileName(name))
+            continue;
+        // A save gone between the listing and the look counts as one
+        // without a stamp: the next look sees it gone from the listing.
+        const std::optional<FileStamp> stamp = ReadFileStamp(folder_->pathFor(saveFolder + "/" + name));
+        snapshot.saves.emplace_back(name, stamp.value_or(FileStamp{}));
+    }
+    return snapshot;
+}
+
+void SaveFollower::Rewatch(const Snapshot& snapshot)
+{
+    QStringList wanted;
+    wanted << FromCore(folder_->root().empty() ? std::string(".") : folder_->root());
+    const std::string saveFolder = folder_->saveFolderName();
+    if (snapshot.saveFolder) {
+        wanted << FromCore(folder_->pathFor(saveFolder));
+        for (const auto& save : snapshot.saves)
+            wanted << FromCore(folder_->pathFor(saveFolder + "/" + save.first));
+    }
+    const QStringList watched = watcher_->directories() + watcher_->files();
+    QStringList gone;
+    for (const QString& path : watched)
+        if (!wanted.contains(path))
+            gone << path;
+    if (!gone.isEmpty())
+        watcher_->removePaths(gone);
+    QStringList added;
+    for (const QString& path : wanted)
+        if (!watched.contains(path))
+            added << path;
+    if (!added.isEmpty())
+        watcher_->addPaths(added);
+}
+
+void SaveFollower::Changed()
+{
+    if (!folder_)
+        return;
+    // From now on the saves are looked at until they stay unchanged.
+    last_ = Take();
+    Rewatch(last_);
+    unchangedFor_.start();
+    look_.start(std::clamp(settleMs_ / 5, 5, 100));
+}
+
+void SaveFollower::Look()
+{
+    const Snapshot now = Take();
+    if (!(now == last_)) {
+        last_ = now;
+        Rewatch(last_);
+        unchangedFor_.start();
+        return;
+    }
+    if (unchangedFor_.elapsed() < settleMs_)
+        return;
+    look_.stop();
+    if (now == settled_)
+        return;
+    settled_ = now;
+    emit savesSettled();
+}

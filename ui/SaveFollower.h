@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include "core/FileRead.h"
+#include "core/GameFolder.h"
+
+class QFileSystemWatcher;
+
+// Watches the saves of a game folder while the game is played, and says
+// when they have changed and then stayed as they are for the settle time:
+// the game writes a save in several steps, and a report of one caught
+// halfway would be of no use.
+//
+// The system tells of changes to the game folder (a save folder made or
+// removed), the save folder (saves added, removed, renamed) and each save.
+// After each, the saves' sizes, times and files are looked at every few
+// milliseconds until they stay the same for the settle time; then, if they
+// differ from what they were when last settled, savesSettled is sent.
+class SaveFollower : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SaveFollower(QObject* parent = nullptr);
+    ~SaveFollower() override;
+
+    // Starts watching `folder` (which must outlive the watching), as the
+    // saves are now; again after the folder changed. Stop ends it.
+    void Follow(const GameFolder& folder);
+    void Stop();
+    bool following() const { return folder_ != nullptr; }
+
+    // How long the saves must stay unchanged, in milliseconds.
+    void setSettleTime(int milliseconds);
+    int settleTime() const { return settleMs_; }
+
+signals:
+    void savesSettled();
+
+private:
+    // Each save of the save folder by name, with its stamp; and whether the
+    // save folder is there at all.
+    struct Snapshot {
+        bool saveFolder = false;
+        std::vector<std::pair<std::string, FileStamp>> saves;
+        bool operator==(const Snapshot&) const = default;
+    };
+    Snapshot Take() const;
+    void Changed();
+    void Look();
+    // Watches the game folder, the save folder and every save as they are now.
+    void Rewatch(const Snapshot& snapshot);
+
+    const GameFolder* folder_ = nullptr;
+    QFileSystemWatcher* watcher_ = nullptr;
+    QTimer look_;
+    QElapsedTimer unchangedFor_;
+    Snapshot last_;     // as last looked at
+    Snapshot settled_;  // as they were when last settled (or when watching began)
+    int settleMs_ = 500;
+};
