@@ -103,142 +103,181 @@ QuestKind KindOf(const EventRecord& event)
     return event.byYear == kNoLimitYear ? QuestKind::DeliverItem : QuestKind::ReturnItem;
 }
 
-// A giver beyond the table shows as the table's own entries for unknown
-// givers do: "#<n>".
-void AppendGiver(LineText& out, int giver)
-{
-    if (giver >= 0 && giver < static_cast<int>(GiverNames.size())) {
-        out += GiverNames[static_cast<std::size_t>(giver)];
-    } else {
-        std::string text = "#";
-        AppendNumber(text, giver);
-        out += text;
-    }
-}
-
-// The names are viewed in place; only an index outside the tables takes
-// the readers' own "place #<n>" and "item #<n>".
-void AppendPlaceName(LineText& out, const GameFiles& files, int place)
-{
-    if (files.hasPlaceName(place))
-        out += files.PlaceNameView(place);
-    else
-        out += files.ReadPlaceName(place);
-}
-
-void AppendItemName(LineText& out, const GameFiles& files, int item)
-{
-    if (files.hasItem(item))
-        out += files.ItemNameView(item);
-    else
-        out += files.ReadItemName(item);
-}
-
-// "(no limit from %4d/%02d/%02d)" from date group 2 when the by-year lies
-// beyond 1498, otherwise "by %4d/%02d/%02d" from date group 3.
-void AppendDeadline(LineText& out, const EventRecord& event)
-{
-    const bool noLimit = event.byYear > 1498;
-    if (noLimit) {
-        out += "(no limit from ";
-        out.AppendDate(event.fromYear, event.fromMonth + 1, event.fromDay);
-        out += ')';
-    } else {
-        out += "by ";
-        out.AppendDate(event.byYear, event.byMonth + 1, event.byDay);
-    }
-}
-
 // The "(<direction> of <town>)" of each site that is not a town, worked out
 // once per build: a save has at most a few hundred such sites with
 // coordinates, but any number of quests leading to them.
 class NearTexts {
 public:
-    explicit NearTexts(const GameFiles& files)
-        : files_(files), texts_(static_cast<std::size_t>(files.loadedPlaces())) {}
+    using Near = NearTown;
 
-    // Empty for a town, and for a place without coordinates.
-    std::string_view For(int destination)
+    explicit NearTexts(const GameFiles& files)
+        : files_(files), near_(static_cast<std::size_t>(files.loadedPlaces())) {}
+
+    // Null for a town, and for a place without coordinates.
+    [[gnu::always_inline]] const Near* For(int destination)
     {
         if (IsTown(destination) || !files_.hasPlace(destination))
-            return {};
-        auto& text = texts_[static_cast<std::size_t>(destination)];
-        if (!text)
-            text = Compute(destination);
-        return *text;
+            return nullptr;
+        auto& near = near_[static_cast<std::size_t>(destination)];
+        if (!near)
+            near = Compute(destination);
+        return near->text.empty() ? nullptr : &*near;
     }
 
 private:
-    std::string Compute(int destination) const
+    [[gnu::noinline]] Near Compute(int destination) const
     {
         const PlacePoint site = files_.LoadPlacePoint(destination);
         const NearestTownResult nearest = NearestTown(files_, site.x, site.y);
         if (nearest.town < 0)
             return {};
-        std::string text = "(";
-        text += CompassNames[static_cast<std::size_t>(nearest.direction)];
-        text += " of "sv;
-        text += files_.LoadPlace(nearest.town).shortName;
-        text += ')';
-        return text;
+        Near near;
+        near.direction = CompassNames[static_cast<std::size_t>(nearest.direction)];
+        near.town = files_.LoadPlace(nearest.town).shortName;
+        near.text = "(";
+        near.text += near.direction;
+        near.text += " of "sv;
+        near.text += near.town;
+        near.text += ')';
+        return near;
     }
 
     const GameFiles& files_;
-    std::vector<std::optional<std::string>> texts_;  // empty until first asked for
+    std::vector<std::optional<Near>> near_;  // empty until first asked for
 };
 
-// Forms the lines of one event into `first` and `second`; returns how many
-// lines it has, 0 for an event that is not an open quest.
-int FormQuest(const GameFiles& files, NearTexts& near, const EventRecord& event, LineText& first,
-              LineText& second)
+// Reads the events of a save into quest records. The names are viewed in
+// place; only an index outside the tables takes the readers' own
+// "place #<n>", "item #<n>" and the givers' "#<n>", kept here.
+class QuestReader {
+public:
+    explicit QuestReader(const GameFiles& files) : files_(files), near_(files) {}
+
+    // Fills `quest` from `event`; false for an event that is no open quest,
+    // leaving `quest` as it was. Inlined: it runs once an event, and the
+    // record then stays in registers on its way to the lines.
+    [[gnu::always_inline]] bool Read(const EventRecord& event, QuestRecord& quest)
+    {
+        if (event.giver < 0 || event.fromYear == event.byYear)
+            return false;
+        quest.kind = KindOf(event);
+        quest.giver = event.giver;
+        quest.giverName = GiverName(event.giver);
+        quest.destination = event.destination;
+        quest.destinationName = PlaceName(event.destination, destinationFallback_);
+        quest.destinationIsTown = IsTown(event.destination);
+        quest.near = near_.For(event.destination);
+        quest.item = event.item;
+        quest.itemName = quest.kind == QuestKind::Raubritter ? std::string_view() : ItemName(event.item);
+        quest.delivery = event.delivery;
+        quest.deliveryName =
+            quest.kind == QuestKind::DeliverItem ? PlaceName(event.delivery, deliveryFallback_) : std::string_view();
+        // No limit when the by-year lies beyond 1498: then from date group 2,
+        // otherwise by date group 3.
+        quest.noLimit = event.byYear > 1498;
+        quest.date = quest.noLimit ? QuestDate{event.fromYear, event.fromMonth + 1, event.fromDay}
+                                   : QuestDate{event.byYear, event.byMonth + 1, event.byDay};
+        return true;
+    }
+
+private:
+    std::string_view PlaceName(int place, std::string& fallback) const
+    {
+        if (files_.hasPlaceName(place))
+            return files_.PlaceNameView(place);
+        fallback = files_.ReadPlaceName(place);
+        return fallback;
+    }
+    std::string_view ItemName(int item)
+    {
+        if (files_.hasItem(item))
+            return files_.ItemNameView(item);
+        itemFallback_ = files_.ReadItemName(item);
+        return itemFallback_;
+    }
+    // A giver beyond the table shows as the table's own entries for unknown
+    // givers do: "#<n>".
+    std::string_view GiverName(int giver)
+    {
+        if (giver >= 0 && giver < static_cast<int>(GiverNames.size()))
+            return GiverNames[static_cast<std::size_t>(giver)];
+        giverFallback_ = "#";
+        AppendNumber(giverFallback_, giver);
+        return giverFallback_;
+    }
+
+    const GameFiles& files_;
+    NearTexts near_;
+    std::string destinationFallback_;
+    std::string deliveryFallback_;
+    std::string itemFallback_;
+    std::string giverFallback_;
+};
+
+// "(no limit from %4d/%02d/%02d)" or "by %4d/%02d/%02d".
+void AppendDeadline(LineText& out, const QuestRecord& quest)
 {
-    if (event.giver < 0 || event.fromYear == event.byYear)
-        return 0;
+    if (quest.noLimit) {
+        out += "(no limit from ";
+        out.AppendDate(quest.date.year, quest.date.month, quest.date.day);
+        out += ')';
+    } else {
+        out += "by ";
+        out.AppendDate(quest.date.year, quest.date.month, quest.date.day);
+    }
+}
+
+// Forms the lines of a quest into `first` and `second`; returns how many
+// lines it has. Inlined for the same reason as QuestReader::Read.
+[[gnu::always_inline]] inline int FormQuest(const QuestRecord& quest, LineText& first, LineText& second)
+{
     first.clear();
     second.clear();
-    switch (KindOf(event)) {
+    switch (quest.kind) {
     case QuestKind::DeliverItem:
         // "Get %s from %s %s %s", "Deliver to %s at %s"
         first += "Get ";
-        AppendItemName(first, files, event.item);
+        first += quest.itemName;
         first += " from ";
-        AppendPlaceName(first, files, event.destination);
+        first += quest.destinationName;
         first += ' ';
-        first += near.For(event.destination);
+        if (quest.near)
+            first += quest.near->text;
         first += ' ';
-        AppendDeadline(first, event);
+        AppendDeadline(first, quest);
         second += "Deliver to ";
-        AppendGiver(second, event.giver);
+        second += quest.giverName;
         second += " at ";
-        AppendPlaceName(second, files, event.delivery);
+        second += quest.deliveryName;
         return 2;
     case QuestKind::ReturnItem:
         // "Return %s to %s at %s %s"
         first += "Return ";
-        AppendItemName(first, files, event.item);
+        first += quest.itemName;
         first += " to ";
-        AppendGiver(first, event.giver);
+        first += quest.giverName;
         first += " at ";
-        AppendPlaceName(first, files, event.destination);
+        first += quest.destinationName;
         first += ' ';
-        AppendDeadline(first, event);
+        AppendDeadline(first, quest);
         return 1;
     case QuestKind::Raubritter:
         first += "Raubritter Quest (";
-        AppendGiver(first, event.giver);
-        if (!IsTown(event.destination)) {
+        first += quest.giverName;
+        if (!quest.destinationIsTown) {
             // "Raubritter Quest (%s) - go to - %s %s %s"
             first += ") - go to - ";
-            AppendPlaceName(first, files, event.destination);
+            first += quest.destinationName;
             first += ' ';
-            first += near.For(event.destination);
+            if (quest.near)
+                first += quest.near->text;
         } else {
             // "Raubritter Quest (%s) - return to - %s %s"
             first += ") - return to - ";
-            AppendPlaceName(first, files, event.destination);
+            first += quest.destinationName;
         }
         first += ' ';
-        AppendDeadline(first, event);
+        AppendDeadline(first, quest);
         return 1;
     }
     return 0;
@@ -284,7 +323,7 @@ class KeptLines {
 public:
     KeptLines(ReportState& state, int scrollMode) : emit_{state}, keeper_(emit_, state.linesPerPage, scrollMode) {}
     LineText& FirstLine() { return first_; }
-    void Add(const LineText& second, int k) { keeper_.Append(first_, second, k); }
+    void Add(const QuestRecord&, const LineText& second, int k) { keeper_.Append(first_, second, k); }
 
 private:
     struct Keep {
@@ -308,7 +347,7 @@ public:
         first_.Place(at_);
         return first_;
     }
-    void Add(const LineText& second, int k)
+    void Add(const QuestRecord&, const LineText& second, int k)
     {
         std::size_t size = first_.size();
         at_[size++] = '\n';
@@ -348,7 +387,8 @@ std::optional<FileError> BuildLines(ReportState& state, const GameFolder& folder
 
     beforeLines();
 
-    NearTexts near(files);
+    QuestReader reader(files);
+    QuestRecord quest;
     LineText second;
     // Events are read a few ahead of the one in hand, and the names they
     // refer to are asked for then: enough to cover a memory round trip.
@@ -365,9 +405,10 @@ std::optional<FileError> BuildLines(ReportState& state, const GameFolder& folder
             ahead[i % kAhead] = files.ReadEvent(i + kAhead);
             files.PrefetchNames(ahead[i % kAhead]);
         }
-        const int k = FormQuest(files, near, event, lines.FirstLine(), second);
-        if (k > 0)
-            lines.Add(second, k);
+        if (!reader.Read(event, quest))
+            continue;
+        const int k = FormQuest(quest, lines.FirstLine(), second);
+        lines.Add(quest, second, k);
     }
     // A save the game wrote meanwhile may have given lines of two saves.
     const bool unchanged = files.SaveUnchanged();

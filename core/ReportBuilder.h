@@ -7,6 +7,7 @@
 
 #include "core/FileError.h"
 #include "core/GameFolder.h"
+#include "core/QuestRecord.h"
 #include "core/ReportState.h"
 
 // Giver names, indexed by an event's giver (0 to 11).
@@ -14,7 +15,6 @@ inline constexpr std::array<std::string_view, 12> GiverNames = {
     "Merchant", "#1", "#2", "#3", "Foreign Trader", "Pharmacist",
     "Meddici", "Hanseatic League", "Fuggar", "#9", "Mayor", "#11"};
 
-enum class QuestKind { DeliverItem = 1, ReturnItem = 2, Raubritter = 3 };
 
 // Builds the report of the save that state.savePath names (relative to
 // `folder`): reportTitle, and one or two lines per open quest, each quest
