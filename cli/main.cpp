@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/JsonReport.h"
+#include "core/GameFiles.h"
 #include "core/GameFolder.h"
 #include "core/Paging.h"
 #include "core/Platform.h"
@@ -21,6 +23,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tallo-report [--list] [--save SUFFIX] [--page-mode --lines-per-page L] [GAME_FOLDER]\n"
+    "       tallo-report --json [--list | --save SUFFIX] [GAME_FOLDER]\n"
     "\n"
     "Prints the open quests of a Darklands save. GAME_FOLDER (default: the working\n"
     "directory) holds darkland.lst and the save folder SAVES.\n"
@@ -29,6 +32,8 @@ constexpr const char* kUsage =
     "  --save SUFFIX          report on SAVES/DKSAVE<SUFFIX>.SAV instead of the newest save\n"
     "  --page-mode            lay the report out in pages, as printed\n"
     "  --lines-per-page L     report lines per page in page mode (L >= 1)\n"
+    "  --json                 write the report, or with --list the saves, as one JSON\n"
+    "                         document in UTF-8 (docs/tallo-report.schema.json)\n"
     "  --help                 show this help\n"
     "  --version              show the version\n"
     "\n"
@@ -36,6 +41,7 @@ constexpr const char* kUsage =
 
 struct Options {
     bool list = false;
+    bool json = false;
     bool pageMode = false;
     bool haveSave = false;
     std::string save;
@@ -105,6 +111,8 @@ Parsed ParseOptions(const std::vector<std::string>& args)
             return Parsed{{}, 0};
         } else if (!onlyFolders && arg == "--list") {
             options.list = true;
+        } else if (!onlyFolders && arg == "--json") {
+            options.json = true;
         } else if (!onlyFolders && arg == "--page-mode") {
             options.pageMode = true;
         } else if (!onlyFolders && arg == "--save") {
@@ -133,12 +141,26 @@ Parsed ParseOptions(const std::vector<std::string>& args)
         return UsageError("--page-mode and --lines-per-page go together");
     if (options.list && options.haveSave)
         return UsageError("--list and --save exclude each other");
+    if (options.json && options.pageMode)
+        return UsageError("--json and --page-mode exclude each other");
     return Parsed{options, std::nullopt};
 }
 
 void PrintError(const FileError& error)
 {
     std::fprintf(stderr, "%s\n", error.Diagnostic().c_str());
+}
+
+// A document made whole goes out at once; false when it could not be written.
+bool WriteDocument(const std::string& document)
+{
+    return std::fwrite(document.data(), 1, document.size(), stdout) == document.size() && std::fflush(stdout) == 0;
+}
+
+int CannotWrite()
+{
+    std::fprintf(stderr, "tallo-report: cannot write the report: %s\n", std::strerror(errno));
+    return 1;
 }
 
 } // namespace
@@ -156,6 +178,7 @@ int main(int argc, char** argv)
     state.scrollMode = options.pageMode ? 0 : 1;
     state.linesPerPage = options.pageMode ? options.linesPerPage : 1;
 
+    std::vector<FoundSave> found;
     if (options.haveSave) {
         if (auto error = CheckSaveFolder(folder)) {
             PrintError(*error);
@@ -163,9 +186,23 @@ int main(int argc, char** argv)
         }
         state.saveSuffix = options.save;
         state.savePath = folder.savePathFor(options.save);
-    } else if (auto error = ScanSaveFolder(state, folder, PrintError)) {
+    } else if (auto error = ScanSaveFolder(state, folder, PrintError, &found)) {
         PrintError(*error);
         return 1;
+    }
+
+    // JSON is made whole before any of it goes out: on an error, nothing.
+    if (options.json && options.list)
+        return WriteDocument(SaveListJson(found, state.saveSuffix)) ? 0 : CannotWrite();
+    if (options.json) {
+        QuestsJson json;
+        if (auto error = ReadQuests(
+                state, folder, [&json](const SaveHeader& header) { json.Header(header); },
+                [&json](const QuestRecord& quest) { json.Add(quest); })) {
+            PrintError(*error);
+            return 1;
+        }
+        return WriteDocument(json.Document(state)) ? 0 : CannotWrite();
     }
 
     ReportOutput out(stdout);
@@ -189,9 +226,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    if (!out.Finish()) {
-        std::fprintf(stderr, "tallo-report: cannot write the report: %s\n", std::strerror(errno));
-        return 1;
-    }
+    if (!out.Finish())
+        return CannotWrite();
     return 0;
 }

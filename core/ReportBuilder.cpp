@@ -368,8 +368,27 @@ private:
     LineText first_;
 };
 
-// Calls `beforeLines` once the files are open and the title is set, then
-// hands every quest's lines to `lines`.
+// The quests handed on one at a time, each with its lines.
+class RecordLines {
+public:
+    explicit RecordLines(const std::function<void(const QuestRecord&)>& each) : each_(each) {}
+    LineText& FirstLine() { return first_; }
+    void Add(const QuestRecord& quest, const LineText& second, int k)
+    {
+        QuestRecord withLines = quest;
+        withLines.lines[0] = first_.view();
+        withLines.lines[1] = k == 2 ? second.view() : std::string_view();
+        withLines.lineCount = k;
+        each_(withLines);
+    }
+
+private:
+    const std::function<void(const QuestRecord&)>& each_;
+    LineText first_;
+};
+
+// Calls `beforeLines` with the save's header once the files are open and the
+// title is set, then hands every quest's lines to `lines`.
 template <typename Lines, typename BeforeLines>
 std::optional<FileError> BuildLines(ReportState& state, const GameFolder& folder, BeforeLines&& beforeLines,
                                     Lines& lines)
@@ -385,7 +404,7 @@ std::optional<FileError> BuildLines(ReportState& state, const GameFolder& folder
                                    header.firstText.c_str(), header.secondText.c_str(), header.year,
                                    header.month + 1, header.day, header.hour);
 
-    beforeLines();
+    beforeLines(header);
 
     QuestReader reader(files);
     QuestRecord quest;
@@ -426,7 +445,7 @@ std::optional<FileError> BuildReport(ReportState& state, const GameFolder& folde
                                      const std::function<void()>& recomputeMetrics)
 {
     KeptLines lines(state, state.scrollMode);
-    if (auto error = BuildLines(state, folder, [] {}, lines))
+    if (auto error = BuildLines(state, folder, [](const SaveHeader&) {}, lines))
         return error;
     state.lineCount = static_cast<int>(state.ReportLines.size());
     if (recomputeMetrics)
@@ -436,10 +455,18 @@ std::optional<FileError> BuildReport(ReportState& state, const GameFolder& folde
 
 std::optional<FileError> StreamReport(ReportState& state, const GameFolder& folder, ReportOutput& out)
 {
-    const auto title = [&] {
+    const auto title = [&](const SaveHeader&) {
         out.Line(state.reportTitle);
         out.Line({});
     };
     StreamedLines lines(out);
     return BuildLines(state, folder, title, lines);
+}
+
+std::optional<FileError> ReadQuests(ReportState& state, const GameFolder& folder,
+                                    const std::function<void(const SaveHeader&)>& header,
+                                    const std::function<void(const QuestRecord&)>& each)
+{
+    RecordLines lines(each);
+    return BuildLines(state, folder, header, lines);
 }

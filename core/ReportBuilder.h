@@ -33,6 +33,7 @@ std::optional<FileError> BuildReport(ReportState& state, const GameFolder& folde
                                      const std::function<void()>& recomputeMetrics);
 
 class ReportOutput;
+struct SaveHeader;
 
 // Builds the report in its scroll-mode layout and writes it to `out` as it
 // is formed, as FormatReport writes a report of one scrolling page (title,
@@ -42,3 +43,14 @@ class ReportOutput;
 // written and the error is returned; a save that changed while it was read
 // is found only at the end, when its lines are out, and gives the error too.
 std::optional<FileError> StreamReport(ReportState& state, const GameFolder& folder, ReportOutput& out);
+
+// The open quests of the save that state.savePath names, in report order:
+// `header` is given the save's header once both files are open, then `each`
+// every quest as it is read, with its lines as the scroll-mode report forms
+// them (the record's texts are valid during the call). reportTitle is set;
+// ReportLines stays empty. When a game file cannot be opened nothing is
+// handed on and the error is returned; a save that changed while it was read
+// is found only at the end, and gives the error too.
+std::optional<FileError> ReadQuests(ReportState& state, const GameFolder& folder,
+                                    const std::function<void(const SaveHeader&)>& header,
+                                    const std::function<void(const QuestRecord&)>& each);

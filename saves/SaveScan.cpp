@@ -74,14 +74,10 @@ GameFolder::Listing ListSaveFolder(const GameFolder& folder, const std::string& 
     return listing;
 }
 
-// The UTC calendar date and time of a count of seconds since 1970, worked out
-// here rather than by gmtime, which Windows' C library gives only from 1970
-// to 3000: the proleptic Gregorian calendar, in eras of 400 years.
-struct UtcTime {
-    std::int64_t year;
-    int month, day, hour, minute, second;  // month 1 to 12, day 1 to 31
-};
+} // namespace
 
+// Worked out here rather than by gmtime, which Windows' C library gives only
+// from 1970 to 3000: the proleptic Gregorian calendar, in eras of 400 years.
 UtcTime UtcTimeOf(std::int64_t seconds)
 {
     constexpr std::int64_t kDay = 86400;
@@ -107,8 +103,6 @@ UtcTime UtcTimeOf(std::int64_t seconds)
     utc.second = static_cast<int>(rest % 60);
     return utc;
 }
-
-} // namespace
 
 std::optional<FileError> CheckSaveFolder(const GameFolder& folder)
 {
@@ -152,8 +146,10 @@ bool IsLaterSave(const FileTime& a, const FileTime& b)
 }
 
 std::optional<FileError> ScanSaveFolder(ReportState& state, const GameFolder& folder,
-                                        const OpenFailureHandler& onOpenFailure)
+                                        const OpenFailureHandler& onOpenFailure, std::vector<FoundSave>* found)
 {
+    if (found)
+        found->clear();
     state.SaveList.clear();
     state.SaveSuffixes.clear();
     const std::string saveFolder = folder.saveFolderName();
@@ -203,8 +199,13 @@ std::optional<FileError> ScanSaveFolder(ReportState& state, const GameFolder& fo
             newestPath = state.savePath;
         }
 
-        state.SaveList.push_back(SaveEntry(state.saveSuffix, ReadSaveHeader(ByteReader(header.bytes()))));
+        const SaveHeader read = ReadSaveHeader(ByteReader(header.bytes()));
+        state.SaveList.push_back(SaveEntry(state.saveSuffix, read));
         state.SaveSuffixes.push_back(state.saveSuffix);
+        if (found) {
+            const std::size_t slash = state.savePath.rfind('/');
+            found->push_back(FoundSave{state.savePath.substr(slash + 1), state.saveSuffix, read, modified});
+        }
     }
 
     state.saveSuffix = newestSuffix;

@@ -4,9 +4,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/FileError.h"
 #include "core/FileRead.h"
+#include "core/GameFiles.h"
 #include "core/GameFolder.h"
 #include "core/ReportState.h"
 
@@ -31,6 +33,21 @@ bool IsLaterSave(const FileTime& a, const FileTime& b);
 // ScanSaveFolder returns it; none for a folder that lists or is missing.
 std::optional<FileError> CheckSaveFolder(const GameFolder& folder);
 
+// A save the scan found and read the header of.
+struct FoundSave {
+    std::string fileName;  // as on disk ("DKSAVE3.SAV", "dksave3.sav")
+    std::string suffix;
+    SaveHeader header;
+    FileTime modified;
+};
+
+// The UTC calendar date and time of a count of seconds since 1970.
+struct UtcTime {
+    std::int64_t year;
+    int month, day, hour, minute, second;  // month 1 to 12, day 1 to 31
+};
+UtcTime UtcTimeOf(std::int64_t seconds);
+
 // Called for a save that cannot be opened; the scan then goes on.
 using OpenFailureHandler = std::function<void(const FileError&)>;
 
@@ -48,5 +65,8 @@ using OpenFailureHandler = std::function<void(const FileError&)>;
 // folder, a loop of links) is returned as the error, named as the folder
 // stands ("SAVES"), with SaveList empty; a game folder without a save folder
 // is no error, just no saves.
+//
+// With `found`, it also receives each save of SaveList, in the same order.
 std::optional<FileError> ScanSaveFolder(ReportState& state, const GameFolder& folder,
-                                        const OpenFailureHandler& onOpenFailure);
+                                        const OpenFailureHandler& onOpenFailure,
+                                        std::vector<FoundSave>* found = nullptr);

@@ -14,3 +14,18 @@ add_test(NAME demo.reports_newest_save COMMAND tallo-report ${TALLO_DEMO_OUT})
 set_tests_properties(demo.matches_generator demo.reports_newest_save PROPERTIES FIXTURES_REQUIRED demo_folder)
 set_tests_properties(demo.reports_newest_save PROPERTIES
   PASS_REGULAR_EXPRESSION "^Quests for DKSAVE2\\.SAV ")
+
+# tallo-report --json of the demo folder, report and save list, against the
+# schema in docs/; the validator is Debian's python3-jsonschema.
+if(NOT CMAKE_CROSSCOMPILING)
+  foreach(kind report list)
+    set(arguments --json)
+    if(kind STREQUAL list)
+      list(APPEND arguments --list)
+    endif()
+    add_test(NAME demo.json_${kind}_matches_schema
+      COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/validate_json.py ${PROJECT_SOURCE_DIR}/docs/tallo-report.schema.json
+        $<TARGET_FILE:tallo-report> ${arguments} ${TALLO_DEMO_OUT})
+    set_tests_properties(demo.json_${kind}_matches_schema PROPERTIES FIXTURES_REQUIRED demo_folder)
+  endforeach()
+endif()

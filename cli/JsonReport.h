@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct FoundSave;
+struct QuestRecord;
+struct ReportState;
+struct SaveHeader;
+
+// tallo-report's JSON: the report of a save, and the list of saves, each one
+// document. The game's texts are turned from code page 437 into UTF-8, so the
+// document is always valid UTF-8; control bytes come out escaped.
+// docs/tallo-report.schema.json describes both.
+
+// The report, made from the quests as ReadQuests hands them on.
+class QuestsJson {
+public:
+    QuestsJson();
+    ~QuestsJson();
+    QuestsJson(const QuestsJson&) = delete;
+    QuestsJson& operator=(const QuestsJson&) = delete;
+
+    void Header(const SaveHeader& header);
+    void Add(const QuestRecord& quest);
+    // The whole document, of the save that `state` was built from, with a
+    // line feed at its end; the quests go into it.
+    std::string Document(const ReportState& state);
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
+// The saves a scan found, and the suffix of the newest ("" for none).
+std::string SaveListJson(const std::vector<FoundSave>& saves, const std::string& newestSuffix);

@@ -1,0 +1,252 @@
+// tallo-report --json, read back with a JSON parser: each kind of quest,
+// towns and sites, names beyond their tables, deadlines and their absence,
+// the game's high and control bytes, the list of saves, and errors.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "Process.h"
+#include "TempGameFolder.h"
+#include "TestRows.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+ProcessResult RunTalloReport(const std::vector<std::string>& args)
+{
+    return RunProcess(TALLO_REPORT_BINARY, args);
+}
+
+// The number of characters of a UTF-8 text.
+std::size_t CodePoints(const std::string& text)
+{
+    std::size_t count = 0;
+    for (const char c : text)
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
+// 430 places: towns 0 to 91 far off, but town 5 "München" (in code page
+// 437) at (0, 0); site 92 "Raubnest" east of it; site 93 a name with control
+// bytes; site 425 beyond the 420 places whose coordinates are read.
+SaveBuilder Places()
+{
+    SaveBuilder save;
+    save.texts("J\x94rg", "Vier Reisende").date(1415, 2, 9, 14);
+    for (int i = 0; i < 430; ++i) {
+        PlaceSpec place{(i < 92 ? "Town" : "Site") + std::to_string(i), -20000, -20000};
+        if (i == 5)
+            place = {"M\x81nchen", 0, 0};
+        else if (i == 92)
+            place = {"Raubnest", 50, 0};
+        else if (i == 93)
+            place = {"Ort\x01\x1f", 3000, 3000};
+        else if (i == 425)
+            place = {"Fernort", 10, 10};
+        save.place(place);
+    }
+    return save;
+}
+
+EventSpec From1412(EventSpec event)
+{
+    event.fromYear = 1412;
+    event.fromMonth = 0;
+    event.fromDay = 3;
+    return event;
+}
+
+class TalloReportJson : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ItemListBuilder items;
+        items.item("").item("Heiltrank").item("Gr\x81ner Stein");
+        game_.writeItems(items);
+    }
+
+    // Runs tallo-report with `args` and the game folder, and parses what it
+    // writes; the run must succeed with nothing on standard error.
+    Json Run(std::vector<std::string> args)
+    {
+        args.push_back(game_.root());
+        const ProcessResult run = RunTalloReport(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        // The parser takes nothing but valid UTF-8.
+        return Json::parse(run.out);
+    }
+
+    TempGameFolder game_;
+};
+
+struct QuestCase : Row {
+    EventSpec event;
+    const char* expected;  // the quest's JSON, less its lines
+};
+
+class JsonQuest : public TalloReportJson, public ::testing::WithParamInterface<QuestCase> {};
+
+TEST_P(JsonQuest, GivesTheQuestsParts)
+{
+    game_.writeSave("SAVES/DKSAVE3.SAV", Places().event(GetParam().event));
+    Json report = Run({"--json"});
+    ASSERT_EQ(report["quests"].size(), 1u);
+    Json quest = report["quests"][0];
+    quest.erase("lines");
+    EXPECT_EQ(quest, Json::parse(GetParam().expected)) << quest.dump(2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JsonQuest,
+    ::testing::Values(
+        QuestCase{{"DeliverFromASite"},
+                  From1412(DeliverQuest(7, 2, 92, 5)),
+                  R"({"kind": "deliver", "item": {"index": 2, "name": "Grüner Stein"},
+                      "giver": {"index": 7, "name": "Hanseatic League"},
+                      "destination": {"index": 92, "name": "Raubnest", "town": false, "direction": "E",
+                                      "nearestTown": "München"},
+                      "delivery": {"index": 5, "name": "München"},
+                      "deadline": null, "noLimitFrom": {"year": 1412, "month": 1, "day": 3}})"},
+        QuestCase{{"ReturnToATown"},
+                  ReturnQuest(10, 1, 5, 1420, 11, 24),
+                  R"({"kind": "return", "item": {"index": 1, "name": "Heiltrank"},
+                      "giver": {"index": 10, "name": "Mayor"},
+                      "destination": {"index": 5, "name": "München", "town": true, "direction": null,
+                                      "nearestTown": null},
+                      "delivery": null,
+                      "deadline": {"year": 1420, "month": 12, "day": 24}, "noLimitFrom": null})"},
+        QuestCase{{"RaubritterAtASite"},
+                  RaubritterQuest(4, 92, 1416, 5, 1),
+                  R"({"kind": "raubritter", "item": null,
+                      "giver": {"index": 4, "name": "Foreign Trader"},
+                      "destination": {"index": 92, "name": "Raubnest", "town": false, "direction": "E",
+                                      "nearestTown": "München"},
+                      "delivery": null,
+                      "deadline": {"year": 1416, "month": 6, "day": 1}, "noLimitFrom": null})"},
+        QuestCase{{"RaubritterWithoutLimit"},
+                  From1412(RaubritterQuest(0, 5, 1500, 0, 1)),
+                  R"({"kind": "raubritter", "item": null, "giver": {"index": 0, "name": "Merchant"},
+                      "destination": {"index": 5, "name": "München", "town": true, "direction": null,
+                                      "nearestTown": null},
+                      "delivery": null, "deadline": null, "noLimitFrom": {"year": 1412, "month": 1, "day": 3}})"},
+        QuestCase{{"GiverItemAndPlaceBeyondTheirTables"},
+                  ReturnQuest(12, 40, 600, 1420, 0, 2),
+                  R"({"kind": "return", "item": {"index": 40, "name": "item #40"},
+                      "giver": {"index": 12, "name": "#12"},
+                      "destination": {"index": 600, "name": "place #600", "town": false, "direction": null,
+                                      "nearestTown": null},
+                      "delivery": null, "deadline": {"year": 1420, "month": 1, "day": 2}, "noLimitFrom": null})"},
+        QuestCase{{"SiteWithoutCoordinates"},
+                  RaubritterQuest(10, 425, 1416, 0, 9),
+                  R"({"kind": "raubritter", "item": null, "giver": {"index": 10, "name": "Mayor"},
+                      "destination": {"index": 425, "name": "Fernort", "town": false, "direction": null,
+                                      "nearestTown": null},
+                      "delivery": null, "deadline": {"year": 1416, "month": 1, "day": 9}, "noLimitFrom": null})"},
+        QuestCase{{"ControlBytesInAName"},
+                  RaubritterQuest(10, 93, 1416, 0, 9),
+                  R"({"kind": "raubritter", "item": null, "giver": {"index": 10, "name": "Mayor"},
+                      "destination": {"index": 93, "name": "Ort\u0001\u001f", "town": false, "direction": "SE",
+                                      "nearestTown": "München"},
+                      "delivery": null, "deadline": {"year": 1416, "month": 1, "day": 9}, "noLimitFrom": null})"}),
+    RowName);
+
+// The JSON's lines are the text report's, quest by quest, and its title is
+// the report's; control bytes are escaped in the document itself.
+TEST_F(TalloReportJson, LinesAndTitleAreTheTextReports)
+{
+    SaveBuilder save = Places();
+    save.event(From1412(DeliverQuest(7, 2, 92, 5)))
+        .event(ReturnQuest(10, 1, 5, 1420, 11, 24))
+        .event(RaubritterQuest(10, 93, 1416, 0, 9))
+        .event(ReturnQuest(12, 40, 600, 1420, 0, 2));
+    game_.writeSave("SAVES/DKSAVE3.SAV", save);
+    const ProcessResult text = RunTalloReport({game_.root()});
+    ASSERT_EQ(text.status, 0) << text.err;
+    const ProcessResult raw = RunTalloReport({"--json", game_.root()});
+    ASSERT_EQ(raw.status, 0) << raw.err;
+    EXPECT_NE(raw.out.find(R"("Ort\u0001\u001f")"), std::string::npos);
+
+    // The text: the title, an empty line, then each quest's lines and "  ".
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (std::size_t end; (end = text.out.find('\n', from)) != std::string::npos; from = end + 1)
+        lines.push_back(text.out.substr(from, end - from));
+    const Json report = Json::parse(raw.out);
+    std::vector<std::string> fromJson{report["title"].get<std::string>(), ""};
+    for (const Json& quest : report["quests"]) {
+        for (const Json& line : quest["lines"])
+            fromJson.push_back(line.get<std::string>());
+        fromJson.push_back("  ");
+    }
+    // The same lines, the game's bytes in UTF-8: compare the ASCII ones as
+    // they are, and the others by their length in characters.
+    ASSERT_EQ(fromJson.size(), lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(CodePoints(fromJson[i]), lines[i].size()) << lines[i];
+        if (CodePoints(fromJson[i]) == fromJson[i].size()) {
+            EXPECT_EQ(fromJson[i], lines[i]);
+        }
+    }
+    EXPECT_EQ(fromJson[2], "Get Grüner Stein from Raubnest (E of München) (no limit from 1412/01/03)");
+    EXPECT_EQ(report["save"], Json::parse(R"({"file": "DKSAVE3.SAV", "suffix": "3",
+        "texts": ["Jörg", "Vier Reisende"], "date": {"year": 1415, "month": 3, "day": 9, "hour": 14}})"));
+}
+
+// Every byte from 0x80 on is one character of code page 437.
+TEST_F(TalloReportJson, HighBytesAreCodePage437)
+{
+    std::string high;
+    for (int b = 0x80; b < 0xD0; ++b)
+        high += static_cast<char>(b);  // the 80 bytes of the second text
+    SaveBuilder save;
+    save.texts("\xE1\xFF", high);
+    game_.writeSave("SAVES/DKSAVE1.SAV", save);
+    const Json texts = Run({"--json"})["save"]["texts"];
+    EXPECT_EQ(texts[0], "ß\u00a0");
+    const std::string second = texts[1];
+    EXPECT_EQ(CodePoints(second), 80u);
+    EXPECT_TRUE(second.starts_with("ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤"));
+    EXPECT_TRUE(second.ends_with("╚╔╩╦╠═╬╧"));
+}
+
+TEST_F(TalloReportJson, ListGivesEverySaveAndTheNewest)
+{
+    constexpr std::int64_t kT = 1000000000LL * 1000000000LL;  // 2001-09-09T01:46:40Z
+    game_.writeSave("SAVES/DKSAVE1.SAV", SaveBuilder().texts("Alt", "Erste").date(1401, 0, 2, 3));
+    game_.writeSave("SAVES/dksave2.sav", SaveBuilder().texts("Neu", "Zweite").date(1402, 11, 31, 23));
+    game_.setModified("SAVES/DKSAVE1.SAV", kT);
+    game_.setModified("SAVES/dksave2.sav", kT + 1500000000LL);
+    const Json list = Run({"--list", "--json"});
+    EXPECT_EQ(list, Json::parse(R"({"saves": [
+        {"file": "DKSAVE1.SAV", "suffix": "1", "texts": ["Alt", "Erste"],
+         "date": {"year": 1401, "month": 1, "day": 2, "hour": 3}, "modified": "2001-09-09T01:46:40.000Z"},
+        {"file": "dksave2.sav", "suffix": "2", "texts": ["Neu", "Zweite"],
+         "date": {"year": 1402, "month": 12, "day": 31, "hour": 23}, "modified": "2001-09-09T01:46:41.500Z"}],
+        "newest": "2"})"));
+
+    std::filesystem::remove_all(game_.path("SAVES"));
+    EXPECT_EQ(Run({"--list", "--json"}), Json::parse(R"({"saves": [], "newest": null})"));
+}
+
+// On an error the line on standard error and the exit status are as for the
+// text, and nothing goes to standard output.
+TEST_F(TalloReportJson, ErrorsWriteNothing)
+{
+    game_.writeSave("SAVES/DKSAVE1.SAV", Places().event(RaubritterQuest(10, 93, 1416, 0, 9)));
+    std::filesystem::remove(game_.path("darkland.lst"));
+    const ProcessResult missing = RunTalloReport({"--json", game_.root()});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err, RunTalloReport({game_.root()}).err);
+
+    const ProcessResult usage = RunTalloReport({"--json", "--page-mode", "--lines-per-page", "3", game_.root()});
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_EQ(usage.out, "");
+}
+
+} // namespace
