@@ -14,7 +14,7 @@ std::optional<ReportProblem> RebuildReport(ReportState& state, const GameFolder&
     std::optional<ReportProblem> problem;
     if (auto unlisted = plan.chooseSave ? plan.chooseSave() : std::nullopt)
         problem = ListingProblem(*unlisted);
-    else if (auto error = BuildReport(state, folder, recomputeMetrics))
+    else if (auto error = BuildReport(state, folder, recomputeMetrics, plan.observer))
         problem = BuildProblem(folder, *error, !state.SaveList.empty());
     else if (plan.wholeSaveOnly) {
         if (auto cut = CheckSaveWhole(folder.pathFor(state.savePath))) {

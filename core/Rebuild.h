@@ -5,6 +5,7 @@
 
 #include "core/FileError.h"
 #include "core/GameFolder.h"
+#include "core/ReportBuilder.h"
 #include "core/ReportProblem.h"
 #include "core/ReportState.h"
 
@@ -26,6 +27,8 @@ struct RebuildPlan {
     // rather than the report of what there is of it: for a rebuild that
     // follows the game's writing, which may be caught halfway.
     bool wholeSaveOnly = false;
+    // Told of the build's quests (see QuestObserver); null for none.
+    const QuestObserver* observer = nullptr;
 };
 
 // Rebuilds the report in the one order that keeping each quest on a page

@@ -292,12 +292,15 @@ public:
     PageKeeper(Emit& emit, int linesPerPage, int scrollMode)
         : emit_(emit), linesPerPage_(linesPerPage), scrollMode_(scrollMode) {}
 
-    void Append(const LineText& first, const LineText& second, int k)
+    // Returns how many fillers went ahead of the quest's lines.
+    int Append(const LineText& first, const LineText& second, int k)
     {
+        int fillers = 0;
         if (pageLines_ + k > linesPerPage_ && scrollMode_ == 0) {
             while (pageLines_ < linesPerPage_) {
                 emit_(kBlankLine);
                 ++pageLines_;
+                ++fillers;
             }
             pageLines_ = 0;
         }
@@ -309,6 +312,7 @@ public:
             emit_(kBlankLine);
             ++pageLines_;
         }
+        return fillers;
     }
 
 private:
@@ -321,9 +325,23 @@ private:
 // The report's lines kept, in the layout of `scrollMode`.
 class KeptLines {
 public:
-    KeptLines(ReportState& state, int scrollMode) : emit_{state}, keeper_(emit_, state.linesPerPage, scrollMode) {}
+    KeptLines(ReportState& state, int scrollMode, const QuestObserver* observer)
+        : emit_{state}, keeper_(emit_, state.linesPerPage, scrollMode), observer_(observer)
+    {
+    }
     LineText& FirstLine() { return first_; }
-    void Add(const QuestRecord&, const LineText& second, int k) { keeper_.Append(first_, second, k); }
+    void Add(const QuestRecord& quest, const LineText& second, int k)
+    {
+        const std::size_t before = emit_.state.ReportLines.size();
+        const int fillers = keeper_.Append(first_, second, k);
+        if (observer_ && observer_->quest) {
+            QuestRecord withLines = quest;
+            withLines.lines[0] = first_.view();
+            withLines.lines[1] = k == 2 ? second.view() : std::string_view();
+            withLines.lineCount = k;
+            observer_->quest(withLines, static_cast<int>(before) + fillers);
+        }
+    }
 
 private:
     struct Keep {
@@ -332,6 +350,7 @@ private:
     };
     Keep emit_;
     PageKeeper<Keep> keeper_;
+    const QuestObserver* observer_;
     LineText first_;
 };
 
@@ -391,7 +410,7 @@ private:
 // title is set, then hands every quest's lines to `lines`.
 template <typename Lines, typename BeforeLines>
 std::optional<FileError> BuildLines(ReportState& state, const GameFolder& folder, BeforeLines&& beforeLines,
-                                    Lines& lines)
+                                    Lines& lines, const QuestObserver* observer = nullptr)
 {
     GameFiles files;
     auto error = files.OpenGameFiles(folder, state.savePath);
@@ -405,6 +424,8 @@ std::optional<FileError> BuildLines(ReportState& state, const GameFolder& folder
                                    header.month + 1, header.day, header.hour);
 
     beforeLines(header);
+    if (observer && observer->opened)
+        observer->opened(files);
 
     QuestReader reader(files);
     QuestRecord quest;
@@ -444,8 +465,14 @@ std::optional<FileError> BuildLines(ReportState& state, const GameFolder& folder
 std::optional<FileError> BuildReport(ReportState& state, const GameFolder& folder,
                                      const std::function<void()>& recomputeMetrics)
 {
-    KeptLines lines(state, state.scrollMode);
-    if (auto error = BuildLines(state, folder, [](const SaveHeader&) {}, lines))
+    return BuildReport(state, folder, recomputeMetrics, nullptr);
+}
+
+std::optional<FileError> BuildReport(ReportState& state, const GameFolder& folder,
+                                     const std::function<void()>& recomputeMetrics, const QuestObserver* observer)
+{
+    KeptLines lines(state, state.scrollMode, observer);
+    if (auto error = BuildLines(state, folder, [](const SaveHeader&) {}, lines, observer))
         return error;
     state.lineCount = static_cast<int>(state.ReportLines.size());
     if (recomputeMetrics)

@@ -32,6 +32,22 @@ inline constexpr std::array<std::string_view, 12> GiverNames = {
 std::optional<FileError> BuildReport(ReportState& state, const GameFolder& folder,
                                      const std::function<void()>& recomputeMetrics);
 
+class GameFiles;
+
+// Told of a build as it goes, for what is made of the same quests as the
+// report (the quest map): `opened` once both files are open, `quest` for
+// each quest, with its lines, and the index of its first line in ReportLines. What it is
+// handed is valid during the call; a build that fails at its end (a save
+// that changed while it was read) has told it of quests all the same.
+struct QuestObserver {
+    std::function<void(const GameFiles&)> opened;
+    std::function<void(const QuestRecord&, int firstLine)> quest;
+};
+
+// BuildReport, telling `observer` (when not null) of the build.
+std::optional<FileError> BuildReport(ReportState& state, const GameFolder& folder,
+                                     const std::function<void()>& recomputeMetrics, const QuestObserver* observer);
+
 class ReportOutput;
 struct SaveHeader;
 

@@ -61,3 +61,9 @@ add_dependencies(test_GameFolderCommand tallo)
 
 # Follow Saves on a game folder the test writes to, with a short settle time.
 tallo_ui_test(test_FollowSaves)
+
+# The quest map, in the window and as tallo --map.
+tallo_ui_test(test_QuestMap)
+target_link_libraries(test_QuestMap PRIVATE Qt6::Svg)
+target_compile_definitions(test_QuestMap PRIVATE TALLO_BINARY="$<TARGET_FILE:tallo>")
+add_dependencies(test_QuestMap tallo)

@@ -22,53 +22,55 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Towns of the Holy Roman Empire and its neighbours, places 0 to 91. x grows
-// to the east and y to the south, roughly a tenth of a degree per 4 units.
+// Towns of the Holy Roman Empire and its neighbours, places 0 to 91, where
+// they lie in the Empire, in the game's range of map coordinates (x 0 to
+// 327 growing to the east, y 0 to 931 growing to the south): Koeln in the
+// west, Wien in the south-east, Luebeck in the north.
 const std::vector<PlaceSpec> kTowns = {
-    {"Aachen", 244, 213},     {"Augsburg", 436, 378},   {"Bamberg", 436, 282},
-    {"Basel", 304, 416},      {"Berlin", 534, 128},     {"Bern", 292, 446},
-    {"Braunschweig", 420, 140}, {"Bremen", 352, 95},    {"Breslau", 688, 230},
-    {"Budweis", 578, 358},    {"Danzig", 664, 30},      {"Dortmund", 294, 178},
-    {"Dresden", 550, 216},    {"Erfurt", 444, 222},     {"Esslingen", 370, 375},
-    {"Frankfurt", 354, 272},  {"Freiburg", 312, 400},   {"Fulda", 388, 243},
-    {"Goslar", 418, 162},     {"Goerlitz", 596, 212},   {"Graz", 622, 461},
-    {"Halle", 479, 189},      {"Hamburg", 400, 68},     {"Hameln", 373, 153},
-    {"Heidelberg", 348, 327}, {"Hildesheim", 398, 150}, {"Ingolstadt", 466, 355},
-    {"Innsbruck", 454, 452},  {"Kassel", 378, 206},     {"Koblenz", 304, 249},
-    {"Koeln", 268, 214},      {"Konstanz", 350, 420},   {"Krakau", 758, 295},
-    {"Landshut", 500, 373},   {"Leipzig", 500, 197},    {"Linz", 574, 394},
-    {"Luebeck", 428, 47},     {"Lueneburg", 416, 83},   {"Magdeburg", 466, 162},
-    {"Mainz", 330, 277},      {"Marburg", 354, 232},    {"Memmingen", 412, 402},
-    {"Metz", 248, 334},       {"Minden", 355, 143},     {"Muenchen", 482, 391},
-    {"Muenster", 304, 164},   {"Naumburg", 476, 207},   {"Nordhausen", 432, 189},
-    {"Nuernberg", 444, 310},  {"Olmuetz", 668, 331},    {"Osnabrueck", 322, 143},
-    {"Paderborn", 350, 181},  {"Passau", 546, 385},     {"Prag", 578, 282},
-    {"Regensburg", 504, 346}, {"Reutlingen", 372, 389}, {"Rostock", 484, 30},
-    {"Rothenburg", 408, 316}, {"Salzburg", 532, 432},   {"Schwerin", 456, 63},
-    {"Soest", 322, 183},      {"Speyer", 340, 333},     {"Stade", 378, 60},
-    {"Stettin", 578, 76},     {"Stralsund", 524, 15},   {"Strassburg", 310, 365},
-    {"Stuttgart", 368, 371},  {"Trier", 264, 285},      {"Ulm", 400, 384},
-    {"Utrecht", 204, 135},    {"Venlo", 248, 180},      {"Wien", 654, 408},
-    {"Wismar", 446, 49},      {"Worms", 336, 307},      {"Wuerzburg", 399, 290},
-    {"Zuerich", 334, 437},    {"Bozen", 466, 510},      {"Brixen", 486, 495},
-    {"Chur", 380, 474},       {"Eger", 530, 276},       {"Emden", 288, 85},
-    {"Antwerpen", 176, 187},  {"Brugge", 130, 180},     {"Deventer", 256, 140},
-    {"Groningen", 266, 88},   {"Kampen", 238, 125},     {"Luettich", 218, 226},
-    {"Namur", 196, 247},      {"Nijmegen", 234, 158},   {"Thorn", 674, 95},
-    {"Elbing", 700, 40},      {"Koenigsberg", 762, 25},
+    {"Aachen", 62, 373},       {"Augsburg", 158, 680},    {"Bamberg", 158, 502},
+    {"Basel", 92, 751},        {"Berlin", 208, 215},      {"Bern", 86, 807},
+    {"Braunschweig", 150, 238}, {"Bremen", 116, 154},      {"Breslau", 285, 405},
+    {"Budweis", 230, 643},     {"Danzig", 273, 33},       {"Dortmund", 87, 308},
+    {"Dresden", 216, 379},     {"Erfurt", 162, 390},      {"Esslingen", 125, 675},
+    {"Frankfurt", 117, 483},   {"Freiburg", 96, 721},     {"Fulda", 134, 429},
+    {"Goslar", 149, 279},      {"Goerlitz", 239, 372},    {"Graz", 252, 835},
+    {"Halle", 180, 329},       {"Hamburg", 140, 104},     {"Hameln", 127, 262},
+    {"Heidelberg", 114, 586},  {"Hildesheim", 139, 256},  {"Ingolstadt", 174, 638},
+    {"Innsbruck", 168, 818},   {"Kassel", 129, 360},      {"Koblenz", 92, 440},
+    {"Koeln", 74, 375},        {"Konstanz", 115, 759},    {"Krakau", 320, 526},
+    {"Landshut", 191, 671},    {"Leipzig", 191, 344},     {"Linz", 228, 710},
+    {"Luebeck", 154, 65},      {"Lueneburg", 148, 132},   {"Magdeburg", 174, 279},
+    {"Mainz", 105, 492},       {"Marburg", 117, 409},     {"Memmingen", 146, 725},
+    {"Metz", 64, 599},         {"Minden", 118, 243},      {"Muenchen", 182, 705},
+    {"Muenster", 92, 282},     {"Naumburg", 179, 362},    {"Nordhausen", 156, 329},
+    {"Nuernberg", 162, 554},   {"Olmuetz", 275, 593},     {"Osnabrueck", 101, 243},
+    {"Paderborn", 115, 314},   {"Passau", 214, 693},      {"Prag", 230, 502},
+    {"Regensburg", 193, 621},  {"Reutlingen", 126, 701},  {"Rostock", 183, 33},
+    {"Rothenburg", 144, 565},  {"Salzburg", 207, 781},    {"Schwerin", 169, 94},
+    {"Soest", 101, 318},       {"Speyer", 110, 597},      {"Stade", 129, 89},
+    {"Stettin", 230, 118},     {"Stralsund", 203, 5},     {"Strassburg", 95, 656},
+    {"Stuttgart", 124, 667},   {"Trier", 72, 507},        {"Ulm", 140, 692},
+    {"Utrecht", 42, 228},      {"Venlo", 64, 312},        {"Wien", 268, 736},
+    {"Wismar", 164, 68},       {"Worms", 108, 548},       {"Wuerzburg", 140, 517},
+    {"Zuerich", 107, 790},     {"Bozen", 174, 926},       {"Brixen", 184, 898},
+    {"Chur", 130, 859},        {"Eger", 206, 491},        {"Emden", 84, 135},
+    {"Antwerpen", 28, 325},    {"Brugge", 5, 312},        {"Deventer", 68, 238},
+    {"Groningen", 73, 141},    {"Kampen", 59, 210},       {"Luettich", 49, 398},
+    {"Namur", 38, 437},        {"Nijmegen", 57, 271},     {"Thorn", 278, 154},
+    {"Elbing", 291, 52},       {"Koenigsberg", 322, 24},
 };
 
 // Sites that are not towns, places 92 on: the report gives each one the
 // direction from its nearest town.
 const std::vector<PlaceSpec> kSites = {
-    {"Raubritter castle", 452, 330},  // 92: S of Nuernberg
-    {"Hermit's cave", 440, 242},      // 93: S of Erfurt
-    {"Ruined monastery", 300, 226},   // 94: N of Koblenz
-    {"Witches' sabbat", 478, 383},    // 95: N of Muenchen
-    {"Robber knight keep", 560, 230}, // 96: S of Dresden
-    {"Pagan altar", 418, 172},        // 97: S of Goslar
-    {"Alchemist's tower", 310, 322},  // 98: W of Worms
-    {"Old mine", 404, 156},           // 99: SE of Hildesheim
+    {"Raubritter castle", 162, 562},  // 92: S of Nuernberg
+    {"Hermit's cave", 162, 400},      // 93: S of Erfurt
+    {"Ruined monastery", 92, 430},    // 94: N of Koblenz
+    {"Witches' sabbat", 182, 695},    // 95: N of Muenchen
+    {"Robber knight keep", 216, 392}, // 96: S of Dresden
+    {"Pagan altar", 149, 288},        // 97: S of Goslar
+    {"Alchemist's tower", 98, 548},   // 98: W of Worms
+    {"Old mine", 147, 264},           // 99: SE of Hildesheim
 };
 
 const std::vector<std::string> kItems = {

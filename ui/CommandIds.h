@@ -1,6 +1,6 @@
 #pragma once
 
-// Command numbers. The program's own are 32771 to 32774 and 32779 to 32781; the others
+// Command numbers. The program's own are 32771 to 32774 and 32779 to 32782; the others
 // keep the numbers the classic document/view frameworks give these commands,
 // and the two bar toggles equal the window numbers of the bars they toggle.
 enum CommandId : int {
@@ -11,6 +11,7 @@ enum CommandId : int {
     ID_VIEW_PAGEMODE = 32779,
     ID_FILE_GAME_FOLDER = 32780,
     ID_VIEW_FOLLOW_SAVES = 32781,
+    ID_VIEW_QUEST_MAP = 32782,
 
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,

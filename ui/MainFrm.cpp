@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDockWidget>
 #include <QEvent>
 #include <QWindow>
 #include <QIcon>
@@ -16,11 +17,13 @@
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QScreen>
+#include <QSettings>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QSvgRenderer>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include "core/ReportState.h"
 #include "ui/CommandIds.h"
@@ -28,6 +31,7 @@
 #include "ui/OrvDoc.h"
 #include "ui/OrvView.h"
 #include "ui/PreviewView.h"
+#include "ui/QuestMapView.h"
 
 namespace {
 
@@ -35,6 +39,8 @@ constexpr int kSeparator = 0;
 // A separator shown only while there are recent folders above it.
 constexpr int kRecentSeparator = -1;
 constexpr int kRecentCount = ID_FILE_MRU_LAST - ID_FILE_MRU_FIRST + 1;
+// Whether the quest map is shown, kept across runs.
+const QString kQuestMapKey = QStringLiteral("Settings/QuestMap");
 
 struct MenuSpec {
     const char* title;
@@ -49,7 +55,7 @@ const MenuSpec kMenus[] = {
       ID_FILE_MRU_LAST, kRecentSeparator, ID_APP_EXIT}},
     {"&View",
      {ID_VIEW_FIRSTPAGE, ID_VIEW_NEXTPAGE, ID_VIEW_PREVIOUSPAGE, ID_VIEW_LASTPAGE, kSeparator, ID_VIEW_PAGEMODE,
-      ID_VIEW_FOLLOW_SAVES, kSeparator, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}},
+      ID_VIEW_FOLLOW_SAVES, ID_VIEW_QUEST_MAP, kSeparator, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}},
     {"&Help", {ID_APP_ABOUT}},
 };
 
@@ -164,6 +170,9 @@ std::vector<CMainFrame::Command> CMainFrame::Commands()
         {ID_VIEW_FOLLOW_SAVES, "F&ollow Saves", {}, nullptr,
          "Reload the report whenever the game writes a save\nFollow Saves", app_.OnViewFollowSaves,
          [this] { return CommandState{true, app_.FollowingSaves()}; }, true},
+        {ID_VIEW_QUEST_MAP, "Quest &Map", {}, nullptr,
+         "Show the open quests on a map of the places in the save\nQuest Map", [this] { OnViewQuestMap(); },
+         [this] { return CommandState{true, mapDock_ && !mapDock_->isHidden()}; }, true},
         {ID_VIEW_TOOLBAR, "&Toolbar", {}, nullptr, "Show or hide the toolbar\nToggle ToolBar",
          [this] { toolBar_->setVisible(toolBar_->isHidden()); },
          [this] { return CommandState{true, !toolBar_->isHidden()}; }, true},
@@ -189,8 +198,8 @@ std::vector<CMainFrame::Command> CMainFrame::Commands()
     return commands;
 }
 
-CMainFrame::CMainFrame(const ReportState& state, COrvDoc& doc, COrvView* view, AppCommands app)
-    : state_(state), doc_(doc), view_(view), app_(std::move(app))
+CMainFrame::CMainFrame(const ReportState& state, COrvDoc& doc, COrvView* view, QuestMapView* map, AppCommands app)
+    : state_(state), doc_(doc), view_(view), map_(map), app_(std::move(app))
 {
     Q_INIT_RESOURCE(tallo);
     setWindowIcon(QIcon(QStringLiteral(":/tallo.svg")));
@@ -208,6 +217,9 @@ CMainFrame::CMainFrame(const ReportState& state, COrvDoc& doc, COrvView* view, A
 
 CMainFrame::~CMainFrame()
 {
+    // The dock tells of its hiding while the window goes.
+    if (mapDock_)
+        mapDock_->disconnect(this);
     // The preview's job ends through the view, which goes before it.
     ClosePreview();
     qApp->removeEventFilter(this);
@@ -222,6 +234,7 @@ bool CMainFrame::OnCreate()
     setCentralWidget(central_);
 
     CreateActions();
+    CreateMapDock();
     if (!CreateToolBar()) {
         qDebug("Failed to create toolbar");
         return false;
@@ -444,8 +457,48 @@ void CMainFrame::ClosePreview()
     UpdateCommandUI();
 }
 
+void CMainFrame::CreateMapDock()
+{
+    // The map beside the report, with its own Print...
+    mapDock_ = new QDockWidget(QStringLiteral("Quest Map"), this);
+    mapDock_->setObjectName(QStringLiteral("questmap"));
+    auto* content = new QWidget(mapDock_);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new QToolBar(content);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QAction* print = bar->addAction(QStringLiteral("Print..."));
+    connect(print, &QAction::triggered, this, [this] {
+        if (app_.OnMapPrint)
+            app_.OnMapPrint();
+    });
+    layout->addWidget(bar);
+    map_->setParent(content);
+    layout->addWidget(map_, 1);
+    mapDock_->setWidget(content);
+    addDockWidget(Qt::RightDockWidgetArea, mapDock_);
+    resizeDocks({mapDock_}, {width() * 2 / 5}, Qt::Horizontal);
+    mapDock_->setVisible(QSettings().value(kQuestMapKey, false).toBool());
+    connect(mapDock_, &QDockWidget::visibilityChanged, this, [this] { UpdateCommandUI(); });
+    // A click on a mark shows its quest in the report.
+    connect(map_, &QuestMapView::questClicked, this, [this](int quest) {
+        const auto& quests = map_->map().quests;
+        if (quest >= 0 && quest < static_cast<int>(quests.size()))
+            view_->ShowReportLine(quests[static_cast<std::size_t>(quest)].firstLine);
+    });
+}
+
+void CMainFrame::OnViewQuestMap()
+{
+    mapDock_->setVisible(mapDock_->isHidden());
+    QSettings().setValue(kQuestMapKey, !mapDock_->isHidden());
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    // The map's dock closed by its own button is remembered closed too.
+    QSettings().setValue(kQuestMapKey, !mapDock_->isHidden());
     ClosePreview();
     QMainWindow::closeEvent(event);
 }

@@ -12,6 +12,8 @@ class COrvDoc;
 class COrvView;
 class CPreviewView;
 class QAction;
+class QDockWidget;
+class QuestMapView;
 class QLabel;
 class QMenu;
 class QStackedWidget;
@@ -36,6 +38,8 @@ struct AppCommands {
     // Follow Saves: its toggle, and whether it is on.
     std::function<void()> OnViewFollowSaves;
     std::function<bool()> FollowingSaves;
+    // The quest map's Print...
+    std::function<void()> OnMapPrint;
     std::function<void()> OnAppAbout;
     std::function<void()> OnAppExit;
 };
@@ -50,8 +54,8 @@ class CMainFrame : public QMainWindow {
     Q_OBJECT
 
 public:
-    // `view` becomes the window's; the state is what the rules read.
-    CMainFrame(const ReportState& state, COrvDoc& doc, COrvView* view, AppCommands app);
+    // `view` and `map` become the window's; the state is what the rules read.
+    CMainFrame(const ReportState& state, COrvDoc& doc, COrvView* view, QuestMapView* map, AppCommands app);
     ~CMainFrame() override;
 
     // Creates the actions, menu, toolbar, status bar and the accelerators.
@@ -59,6 +63,8 @@ public:
     bool OnCreate();
 
     COrvView* view() const { return view_; }
+    QuestMapView* mapView() const { return map_; }
+    QDockWidget* mapDock() const { return mapDock_; }
     // The print preview while it is shown, else null.
     CPreviewView* preview() const { return preview_; }
 
@@ -93,6 +99,8 @@ public:
     CommandState OnUpdateViewNextPage() const;
     CommandState OnUpdateViewLastPage() const;
     CommandState OnUpdateViewPageMode() const;
+    // Quest Map: shows or hides the map beside the report, and remembers it.
+    void OnViewQuestMap();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -104,12 +112,15 @@ private:
     void CreateActions();
     bool CreateToolBar();
     bool CreateStatusBar();
+    void CreateMapDock();
     // The File menu's recent folders as the application has them now.
     void UpdateRecentFolders();
 
     const ReportState& state_;
     COrvDoc& doc_;
     COrvView* view_;
+    QuestMapView* map_;
+    QDockWidget* mapDock_ = nullptr;
     AppCommands app_;
     QStackedWidget* central_ = nullptr;
     CPreviewView* preview_ = nullptr;

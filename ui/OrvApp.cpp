@@ -28,6 +28,7 @@
 #include "ui/OrvView.h"
 #include "ui/PrintService.h"
 #include "ui/ProblemNotice.h"
+#include "ui/QuestMapView.h"
 #include "ui/SaveFollower.h"
 #include "ui/ReportContext.h"
 
@@ -104,16 +105,18 @@ bool COrvApp::InitInstance()
                                 problem_};
     doc_ = std::make_unique<COrvDoc>(context);
     auto* view = new COrvView(context, *doc_);
+    auto* map = new QuestMapView(map_, state_);
     const auto showStop = [this](const QString& text) { ShowStop(text); };
     QObject::connect(doc_.get(), &COrvDoc::stopMessage, showStop);
     QObject::connect(view, &COrvView::stopMessage, showStop);
-    frame_ = std::make_unique<CMainFrame>(state_, *doc_, view,
+    frame_ = std::make_unique<CMainFrame>(state_, *doc_, view, map,
                                           AppCommands{[this] { OnFileNew(); }, [this] { OnFileGameFolder(); },
                                                       [this] { return recent_; },
                                                       [this](int index) { OnRecentFolder(index); },
                                                       [this] { OnFilePrintSetup(); },
                                                       [this] { OnViewFollowSaves(); },
-                                                      [this] { return followingSaves(); }, [this] { OnAppAbout(); },
+                                                      [this] { return followingSaves(); },
+                                                      [this] { OnMapPrint(); }, [this] { OnAppAbout(); },
                                                       [this] { OnAppExit(); }});
     if (!frame_->OnCreate()) {
         frame_.reset();
@@ -158,7 +161,14 @@ int COrvApp::ScreenTextWidth(std::string_view text)
 
 void COrvApp::Rebuild(const RebuildPlan& plan)
 {
-    problem_ = RebuildReport(state_, folder_, plan, [this] { RecomputeMetrics(); });
+    // The map is made of the same quests, in the same build.
+    RebuildPlan withMap = plan;
+    withMap.observer = &mapObserver_;
+    problem_ = RebuildReport(state_, folder_, withMap, [this] { RecomputeMetrics(); });
+    if (problem_)
+        map_.Clear();
+    if (frame_)
+        frame_->mapView()->ModelChanged();
     // A game file that cannot be opened is said on the diagnostic output.
     if (problem_ && printBuildFailures && problem_->kind != ReportProblem::Kind::SaveFolderUnreadable) {
         std::printf("%s\n", problem_->error.Diagnostic().c_str());
@@ -324,6 +334,31 @@ void COrvApp::OnSavesSettled()
     }
     if (followReloaded)
         followReloaded();
+}
+
+void COrvApp::OnMapPrint()
+{
+    if (ProbePrintService() == PrintServiceState::Silent) {
+        ShowStop(SilentPrintServiceText());
+        return;
+    }
+    QPrinter* printer = printer_.get();
+    QPrinter fresh(QPrinter::HighResolution);
+    frame_->mapView()->Print(printer ? *printer : fresh);
+}
+
+void COrvApp::OpenSave(const std::string& suffix)
+{
+    RebuildPlan plan;
+    plan.emptyFirst = true;
+    plan.chooseSave = [this, &suffix]() -> std::optional<FileError> {
+        state_.saveSuffix = suffix;
+        state_.savePath = folder_.savePathFor(suffix);
+        return std::nullopt;
+    };
+    plan.page = 1;
+    Rebuild(plan);
+    doc_->UpdateAllViews();
 }
 
 void COrvApp::OnAppAbout()

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "core/GameFolder.h"
+#include "core/QuestMap.h"
 #include "core/ReportProblem.h"
 #include "core/ReportState.h"
 #include "layout/Metrics.h"
@@ -116,6 +117,13 @@ public:
     // Told after each reload that following the saves made; for the tests.
     std::function<void()> followReloaded;
 
+    // The quest map of the report, made with it on every rebuild.
+    const QuestMap& questMap() const { return map_; }
+    // The quest map's Print...: the print dialog on the current printer.
+    void OnMapPrint();
+    // Shows save `suffix` (as Open does, without its dialog): for tallo --map.
+    void OpenSave(const std::string& suffix);
+
     void OnAppAbout();
     void OnAppExit();
 
@@ -136,6 +144,8 @@ private:
     bool noSystemPrinter_ = false;
     std::optional<ReportProblem> problem_;
     QStringList recent_;
+    QuestMap map_;
+    QuestObserver mapObserver_ = MapObserver(map_);
     std::unique_ptr<SaveFollower> follower_;
     // Retries a reload that had to wait for a job or a dialog to end.
     std::unique_ptr<QTimer> followRetry_;

@@ -214,6 +214,25 @@ void COrvView::DrawReportPage(QPainter& painter, int first, int end, int y, bool
     painter.restore();
 }
 
+void COrvView::ShowReportLine(int line)
+{
+    ReportState& state = context_.state;
+    if (line < 0 || line >= state.lineCount)
+        return;
+    int first = 0;
+    if (state.scrollMode == 0 && state.linesPerPage > 0) {
+        state.currentPage = std::clamp(line / state.linesPerPage + 1, 1, std::max(1, state.pageCount));
+        first = PageLines(state, state.currentPage).first;
+    }
+    // The line's top below the margin and the heading, one line of the
+    // report above it still in sight.
+    const PageMetrics& metrics = context_.metrics;
+    const int logical = metrics.pageMargins.top + 2 * metrics.screenCharSize.cy +
+                        (line - first - 1) * metrics.screenTextSize.cy;
+    verticalScrollBar()->setValue(ToDevice(std::max(0, logical), viewport()->logicalDpiY()));
+    viewport()->update();
+}
+
 void COrvView::OnViewFirstPage()
 {
     ReportState& state = context_.state;

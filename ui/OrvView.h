@@ -51,6 +51,10 @@ public:
     // printed, previewed or saved.
     QString Notice() const;
 
+    // Brings report line `line` into sight: in page mode its page, with the
+    // line near the top of the view.
+    void ShowReportLine(int line);
+
     void OnViewFirstPage();
     void OnViewNextPage();
     void OnViewPreviousPage();

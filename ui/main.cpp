@@ -23,6 +23,7 @@
 #include "ui/OrvView.h"
 #include "ui/PdfTarget.h"
 #include "ui/PrintService.h"
+#include "ui/QuestMapView.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ constexpr const char* kUsage =
     "usage: tallo [--follow] [GAME_FOLDER]\n"
     "       tallo --print [GAME_FOLDER]\n"
     "       tallo --pdf FILE [--paper Letter|A4] [GAME_FOLDER]\n"
+    "       tallo --map FILE [--save SUFFIX] [GAME_FOLDER]\n"
     "\n"
     "Shows the open quests of the newest Darklands save. GAME_FOLDER holds\n"
     "darkland.lst and the save folder SAVES. Without it: the working directory when\n"
@@ -42,6 +44,9 @@ constexpr const char* kUsage =
     "  --print        print the report to the current printer and exit\n"
     "  --pdf FILE     write the printed pages to the PDF file FILE and exit\n"
     "  --paper PAPER  the paper of --pdf: Letter (the default) or A4\n"
+    "  --map FILE     write the quest map to FILE, SVG or PNG by its name's ending\n"
+    "                 (.svg, .png), and exit\n"
+    "  --save SUFFIX  the map of SAVES/DKSAVE<SUFFIX>.SAV instead of the newest save\n"
     "  --help         show this help\n"
     "  --version      show the version\n"
     "\n"
@@ -62,6 +67,9 @@ struct Options {
     bool pdf = false;
     QString pdfFile;
     QPageSize::PageSizeId paper = QPageSize::Letter;
+    bool map = false;
+    QString mapFile;
+    std::optional<QString> save;
     std::optional<QString> folder;
 };
 
@@ -102,7 +110,9 @@ Parsed ParseOptions(const QStringList& arguments)
     const QCommandLineOption print(QStringLiteral("print"));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption paper(QStringLiteral("paper"), QString(), QStringLiteral("PAPER"));
-    parser.addOptions({help, version, follow, print, pdf, paper});
+    const QCommandLineOption map(QStringLiteral("map"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption save(QStringLiteral("save"), QString(), QStringLiteral("SUFFIX"));
+    parser.addOptions({help, version, follow, print, pdf, paper, map, save});
     parser.addPositionalArgument(QStringLiteral("GAME_FOLDER"), QString());
 
     if (!parser.parse(arguments)) {
@@ -113,6 +123,10 @@ Parsed ParseOptions(const QStringList& arguments)
             return UsageError(QStringLiteral("--pdf needs a FILE"));
         if (parser.errorText().contains(QStringLiteral("'paper'")))
             return UsageError(QStringLiteral("--paper needs Letter or A4"));
+        if (parser.errorText().contains(QStringLiteral("'map'")))
+            return UsageError(QStringLiteral("--map needs a FILE"));
+        if (parser.errorText().contains(QStringLiteral("'save'")))
+            return UsageError(QStringLiteral("--save needs a SUFFIX"));
         return UsageError(parser.errorText());
     }
     if (parser.isSet(help)) {
@@ -141,6 +155,17 @@ Parsed ParseOptions(const QStringList& arguments)
         if (!options.pdf)
             return UsageError(QStringLiteral("--paper goes with --pdf"));
     }
+    options.map = parser.isSet(map);
+    if (options.map) {
+        options.mapFile = parser.values(map).constLast();
+        if (!IsMapFileName(options.mapFile))
+            return UsageError(QStringLiteral("--map needs a FILE ending in .svg or .png"));
+    }
+    if (parser.isSet(save)) {
+        options.save = parser.values(save).constLast();
+        if (!options.map)
+            return UsageError(QStringLiteral("--save goes with --map"));
+    }
     const QStringList folders = parser.positionalArguments();
     if (folders.size() > 1)
         return UsageError(QStringLiteral("more than one GAME_FOLDER given"));
@@ -148,8 +173,10 @@ Parsed ParseOptions(const QStringList& arguments)
         options.folder = folders.front();
     if (options.print && options.pdf)
         return UsageError(QStringLiteral("--print and --pdf exclude each other"));
-    if (options.follow && (options.print || options.pdf))
-        return UsageError(QStringLiteral("--follow goes with the window, not with --print or --pdf"));
+    if (options.map && (options.print || options.pdf))
+        return UsageError(QStringLiteral("--map excludes --print and --pdf"));
+    if (options.follow && (options.print || options.pdf || options.map))
+        return UsageError(QStringLiteral("--follow goes with the window, not with --print, --pdf or --map"));
     return Parsed{options, std::nullopt};
 }
 
@@ -233,6 +260,39 @@ int PrintWithoutWindow(COrvApp& app, const Options& options)
     return app.ExitInstance();
 }
 
+// Writes the quest map to the file without a window. Returns the exit
+// status.
+int WriteMapWithoutWindow(COrvApp& app, const Options& options)
+{
+    const QString& file = options.mapFile;
+    if (auto error = CheckWriteTarget(CorePath(file), app.folder())) {
+        Fail(CannotWrite(file, FromCore(error->message)));
+        return 1;
+    }
+    // No printer is asked for: the map needs none, and a print service that
+    // does not answer would hold the start. A PDF writer stands in for the
+    // page metrics, and is never written.
+    app.setPrinter(MakePdfPrinter(QString(), QPageSize::A4));
+    app.stopMessageHook = [](const QString& text) { Fail(text); };
+    app.printBuildFailures = false;
+    if (!app.InitInstance())
+        return 1;
+    if (options.save)
+        app.OpenSave(CorePath(*options.save));
+    if (const auto& problem = app.reportProblem()) {
+        Fail(FromCore(problem->Text(app.folder())));
+        return 1;
+    }
+    const std::string& title = app.state().reportTitle;
+    const QByteArray bytes =
+        MapFileBytes(app.questMap(), file, QString::fromLatin1(title.data(), static_cast<qsizetype>(title.size())));
+    if (auto error = WriteFileSafely(CorePath(file), app.folder(), std::string_view(bytes.constData(), bytes.size()))) {
+        Fail(CannotWrite(file, FromCore(error->message)));
+        return 1;
+    }
+    return app.ExitInstance();
+}
+
 // Quits the program once the widget it watches has been painted.
 class QuitAfterFirstPaint : public QObject {
 protected:
@@ -270,6 +330,8 @@ int main(int argc, char** argv)
     COrvApp app{GameFolder(StartupGameFolder(options))};
     if (options.print || options.pdf)
         return PrintWithoutWindow(app, options);
+    if (options.map)
+        return WriteMapWithoutWindow(app, options);
 
     if (!display) {
         Fail(QStringLiteral("no display to show the window on; --pdf FILE writes the report to a PDF file"));

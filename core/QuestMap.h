@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/QuestRecord.h"
+#include "core/ReportBuilder.h"
+
+// The places and open quests of a save, as the quest map draws them: made
+// while the report is built, from the same quest records, so that every
+// quest of the report is one quest of the map.
+//
+// Coordinates are the save's: x grows to the east, y to the south.
+struct MapPlace {
+    int index = 0;
+    std::string name;  // the game's bytes
+    int x = 0;
+    int y = 0;
+    bool town = false;
+};
+
+struct MapQuest {
+    QuestKind kind = QuestKind::DeliverItem;
+    int destination = 0;
+    int delivery = -1;  // a deliver quest's delivery place; -1 for the other kinds
+    bool noLimit = false;
+    QuestDate date;      // the deadline, or with noLimit the day it runs from
+    int firstLine = 0;   // its lines in the report's ReportLines
+    int lineCount = 0;
+};
+
+class QuestMap {
+public:
+    // The game's world map spans about 0 to 327 in x and 0 to 931 in y; a
+    // place beyond it by more than half that is left out of the map, so
+    // that one stray value cannot shrink the rest to nothing.
+    static bool InRange(int x, int y);
+
+    void Clear();
+    // The place of that index when it is on the map; else null.
+    const MapPlace* Place(int index) const;
+
+    // The towns with coordinates in range, then the other places the quests
+    // lead to, in the order the quests name them.
+    std::vector<MapPlace> places;
+    // Every open quest of the report, in its order; a quest whose
+    // destination is not on the map has no mark.
+    std::vector<MapQuest> quests;
+    // How many places the map leaves out: towns and quest places with
+    // coordinates out of range, or none at all (beyond the place table).
+    int leftOut = 0;
+
+private:
+    friend class QuestMapFiller;
+    std::unordered_map<int, std::size_t> at_;
+    std::unordered_map<int, bool> seen_;  // every place looked at, on the map or not
+};
+
+// What fills `map` during a build of the report; `map` must outlive it.
+QuestObserver MapObserver(QuestMap& map);

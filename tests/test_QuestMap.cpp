@@ -1,0 +1,454 @@
+// The quest map: places where their coordinates put them (x east, y south),
+// one mark per quest of its kind, places off the map counted and left out,
+// the map following the report, a click on a mark moving the report to its
+// quest, zoom and pan, printing, and tallo --map writing SVG and PNG by the
+// file rule. HOME and the configuration folder are the test's own.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include <QAction>
+#include <QDockWidget>
+#include <QImage>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "PdfText.h"
+#include "Process.h"
+#include "TestRows.h"
+#include "UiTestFolder.h"
+#include "ui/CommandIds.h"
+#include "ui/OrvView.h"
+#include "ui/QuestMapView.h"
+
+namespace {
+
+QTemporaryDir* g_home = nullptr;
+
+// 100 places: town 0 "Burg" at (100, 500) and town 1 "Dorf" at (250, 500);
+// the other towns in a row along the south edge; site 92 "Turm" 50 north of
+// Burg, site 93 "Fern" far outside the map, site 94 "Hof" east of Dorf.
+SaveBuilder MapSave()
+{
+    SaveBuilder save;
+    save.texts("Hans", "Auf Reisen").date(1410, 0, 1, 8);
+    for (int i = 0; i < 100; ++i) {
+        PlaceSpec place{(i < 92 ? "Stadt" : "Ort") + std::to_string(i), static_cast<std::int16_t>(3 * i),
+                        static_cast<std::int16_t>(900)};
+        if (i == 0)
+            place = {"Burg", 100, 500};
+        else if (i == 1)
+            place = {"Dorf", 250, 500};
+        else if (i == 92)
+            place = {"Turm", 100, 450};
+        else if (i == 93)
+            place = {"Fern", -30000, 5};
+        else if (i == 94)
+            place = {"Hof", 280, 500};
+        save.place(place);
+    }
+    return save;
+}
+
+// The quests: a Raubritter quest to Turm, a return quest to Burg, two
+// deliver quests from Hof to Burg and one from Turm to Dorf; then one to Fern
+// and one to place 500, which lies beyond the places of the save.
+SaveBuilder MapQuests()
+{
+    SaveBuilder save = MapSave();
+    save.event(RaubritterQuest(10, 92, 1411, 0, 1))
+        .event(ReturnQuest(0, 1, 0, 1411, 5, 6))
+        .event(DeliverQuest(0, 2, 94, 0))
+        .event(DeliverQuest(7, 3, 94, 0))
+        .event(DeliverQuest(4, 4, 92, 1))
+        .event(RaubritterQuest(10, 93, 1412, 0, 1))
+        .event(ReturnQuest(0, 1, 500, 1411, 5, 6));
+    return save;
+}
+
+// The map drawn into an image of its own, fitting every quest.
+struct Drawn {
+    QImage image{600, 600, QImage::Format_RGB32};
+    std::unique_ptr<MapPainter> painter;
+    std::vector<MapMark> marks;
+
+    explicit Drawn(const QuestMap& map)
+    {
+        image.fill(Qt::white);
+        painter = std::make_unique<MapPainter>(map, MapPainter::FitAll(map), QRectF(0, 0, 600, 600));
+        QPainter p(&image);
+        marks = painter->Draw(p, QFont());
+    }
+    QColor at(QPointF point) const { return image.pixelColor(point.toPoint()); }
+};
+
+QPointF ViewOf(const Drawn& drawn, const QuestMap& map, int place)
+{
+    const MapPlace* p = map.Place(place);
+    return p ? drawn.painter->ToView(p->x, p->y) : QPointF(-1, -1);
+}
+
+bool IsDark(const QColor& colour)
+{
+    return colour.red() < 120 && colour.green() < 120 && colour.blue() < 120;
+}
+
+std::unique_ptr<QPrinter> PdfPrinter(const QString& path)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    return printer;
+}
+
+} // namespace
+
+class TestQuestMap : public QObject {
+    Q_OBJECT
+
+public:
+    static void initMain()
+    {
+        g_home = new QTemporaryDir;
+        qputenv("HOME", QFile::encodeName(g_home->path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(g_home->filePath(QStringLiteral("config"))));
+    }
+
+private slots:
+    void init() { QSettings().clear(); }
+    void cleanupTestCase()
+    {
+        delete g_home;
+        g_home = nullptr;
+    }
+
+    void placesLieWhereTheirCoordinatesPutThem();
+    void eachQuestGivesOneMarkOfItsKind();
+    void placesOffTheMapAreCountedAndLeftOut();
+    void theMapFollowsTheReport();
+    void aClickOnAMarkShowsItsQuest_data();
+    void aClickOnAMarkShowsItsQuest();
+    void zoomAndPan();
+    void printsFromTheMapWindow();
+    void shownOrHiddenAcrossRuns();
+    void mapFileIsSvgOrPng_data();
+    void mapFileIsSvgOrPng();
+    void mapFileFollowsTheFileRule();
+};
+
+void TestQuestMap::placesLieWhereTheirCoordinatesPutThem()
+{
+    UiGame game;
+    game.writeSave("1", MapQuests(), 10);
+    game.start();
+    const QuestMap& map = game.app->questMap();
+    // The report calls Turm north of Burg: on the map it lies above it.
+    const std::vector<std::string>& lines = game.state().ReportLines;
+    QVERIFY(std::find(lines.begin(), lines.end(), "Raubritter Quest (Mayor) - go to - Turm (N of Burg) by 1411/01/01") !=
+            lines.end());
+    const Drawn drawn(map);
+    const QPointF burg = ViewOf(drawn, map, 0);
+    const QPointF turm = ViewOf(drawn, map, 92);
+    const QPointF dorf = ViewOf(drawn, map, 1);
+    QCOMPARE(turm.x(), burg.x());
+    QVERIFY(turm.y() < burg.y());
+    // Dorf lies east of Burg, at the distance the coordinates say.
+    QCOMPARE(dorf.y(), burg.y());
+    QVERIFY(qAbs((dorf.x() - burg.x()) - 3 * (burg.y() - turm.y())) < 0.01);
+    // A town is a dark dot where it lies.
+    QVERIFY(IsDark(drawn.at(burg)));
+    QVERIFY(IsDark(drawn.at(dorf)));
+}
+
+void TestQuestMap::eachQuestGivesOneMarkOfItsKind()
+{
+    UiGame game;
+    game.writeSave("1", MapQuests(), 10);
+    game.start();
+    const QuestMap& map = game.app->questMap();
+    QCOMPARE(map.quests.size(), std::size_t(7));
+    const Drawn drawn(map);
+    // Five quests lead to places on the map; each has one mark, of its kind,
+    // at its destination, none on top of another.
+    QCOMPARE(drawn.marks.size(), std::size_t(5));
+    std::map<QuestKind, int> kinds;
+    for (const MapMark& mark : drawn.marks) {
+        const MapQuest& quest = map.quests[static_cast<std::size_t>(mark.quest)];
+        QCOMPARE(mark.kind, quest.kind);
+        ++kinds[mark.kind];
+        const QPointF at = ViewOf(drawn, map, quest.destination);
+        QVERIFY2(QLineF(mark.rect.center(), at).length() < 45, qPrintable(QString::number(mark.quest)));
+        // The mark is drawn in its kind's colour: neither paper nor ink.
+        const QColor colour = drawn.at(mark.rect.center());
+        QVERIFY(colour != drawn.at(QPointF(590, 590)) && !IsDark(colour));
+        for (const MapMark& other : drawn.marks)
+            QVERIFY(&other == &mark || !other.rect.intersects(mark.rect));
+    }
+    QCOMPARE(kinds[QuestKind::DeliverItem], 3);
+    QCOMPARE(kinds[QuestKind::ReturnItem], 1);
+    QCOMPARE(kinds[QuestKind::Raubritter], 1);
+    // A mark's tooltip is its quest's report lines.
+    QuestMapView view(map, game.state());
+    for (const MapMark& mark : drawn.marks) {
+        const MapQuest& quest = map.quests[static_cast<std::size_t>(mark.quest)];
+        QCOMPARE(view.QuestLines(mark.quest).split(QLatin1Char('\n')).size(), quest.lineCount);
+        QCOMPARE(view.QuestLines(mark.quest).split(QLatin1Char('\n')).front(),
+                 QString::fromLatin1(game.state().ReportLines[static_cast<std::size_t>(quest.firstLine)]));
+    }
+}
+
+void TestQuestMap::placesOffTheMapAreCountedAndLeftOut()
+{
+    UiGame game;
+    game.writeSave("1", MapQuests(), 10);
+    game.start();
+    const QuestMap& map = game.app->questMap();
+    // Fern lies far outside the map, place 500 has no coordinates at all.
+    QCOMPARE(map.leftOut, 2);
+    QVERIFY(!map.Place(93));
+    QVERIFY(!map.Place(500));
+    // They do not stretch the view: it spans the places that are on it.
+    const QRectF world = MapPainter::FitAll(map);
+    QVERIFY2(world.width() < 400 && world.left() > 0, qPrintable(QStringLiteral("%1").arg(world.left())));
+    // Every quest is still a quest of the map, in the report's order.
+    QCOMPARE(map.quests.size(), std::size_t(7));
+    QCOMPARE(map.quests[5].destination, 93);
+}
+
+void TestQuestMap::theMapFollowsTheReport()
+{
+    UiGame game;
+    game.writeSave("1", MapQuests(), 10);
+    game.start();
+    QCOMPARE(game.app->questMap().quests.size(), std::size_t(7));
+    // New reads the newest save; the map is made of it too.
+    game.writeSave("2", MapSave().event(ReturnQuest(0, 1, 1, 1411, 5, 6)), 20);
+    game.frame().action(ID_FILE_NEW)->trigger();
+    QCOMPARE(game.app->questMap().quests.size(), std::size_t(1));
+    QCOMPARE(game.app->questMap().quests[0].destination, 1);
+    // A mode change lays the lines out again; the map's lines follow.
+    game.frame().action(ID_VIEW_PAGEMODE)->trigger();
+    const MapQuest& quest = game.app->questMap().quests[0];
+    QCOMPARE(QString::fromLatin1(game.state().ReportLines[static_cast<std::size_t>(quest.firstLine)]),
+             QStringLiteral("Return Item1 to Merchant at Dorf by 1411/06/06"));
+    // A report that cannot be built leaves an empty map.
+    std::filesystem::remove(game.folder.path("darkland.lst"));
+    game.frame().action(ID_FILE_NEW)->trigger();
+    QVERIFY(game.app->questMap().quests.empty());
+    QVERIFY(game.app->questMap().places.empty());
+}
+
+void TestQuestMap::aClickOnAMarkShowsItsQuest_data()
+{
+    QTest::addColumn<bool>("pageMode");
+    QTest::newRow("page mode") << true;
+    QTest::newRow("scroll mode") << false;
+}
+
+void TestQuestMap::aClickOnAMarkShowsItsQuest()
+{
+    QFETCH(bool, pageMode);
+    // Thirty quests at Burg ahead of one at Dorf: in page mode (three quests
+    // of a line and a separator a page) the one at Dorf is on page 11; in
+    // scroll mode far below the window's height.
+    SaveBuilder save = MapSave();
+    for (int i = 0; i < 30; ++i)
+        save.event(ReturnQuest(0, 1, 0, 1411, 5, 6));
+    save.event(ReturnQuest(7, 2, 1, 1411, 5, 6));
+    UiGame game;
+    game.writeSave("1", save, 10);
+    game.start();
+    CMainFrame& frame = game.frame();
+    if (pageMode)
+        frame.action(ID_VIEW_PAGEMODE)->trigger();
+    frame.resize(900, 500);
+    frame.action(ID_VIEW_QUEST_MAP)->trigger();
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QuestMapView* view = frame.mapView();
+    QVERIFY(view->isVisible());
+    view->grab();  // draws it, and so its marks
+
+    const auto mark = std::find_if(view->marks().begin(), view->marks().end(), [&](const MapMark& m) {
+        return game.app->questMap().quests[static_cast<std::size_t>(m.quest)].destination == 1;
+    });
+    QVERIFY(mark != view->marks().end());
+    QCOMPARE(mark->quest, 30);
+    QCOMPARE(frame.view()->verticalScrollBar()->value(), 0);
+    QTest::mouseClick(view, Qt::LeftButton, {}, mark->rect.center().toPoint());
+
+    const int line = game.app->questMap().quests[30].firstLine;
+    QCOMPARE(QString::fromLatin1(game.state().ReportLines[static_cast<std::size_t>(line)]),
+             QStringLiteral("Return Item2 to Hanseatic League at Dorf by 1411/06/06"));
+    if (pageMode)
+        QCOMPARE(game.state().currentPage, 11);
+    else
+        QVERIFY(frame.view()->verticalScrollBar()->value() > frame.view()->viewport()->height());
+}
+
+void TestQuestMap::zoomAndPan()
+{
+    UiGame game;
+    game.writeSave("1", MapQuests(), 10);
+    game.start();
+    QuestMapView view(game.app->questMap(), game.state());
+    view.resize(400, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const double fitted = view.painter().scale();
+    // Ctrl+plus zooms in around the middle, Ctrl+minus out again.
+    QTest::keyClick(&view, Qt::Key_Plus, Qt::ControlModifier);
+    QVERIFY(view.painter().scale() > fitted * 1.2);
+    const QPointF middle = view.painter().ToWorld(QPointF(200, 200));
+    QTest::keyClick(&view, Qt::Key_Minus, Qt::ControlModifier);
+    QVERIFY(qAbs(view.painter().scale() - fitted) < fitted * 0.01);
+    // Dragging moves the map with the pointer.
+    const QPointF before = view.painter().ToView(middle.x(), middle.y());
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(200, 200));
+    QMouseEvent move(QEvent::MouseMove, QPointF(260, 230), view.mapToGlobal(QPointF(260, 230)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&view, &move);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(260, 230));
+    const QPointF after = view.painter().ToView(middle.x(), middle.y());
+    QVERIFY(qAbs(after.x() - before.x() - 60) < 0.5 && qAbs(after.y() - before.y() - 30) < 0.5);
+    // A change of the report keeps the view the user chose; FitAll fits again.
+    view.ModelChanged();
+    QVERIFY(qAbs(view.painter().ToView(middle.x(), middle.y()).x() - after.x()) < 0.5);
+    view.FitAll();
+    QVERIFY(qAbs(view.painter().scale() - fitted) < fitted * 0.01);
+}
+
+void TestQuestMap::printsFromTheMapWindow()
+{
+    UiGame game;
+    game.writeSave("1", MapQuests(), 10);
+    game.start();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("map.pdf"));
+    game.app->setPrinter(PdfPrinter(pdf));
+    int dialogs = 0;
+    game.frame().mapView()->runPrintDialog = [&dialogs](QPrintDialog&) {
+        ++dialogs;
+        return int(QDialog::Accepted);
+    };
+    game.app->OnMapPrint();
+    QCOMPARE(dialogs, 1);
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    if (!HavePdfToText())
+        QSKIP("pdftotext (poppler-utils) is needed to read the printed page");
+    const QStringList pages = PdfPageTexts(pdf);
+    QCOMPARE(pages.size(), 1);
+    QVERIFY2(pages[0].contains(QStringLiteral("Turm")) && pages[0].contains(QStringLiteral("Raubritter")),
+             qPrintable(pages[0]));
+}
+
+void TestQuestMap::shownOrHiddenAcrossRuns()
+{
+    {
+        UiGame game;
+        game.writeSave("1", MapQuests(), 10);
+        game.start();
+        QVERIFY(game.frame().mapDock()->isHidden());
+        QVERIFY(!game.frame().action(ID_VIEW_QUEST_MAP)->isChecked());
+        game.frame().action(ID_VIEW_QUEST_MAP)->trigger();
+        QVERIFY(!game.frame().mapDock()->isHidden());
+        QVERIFY(game.frame().action(ID_VIEW_QUEST_MAP)->isChecked());
+    }
+    UiGame next;
+    next.writeSave("1", MapQuests(), 10);
+    next.start();
+    QVERIFY(!next.frame().mapDock()->isHidden());
+    next.frame().action(ID_VIEW_QUEST_MAP)->trigger();
+    QCOMPARE(QSettings().value(QStringLiteral("Settings/QuestMap")).toBool(), false);
+}
+
+void TestQuestMap::mapFileIsSvgOrPng_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("save");  // of the report the map is of
+    QTest::newRow("svg") << QStringLiteral("quests.svg") << QStringList() << QStringLiteral("DKSAVE2.SAV");
+    QTest::newRow("png in capitals") << QStringLiteral("QUESTS.PNG") << QStringList() << QStringLiteral("DKSAVE2.SAV");
+    QTest::newRow("svg of an older save") << QStringLiteral("old.svg")
+                                          << QStringList{QStringLiteral("--save"), QStringLiteral("1")}
+                                          << QStringLiteral("DKSAVE1.SAV");
+}
+
+void TestQuestMap::mapFileIsSvgOrPng()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, options);
+    QFETCH(QString, save);
+    TempGameFolder game;
+    game.writeItems(NumberedItems(8));
+    game.writeSave("SAVES/DKSAVE1.SAV", MapQuests());
+    game.writeSave("SAVES/DKSAVE2.SAV", MapSave().event(ReturnQuest(0, 1, 1, 1411, 5, 6)));
+    game.setModified("SAVES/DKSAVE1.SAV", 1577836800LL * 1000000000LL);
+    QTemporaryDir out;
+    const QString file = out.filePath(name);
+    std::vector<std::string> args{"--map", file.toStdString()};
+    for (const QString& option : options)
+        args.push_back(option.toStdString());
+    args.push_back(game.root());
+    ProcessOptions run;
+    run.withoutDisplay = true;
+    run.environment = {{"CUPS_SERVER", "/nonexistent/tallo-no-cups.sock"}};
+    const ProcessResult result = RunProcess(TALLO_BINARY, args, run);
+    QVERIFY2(result.status == 0, result.err.c_str());
+
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    if (name.endsWith(QLatin1String("svg"))) {
+        QSvgRenderer svg(bytes);
+        QVERIFY(svg.isValid());
+        QVERIFY(svg.defaultSize().width() > 0);
+        // Named after its report.
+        QVERIFY2(bytes.contains((QStringLiteral("Quests for ") + save).toLatin1()), bytes.left(400).constData());
+    } else {
+        QImage image;
+        QVERIFY(image.loadFromData(bytes, "PNG"));
+        QCOMPARE(image.width(), 1200);
+    }
+}
+
+// Failures as for --pdf: nothing written, the reason on standard error,
+// exit status 1; a name of another kind is a usage error.
+void TestQuestMap::mapFileFollowsTheFileRule()
+{
+    TempGameFolder game;
+    game.writeItems(NumberedItems(8));
+    game.writeSave("SAVES/DKSAVE1.SAV", MapQuests());
+    TempGameFolder empty;
+    struct Case {
+        std::string file;
+        std::string folder;
+        int status;
+        std::string says;
+    };
+    const Case cases[] = {
+        {game.path("SAVES/map.png"), game.root(), 1, "cannot write " + game.path("SAVES/map.png")},
+        {game.path("missing/map.svg"), game.root(), 1, "cannot write " + game.path("missing/map.svg")},
+        {empty.path("map.svg"), empty.root(), 1, "no Darklands game here"},
+        {game.path("map.jpg"), game.root(), 2, "--map needs a FILE ending in .svg or .png"},
+    };
+    for (const Case& c : cases) {
+        ProcessOptions run;
+        run.withoutDisplay = true;
+        run.environment = {{"CUPS_SERVER", "/nonexistent/tallo-no-cups.sock"}};
+        const ProcessResult result = RunProcess(TALLO_BINARY, {"--map", c.file, c.folder}, run);
+        QCOMPARE(result.status, c.status);
+        QVERIFY2(result.err.find(c.says) != std::string::npos, result.err.c_str());
+        QVERIFY(!std::filesystem::exists(c.file));
+    }
+}
+
+QTEST_MAIN(TestQuestMap)
+#include "test_QuestMap.moc"
