@@ -263,22 +263,28 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font) cons
         const QPointF c = ToView(place.x, place.y);
         return QRectF(c.x() - kTownDot, c.y() - kTownDot, 2 * kTownDot, 2 * kTownDot);
     };
-    // The marks of a place, as one rectangle.
+    // The marks of a place with its dot, as one rectangle: its name goes
+    // beside them all.
     std::unordered_map<int, QRectF> marksAt;
     for (const MapMark& mark : marks)
         marksAt[map_.quests[static_cast<std::size_t>(mark.quest)].destination] |= mark.rect;
     for (const MapPlace& place : map_.places) {
+        if (marksAt.count(place.index))
+            marksAt[place.index] |= dotOf(place);
+    }
+    for (const MapPlace& place : map_.places) {
         if (!place.town && marksAt.count(place.index))
             label(Latin1(place.name), marksAt[place.index], Qt::black);
     }
+    for (const MapPlace& place : map_.places) {
+        if (place.town && questTown.count(place.index))
+            label(Latin1(place.name), marksAt.count(place.index) ? marksAt[place.index] : dotOf(place), Qt::black);
+    }
     for (const MapMark& mark : marks)
         label(DeadlineText(map_.quests[static_cast<std::size_t>(mark.quest)]), mark.rect, ColourOf(mark.kind).darker(130));
-    for (const bool withQuests : {true, false}) {
-        for (const MapPlace& place : map_.places) {
-            if (place.town && questTown.count(place.index) == static_cast<std::size_t>(withQuests))
-                label(Latin1(place.name), marksAt.count(place.index) ? marksAt[place.index] : dotOf(place),
-                      withQuests ? Qt::black : kLand);
-        }
+    for (const MapPlace& place : map_.places) {
+        if (place.town && !questTown.count(place.index))
+            label(Latin1(place.name), dotOf(place), kLand);
     }
 
     // The legend.
