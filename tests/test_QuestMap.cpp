@@ -132,6 +132,7 @@ private slots:
     void placesLieWhereTheirCoordinatesPutThem();
     void eachQuestGivesOneMarkOfItsKind();
     void placesOffTheMapAreCountedAndLeftOut();
+    void labelsNeverOverlap();
     void theMapFollowsTheReport();
     void aClickOnAMarkShowsItsQuest_data();
     void aClickOnAMarkShowsItsQuest();
@@ -220,6 +221,39 @@ void TestQuestMap::placesOffTheMapAreCountedAndLeftOut()
     // Every quest is still a quest of the map, in the report's order.
     QCOMPARE(map.quests.size(), std::size_t(7));
     QCOMPARE(map.quests[5].destination, 93);
+}
+
+void TestQuestMap::labelsNeverOverlap()
+{
+    // The 90 towns of the south edge stand 3 apart: far too close for all
+    // their names. A quest to one of them and one to a site among them.
+    SaveBuilder save = MapSave();
+    save.event(ReturnQuest(0, 1, 40, 1411, 5, 6)).event(RaubritterQuest(10, 95, 1411, 0, 1));
+    UiGame game;
+    game.writeSave("1", save, 10);
+    game.start();
+    QImage image(600, 600, QImage::Format_RGB32);
+    QPainter painter(&image);
+    const QuestMap& map = game.app->questMap();
+    // The whole south edge in view.
+    const MapPainter drawing(map, QRectF(0, 850, 300, 100), QRectF(0, 0, 600, 600));
+    std::vector<MapPainter::Label> labels;
+    drawing.Draw(painter, QFont(), &labels);
+    QStringList texts;
+    for (const auto& label : labels) {
+        texts << label.text;
+        for (const auto& other : labels)
+            QVERIFY2(&other == &label || !other.rect.intersects(label.rect),
+                     qPrintable(label.text + QStringLiteral(" / ") + other.text));
+    }
+    // The quest site and the quest's town keep their names; towns without
+    // quests give way.
+    QVERIFY2(texts.contains(QStringLiteral("Ort95")), qPrintable(texts.join(QLatin1Char(','))));
+    QVERIFY(texts.contains(QStringLiteral("Stadt40")));
+    int towns = 0;
+    for (const QString& text : texts)
+        towns += text.startsWith(QLatin1String("Stadt"));
+    QVERIFY(towns > 2 && towns < 85);
 }
 
 void TestQuestMap::theMapFollowsTheReport()

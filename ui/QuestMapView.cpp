@@ -169,7 +169,7 @@ QPointF MapPainter::ToWorld(const QPointF& view) const
     return (view - offset_) / scale_;
 }
 
-std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font) const
+std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std::vector<Label>* labels) const
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -256,6 +256,8 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font) cons
             placer.Take(rect);
             painter.setPen(colour);
             painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
+            if (labels)
+                labels->push_back(Label{text, rect});
             return;
         }
     };

@@ -44,8 +44,14 @@ public:
     QPointF ToWorld(const QPointF& view) const;
     double scale() const { return scale_; }
 
-    // Draws in `font`; returns every quest mark drawn.
-    std::vector<MapMark> Draw(QPainter& painter, const QFont& font) const;
+    // A label drawn: its text and where.
+    struct Label {
+        QString text;
+        QRectF rect;
+    };
+    // Draws in `font`; returns every quest mark drawn, and with `labels`
+    // gives the labels drawn.
+    std::vector<MapMark> Draw(QPainter& painter, const QFont& font, std::vector<Label>* labels = nullptr) const;
 
 private:
     const QuestMap& map_;
