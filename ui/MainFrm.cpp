@@ -486,6 +486,7 @@ void CMainFrame::CreateMapDock()
         const auto& quests = map_->map().quests;
         if (quest >= 0 && quest < static_cast<int>(quests.size()))
             view_->ShowReportLine(quests[static_cast<std::size_t>(quest)].firstLine);
+        UpdateCommandUI();
     });
 }
 

@@ -344,7 +344,8 @@ void COrvApp::OnMapPrint()
     }
     QPrinter* printer = printer_.get();
     QPrinter fresh(QPrinter::HighResolution);
-    frame_->mapView()->Print(printer ? *printer : fresh);
+    if (!frame_->mapView()->Print(printer ? *printer : fresh))
+        ShowStop(QStringLiteral("Could not start print job."));
 }
 
 void COrvApp::OpenSave(const std::string& suffix)

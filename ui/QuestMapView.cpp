@@ -433,19 +433,19 @@ QString QuestMapView::QuestLines(int quest) const
     return lines.join(QLatin1Char('\n'));
 }
 
-void QuestMapView::Print(QPrinter& printer)
+bool QuestMapView::Print(QPrinter& printer)
 {
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Print"));
     const int result = runPrintDialog ? runPrintDialog(dialog) : dialog.exec();
     if (result != QDialog::Accepted)
-        return;
+        return true;
     QPainter painter;
     if (!painter.begin(&printer))
-        return;
+        return false;
     const QRectF page(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
     MapPainter(map_, world_, page).Draw(painter, font());
-    painter.end();
+    return painter.end();
 }
 
 bool QuestMapView::event(QEvent* event)

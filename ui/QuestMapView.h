@@ -93,9 +93,10 @@ public:
     // The tooltip of a quest: its report lines.
     QString QuestLines(int quest) const;
 
-    // Prints the map, fitted to the page, after the print dialog on
-    // `printer`. Replaced by the tests: the dialog's run.
-    void Print(QPrinter& printer);
+    // Prints the map as it is shown, fitted to the page, after the print
+    // dialog on `printer`. False when the printer would not start; true
+    // when printed or cancelled. Replaced by the tests: the dialog's run.
+    bool Print(QPrinter& printer);
     std::function<int(QPrintDialog&)> runPrintDialog;
 
 signals:
