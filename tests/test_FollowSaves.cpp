@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "OwnHome.h"
 #include "TestRows.h"
 #include "UiTestFolder.h"
 #include "ui/CommandIds.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-QTemporaryDir* g_home = nullptr;
 constexpr int kSettle = 80;  // milliseconds
 
 QString Title(const ReportState& state)
@@ -70,12 +70,7 @@ class TestFollowSaves : public QObject {
     Q_OBJECT
 
 public:
-    static void initMain()
-    {
-        g_home = new QTemporaryDir;
-        qputenv("HOME", QFile::encodeName(g_home->path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(g_home->filePath(QStringLiteral("config"))));
-    }
+    static void initMain() { UseOwnHome(); }
 
 private slots:
     void init()
@@ -83,11 +78,6 @@ private slots:
         QSettings settings;
         settings.clear();
         settings.setValue(QStringLiteral("Settings/FollowSettleMilliseconds"), kSettle);
-    }
-    void cleanupTestCase()
-    {
-        delete g_home;
-        g_home = nullptr;
     }
 
     void offNothingHappens();

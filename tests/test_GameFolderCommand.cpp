@@ -20,6 +20,7 @@
 
 #include "PdfText.h"
 #include "Process.h"
+#include "OwnHome.h"
 #include "TestRows.h"
 #include "UiTestFolder.h"
 #include "core/ReportPrinter.h"
@@ -28,8 +29,6 @@
 #include "ui/OrvView.h"
 
 namespace {
-
-QTemporaryDir* g_home = nullptr;
 
 QString Clean(const std::string& path)
 {
@@ -78,21 +77,10 @@ class TestGameFolderCommand : public QObject {
     Q_OBJECT
 
 public:
-    static void initMain()
-    {
-        // Before anything asks Qt where the settings live.
-        g_home = new QTemporaryDir;
-        qputenv("HOME", QFile::encodeName(g_home->path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(g_home->filePath(QStringLiteral("config"))));
-    }
+    static void initMain() { UseOwnHome(); }
 
 private slots:
     void init() { QSettings().clear(); }
-    void cleanupTestCase()
-    {
-        delete g_home;
-        g_home = nullptr;
-    }
 
     void gameFolderChoice_data();
     void gameFolderChoice();

@@ -22,6 +22,7 @@
 
 #include "PdfText.h"
 #include "Process.h"
+#include "OwnHome.h"
 #include "TestRows.h"
 #include "UiTestFolder.h"
 #include "ui/CommandIds.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-QTemporaryDir* g_home = nullptr;
 
 // 100 places: town 0 "Burg" at (100, 500) and town 1 "Dorf" at (250, 500);
 // the other towns in a row along the south edge; site 92 "Turm" 50 north of
@@ -114,20 +114,10 @@ class TestQuestMap : public QObject {
     Q_OBJECT
 
 public:
-    static void initMain()
-    {
-        g_home = new QTemporaryDir;
-        qputenv("HOME", QFile::encodeName(g_home->path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(g_home->filePath(QStringLiteral("config"))));
-    }
+    static void initMain() { UseOwnHome(); }
 
 private slots:
     void init() { QSettings().clear(); }
-    void cleanupTestCase()
-    {
-        delete g_home;
-        g_home = nullptr;
-    }
 
     void placesLieWhereTheirCoordinatesPutThem();
     void eachQuestGivesOneMarkOfItsKind();

@@ -31,6 +31,9 @@ for tool in Xvfb xwininfo xprop import identify; do
 done
 
 work=$(mktemp -d)
+# Settings of the run's own, so that the picture is the same whatever the
+# user's settings show (the quest map, Follow Saves).
+export XDG_CONFIG_HOME=$work/config
 xvfb_pid=
 tallo_pid=
 cleanup() {
