@@ -77,17 +77,17 @@ std::string Dump(const Json& document)
 
 } // namespace
 
-struct QuestsJson::Parts {
+struct QuestsJson::State {
     SaveHeader header;
     Json quests = Json::array();
 };
 
-QuestsJson::QuestsJson() : parts_(std::make_unique<Parts>()) {}
+QuestsJson::QuestsJson() : state_(std::make_unique<State>()) {}
 QuestsJson::~QuestsJson() = default;
 
 void QuestsJson::Header(const SaveHeader& header)
 {
-    parts_->header = header;
+    state_->header = header;
 }
 
 void QuestsJson::Add(const QuestRecord& quest)
@@ -118,7 +118,7 @@ void QuestsJson::Add(const QuestRecord& quest)
     record["deadline"] = quest.noLimit ? Json(nullptr) : Date(quest.date);
     record["noLimitFrom"] = quest.noLimit ? Date(quest.date) : Json(nullptr);
     record["lines"] = std::move(lines);
-    parts_->quests.push_back(std::move(record));
+    state_->quests.push_back(std::move(record));
 }
 
 std::string QuestsJson::Document(const ReportState& state)
@@ -126,9 +126,9 @@ std::string QuestsJson::Document(const ReportState& state)
     const std::size_t slash = state.savePath.rfind('/');
     Json save{{"file", Text(slash == std::string::npos ? state.savePath : state.savePath.substr(slash + 1))},
               {"suffix", Text(state.saveSuffix)},
-              {"texts", Texts(parts_->header)},
-              {"date", GameDate(parts_->header)}};
-    const Json document{{"save", std::move(save)}, {"title", Text(state.reportTitle)}, {"quests", std::move(parts_->quests)}};
+              {"texts", Texts(state_->header)},
+              {"date", GameDate(state_->header)}};
+    const Json document{{"save", std::move(save)}, {"title", Text(state.reportTitle)}, {"quests", std::move(state_->quests)}};
     return Dump(document);
 }
 
@@ -143,6 +143,6 @@ std::string SaveListJson(const std::vector<FoundSave>& saves, const std::string&
                             {"modified", Iso8601(save.modified)}});
     }
     const Json document{{"saves", std::move(list)},
-                        {"newest", saves.empty() ? Json(nullptr) : Json(Utf8FromCp437(newestSuffix))}};
+                        {"newest", saves.empty() ? Json(nullptr) : Text(newestSuffix)}};
     return Dump(document);
 }

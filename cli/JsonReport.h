@@ -29,8 +29,8 @@ public:
     std::string Document(const ReportState& state);
 
 private:
-    struct Parts;
-    std::unique_ptr<Parts> parts_;
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 // The saves a scan found, and the suffix of the newest ("" for none).

@@ -186,7 +186,7 @@ int main(int argc, char** argv)
         }
         state.saveSuffix = options.save;
         state.savePath = folder.savePathFor(options.save);
-    } else if (auto error = ScanSaveFolder(state, folder, PrintError, &found)) {
+    } else if (auto error = ScanSaveFolder(state, folder, PrintError, options.json && options.list ? &found : nullptr)) {
         PrintError(*error);
         return 1;
     }

@@ -173,7 +173,7 @@ bool IsFolderFollowingLinks(const std::wstring& path)
 } // namespace
 
 std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limit, FileBuffer& out,
-                                       FileTime* modified)
+                                       FileStamp* stamp)
 {
     out.clear();
     const HANDLE file = OpenForReading(path, true);
@@ -214,8 +214,8 @@ std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limi
     out.setSize(got);
     ::CloseHandle(file);
 
-    if (modified)
-        *modified = FileTimeOf(info.ftLastWriteTime);
+    if (stamp)
+        *stamp = FileStamp{fileSize, FileTimeOf(info.ftLastWriteTime), 0};
     return std::nullopt;
 }
 
@@ -224,10 +224,9 @@ std::optional<FileStamp> ReadFileStamp(const std::string& path)
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!::GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &data))
         return std::nullopt;
-    FileStamp stamp;
-    stamp.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    stamp.modified = FileTimeOf(data.ftLastWriteTime);
-    return stamp;
+    // Without an identity, as ReadFileBytes gives it.
+    return FileStamp{(static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+                     FileTimeOf(data.ftLastWriteTime), 0};
 }
 
 bool IsReadableFile(const std::string& path)
@@ -404,6 +403,14 @@ std::uint8_t* MapFile(int fd, std::size_t length)
     return data;
 }
 
+FileStamp StampOf(const struct stat& info)
+{
+    return FileStamp{info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0,
+                     FileTime{static_cast<std::int64_t>(info.TALLO_STAT_MTIME.tv_sec),
+                              static_cast<std::int32_t>(info.TALLO_STAT_MTIME.tv_nsec)},
+                     static_cast<std::uint64_t>(info.st_ino)};
+}
+
 bool IsDirectory(const std::string& path)
 {
     struct stat info {};
@@ -413,7 +420,7 @@ bool IsDirectory(const std::string& path)
 } // namespace
 
 std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limit, FileBuffer& out,
-                                       FileTime* modified)
+                                       FileStamp* stamp)
 {
     out.clear();
     // Non-blocking, so that a pipe or device named like a save cannot hang the open.
@@ -446,9 +453,8 @@ std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limi
         if (std::uint8_t* mapped = MapFile(fd, wanted)) {
             out.adopt(mapped, wanted, wanted);
             ::close(fd);
-            if (modified)
-                *modified = FileTime{static_cast<std::int64_t>(info.TALLO_STAT_MTIME.tv_sec),
-                                     static_cast<std::int32_t>(info.TALLO_STAT_MTIME.tv_nsec)};
+            if (stamp)
+                *stamp = StampOf(info);
             return std::nullopt;
         }
     }
@@ -470,9 +476,8 @@ std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limi
     out.setSize(got);
     ::close(fd);
 
-    if (modified)
-        *modified = FileTime{static_cast<std::int64_t>(info.TALLO_STAT_MTIME.tv_sec),
-                             static_cast<std::int32_t>(info.TALLO_STAT_MTIME.tv_nsec)};
+    if (stamp)
+        *stamp = StampOf(info);
     return std::nullopt;
 }
 
@@ -481,12 +486,7 @@ std::optional<FileStamp> ReadFileStamp(const std::string& path)
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
         return std::nullopt;
-    FileStamp stamp;
-    stamp.size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
-    stamp.modified = FileTime{static_cast<std::int64_t>(info.TALLO_STAT_MTIME.tv_sec),
-                              static_cast<std::int32_t>(info.TALLO_STAT_MTIME.tv_nsec)};
-    stamp.identity = static_cast<std::uint64_t>(info.st_ino);
-    return stamp;
+    return StampOf(info);
 }
 
 bool IsReadableFile(const std::string& path)

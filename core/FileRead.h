@@ -72,11 +72,11 @@ std::optional<FileStamp> ReadFileStamp(const std::string& path);
 // Reads up to `limit` bytes from the start of the file at `path` into `out`,
 // opening it read-only. Anything that is not a regular file (a folder, a
 // device, a pipe) counts as a file that cannot be opened. On success, and when
-// `modified` is given, it receives the file's last-write time. On failure
+// `stamp` is given, it receives the stamp of the file as opened. On failure
 // `out` is empty and the error names `path` exactly as given with the
 // system's message.
 std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limit, FileBuffer& out,
-                                       FileTime* modified = nullptr);
+                                       FileStamp* stamp = nullptr);
 
 // Whether `path` opens for reading as a regular file.
 bool IsReadableFile(const std::string& path);

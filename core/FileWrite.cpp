@@ -87,9 +87,9 @@ bool IsGameFile(const std::string& resolved, const GameFolder& game)
         return true;
 
     const std::string folder = Parent(resolved);
-    if (SamePath(folder, *root) && EqualsIgnoringCase(BaseName(resolved), "darkland.lst"))
+    if (SamePath(folder, *root) && EqualsIgnoringCase(BaseName(resolved), kItemList))
         return true;
-    return SamePath(Parent(folder), *root) && EqualsIgnoringCase(BaseName(folder), "SAVES");
+    return SamePath(Parent(folder), *root) && EqualsIgnoringCase(BaseName(folder), kSaveFolder);
 }
 
 // The temporary files being written, by the system's own path (`Char` its
@@ -504,12 +504,6 @@ std::optional<WriteError> Check(const std::string& target, const GameFolder& gam
 
 } // namespace
 
-std::optional<WriteError> CheckWriteTarget(const std::string& target, const GameFolder& game)
-{
-    CheckedTarget checked;
-    return Check(target, game, checked);
-}
-
 std::optional<WriteError> WriteFileSafely(const std::string& target, const GameFolder& game, std::string_view bytes)
 {
     CheckedTarget checked;
@@ -523,8 +517,7 @@ std::optional<WriteError> WriteFileSafely(const std::string& target, const GameF
     return std::nullopt;
 }
 
-#endif
-#if !TALLO_WINDOWS
+#else
 
 namespace {
 
@@ -662,17 +655,7 @@ public:
         ignore.sa_handler = SIG_IGN;
         struct sigaction previous {};
         ::sigaction(SIGXFSZ, &ignore, &previous);
-        bool ok = true;
-        while (!bytes.empty()) {
-            const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                ok = false;
-                break;
-            }
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-        }
+        const bool ok = WriteFully(fd_, bytes);
         const int error = errno;
         ::sigaction(SIGXFSZ, &previous, nullptr);
         errno = error;
@@ -736,12 +719,6 @@ std::optional<WriteError> Check(const std::string& target, const GameFolder& gam
 
 } // namespace
 
-std::optional<WriteError> CheckWriteTarget(const std::string& target, const GameFolder& game)
-{
-    CheckedTarget checked;
-    return Check(target, game, checked);
-}
-
 std::optional<WriteError> WriteFileSafely(const std::string& target, const GameFolder& game, std::string_view bytes)
 {
     CheckedTarget checked;
@@ -763,3 +740,10 @@ std::optional<WriteError> WriteFileSafely(const std::string& target, const GameF
 }
 
 #endif
+
+// The checks of WriteFileSafely, without writing.
+std::optional<WriteError> CheckWriteTarget(const std::string& target, const GameFolder& game)
+{
+    CheckedTarget checked;
+    return Check(target, game, checked);
+}

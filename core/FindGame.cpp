@@ -27,13 +27,6 @@ constexpr const char* kStoreInstalls[] = {
 constexpr const char* kDosbox074Configurations = ".dosbox";  // dosbox-*.conf in it
 constexpr const char* kDosboxStagingConfiguration = "dosbox/dosbox-staging.conf";
 
-std::string Join(const std::string& folder, const std::string& name)
-{
-    if (folder.empty())
-        return name;
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
 bool IsFolder(const std::string& path)
 {
     std::error_code ec;
@@ -64,8 +57,8 @@ std::optional<std::string> WholeGameIn(const std::string& folder)
     if (HoldsWholeGame(folder))
         return folder;
     const std::string sub = PickName(GameFolder(folder).list({}, true), "DARKLAND");
-    if (!sub.empty() && HoldsWholeGame(Join(folder, sub)))
-        return Join(folder, sub);
+    if (!sub.empty() && HoldsWholeGame(GameFolder(folder).pathFor(sub)))
+        return GameFolder(folder).pathFor(sub);
     return std::nullopt;
 }
 
@@ -81,15 +74,15 @@ std::vector<std::string> Expand(const std::string& base, const std::string& patt
         for (const std::string& folder : found) {
             const std::size_t star = name.find('*');
             if (star == std::string::npos) {
-                if (IsFolder(Join(folder, name)))
-                    next.push_back(Join(folder, name));
+                if (IsFolder(GameFolder(folder).pathFor(name)))
+                    next.push_back(GameFolder(folder).pathFor(name));
                 continue;
             }
             const std::string head = name.substr(0, star);
             const std::string tail = name.substr(star + 1);
             for (const std::string& entry : GameFolder(folder).list({}, true))
                 if (entry.size() >= head.size() + tail.size() && entry.starts_with(head) && entry.ends_with(tail))
-                    next.push_back(Join(folder, entry));
+                    next.push_back(GameFolder(folder).pathFor(entry));
         }
         found = std::move(next);
         from = slash + 1;
@@ -159,14 +152,14 @@ std::optional<std::string> GameFolderFor(const std::string& chosen)
         return std::nullopt;
     if (HoldsGame(chosen))
         return chosen;
-    if (EqualsIgnoringCase(BaseName(chosen), "SAVES")) {
+    if (EqualsIgnoringCase(BaseName(chosen), kSaveFolder)) {
         const std::string above = Parent(chosen);
         if (HoldsGame(above))
             return above;
     }
     const std::string sub = PickName(GameFolder(chosen).list({}, true), "DARKLAND");
-    if (!sub.empty() && HoldsGame(Join(chosen, sub)))
-        return Join(chosen, sub);
+    if (!sub.empty() && HoldsGame(GameFolder(chosen).pathFor(sub)))
+        return GameFolder(chosen).pathFor(sub);
     return std::nullopt;
 }
 
@@ -206,15 +199,17 @@ std::vector<std::string> InstalledGames(const std::string& home, const std::stri
 {
     std::vector<std::string> places;
     if (!home.empty()) {
-        const std::string dosbox = Join(home, kDosbox074Configurations);
+        const std::string dosbox = GameFolder(home).pathFor(kDosbox074Configurations);
         for (const std::string& name : GameFolder(dosbox).list({}, false))
             if (name.starts_with("dosbox-") && name.ends_with(".conf"))
-                for (const std::string& mount : DosboxMounts(ReadText(Join(dosbox, name)), home))
+                for (const std::string& mount : DosboxMounts(ReadText(GameFolder(dosbox).pathFor(name)), home))
                     places.push_back(mount);
     }
-    if (!configHome.empty())
-        for (const std::string& mount : DosboxMounts(ReadText(Join(configHome, kDosboxStagingConfiguration)), home))
+    if (!configHome.empty()) {
+        const std::string staging = GameFolder(configHome).pathFor(kDosboxStagingConfiguration);
+        for (const std::string& mount : DosboxMounts(ReadText(staging), home))
             places.push_back(mount);
+    }
     if (!home.empty())
         for (const char* install : kStoreInstalls)
             for (const std::string& folder : Expand(home, install))

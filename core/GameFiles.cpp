@@ -23,9 +23,10 @@ std::optional<FileError> GameFiles::OpenGameFiles(const GameFolder& folder, cons
 {
     CloseGameFiles();
     savePath_ = folder.pathFor(savePath);
-    saveStamp_ = ReadFileStamp(savePath_);
-    if (auto error = ReadFileBytes(savePath_, kLargestSave, saveBytes_))
+    FileStamp stamp;
+    if (auto error = ReadFileBytes(savePath_, kLargestSave, saveBytes_, &stamp))
         return error;
+    saveStamp_ = stamp;
     if (auto error = ReadFileBytes(folder.pathFor(folder.itemListName()), kLargestItemList, itemBytes_)) {
         CloseGameFiles();
         return error;
@@ -132,7 +133,7 @@ void GameFiles::PrefetchNames(const EventRecord& event) const
     if (hasPlaceName(event.destination))
         prefetch(saveBytes_.bytes(), PlaceOffset(blockCount_, eventCount_, event.destination) + kPlaceName,
                  kPlaceNameLength);
-    if (event.item != 0 && event.byYear == 1499 && hasPlaceName(event.delivery))
+    if (KindOf(event) == QuestKind::DeliverItem && hasPlaceName(event.delivery))
         prefetch(saveBytes_.bytes(), PlaceOffset(blockCount_, eventCount_, event.delivery) + kPlaceName,
                  kPlaceNameLength);
     if (hasItem(event.item))

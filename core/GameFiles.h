@@ -10,6 +10,7 @@
 #include "core/FileError.h"
 #include "core/FileRead.h"
 #include "core/GameFolder.h"
+#include "core/QuestKind.h"
 #include "core/SaveLayout.h"
 
 // The save's header: its two texts and its game date.
@@ -34,6 +35,15 @@ struct EventRecord {
     std::int16_t delivery = 0;     // place index
     std::int16_t item = 0;         // item index, 0 for none
 };
+
+// The kind of quest an event is: without an item a Raubritter quest; with
+// one a deliver quest when its by-year is 1499, else a return quest.
+inline QuestKind KindOf(const EventRecord& event)
+{
+    if (event.item == 0)
+        return QuestKind::Raubritter;
+    return event.byYear == 1499 ? QuestKind::DeliverItem : QuestKind::ReturnItem;
+}
 
 // One record of the save's place table (58 bytes), kept as stored.
 using PlaceRecord = std::array<std::uint8_t, 58>;

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr std::string_view kSaveFolder = "SAVES";
-constexpr std::string_view kItemList = "darkland.lst";
 
 char FoldChar(char c)
 {
@@ -21,6 +19,9 @@ template <typename Usable>
 std::string PickUsable(const std::vector<std::string>& names, std::string_view wanted, Usable&& usable)
 {
     const std::vector<std::string> twins = CaseTwins(names, wanted);
+    // One name leaves nothing to choose: it is not opened to be tried.
+    if (twins.size() < 2)
+        return twins.empty() ? std::string() : twins.front();
     for (const std::string& name : twins)
         if (usable(name))
             return name;
@@ -77,11 +78,12 @@ GameFolder::Listing GameFolder::listFolder(std::string_view folder, bool directo
     Listing listing;
     const std::string path = folder.empty() ? (root_.empty() ? std::string(".") : root_) : pathFor(folder);
     std::string message;
+    int errorNumber = 0;
     // Without `directories` every entry counts as a name: a folder named like
     // a save is reported when it fails to open.
-    if (!ListFolderNames(path, directories, listing.names, listing.errorNumber, message)) {
+    if (!ListFolderNames(path, directories, listing.names, errorNumber, message)) {
         listing.names.clear();
-        listing.error = FileError{folder.empty() ? path : std::string(folder), message, listing.errorNumber};
+        listing.error = FileError{folder.empty() ? path : std::string(folder), message, errorNumber};
         return listing;
     }
     std::sort(listing.names.begin(), listing.names.end());

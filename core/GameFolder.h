@@ -8,6 +8,10 @@
 #include "core/FileError.h"
 #include "core/FileRead.h"
 
+// The names the game gives its item list and its save folder.
+inline constexpr std::string_view kItemList = "darkland.lst";
+inline constexpr std::string_view kSaveFolder = "SAVES";
+
 // The folder that holds the game's item list and its save folder.
 //
 // DOS-era installs copied to Linux or macOS keep their names in either case,
@@ -43,8 +47,7 @@ public:
     // names `folder` (the root for "") with the system's message.
     struct Listing {
         std::vector<std::string> names;
-        std::optional<FileError> error;
-        int errorNumber = 0;  // errno of the failure (see ListFolderNames), 0 when listed
+        std::optional<FileError> error;  // its number the errno of the failure (see ListFolderNames)
     };
     Listing listFolder(std::string_view folder, bool directories) const;
     // The names alone; empty when the folder cannot be read.

@@ -41,6 +41,12 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // Nothing to do on POSIX.
 void UseBinaryStandardStreams();
 
+#if !TALLO_WINDOWS
+// Writes all of `bytes` to the descriptor `fd`, again after an interrupted
+// write. False, with errno saying why, when a write fails or takes nothing.
+bool WriteFully(int fd, std::string_view bytes);
+#endif
+
 #if TALLO_WINDOWS
 // UTF-8 to UTF-16 and back, for the Win32 calls. Bytes that are not UTF-8
 // become U+FFFD.

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-enum class QuestKind { DeliverItem = 1, ReturnItem = 2, Raubritter = 3 };
+#include "core/QuestKind.h"
 
 // A date as the report shows it: the month from 1.
 struct QuestDate {

@@ -21,7 +21,6 @@ using namespace std::string_view_literals;
 
 namespace {
 
-constexpr int kNoLimitYear = 1499;  // a deliver quest's by-year
 constexpr std::string_view kBlankLine = "  ";
 constexpr const char* kChangedWhileRead = "it changed while it was read (the game was writing it)";
 
@@ -94,13 +93,6 @@ private:
 bool IsTown(int place)
 {
     return place < SaveLayout::kTownCount;
-}
-
-QuestKind KindOf(const EventRecord& event)
-{
-    if (event.item == 0)
-        return QuestKind::Raubritter;
-    return event.byYear == kNoLimitYear ? QuestKind::DeliverItem : QuestKind::ReturnItem;
 }
 
 // The "(<direction> of <town>)" of each site that is not a town, worked out
@@ -334,13 +326,8 @@ public:
     {
         const std::size_t before = emit_.state.ReportLines.size();
         const int fillers = keeper_.Append(first_, second, k);
-        if (observer_ && observer_->quest) {
-            QuestRecord withLines = quest;
-            withLines.lines[0] = first_.view();
-            withLines.lines[1] = k == 2 ? second.view() : std::string_view();
-            withLines.lineCount = k;
-            observer_->quest(withLines, static_cast<int>(before) + fillers);
-        }
+        if (observer_ && observer_->quest)
+            observer_->quest(quest, static_cast<int>(before) + fillers);
     }
 
 private:
@@ -392,14 +379,7 @@ class RecordLines {
 public:
     explicit RecordLines(const std::function<void(const QuestRecord&)>& each) : each_(each) {}
     LineText& FirstLine() { return first_; }
-    void Add(const QuestRecord& quest, const LineText& second, int k)
-    {
-        QuestRecord withLines = quest;
-        withLines.lines[0] = first_.view();
-        withLines.lines[1] = k == 2 ? second.view() : std::string_view();
-        withLines.lineCount = k;
-        each_(withLines);
-    }
+    void Add(const QuestRecord& quest, const LineText&, int) { each_(quest); }
 
 private:
     const std::function<void(const QuestRecord&)>& each_;
@@ -447,7 +427,11 @@ std::optional<FileError> BuildLines(ReportState& state, const GameFolder& folder
         }
         if (!reader.Read(event, quest))
             continue;
-        const int k = FormQuest(quest, lines.FirstLine(), second);
+        LineText& first = lines.FirstLine();
+        const int k = FormQuest(quest, first, second);
+        quest.lines[0] = first.view();
+        quest.lines[1] = k == 2 ? second.view() : std::string_view();
+        quest.lineCount = k;
         lines.Add(quest, second, k);
     }
     // A save the game wrote meanwhile may have given lines of two saves.
@@ -461,12 +445,6 @@ std::optional<FileError> BuildLines(ReportState& state, const GameFolder& folder
 }
 
 } // namespace
-
-std::optional<FileError> BuildReport(ReportState& state, const GameFolder& folder,
-                                     const std::function<void()>& recomputeMetrics)
-{
-    return BuildReport(state, folder, recomputeMetrics, nullptr);
-}
 
 std::optional<FileError> BuildReport(ReportState& state, const GameFolder& folder,
                                      const std::function<void()>& recomputeMetrics, const QuestObserver* observer)

@@ -15,11 +15,24 @@ inline constexpr std::array<std::string_view, 12> GiverNames = {
     "Merchant", "#1", "#2", "#3", "Foreign Trader", "Pharmacist",
     "Meddici", "Hanseatic League", "Fuggar", "#9", "Mayor", "#11"};
 
+class GameFiles;
+
+// Told of a build as it goes, for what is made of the same quests as the
+// report (the quest map): `opened` once both files are open, `quest` for
+// each quest, with its lines, and the index of its first line in
+// ReportLines. What it is handed is valid during the call; a build that
+// fails at its end (a save that changed while it was read) has told it of
+// quests all the same.
+struct QuestObserver {
+    std::function<void(const GameFiles&)> opened;
+    std::function<void(const QuestRecord&, int firstLine)> quest;
+};
 
 // Builds the report of the save that state.savePath names (relative to
 // `folder`): reportTitle, and one or two lines per open quest, each quest
 // followed by a "  " separator and, in page mode (scrollMode 0), kept on one
-// page of state.linesPerPage lines by "  " fillers.
+// page of state.linesPerPage lines by "  " fillers. `observer`, when not
+// null, is told of the build as it goes.
 //
 // Reads savePath, saveSuffix, linesPerPage and scrollMode; writes ReportLines,
 // lineCount and reportTitle, then calls `recomputeMetrics` so that the page
@@ -30,23 +43,8 @@ inline constexpr std::array<std::string_view, 12> GiverNames = {
 // opened with), the report is left empty (lineCount 0), reportTitle keeps
 // its text, `recomputeMetrics` is not called and the error is returned.
 std::optional<FileError> BuildReport(ReportState& state, const GameFolder& folder,
-                                     const std::function<void()>& recomputeMetrics);
-
-class GameFiles;
-
-// Told of a build as it goes, for what is made of the same quests as the
-// report (the quest map): `opened` once both files are open, `quest` for
-// each quest, with its lines, and the index of its first line in ReportLines. What it is
-// handed is valid during the call; a build that fails at its end (a save
-// that changed while it was read) has told it of quests all the same.
-struct QuestObserver {
-    std::function<void(const GameFiles&)> opened;
-    std::function<void(const QuestRecord&, int firstLine)> quest;
-};
-
-// BuildReport, telling `observer` (when not null) of the build.
-std::optional<FileError> BuildReport(ReportState& state, const GameFolder& folder,
-                                     const std::function<void()>& recomputeMetrics, const QuestObserver* observer);
+                                     const std::function<void()>& recomputeMetrics,
+                                     const QuestObserver* observer = nullptr);
 
 class ReportOutput;
 struct SaveHeader;

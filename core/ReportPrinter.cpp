@@ -1,14 +1,9 @@
 #include "core/ReportPrinter.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "core/Platform.h"
-
-#if !TALLO_WINDOWS
-#include <unistd.h>
-#endif
 
 #include "core/Paging.h"
 #include "core/ReportState.h"
@@ -36,15 +31,21 @@ void EmitReport(const ReportState& state, Emit&& emit)
     for (int page = 1; page <= state.pageCount; ++page) {
         if (page > 1)
             emit(std::string_view("\f"));
-        emit(std::string_view(state.reportTitle));
-        const std::string pageText = FormatText("    Page %d of %d", page, state.pageCount);
-        emit(std::string_view(pageText));
+        emit(std::string_view(PageHeading(state, page)));
         emit(std::string_view("\n\n"));
         lines(PageLines(state, page));
     }
 }
 
 } // namespace
+
+std::string PageHeading(const ReportState& state, int page)
+{
+    std::string heading = state.reportTitle;
+    if (state.scrollMode == 0)
+        heading += FormatText("    Page %d of %d", page, state.pageCount);
+    return heading;
+}
 
 std::string FormatReport(const ReportState& state)
 {
@@ -74,16 +75,7 @@ void ReportOutput::WriteThrough(std::string_view text)
         return;
 #if !TALLO_WINDOWS
     if (fd_ >= 0) {
-        while (!text.empty()) {
-            const ssize_t n = ::write(fd_, text.data(), text.size());
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                ok_ = false;
-                return;
-            }
-            text.remove_prefix(static_cast<std::size_t>(n));
-        }
+        ok_ = WriteFully(fd_, text);
         return;
     }
 #endif

@@ -70,5 +70,8 @@ private:
     bool ok_ = true;
 };
 
+// The heading line of `page`: the title and, in page mode, "    Page p of n".
+std::string PageHeading(const ReportState& state, int page);
+
 // FormatReport's text, written to `out`.
 void WriteReport(ReportOutput& out, const ReportState& state);

@@ -4,11 +4,6 @@
 
 namespace {
 
-bool Exists(const GameFolder& folder, const std::string& name)
-{
-    return !PickName(folder.list({}, false), name).empty();
-}
-
 std::string Where(const GameFolder& folder)
 {
     return folder.root().empty() ? std::string(".") : folder.root();
@@ -20,8 +15,11 @@ ReportProblem BuildProblem(const GameFolder& folder, const FileError& error, boo
 {
     ReportProblem problem;
     problem.error = error;
-    const bool haveItems = Exists(folder, "darkland.lst");
-    const bool haveSaves = Exists(folder, "SAVES");
+    // Any entry of the name counts: a save folder that is a file is still
+    // the game's.
+    const std::vector<std::string> names = folder.list({}, false);
+    const bool haveItems = !PickName(names, kItemList).empty();
+    const bool haveSaves = !PickName(names, kSaveFolder).empty();
     const bool itemList = error.path == folder.pathFor(folder.itemListName());
     if (error.number != ENOENT)
         problem.kind = ReportProblem::Kind::Unreadable;

@@ -69,7 +69,7 @@ std::string SaveEntry(const std::string& suffix, const SaveHeader& h)
 GameFolder::Listing ListSaveFolder(const GameFolder& folder, const std::string& saveFolder)
 {
     GameFolder::Listing listing = folder.listFolder(saveFolder, false);
-    if (listing.errorNumber == ENOENT)
+    if (listing.error && listing.error->number == ENOENT)
         listing.error.reset();
     return listing;
 }
@@ -172,11 +172,13 @@ std::optional<FileError> ScanSaveFolder(ReportState& state, const GameFolder& fo
     for (const auto& group : SaveGroups(names)) {
         // Of the names of one save, the first that can be read is the save.
         std::optional<FileError> failure;
-        FileTime modified;
+        FileStamp stamp;
+        std::string fileName;
         for (const auto& name : group) {
+            fileName = name;
             state.savePath = saveFolder + "/" + name;
             state.saveSuffix = SaveSuffixOf(name);
-            auto error = ReadFileBytes(folder.pathFor(state.savePath), SaveLayout::kHeaderBytes, header, &modified);
+            auto error = ReadFileBytes(folder.pathFor(state.savePath), SaveLayout::kHeaderBytes, header, &stamp);
             if (!error) {
                 failure.reset();
                 break;
@@ -193,8 +195,8 @@ std::optional<FileError> ScanSaveFolder(ReportState& state, const GameFolder& fo
         }
         // Only a save that could be read can become the newest.
         // Of saves written within the same millisecond the first stays.
-        if (!newest || IsLaterSave(modified, *newest)) {
-            newest = modified;
+        if (!newest || IsLaterSave(stamp.modified, *newest)) {
+            newest = stamp.modified;
             newestSuffix = state.saveSuffix;
             newestPath = state.savePath;
         }
@@ -202,10 +204,8 @@ std::optional<FileError> ScanSaveFolder(ReportState& state, const GameFolder& fo
         const SaveHeader read = ReadSaveHeader(ByteReader(header.bytes()));
         state.SaveList.push_back(SaveEntry(state.saveSuffix, read));
         state.SaveSuffixes.push_back(state.saveSuffix);
-        if (found) {
-            const std::size_t slash = state.savePath.rfind('/');
-            found->push_back(FoundSave{state.savePath.substr(slash + 1), state.saveSuffix, read, modified});
-        }
+        if (found)
+            found->push_back(FoundSave{fileName, state.saveSuffix, read, stamp.modified});
     }
 
     state.saveSuffix = newestSuffix;

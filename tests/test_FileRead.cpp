@@ -43,12 +43,12 @@ TEST_P(ReadsTheFile, UpToItsLimit)
     game.writeBytes("file", bytes);
 
     FileBuffer buffer;
-    FileTime modified;
-    ASSERT_FALSE(ReadFileBytes(game.path("file"), c.limit, buffer, &modified));
+    FileStamp stamp;
+    ASSERT_FALSE(ReadFileBytes(game.path("file"), c.limit, buffer, &stamp));
     const std::size_t expected = std::min(c.size, c.limit);
     ASSERT_EQ(buffer.size(), expected);
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(expected), buffer.bytes().begin()));
-    EXPECT_GT(modified.seconds, 0);
+    EXPECT_GT(stamp.modified.seconds, 0);
 
     // A moved buffer keeps the bytes; the old one is empty.
     FileBuffer moved = std::move(buffer);

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 
 #include "core/Paging.h"
+#include "core/ReportPrinter.h"
 #include "core/ReportText.h"
 #include "layout/QtDevices.h"
 #include "layout/ReportFont.h"
@@ -64,7 +65,7 @@ void COrvView::OnUpdate()
     // The heading too must be reachable, page text and all: it may be wider
     // than every line of the report.
     const int widest = std::max(metrics.screenTextSize.cx,
-                                state.lineCount > 0 ? context_.screenTextWidth(Heading(state.pageCount)) : 0);
+                                state.lineCount > 0 ? context_.screenTextWidth(PageHeading(state, state.pageCount)) : 0);
     const int totalX = metrics.pageMargins.left + widest + metrics.pageMargins.right;
     const int totalY = metrics.screenTextSize.cy * state.linesPerPage + metrics.pageMargins.top
                        + metrics.pageMargins.bottom;
@@ -188,7 +189,7 @@ void COrvView::DrawReportPage(QPainter& painter, int first, int end, int y, bool
         painter.drawText(QPoint(x, ToDevice(-logicalY, dpiY) + ascent), text);
     };
 
-    drawAt(y, Latin1(Heading(state.currentPage)));
+    drawAt(y, Latin1(PageHeading(state, state.currentPage)));
     y -= 2 * headingStep;
 
     // Never past the lines the report holds, whatever lineCount says.
@@ -435,15 +436,6 @@ void COrvView::OnBeginPrinting(QPrinter& printer, CPrintInfo&)
     condense_ = CondenseFactor(printer);
 }
 
-std::string COrvView::Heading(int page) const
-{
-    const ReportState& state = context_.state;
-    std::string heading = state.reportTitle;
-    if (state.scrollMode == 0)
-        heading += FormatText("    Page %d of %d", page, state.pageCount);
-    return heading;
-}
-
 double COrvView::CondenseFactor(QPrinter& printer) const
 {
     QtDeviceSource devices(context_.font, &printer);
@@ -451,7 +443,7 @@ double COrvView::CondenseFactor(QPrinter& printer) const
     if (!device)
         return 1.0;
     // The last page's numbers are the widest of any page's.
-    int widest = device->textWidth(Heading(context_.state.pageCount));
+    int widest = device->textWidth(PageHeading(context_.state, context_.state.pageCount));
     const ReportState& state = context_.state;
     const int held = std::min<int>(state.lineCount, static_cast<int>(state.ReportLines.size()));
     for (int i = 0; i < held; ++i)

@@ -147,8 +147,6 @@ private:
     // the connection but does not answer.
     bool PrintServiceSilent();
 
-    // The heading line of `page`: the title, and in page mode the page text.
-    std::string Heading(int page) const;
     // How much narrower a job's text is drawn on `printer` so that its
     // widest line, heading included, fits between the print margins: 1 when
     // it fits as it is.

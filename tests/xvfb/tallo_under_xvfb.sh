@@ -48,6 +48,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A step that fails on its own (a tool that ends in an error) says which.
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 
 # Xvfb writes the number of the free display it took to the given descriptor.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -86,17 +88,30 @@ if [[ -z $window ]]; then
   exit 1
 fi
 
-# The caption as the window manager reads it.
-caption=$(xprop -id "$window" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME([A-Z0-9_]*) = "\(.*\)"$/\1/p')
-echo "window $window, caption: '$caption'"
+# The caption as the window manager reads it. The window may be mapped
+# before its first paint, which is when the report's title reaches the
+# caption ("Untitled - Tallo" until then): read it again until it is the
+# report's, or give up after a bounded wait with the last one read.
+expected=
 if [[ -n $report ]]; then
   title=$("$report" "$folder" | head -n 1)
   expected="${title:10} - Tallo"
-  if [[ $caption != "$expected" ]]; then
-    echo "FAIL: caption '$caption', expected '$expected'" >&2
-    exit 1
+fi
+caption=
+for _ in $(seq 100); do
+  caption=$(xprop -id "$window" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME([A-Z0-9_]*) = "\(.*\)"$/\1/p')
+  if [[ -n $expected ]]; then
+    [[ $caption == "$expected" ]] && break
+  elif [[ $caption == " DKSAVE"*" - Tallo" ]]; then
+    break
   fi
-elif [[ $caption != " DKSAVE"*" - Tallo" ]]; then
+  sleep 0.1
+done
+echo "window $window, caption: '$caption'"
+if [[ -n $expected && $caption != "$expected" ]]; then
+  echo "FAIL: caption '$caption', expected '$expected'" >&2
+  exit 1
+elif [[ -z $expected && $caption != " DKSAVE"*" - Tallo" ]]; then
   echo "FAIL: caption '$caption' is not a report's" >&2
   exit 1
 fi
