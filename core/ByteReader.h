@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Reads little-endian numbers and NUL-terminated texts at byte offsets of a
 // file held in memory.
 //
@@ -56,13 +60,37 @@ public:
             return {};
         const auto available = static_cast<std::size_t>(std::min<std::int64_t>(maxLength, size() - offset));
         const auto* start = bytes_.data() + offset;
-        const void* nul = std::memchr(start, 0, available);
-        const auto length = nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - start) : available;
-        return std::string_view(reinterpret_cast<const char*>(start), length);
+        return std::string_view(reinterpret_cast<const char*>(start), TextLength(start, available, size() - offset));
     }
 
     std::int64_t size() const { return static_cast<std::int64_t>(bytes_.size()); }
 
 private:
+    // The length of the text at `start`, up to its first NUL and at most
+    // `available` bytes; `readable` bytes from `start` lie within the data.
+    // The game's texts are short fields (20 and 46 bytes), read by the
+    // thousand: sixteen bytes at a time, inline, where the data reaches far
+    // enough, else by memchr.
+    static std::size_t TextLength(const std::uint8_t* start, std::size_t available, std::int64_t readable)
+    {
+        std::size_t at = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        while (at < available && static_cast<std::int64_t>(at) + 16 <= readable) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + at));
+            auto nuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, zero)));
+            if (available - at < 16)
+                nuls |= 1u << (available - at);
+            if (nuls != 0)
+                return at + static_cast<std::size_t>(__builtin_ctz(nuls));
+            at += 16;
+        }
+        if (at >= available)
+            return available;
+#endif
+        const void* nul = std::memchr(start + at, 0, available - at);
+        return nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - start) : available;
+    }
+
     std::span<const std::uint8_t> bytes_;
 };

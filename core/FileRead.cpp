@@ -391,15 +391,23 @@ void UnmapPages(std::uint8_t* data, std::size_t length)
     ::munmap(data, length);
 }
 
-// The file's first `length` bytes mapped read-only, all pages faulted in at
-// once; null when it cannot be mapped.
+// The file's first `length` bytes mapped read-only, its cached pages mapped
+// in at once; null when it cannot be mapped.
 std::uint8_t* MapFile(int fd, std::size_t length)
 {
-    void* memory = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    void* memory = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
     if (memory == MAP_FAILED)
         return nullptr;
     auto* data = static_cast<std::uint8_t*>(memory);
     Guard(data, length);
+    // The pages must be mapped before the report asks for names ahead of
+    // their use, or the processor drops the request. One read a 64 KiB
+    // block: Linux maps the block's cached pages with each fault ("fault
+    // around"), at less cost than MAP_POPULATE's walk page by page. A page
+    // still unmapped after this is faulted in when it is read.
+    constexpr std::size_t kFaultAround = 64 * 1024;
+    for (std::size_t at = 0; at < length; at += kFaultAround)
+        (void)*static_cast<volatile const std::uint8_t*>(data + at);
     return data;
 }
 

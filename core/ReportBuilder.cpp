@@ -24,6 +24,28 @@ namespace {
 constexpr std::string_view kBlankLine = "  ";
 constexpr const char* kChangedWhileRead = "it changed while it was read (the game was writing it)";
 
+// Copies the n bytes at `from` to `to`, inline: the pieces of a line are
+// names and words of a few dozen bytes, for which a call to memcpy costs more
+// than the copy. Fixed-size copies that overlap cover every length.
+[[gnu::always_inline]] inline void CopyPiece(char* to, const char* from, std::size_t n)
+{
+    if (n >= 16) {
+        for (std::size_t at = 0; at + 16 < n; at += 16)
+            std::memcpy(to + at, from + at, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
 // A report line being formed, in a fixed buffer. The longest line the
 // report can form has 134 characters (a return line with a 46-character
 // item, the longest giver and place names and the widest date), so nothing
@@ -81,6 +103,11 @@ public:
         ::AppendDate(text, year, month, day);
         *this += text;
     }
+
+    // Where the next piece goes, and the line's end set after pieces put
+    // there directly.
+    char* end() { return data_ + size_; }
+    void setEnd(char* end) { size_ = static_cast<std::size_t>(end - data_); }
     std::string_view view() const { return {data_, size_}; }
     std::size_t size() const { return size_; }
 
@@ -88,6 +115,70 @@ private:
     char own_[kCapacity];
     char* data_ = own_;
     std::size_t size_ = 0;
+};
+
+// The pieces of a line appended to a LineText: with kChecked each is cut to
+// the room left. Without it they are known to fit (FitsUnchecked) and go in
+// without a check each, at a cursor of its own that the line takes as its
+// end when the pieces are done: kept in a register, it need not be read
+// back from the line after every byte stored.
+template <bool kChecked>
+class Pieces {
+public:
+    explicit Pieces(LineText& line) : line_(line), at_(line.end()) {}
+    Pieces(const Pieces&) = delete;
+    Pieces& operator=(const Pieces&) = delete;
+    ~Pieces()
+    {
+        if constexpr (!kChecked)
+            line_.setEnd(at_);
+    }
+
+    Pieces& operator+=(std::string_view text)
+    {
+        if constexpr (kChecked) {
+            line_ += text;
+        } else {
+            CopyPiece(at_, text.data(), text.size());
+            at_ += text.size();
+        }
+        return *this;
+    }
+    template <std::size_t N>
+    Pieces& operator+=(const char (&literal)[N])
+    {
+        if constexpr (kChecked) {
+            line_ += literal;
+        } else {
+            std::memcpy(at_, literal, N - 1);
+            at_ += N - 1;
+        }
+        return *this;
+    }
+    Pieces& operator+=(char c)
+    {
+        if constexpr (kChecked)
+            line_ += c;
+        else
+            *at_++ = c;
+        return *this;
+    }
+    void AppendDate(int year, int month, int day)
+    {
+        if constexpr (kChecked) {
+            line_.AppendDate(year, month, day);
+        } else if (FormatPlainDate(at_, year, month, day)) {
+            at_ += 10;
+        } else {
+            std::string text;  // a stored date out of the game's range
+            ::AppendDate(text, year, month, day);
+            *this += std::string_view(text);
+        }
+    }
+
+private:
+    LineText& line_;
+    char* at_;
 };
 
 bool IsTown(int place)
@@ -126,11 +217,7 @@ private:
         Near near;
         near.direction = CompassNames[static_cast<std::size_t>(nearest.direction)];
         near.town = files_.LoadPlace(nearest.town).shortName;
-        near.text = "(";
-        near.text += near.direction;
-        near.text += " of "sv;
-        near.text += near.town;
-        near.text += ')';
+        near.text.append("(").append(near.direction).append(" of ").append(near.town).append(")");
         return near;
     }
 
@@ -193,7 +280,7 @@ private:
     {
         if (giver >= 0 && giver < static_cast<int>(GiverNames.size()))
             return GiverNames[static_cast<std::size_t>(giver)];
-        giverFallback_ = "#";
+        giverFallback_.assign(1, '#');
         AppendNumber(giverFallback_, giver);
         return giverFallback_;
     }
@@ -207,7 +294,8 @@ private:
 };
 
 // "(no limit from %4d/%02d/%02d)" or "by %4d/%02d/%02d".
-void AppendDeadline(LineText& out, const QuestRecord& quest)
+template <typename Line>
+[[gnu::always_inline]] inline void AppendDeadline(Line& out, const QuestRecord& quest)
 {
     if (quest.noLimit) {
         out += "(no limit from ";
@@ -219,12 +307,28 @@ void AppendDeadline(LineText& out, const QuestRecord& quest)
     }
 }
 
-// Forms the lines of a quest into `first` and `second`; returns how many
-// lines it has. Inlined for the same reason as QuestReader::Read.
-[[gnu::always_inline]] inline int FormQuest(const QuestRecord& quest, LineText& first, LineText& second)
+// The most any line adds to the names of its quest: the words and spaces of
+// a Raubritter line that leads to a site (32 bytes) and the widest deadline,
+// "(no limit from " and a stored date out of the game's range (36), with
+// room to spare.
+constexpr std::size_t kLongestWords = 80;
+
+// Whether the names of `quest` and the words around them fit a line
+// whatever its kind. The names are bounded by their fields, so the lines of
+// every quest a save can hold fit: this one check stands for a check on
+// each piece.
+bool FitsUnchecked(const QuestRecord& quest)
 {
-    first.clear();
-    second.clear();
+    const std::size_t names = quest.itemName.size() + quest.destinationName.size() + quest.giverName.size() +
+                              quest.deliveryName.size() + (quest.near ? quest.near->text.size() : 0);
+    return names + kLongestWords <= LineText::kCapacity;
+}
+
+template <bool kChecked>
+[[gnu::always_inline]] inline int FormQuestPieces(const QuestRecord& quest, LineText& firstLine, LineText& secondLine)
+{
+    Pieces<kChecked> first(firstLine);
+    Pieces<kChecked> second(secondLine);
     switch (quest.kind) {
     case QuestKind::DeliverItem:
         // "Get %s from %s %s %s", "Deliver to %s at %s"
@@ -273,6 +377,17 @@ void AppendDeadline(LineText& out, const QuestRecord& quest)
         return 1;
     }
     return 0;
+}
+
+// Forms the lines of a quest into `first` and `second`; returns how many
+// lines it has. Inlined for the same reason as QuestReader::Read.
+[[gnu::always_inline]] inline int FormQuest(const QuestRecord& quest, LineText& first, LineText& second)
+{
+    first.clear();
+    second.clear();
+    if (FitsUnchecked(quest)) [[likely]]
+        return FormQuestPieces<false>(quest, first, second);
+    return FormQuestPieces<true>(quest, first, second);
 }
 
 // Hands a quest's lines on so that, in page mode, they never straddle a page
@@ -358,7 +473,7 @@ public:
         std::size_t size = first_.size();
         at_[size++] = '\n';
         if (k == 2) {
-            std::memcpy(at_ + size, second.view().data(), second.size());
+            CopyPiece(at_ + size, second.view().data(), second.size());
             size += second.size();
             at_[size++] = '\n';
         }
@@ -420,12 +535,14 @@ std::optional<FileError> BuildLines(ReportState& state, const GameFolder& folder
         files.PrefetchNames(ahead[i]);
     }
     for (int i = 0; i < count; ++i) {
-        const EventRecord event = ahead[i % kAhead];
+        EventRecord& slot = ahead[i % kAhead];
+        const bool open = reader.Read(slot, quest);
+        // The slot is free once read: the event kAhead on takes it.
         if (i + kAhead < count) {
-            ahead[i % kAhead] = files.ReadEvent(i + kAhead);
-            files.PrefetchNames(ahead[i % kAhead]);
+            slot = files.ReadEvent(i + kAhead);
+            files.PrefetchNames(slot);
         }
-        if (!reader.Read(event, quest))
+        if (!open)
             continue;
         LineText& first = lines.FirstLine();
         const int k = FormQuest(quest, first, second);

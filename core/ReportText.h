@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -27,10 +28,8 @@ inline bool FormatPlainDate(char* text, int year, int month, int day)
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
-    const auto pair = [](char* at, int n) {
-        at[0] = kPairs[2 * n];
-        at[1] = kPairs[2 * n + 1];
-    };
+    // Two digits at once: one load and one store each.
+    const auto pair = [](char* at, int n) { std::memcpy(at, kPairs + 2 * n, 2); };
     pair(text, year / 100);
     pair(text + 2, year % 100);
     text[4] = '/';

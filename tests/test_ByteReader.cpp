@@ -75,4 +75,36 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{{"HighBytesPassThrough"}, {0xFC, 0xE4, 0x80, 0}, 0, 10, "\xFC\xE4\x80"}),
     RowName);
 
+// Texts are scanned sixteen bytes at a time where the data reaches that far:
+// every start, field length and end of the data must still give what a scan
+// byte by byte gives, and read nothing outside the data (which the address
+// sanitizer checks: the bytes are a vector of their own size).
+TEST(ByteReader, TextViewAtEveryOffsetAndLengthIsTheBytewiseText)
+{
+    for (const bool withNuls : {true, false}) {
+        std::vector<std::uint8_t> bytes(70);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<std::uint8_t>('A' + i % 26);
+        if (withNuls)
+            for (const std::size_t at : {3u, 17u, 18u, 40u, 63u})
+                bytes[at] = 0;
+        for (std::size_t size = 0; size <= bytes.size(); size += 5) {
+            const std::vector<std::uint8_t> data(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+            const ByteReader reader(data);
+            for (std::int64_t offset = -1; offset <= static_cast<std::int64_t>(size); ++offset) {
+                for (int maxLength = 0; maxLength <= 50; ++maxLength) {
+                    std::string expected;
+                    for (std::int64_t i = offset; i >= 0 && i < offset + maxLength && i < static_cast<std::int64_t>(size) &&
+                                                  data[static_cast<std::size_t>(i)] != 0;
+                         ++i)
+                        expected += static_cast<char>(data[static_cast<std::size_t>(i)]);
+                    ASSERT_EQ(reader.textView(offset, maxLength), expected)
+                        << "size " << size << ", offset " << offset << ", length " << maxLength
+                        << (withNuls ? ", with NULs" : "");
+                }
+            }
+        }
+    }
+}
+
 } // namespace

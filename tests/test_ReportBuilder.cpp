@@ -207,6 +207,52 @@ TEST_F(ReportBuilderTest, BlocksAheadOfTheQueue)
               (std::vector<std::string>{"Return Item1 to Merchant at Raubritterburg by 1460/05/20", "  "}));
 }
 
+// The widest lines a save can give: an item name filling its 46 bytes, a
+// site's name filling its 20, and dates at the ends of their fields, in
+// the words of every kind of quest; the lines are what printf makes of the
+// same formats.
+TEST_F(ReportBuilderTest, LongestNamesAndWidestDatesFormWholeLines)
+{
+    const std::string item(46, 'I');
+    const std::string site = "SSSSSSSSSSSSSSSSSSSS";  // 20 bytes, no NUL
+    ItemListBuilder items;
+    items.item("Item0").item(item);
+    game_.writeItems(items);
+    SaveBuilder save;
+    for (int i = 0; i < 93; ++i)
+        save.place({i == 92 ? site : i == 5 ? "Nuernberger Land" : "Town" + std::to_string(i),
+                    static_cast<std::int16_t>(i == 92 ? 110 : i == 5 ? 100 : -30000),
+                    static_cast<std::int16_t>(i == 92 ? 90 : i == 5 ? 100 : -30000)});
+    EventSpec deliver = DeliverQuest(7, 1, 92, 5);
+    deliver.fromYear = -32768;
+    deliver.fromMonth = -32768;
+    deliver.fromDay = -32768;
+    EventSpec back = From1411(ReturnQuest(7, 1, 92, -32768, -32768, -32768));
+    EventSpec raid = From1411(RaubritterQuest(7, 92, -32768, 32767, 32767));
+    save.event(deliver).event(back).event(raid);
+    Build(save);
+    ASSERT_FALSE(error_);
+
+    const auto format = [](const char* pattern, auto... values) {
+        char line[512];
+        std::snprintf(line, sizeof line, pattern, values...);
+        return std::string(line);
+    };
+    const char* nearTown = "(NE of Nuernberge)";
+    const std::vector<std::string> expected = {
+        format("Get %s from %s %s (no limit from %4d/%02d/%02d)", item.c_str(), site.c_str(), nearTown, -32768, -32767,
+               -32768),
+        "Deliver to Hanseatic League at Nuernberger Land",
+        "  ",
+        format("Return %s to %s at %s by %4d/%02d/%02d", item.c_str(), "Hanseatic League", site.c_str(), -32768,
+               -32767, -32768),
+        "  ",
+        format("Raubritter Quest (%s) - go to - %s %s by %4d/%02d/%02d", "Hanseatic League", site.c_str(), nearTown,
+               -32768, 32768, 32767),
+        "  "};
+    EXPECT_EQ(state_.ReportLines, expected);
+}
+
 struct PagingCase : Row {
     int scrollMode;
     int linesPerPage;
