@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -33,6 +34,11 @@ public:
     {
         if (offset >= 0 && offset + 1 < size()) {
             const auto* p = bytes_.data() + offset;
+            if constexpr (std::endian::native == std::endian::little) {
+                std::int16_t value;
+                std::memcpy(&value, p, 2);
+                return value;
+            }
             return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
         }
         return static_cast<std::int16_t>(static_cast<std::uint16_t>(uint8(offset) | (uint8(offset + 1) << 8)));

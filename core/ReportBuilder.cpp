@@ -163,20 +163,26 @@ public:
             *at_++ = c;
         return *this;
     }
-    void AppendDate(int year, int month, int day)
+    [[gnu::always_inline]] void AppendDate(int year, int month, int day)
     {
         if constexpr (kChecked) {
             line_.AppendDate(year, month, day);
-        } else if (FormatPlainDate(at_, year, month, day)) {
+        } else if (FormatPlainDate(at_, year, month, day)) [[likely]] {
             at_ += 10;
         } else {
-            std::string text;  // a stored date out of the game's range
-            ::AppendDate(text, year, month, day);
-            *this += std::string_view(text);
+            AppendWideDate(year, month, day);
         }
     }
 
 private:
+    // A stored date out of the game's range.
+    [[gnu::noinline]] void AppendWideDate(int year, int month, int day)
+    {
+        std::string text;
+        ::AppendDate(text, year, month, day);
+        *this += std::string_view(text);
+    }
+
     LineText& line_;
     char* at_;
 };
