@@ -269,9 +269,11 @@ int WriteMapWithoutWindow(COrvApp& app, const Options& options)
         Fail(CannotWrite(file, FromCore(error->message)));
         return 1;
     }
-    // No printer is asked for: the map needs none, and a print service that
-    // does not answer would hold the start. A PDF writer stands in for the
-    // page metrics, and is never written.
+    // The map needs no printer: a PDF writer stands in for the page metrics,
+    // and is never written. Making even that asks the print service for its
+    // printers, so a service that does not answer is found out first, and
+    // then not asked.
+    StartPrintService();
     app.setPrinter(MakePdfPrinter(QString(), QPageSize::A4));
     app.stopMessageHook = [](const QString& text) { Fail(text); };
     app.printBuildFailures = false;

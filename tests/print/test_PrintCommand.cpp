@@ -464,6 +464,23 @@ TEST_F(DirectPrint, SilentServiceIsGivenUpOn)
     EXPECT_TRUE(run.err.contains("tallo: The print service (CUPS) does not answer.\n")) << run.err.constData();
 }
 
+// tallo --map asks no printer for anything: with a print service that does
+// not answer, the map is written as ever.
+TEST_F(DirectPrint, MapIsWrittenWhileTheServiceIsSilent)
+{
+    TempGameFolder folder;
+    WriteLongReport(folder, 10);
+    const std::string map = folder.path("map.svg");
+    const int pid = cups_->pid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    const Outcome run = RunTallo({QStringLiteral("--map"), QString::fromStdString(map), QString::fromStdString(folder.root())}, 60000);
+    ::kill(pid, SIGCONT);
+
+    EXPECT_EQ(run.status, 0) << run.err.constData();
+    EXPECT_TRUE(std::filesystem::exists(map));
+}
+
 // The window's print job, whose queue goes away, or whose print service
 // ends, while the pages are drawn: the message box says what CUPS said, and
 // nothing counts as printed.
