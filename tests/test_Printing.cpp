@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QImage>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QPrinter>
@@ -416,11 +417,14 @@ void TestPrinting::previewShowsPagesInPairs()
     QCOMPARE(preview->currentPage(), 4);
     preview->SetPagesShown(2);
     QCOMPARE(preview->currentPage(), 3);
-    // The pictures are drawn again, larger, when zoomed.
-    const QSize before = preview->pageArea()->grab().size();
+    // The pictures are drawn again, larger, when zoomed: the same area
+    // shows something else.
+    const QImage before = preview->pageArea()->grab().toImage();
     preview->ZoomIn();
     QCOMPARE(shown(), QStringList({QStringLiteral("print 3"), QStringLiteral("print 4")}));
-    QCOMPARE(preview->pageArea()->grab().size(), before);
+    const QImage zoomed = preview->pageArea()->grab().toImage();
+    QCOMPARE(zoomed.size(), before.size());
+    QVERIFY(zoomed != before);
 
     QTest::keyClick(preview->pageArea(), Qt::Key_Escape);
     QVERIFY(!frame.preview());
