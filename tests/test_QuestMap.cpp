@@ -365,6 +365,21 @@ void TestQuestMap::printsFromTheMapWindow()
     game.app->OnMapPrint();
     QCOMPARE(dialogs, 1);
     QVERIFY(QFileInfo(pdf).size() > 0);
+    QVERIFY2(game.messages.isEmpty(), qPrintable(game.messages.join(QLatin1Char('|'))));
+
+    // Printed to a file, the map is written by the file rule, as the
+    // report is: never over a save.
+    const std::string save = game.folder.path("SAVES/DKSAVE1.SAV");
+    const std::vector<std::uint8_t> before = game.folder.readBytes("SAVES/DKSAVE1.SAV");
+    game.app->printer()->setOutputFileName(QString::fromStdString(save));
+    game.app->OnMapPrint();
+    QCOMPARE(game.messages.size(), 1);
+    QVERIFY2(game.messages[0].startsWith(QStringLiteral("Could not write ") + QString::fromStdString(save) +
+                                         QStringLiteral(":\n")),
+             qPrintable(game.messages[0]));
+    QVERIFY(game.folder.readBytes("SAVES/DKSAVE1.SAV") == before);
+    game.app->printer()->setOutputFileName(pdf);
+
     if (!HavePdfToText())
         QSKIP("pdftotext (poppler-utils) is needed to read the printed page");
     const QStringList pages = PdfPageTexts(pdf);

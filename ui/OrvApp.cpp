@@ -342,10 +342,18 @@ void COrvApp::OnMapPrint()
         ShowStop(SilentPrintServiceText());
         return;
     }
-    QPrinter* printer = printer_.get();
-    QPrinter fresh(QPrinter::HighResolution);
-    if (!frame_->mapView()->Print(printer ? *printer : fresh))
-        ShowStop(QStringLiteral("Could not start print job."));
+    const auto deliver = [this](const QByteArray& pdf, const QPrinter& printer) {
+        return DeliverJob(pdf, printer, folder_);
+    };
+    std::optional<PrintFailure> failure;
+    if (QPrinter* printer = printer_.get()) {
+        failure = frame_->mapView()->Print(*printer, deliver);
+    } else {
+        QPrinter fresh(QPrinter::HighResolution);
+        failure = frame_->mapView()->Print(fresh, deliver);
+    }
+    if (failure)
+        ShowStop(PrintFailureText(failure));
 }
 
 void COrvApp::OpenSave(const std::string& suffix)

@@ -313,7 +313,7 @@ void COrvView::OnFilePrint()
         return;
     const PrintResult result = PrintReport(CPrintInfo::Kind::Print);
     if (result.outcome == PrintOutcome::Refused)
-        emit stopMessage(FailureText(result));
+        emit stopMessage(PrintFailureText(result.failure));
 }
 
 void COrvView::OnFilePrintDirect()
@@ -322,7 +322,7 @@ void COrvView::OnFilePrintDirect()
         return;
     const PrintResult result = PrintReport(CPrintInfo::Kind::Direct);
     if (result.outcome == PrintOutcome::Refused)
-        emit stopMessage(FailureText(result));
+        emit stopMessage(PrintFailureText(result.failure));
 }
 
 void COrvView::OnFilePrintPreview()
@@ -330,16 +330,6 @@ void COrvView::OnFilePrintPreview()
     if (PrintServiceSilent())
         return;
     emit previewRequested();
-}
-
-QString COrvView::FailureText(const PrintResult& result)
-{
-    if (result.failure && !result.failure->target.isEmpty())
-        return QStringLiteral("Could not write %1:\n%2").arg(result.failure->target, result.failure->reason);
-    QString text = QStringLiteral("Could not start print job.");
-    if (result.failure && !result.failure->reason.isEmpty())
-        text += QLatin1Char('\n') + result.failure->reason;
-    return text;
 }
 
 COrvView::PrintResult COrvView::PrintReport(CPrintInfo::Kind kind)

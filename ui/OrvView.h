@@ -75,10 +75,6 @@ public:
     // Prints with or without the dialog. Shows nothing itself: the print
     // commands and the command line say what went wrong, each their way.
     PrintResult PrintReport(CPrintInfo::Kind kind);
-    // What the window says of a job that did not reach its destination:
-    // "Could not start print job." for a printer, with the print service's
-    // reason where there is one; the file and the reason for a job to a file.
-    static QString FailureText(const PrintResult& result);
 
     // Remembers mode and page, switches a scroll-mode report to page mode and
     // rebuilds it, announces the page count as the job's last page and asks

@@ -64,11 +64,7 @@ PrintOutcome RunPrintJob(PrintHooks& hooks, CPrintInfo& info, const PrintSteps& 
     QPagedPaintDevice* device = &printer;
     if (steps.deliver && CanDeliver(printer)) {
         document.open(QIODevice::WriteOnly);
-        writer = std::make_unique<QPdfWriter>(&document);
-        writer->setResolution(printer.resolution());
-        writer->setPageLayout(printer.pageLayout());
-        writer->setTitle(printer.docName());
-        writer->setCreator(printer.creator());
+        writer = DeliveryWriter(printer, document);
         device = writer.get();
     }
 

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <QBuffer>
 #include <QFile>
 #include <QPageLayout>
+#include <QPdfWriter>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QStringList>
@@ -242,4 +244,24 @@ std::optional<PrintFailure> DeliverJob(const QByteArray& pdf, const QPrinter& pr
 #else
     return PrintFailure{{}, QStringLiteral("no print service to send the job to")};
 #endif
+}
+
+std::unique_ptr<QPdfWriter> DeliveryWriter(const QPrinter& printer, QBuffer& document)
+{
+    auto writer = std::make_unique<QPdfWriter>(&document);
+    writer->setResolution(printer.resolution());
+    writer->setPageLayout(printer.pageLayout());
+    writer->setTitle(printer.docName());
+    writer->setCreator(printer.creator());
+    return writer;
+}
+
+QString PrintFailureText(const std::optional<PrintFailure>& failure)
+{
+    if (failure && !failure->target.isEmpty())
+        return QStringLiteral("Could not write %1:\n%2").arg(failure->target, failure->reason);
+    QString text = QStringLiteral("Could not start print job.");
+    if (failure && !failure->reason.isEmpty())
+        text += QLatin1Char('\n') + failure->reason;
+    return text;
 }

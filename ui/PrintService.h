@@ -1,11 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include <QByteArray>
 #include <QString>
 
 class GameFolder;
+class QBuffer;
+class QPdfWriter;
 class QPrinter;
 
 // Why a print job did not reach its destination.
@@ -45,3 +48,13 @@ bool CanDeliver(const QPrinter& printer);
 // not be written, or when CUPS did not take the whole job (refused, queue
 // gone, service lost or silent).
 std::optional<PrintFailure> DeliverJob(const QByteArray& pdf, const QPrinter& printer, const GameFolder& game);
+
+// A PDF writer into `document` (open for writing) that lays the pages out
+// exactly as `printer` does: its page layout, resolution, title and
+// creator. What a delivered job is drawn into.
+std::unique_ptr<QPdfWriter> DeliveryWriter(const QPrinter& printer, QBuffer& document);
+
+// What the window says of a job that did not reach its destination: the
+// file that could not be written and why, or that the job could not start,
+// with the service's reason when there is one.
+QString PrintFailureText(const std::optional<PrintFailure>& failure);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 
 #include <QBuffer>
@@ -9,8 +10,10 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSvgGenerator>
@@ -433,19 +436,32 @@ QString QuestMapView::QuestLines(int quest) const
     return lines.join(QLatin1Char('\n'));
 }
 
-bool QuestMapView::Print(QPrinter& printer)
+std::optional<PrintFailure> QuestMapView::Print(QPrinter& printer, const Deliver& deliver)
 {
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Print"));
     const int result = runPrintDialog ? runPrintDialog(dialog) : dialog.exec();
     if (result != QDialog::Accepted)
-        return true;
+        return std::nullopt;
+    QBuffer document;
+    std::unique_ptr<QPdfWriter> writer;
+    QPagedPaintDevice* device = &printer;
+    if (deliver && CanDeliver(printer)) {
+        document.open(QIODevice::WriteOnly);
+        writer = DeliveryWriter(printer, document);
+        device = writer.get();
+    }
     QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
+    if (!painter.begin(device))
+        return PrintFailure{};
     const QRectF page(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
     MapPainter(map_, world_, page).Draw(painter, font());
-    return painter.end();
+    if (!painter.end())
+        return PrintFailure{};
+    if (!writer)
+        return std::nullopt;
+    writer.reset();
+    return deliver(document.data(), printer);
 }
 
 bool QuestMapView::event(QEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <QWidget>
 
 #include "core/QuestMap.h"
+#include "ui/PrintService.h"
 
 class QPainter;
 class QPrintDialog;
@@ -94,9 +96,13 @@ public:
     QString QuestLines(int quest) const;
 
     // Prints the map as it is shown, fitted to the page, after the print
-    // dialog on `printer`. False when the printer would not start; true
-    // when printed or cancelled. Replaced by the tests: the dialog's run.
-    bool Print(QPrinter& printer);
+    // dialog on `printer`. A job `deliver` can take (CanDeliver) is drawn
+    // into a PDF and handed to it, as the report's jobs are: a file is then
+    // written by the program's file rule. Returns why the job did not reach
+    // its destination; nothing when printed or cancelled. Replaced by the
+    // tests: the dialog's run.
+    using Deliver = std::function<std::optional<PrintFailure>(const QByteArray& pdf, const QPrinter& printer)>;
+    std::optional<PrintFailure> Print(QPrinter& printer, const Deliver& deliver);
     std::function<int(QPrintDialog&)> runPrintDialog;
 
 signals:
