@@ -7,6 +7,7 @@ class CAboutDlg : public QDialog {
 public:
     explicit CAboutDlg(QWidget* parent = nullptr);
 
+private:
     // "Tallo Version <version> for <system>": the project's version and the
     // system the program was built for.
     static QString VersionText();

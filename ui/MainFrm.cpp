@@ -148,7 +148,7 @@ std::vector<CMainFrame::Command> CMainFrame::Commands()
         {ID_FILE_SAVE, nullptr, {Qt::CTRL | Qt::Key_S}, nullptr, nullptr, [this] { doc_.OnFileSave(); }, {}},
         {ID_FILE_PRINT, "&Print...\tCtrl+P", {Qt::CTRL | Qt::Key_P}, ":/toolbar/print.svg",
          "Print the active document\nPrint", [view] { view->OnFilePrint(); }, {}},
-        // Issued only by command-line printing.
+        // No menu entry: print to the current printer without the dialog.
         {ID_FILE_PRINT_DIRECT, nullptr, {}, nullptr, nullptr, [view] { view->OnFilePrintDirect(); }, {}},
         {ID_FILE_PRINT_PREVIEW, "Print Pre&view", {}, nullptr, "Display full pages\nPrint Preview",
          [view] { view->OnFilePrintPreview(); }, {}},

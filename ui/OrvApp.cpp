@@ -223,11 +223,11 @@ void COrvApp::OnFilePrintSetup()
         printer_.set(std::move(fresh));
 }
 
-void COrvApp::OnFileNew()
+void COrvApp::OnFileNew(bool wholeSaveOnly)
 {
     // The document is never modified, so New never asks whether to save.
     doc_->SetTitle(QStringLiteral("Untitled"));
-    doc_->OnNewDocument();
+    doc_->OnNewDocument(wholeSaveOnly);
     frame_->view()->OnInitialUpdate();
 }
 
@@ -320,9 +320,7 @@ void COrvApp::OnSavesSettled()
     const int page = state_.currentPage;
     const QPoint scrolled = view->scrollPosition();
 
-    doc_->SetTitle(QStringLiteral("Untitled"));
-    doc_->OnNewDocument(true);
-    view->OnInitialUpdate();
+    OnFileNew(true);
     if (scrollMode == 0 && state_.pageCount > 0)
         state_.currentPage = std::clamp(page, 1, state_.pageCount);
     view->setScrollPosition(scrolled);

@@ -86,7 +86,10 @@ public:
     // Runs the setup dialog modally; replaced by the tests.
     std::function<int(QPrintDialog&)> runSetupDialog;
 
-    void OnFileNew();
+    // New: the newest save's report, afresh. With wholeSaveOnly, as when
+    // following the saves, a save that ends early (one the game is still
+    // writing) gives no report.
+    void OnFileNew(bool wholeSaveOnly = false);
     // Game Folder: asks for the folder the game is in and, when it holds a
     // game, reads the saves there as New does and remembers it; any other
     // folder is refused with a message, and the current one stays.

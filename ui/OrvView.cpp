@@ -309,18 +309,19 @@ bool COrvView::PrintServiceSilent()
 
 void COrvView::OnFilePrint()
 {
-    if (PrintServiceSilent())
-        return;
-    const PrintResult result = PrintReport(CPrintInfo::Kind::Print);
-    if (result.outcome == PrintOutcome::Refused)
-        emit stopMessage(PrintFailureText(result.failure));
+    PrintCommand(CPrintInfo::Kind::Print);
 }
 
 void COrvView::OnFilePrintDirect()
 {
+    PrintCommand(CPrintInfo::Kind::Direct);
+}
+
+void COrvView::PrintCommand(CPrintInfo::Kind kind)
+{
     if (PrintServiceSilent())
         return;
-    const PrintResult result = PrintReport(CPrintInfo::Kind::Direct);
+    const PrintResult result = PrintReport(kind);
     if (result.outcome == PrintOutcome::Refused)
         emit stopMessage(PrintFailureText(result.failure));
 }

@@ -142,6 +142,9 @@ private:
     // Stops a print command, after saying so, when the print service holds
     // the connection but does not answer.
     bool PrintServiceSilent();
+    // The print command of `kind` (with the dialog or without): says why a
+    // job the printer refused did not print.
+    void PrintCommand(CPrintInfo::Kind kind);
 
     // How much narrower a job's text is drawn on `printer` so that its
     // widest line, heading included, fits between the print margins: 1 when

@@ -38,7 +38,6 @@ public:
 
     // How long the saves must stay unchanged, in milliseconds.
     void setSettleTime(int milliseconds);
-    int settleTime() const { return settleMs_; }
 
 signals:
     void savesSettled();
