@@ -740,14 +740,7 @@ void WriteWidestReport(TempGameFolder& folder)
 // A report too wide for its paper is drawn narrower, so that every character
 // of every line and heading lies inside the margins; the lines per page and
 // the page breaks are those of the layout as it is.
-class CondensedPdf : public testing::TestWithParam<PdfCase> {
-protected:
-    void SetUp() override
-    {
-        if (!HavePoppler())
-            GTEST_SKIP() << "poppler-utils (pdftotext, pdfinfo) missing";
-    }
-};
+class CondensedPdf : public PdfExport {};
 
 TEST_P(CondensedPdf, KeepsEveryCharacterOnThePage)
 {
