@@ -23,14 +23,15 @@ void QuestMap::Clear()
     places.clear();
     quests.clear();
     leftOut = 0;
-    at_.clear();
-    seen_.clear();
+    slots_.assign(kIndices, kUnseen);
 }
 
 const MapPlace* QuestMap::Place(int index) const
 {
-    const auto found = at_.find(index);
-    return found == at_.end() ? nullptr : &places[found->second];
+    if (!IsIndex(index))
+        return nullptr;
+    const int slot = slots_[static_cast<std::size_t>(index - kFirstIndex)];
+    return slot >= 0 ? &places[static_cast<std::size_t>(slot)] : nullptr;
 }
 
 // Adds the places to the map as the build names them.
@@ -68,8 +69,14 @@ private:
     // Puts place `index` on the map once, or counts it as left out.
     void Add(int index)
     {
-        if (!map_.seen_.emplace(index, true).second)
+        if (!QuestMap::IsIndex(index)) {
+            ++map_.leftOut;
             return;
+        }
+        if (map_.Slot(index) != QuestMap::kUnseen)
+            return;
+        int& slot = map_.Slot(index);
+        slot = QuestMap::kLeftOut;
         if (!files_->hasPlace(index)) {
             ++map_.leftOut;
             return;
@@ -79,7 +86,7 @@ private:
             ++map_.leftOut;
             return;
         }
-        map_.at_[index] = map_.places.size();
+        slot = static_cast<int>(map_.places.size());
         map_.places.push_back(MapPlace{index, files_->ReadPlaceName(index), point.x, point.y,
                                        index < SaveLayout::kTownCount});
     }

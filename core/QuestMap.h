@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "core/QuestRecord.h"
@@ -53,8 +52,15 @@ public:
 
 private:
     friend class QuestMapFiller;
-    std::unordered_map<int, std::size_t> at_;
-    std::unordered_map<int, bool> seen_;  // every place looked at, on the map or not
+    // Place indices are the save's 16-bit numbers: what became of each, by
+    // index - kFirstIndex. kUnseen, kLeftOut, or where it is in `places`.
+    static constexpr int kFirstIndex = -32768;
+    static constexpr int kIndices = 65536;
+    static constexpr int kUnseen = -2;
+    static constexpr int kLeftOut = -1;
+    int& Slot(int index) { return slots_[static_cast<std::size_t>(index - kFirstIndex)]; }
+    static bool IsIndex(int index) { return index >= kFirstIndex && index < kFirstIndex + kIndices; }
+    std::vector<int> slots_ = std::vector<int>(kIndices, kUnseen);
 };
 
 // What fills `map` during a build of the report; `map` must outlive it.
