@@ -253,10 +253,7 @@ void TestFollowSaves::waitsForThePreviewAndTheOpenDialog()
     game.start();
     // The preview's pages need a printer: a PDF printer stands in.
     QTemporaryDir dir;
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(dir.filePath(QStringLiteral("unused.pdf")));
-    game.app->setPrinter(std::move(printer));
+    game.app->setPrinter(PdfFilePrinter(dir.filePath(QStringLiteral("unused.pdf"))));
     CMainFrame& frame = game.frame();
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));

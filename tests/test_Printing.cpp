@@ -32,10 +32,8 @@ namespace {
 // to this printer.
 std::unique_ptr<QPrinter> PdfPrinter(const QString& path)
 {
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
+    auto printer = PdfFilePrinter(path);
     printer->setPageSize(QPageSize(QPageSize::Letter));
-    printer->setOutputFileName(path);
     return printer;
 }
 

@@ -100,14 +100,6 @@ bool IsDark(const QColor& colour)
     return colour.red() < 120 && colour.green() < 120 && colour.blue() < 120;
 }
 
-std::unique_ptr<QPrinter> PdfPrinter(const QString& path)
-{
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(path);
-    return printer;
-}
-
 } // namespace
 
 class TestQuestMap : public QObject {
@@ -356,7 +348,7 @@ void TestQuestMap::printsFromTheMapWindow()
     game.start();
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("map.pdf"));
-    game.app->setPrinter(PdfPrinter(pdf));
+    game.app->setPrinter(PdfFilePrinter(pdf));
     int dialogs = 0;
     game.frame().mapView()->runPrintDialog = [&dialogs](QPrintDialog&) {
         ++dialogs;

@@ -216,10 +216,7 @@ void TestRebuild::followsTheOneOrder()
     RecordingDevices devices;
     COrvApp app(GameFolder(folder.root()), &devices);
     QTemporaryDir dir;
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(dir.filePath(QStringLiteral("job.pdf")));
-    app.setPrinter(std::move(printer));
+    app.setPrinter(PdfFilePrinter(dir.filePath(QStringLiteral("job.pdf"))));
     QVERIFY(app.InitInstance());
     CMainFrame& frame = *app.mainFrame();
     ReportState& state = app.state();

@@ -99,6 +99,15 @@ Outcome RunTallo(const QStringList& arguments, int timeoutMs = 120000, std::func
     return FromProcess(RunProcess(TALLO_BINARY, args, options));
 }
 
+// Makes `writer` the PDF writer that tallo --pdf prints on: the paper
+// `size`, with the printer's own margins as the program uses them.
+void UsePdfPaper(QPrinter& writer, QPageSize::PageSizeId size)
+{
+    writer.setOutputFormat(QPrinter::PdfFormat);
+    writer.setPageSize(QPageSize(size));
+    UseHardwareMargins(writer);
+}
+
 // The text of a page, its lines with every run of blanks made one and the
 // empty lines left out: pdftotext rebuilds the spacing from the glyphs'
 // positions only approximately, and it cannot tell a report's blank line
@@ -571,9 +580,7 @@ TEST_P(PdfExport, WritesThePagesThatTheMetricsOfThePaperGive)
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
     QPrinter writer(QPrinter::HighResolution);
-    writer.setOutputFormat(QPrinter::PdfFormat);
-    writer.setPageSize(QPageSize(c.pageSize));
-    UseHardwareMargins(writer);
+    UsePdfPaper(writer, c.pageSize);
     const Expected expected = ExpectedReport(folder, &writer);
 
     QStringList arguments{QStringLiteral("--pdf"), pdf};
@@ -601,13 +608,9 @@ INSTANTIATE_TEST_SUITE_P(Papers, PdfExport,
 TEST(PdfPaper, A4HoldsMoreLinesPerPageThanLetter)
 {
     QPrinter letter(QPrinter::HighResolution);
-    letter.setOutputFormat(QPrinter::PdfFormat);
-    letter.setPageSize(QPageSize(QPageSize::Letter));
-    UseHardwareMargins(letter);
+    UsePdfPaper(letter, QPageSize::Letter);
     QPrinter a4(QPrinter::HighResolution);
-    a4.setOutputFormat(QPrinter::PdfFormat);
-    a4.setPageSize(QPageSize(QPageSize::A4));
-    UseHardwareMargins(a4);
+    UsePdfPaper(a4, QPageSize::A4);
     TempGameFolder folder;
     WriteLongReport(folder, 150);
     EXPECT_GT(ExpectedReport(folder.root(), &a4).linesPerPage, ExpectedReport(folder.root(), &letter).linesPerPage);
@@ -750,9 +753,7 @@ TEST_P(CondensedPdf, KeepsEveryCharacterOnThePage)
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
     QPrinter writer(QPrinter::HighResolution);
-    writer.setOutputFormat(QPrinter::PdfFormat);
-    writer.setPageSize(QPageSize(c.pageSize));
-    UseHardwareMargins(writer);
+    UsePdfPaper(writer, c.pageSize);
     const Expected expected = ExpectedReport(folder.root(), &writer);
     ASSERT_GE(expected.pageCount, 2);
 

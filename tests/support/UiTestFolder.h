@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include <QPrinter>
 #include <QTest>
 
 #include "TempGameFolder.h"
@@ -39,6 +40,15 @@ inline SaveBuilder DeliverQuests(int quests, std::string firstText = "Hans")
     for (int i = 0; i < quests; ++i)
         save.event(DeliverQuest(0, 1 + i % 4, 0, 1));
     return save;
+}
+
+// A PDF printer writing to `path`, to stand in for the current printer.
+inline std::unique_ptr<QPrinter> PdfFilePrinter(const QString& path)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    return printer;
 }
 
 // A game folder with the item list and the given saves, the first the oldest.
