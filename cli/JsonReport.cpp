@@ -6,7 +6,7 @@
 
 #include "core/Cp437.h"
 #include "core/QuestRecord.h"
-#include "core/ReportState.h"
+#include "core/Report.h"
 #include "core/ReportText.h"
 #include "saves/SaveScan.h"
 
@@ -78,6 +78,7 @@ std::string Dump(const Json& document)
 } // namespace
 
 struct QuestsJson::State {
+    std::string title;
     SaveHeader header;
     Json quests = Json::array();
 };
@@ -85,8 +86,9 @@ struct QuestsJson::State {
 QuestsJson::QuestsJson() : state_(std::make_unique<State>()) {}
 QuestsJson::~QuestsJson() = default;
 
-void QuestsJson::Header(const SaveHeader& header)
+void QuestsJson::Header(const std::string& title, const SaveHeader& header)
 {
+    state_->title = title;
     state_->header = header;
 }
 
@@ -121,14 +123,14 @@ void QuestsJson::Add(const QuestRecord& quest)
     state_->quests.push_back(std::move(record));
 }
 
-std::string QuestsJson::Document(const ReportState& state)
+std::string QuestsJson::Document(const ReportSource& source)
 {
-    const std::size_t slash = state.savePath.rfind('/');
-    Json save{{"file", Text(slash == std::string::npos ? state.savePath : state.savePath.substr(slash + 1))},
-              {"suffix", Text(state.saveSuffix)},
+    const std::size_t slash = source.savePath.rfind('/');
+    Json save{{"file", Text(slash == std::string::npos ? source.savePath : source.savePath.substr(slash + 1))},
+              {"suffix", Text(source.saveSuffix)},
               {"texts", Texts(state_->header)},
               {"date", GameDate(state_->header)}};
-    const Json document{{"save", std::move(save)}, {"title", Text(state.reportTitle)}, {"quests", std::move(state_->quests)}};
+    const Json document{{"save", std::move(save)}, {"title", Text(state_->title)}, {"quests", std::move(state_->quests)}};
     return Dump(document);
 }
 

@@ -6,7 +6,7 @@
 
 struct FoundSave;
 struct QuestRecord;
-struct ReportState;
+struct ReportSource;
 struct SaveHeader;
 
 // tallo-report's JSON: the report of a save, and the list of saves, each one
@@ -22,11 +22,11 @@ public:
     QuestsJson(const QuestsJson&) = delete;
     QuestsJson& operator=(const QuestsJson&) = delete;
 
-    void Header(const SaveHeader& header);
+    void Header(const std::string& title, const SaveHeader& header);
     void Add(const QuestRecord& quest);
-    // The whole document, of the save that `state` was built from, with a
-    // line feed at its end; the quests go into it.
-    std::string Document(const ReportState& state);
+    // The whole document, of the save that `source` names, with a line feed
+    // at its end; the quests go into it.
+    std::string Document(const ReportSource& source);
 
 private:
     struct State;

@@ -12,17 +12,17 @@
 #include "cli/JsonReport.h"
 #include "core/GameFiles.h"
 #include "core/GameFolder.h"
-#include "core/Paging.h"
 #include "core/Platform.h"
+#include "core/Report.h"
 #include "core/ReportBuilder.h"
+#include "core/ReportPages.h"
 #include "core/ReportPrinter.h"
-#include "core/ReportState.h"
 #include "saves/SaveScan.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tallo-report [--list] [--save SUFFIX] [--page-mode --lines-per-page L] [GAME_FOLDER]\n"
+    "usage: tallo-report [--list] [--save SUFFIX] [--page-mode --lines-per-page L] [--utf8] [GAME_FOLDER]\n"
     "       tallo-report --json [--list | --save SUFFIX] [GAME_FOLDER]\n"
     "\n"
     "Prints the open quests of a Darklands save. GAME_FOLDER (default: the working\n"
@@ -32,6 +32,8 @@ constexpr const char* kUsage =
     "  --save SUFFIX          report on SAVES/DKSAVE<SUFFIX>.SAV instead of the newest save\n"
     "  --page-mode            lay the report out in pages, as printed\n"
     "  --lines-per-page L     report lines per page in page mode (L >= 1)\n"
+    "  --utf8                 write the game's texts in UTF-8 rather than as the game\n"
+    "                         stores them (DOS code page 437)\n"
     "  --json                 write the report, or with --list the saves, as one JSON\n"
     "                         document in UTF-8 (docs/tallo-report.schema.json)\n"
     "  --help                 show this help\n"
@@ -43,6 +45,7 @@ struct Options {
     bool list = false;
     bool json = false;
     bool pageMode = false;
+    bool utf8 = false;
     bool haveSave = false;
     std::string save;
     int linesPerPage = 0;
@@ -113,6 +116,8 @@ Parsed ParseOptions(const std::vector<std::string>& args)
             options.list = true;
         } else if (!onlyFolders && arg == "--json") {
             options.json = true;
+        } else if (!onlyFolders && arg == "--utf8") {
+            options.utf8 = true;
         } else if (!onlyFolders && arg == "--page-mode") {
             options.pageMode = true;
         } else if (!onlyFolders && arg == "--save") {
@@ -143,6 +148,8 @@ Parsed ParseOptions(const std::vector<std::string>& args)
         return UsageError("--list and --save exclude each other");
     if (options.json && options.pageMode)
         return UsageError("--json and --page-mode exclude each other");
+    if (options.json && options.utf8)
+        return UsageError("--json is always UTF-8; --utf8 goes with the text report");
     return Parsed{options, std::nullopt};
 }
 
@@ -174,54 +181,57 @@ int main(int argc, char** argv)
         return *parsed.exitStatus;
     const Options& options = parsed.options;
     const GameFolder folder(options.folder);
-    ReportState state;
-    state.scrollMode = options.pageMode ? 0 : 1;
-    state.linesPerPage = options.pageMode ? options.linesPerPage : 1;
 
-    std::vector<FoundSave> found;
+    ReportSource source;
+    SaveScan scan;
     if (options.haveSave) {
         if (auto error = CheckSaveFolder(folder)) {
             PrintError(*error);
             return 1;
         }
-        state.saveSuffix = options.save;
-        state.savePath = folder.savePathFor(options.save);
-    } else if (auto error = ScanSaveFolder(state, folder, PrintError, options.json && options.list ? &found : nullptr)) {
+        source.saveSuffix = options.save;
+        source.savePath = folder.savePathFor(options.save);
+    } else if (auto error = ScanSaveFolder(folder, scan, PrintError)) {
         PrintError(*error);
         return 1;
+    } else {
+        source.saveSuffix = scan.newestSuffix;
+        source.savePath = scan.newestPath;
     }
 
     // JSON is made whole before any of it goes out: on an error, nothing.
     if (options.json && options.list)
-        return WriteDocument(SaveListJson(found, state.saveSuffix)) ? 0 : CannotWrite();
+        return WriteDocument(SaveListJson(scan.saves, scan.newestSuffix)) ? 0 : CannotWrite();
     if (options.json) {
         QuestsJson json;
         if (auto error = ReadQuests(
-                state, folder, [&json](const SaveHeader& header) { json.Header(header); },
+                folder, source,
+                [&json](const std::string& title, const SaveHeader& header) { json.Header(title, header); },
                 [&json](const QuestRecord& quest) { json.Add(quest); })) {
             PrintError(*error);
             return 1;
         }
-        return WriteDocument(json.Document(state)) ? 0 : CannotWrite();
+        return WriteDocument(json.Document(source)) ? 0 : CannotWrite();
     }
 
-    ReportOutput out(stdout);
+    ReportOutput out(stdout, options.utf8 ? ReportOutput::Text::Utf8 : ReportOutput::Text::AsStored);
     if (options.list) {
-        for (const auto& entry : state.SaveList)
+        for (const auto& entry : scan.entries)
             out.Line(entry);
-    } else if (options.pageMode) {
-        // Every page heading needs the page count, so the report is built whole.
-        const int linesPerPage = options.linesPerPage;
-        const auto recompute = [&state, linesPerPage] { SetPagination(state, linesPerPage); };
-        if (auto error = BuildReport(state, folder, recompute)) {
+    } else if (options.pageMode || options.utf8) {
+        // Every page heading needs the page count, so the report is made whole.
+        Report report;
+        if (auto error = LoadReport(folder, source, report)) {
             PrintError(*error);
             return 1;
         }
-        WriteReport(out, state);
+        const ReportPages pages =
+            options.pageMode ? ReportPages::Paged(report, options.linesPerPage) : ReportPages::Scroll(report);
+        WriteReport(out, report.title(), pages);
     } else {
         // Scroll mode goes out line by line as the report is built, so that
         // the largest saves need not be held in memory.
-        if (auto error = StreamReport(state, folder, out)) {
+        if (auto error = StreamReport(folder, source, out)) {
             PrintError(*error);
             return 1;
         }

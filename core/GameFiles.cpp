@@ -65,6 +65,11 @@ std::optional<FileError> CheckSaveWhole(const std::string& path)
     return std::nullopt;
 }
 
+std::int64_t GameFiles::saveSizeNeeded() const
+{
+    return PlaceOffset(blockCount_, eventCount_, std::max(0, placeCount_));
+}
+
 bool GameFiles::SaveUnchanged() const
 {
     return saveStamp_ && ReadFileStamp(savePath_) == saveStamp_;

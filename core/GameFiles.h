@@ -117,6 +117,12 @@ public:
     bool hasItem(int i) const { return i >= 1 && i < itemCount_; }
 
     int blockCount() const { return blockCount_; }
+    // The save's size in bytes, and the size its own counts say it has:
+    // header, blocks, events and places. A save that ends early reads as
+    // zeros past its end.
+    std::int64_t saveSize() const { return static_cast<std::int64_t>(save_.size()); }
+    std::int64_t saveSizeNeeded() const;
+
     // The event count as used: a negative stored count counts as 0.
     int eventCount() const { return eventCount_; }
     // The place count as stored, not limited to the place table.

@@ -5,10 +5,13 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/GameFiles.h"
 #include "core/NearestTown.h"
+#include "core/QuestMap.h"
+#include "core/Report.h"
 #include "core/ReportPrinter.h"
 #include "core/ReportText.h"
 #include "core/SaveLayout.h"
@@ -396,72 +399,6 @@ template <bool kChecked>
     return FormQuestPieces<true>(quest, first, second);
 }
 
-// Hands a quest's lines on so that, in page mode, they never straddle a page
-// of `linesPerPage` lines; each quest is followed by one separator unless it
-// exactly fills its page.
-template <typename Emit>
-class PageKeeper {
-public:
-    PageKeeper(Emit& emit, int linesPerPage, int scrollMode)
-        : emit_(emit), linesPerPage_(linesPerPage), scrollMode_(scrollMode) {}
-
-    // Returns how many fillers went ahead of the quest's lines.
-    int Append(const LineText& first, const LineText& second, int k)
-    {
-        int fillers = 0;
-        if (pageLines_ + k > linesPerPage_ && scrollMode_ == 0) {
-            while (pageLines_ < linesPerPage_) {
-                emit_(kBlankLine);
-                ++pageLines_;
-                ++fillers;
-            }
-            pageLines_ = 0;
-        }
-        emit_(first.view());
-        if (k == 2)
-            emit_(second.view());
-        pageLines_ += k;
-        if (pageLines_ < linesPerPage_ || scrollMode_ == 1) {
-            emit_(kBlankLine);
-            ++pageLines_;
-        }
-        return fillers;
-    }
-
-private:
-    Emit& emit_;
-    int linesPerPage_;
-    int scrollMode_;
-    int pageLines_ = 0;
-};
-
-// The report's lines kept, in the layout of `scrollMode`.
-class KeptLines {
-public:
-    KeptLines(ReportState& state, int scrollMode, const QuestObserver* observer)
-        : emit_{state}, keeper_(emit_, state.linesPerPage, scrollMode), observer_(observer)
-    {
-    }
-    LineText& FirstLine() { return first_; }
-    void Add(const QuestRecord& quest, const LineText& second, int k)
-    {
-        const std::size_t before = emit_.state.ReportLines.size();
-        const int fillers = keeper_.Append(first_, second, k);
-        if (observer_ && observer_->quest)
-            observer_->quest(quest, static_cast<int>(before) + fillers);
-    }
-
-private:
-    struct Keep {
-        ReportState& state;
-        void operator()(std::string_view line) { state.ReportLines.emplace_back(line); }
-    };
-    Keep emit_;
-    PageKeeper<Keep> keeper_;
-    const QuestObserver* observer_;
-    LineText first_;
-};
-
 // The lines written out as they are formed, in the scroll-mode layout: each
 // quest and one separator. The first line is formed in place in the
 // output's buffer.
@@ -507,26 +444,18 @@ private:
     LineText first_;
 };
 
-// Calls `beforeLines` with the save's header once the files are open and the
-// title is set, then hands every quest's lines to `lines`.
+// Opens the files of `source`, calls `beforeLines` with them, the title and
+// the save's header, then hands every quest's lines to `lines`.
 template <typename Lines, typename BeforeLines>
-std::optional<FileError> BuildLines(ReportState& state, const GameFolder& folder, BeforeLines&& beforeLines,
-                                    Lines& lines, const QuestObserver* observer = nullptr)
+std::optional<FileError> BuildLines(const GameFolder& folder, const ReportSource& source, BeforeLines&& beforeLines,
+                                    Lines& lines)
 {
     GameFiles files;
-    auto error = files.OpenGameFiles(folder, state.savePath);
-    ClearReport(state);
-    if (error)
+    if (auto error = files.OpenGameFiles(folder, source.savePath))
         return error;
 
     const SaveHeader header = files.ReadSaveHeader();
-    state.reportTitle = FormatText("Quests for DKSAVE%s.SAV %s %s %d/%d/%d  hour %d", state.saveSuffix.c_str(),
-                                   header.firstText.c_str(), header.secondText.c_str(), header.year,
-                                   header.month + 1, header.day, header.hour);
-
-    beforeLines(header);
-    if (observer && observer->opened)
-        observer->opened(files);
+    beforeLines(files, ReportTitle(source.saveSuffix, header), header);
 
     QuestReader reader(files);
     QuestRecord quest;
@@ -560,41 +489,130 @@ std::optional<FileError> BuildLines(ReportState& state, const GameFolder& folder
     // A save the game wrote meanwhile may have given lines of two saves.
     const bool unchanged = files.SaveUnchanged();
     files.CloseGameFiles();
-    if (!unchanged) {
-        ClearReport(state);
-        return FileError{folder.pathFor(state.savePath), kChangedWhileRead, EAGAIN};
-    }
+    if (!unchanged)
+        return FileError{folder.pathFor(source.savePath), kChangedWhileRead, EAGAIN};
     return std::nullopt;
 }
 
 } // namespace
 
-std::optional<FileError> BuildReport(ReportState& state, const GameFolder& folder,
-                                     const std::function<void()>& recomputeMetrics, const QuestObserver* observer)
+// Makes a Report of the quests as they are read: every text kept in the
+// report's own storage, each name once however many quests name it.
+class ReportMaker {
+public:
+    ReportMaker(Report& report, const QuestObserver* observer) : report_(report), observer_(observer) {}
+
+    void Opened(const GameFiles& files, std::string title, const SaveHeader& header)
+    {
+        report_.title_ = std::move(title);
+        report_.header_ = header;
+        report_.saveBytes_ = files.saveSize();
+        report_.saveBytesNeeded_ = files.saveSizeNeeded();
+        near_.assign(static_cast<std::size_t>(files.loadedPlaces()), nullptr);
+        if (observer_ && observer_->opened)
+            observer_->opened(files);
+    }
+
+    LineText& FirstLine() { return first_; }
+
+    void Add(const QuestRecord& quest, const LineText& second, int k)
+    {
+        Report::Quest kept{quest, report_.lineCount()};
+        QuestRecord& record = kept.record;
+        record.itemName = Name(items_, quest.item, quest.itemName);
+        record.destinationName = Name(places_, quest.destination, quest.destinationName);
+        record.deliveryName = Name(places_, quest.delivery, quest.deliveryName);
+        // The table of givers is the program's own, and lasts.
+        if (quest.giver < 0 || quest.giver >= static_cast<int>(GiverNames.size()))
+            record.giverName = report_.texts_.Keep(quest.giverName);
+        record.near = Near(quest);
+        record.lines[0] = report_.texts_.Keep(first_.view());
+        record.lines[1] = k == 2 ? report_.texts_.Keep(second.view()) : std::string_view();
+        for (int i = 0; i < k; ++i)
+            report_.lines_.push_back(record.lines[i]);
+        report_.lines_.push_back(kBlankLine);
+        if (observer_ && observer_->quest)
+            observer_->quest(record, kept.firstLine);
+        report_.quests_.push_back(kept);
+    }
+
+private:
+    using Names = std::unordered_map<int, std::string_view>;
+
+    // The name of index `index` is the same for every quest that names it.
+    std::string_view Name(Names& names, int index, std::string_view name)
+    {
+        if (name.empty())
+            return {};
+        auto [slot, added] = names.try_emplace(index);
+        if (added)
+            slot->second = report_.texts_.Keep(name);
+        return slot->second;
+    }
+
+    const NearTown* Near(const QuestRecord& quest)
+    {
+        if (!quest.near)
+            return nullptr;
+        const auto at = static_cast<std::size_t>(quest.destination);
+        if (at >= near_.size())
+            return nullptr;
+        if (!near_[at]) {
+            report_.near_.push_back(std::make_unique<NearTown>(*quest.near));
+            near_[at] = report_.near_.back().get();
+        }
+        return near_[at];
+    }
+
+    Report& report_;
+    const QuestObserver* observer_;
+    LineText first_;
+    Names items_;
+    Names places_;
+    std::vector<const NearTown*> near_;  // by destination
+};
+
+std::string ReportTitle(const std::string& saveSuffix, const SaveHeader& header)
 {
-    KeptLines lines(state, state.scrollMode, observer);
-    if (auto error = BuildLines(state, folder, [](const SaveHeader&) {}, lines, observer))
+    return FormatText("Quests for DKSAVE%s.SAV %s %s %d/%d/%d  hour %d", saveSuffix.c_str(), header.firstText.c_str(),
+                      header.secondText.c_str(), header.year, header.month + 1, header.day, header.hour);
+}
+
+std::optional<FileError> LoadReport(const GameFolder& folder, const ReportSource& source, Report& report)
+{
+    Report made;
+    made.saveSuffix_ = source.saveSuffix;
+    made.savePath_ = source.savePath;
+    std::optional<QuestObserver> map;
+    if (source.withMap)
+        map = MapObserver(*made.map_);
+    ReportMaker maker(made, map ? &*map : nullptr);
+    const auto opened = [&maker](const GameFiles& files, std::string title, const SaveHeader& header) {
+        maker.Opened(files, std::move(title), header);
+    };
+    if (auto error = BuildLines(folder, source, opened, maker))
         return error;
-    state.lineCount = static_cast<int>(state.ReportLines.size());
-    if (recomputeMetrics)
-        recomputeMetrics();
+    report = std::move(made);
     return std::nullopt;
 }
 
-std::optional<FileError> StreamReport(ReportState& state, const GameFolder& folder, ReportOutput& out)
+std::optional<FileError> StreamReport(const GameFolder& folder, const ReportSource& source, ReportOutput& out)
 {
-    const auto title = [&](const SaveHeader&) {
-        out.Line(state.reportTitle);
+    const auto title = [&](const GameFiles&, const std::string& title, const SaveHeader&) {
+        out.Line(title);
         out.Line({});
     };
     StreamedLines lines(out);
-    return BuildLines(state, folder, title, lines);
+    return BuildLines(folder, source, title, lines);
 }
 
-std::optional<FileError> ReadQuests(ReportState& state, const GameFolder& folder,
-                                    const std::function<void(const SaveHeader&)>& header,
+std::optional<FileError> ReadQuests(const GameFolder& folder, const ReportSource& source,
+                                    const std::function<void(const std::string& title, const SaveHeader&)>& header,
                                     const std::function<void(const QuestRecord&)>& each)
 {
     RecordLines lines(each);
-    return BuildLines(state, folder, header, lines);
+    const auto before = [&](const GameFiles&, const std::string& title, const SaveHeader& read) {
+        header(title, read);
+    };
+    return BuildLines(folder, source, before, lines);
 }

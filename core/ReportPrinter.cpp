@@ -3,63 +3,54 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/Cp437.h"
 #include "core/Platform.h"
 
-#include "core/Paging.h"
-#include "core/ReportState.h"
-#include "core/ReportText.h"
+#include "core/ReportPages.h"
 
 namespace {
 
 // Hands the report to `emit` piece by piece, in order, so that the same
 // layout can fill a string or go to a stream.
 template <typename Emit>
-void EmitReport(const ReportState& state, Emit&& emit)
+void EmitReport(const std::string& title, const ReportPages& pages, Emit&& emit)
 {
     const auto lines = [&](LineRange range) {
         for (int i = range.first; i < range.end; ++i) {
-            emit(std::string_view(state.ReportLines[static_cast<std::size_t>(i)]));
+            emit(pages.line(i));
             emit(std::string_view("\n"));
         }
     };
-    if (state.scrollMode == 1 || state.pageCount < 1) {
-        emit(std::string_view(state.reportTitle));
+    if (!pages.paged() || pages.pageCount() < 1) {
+        emit(std::string_view(title));
         emit(std::string_view("\n\n"));
-        lines(LineRange{0, std::min<int>(state.lineCount, static_cast<int>(state.ReportLines.size()))});
+        lines(LineRange{0, pages.lineCount()});
         return;
     }
-    for (int page = 1; page <= state.pageCount; ++page) {
+    for (int page = 1; page <= pages.pageCount(); ++page) {
         if (page > 1)
             emit(std::string_view("\f"));
-        emit(std::string_view(PageHeading(state, page)));
+        emit(std::string_view(pages.heading(title, page)));
         emit(std::string_view("\n\n"));
-        lines(PageLines(state, page));
+        lines(pages.pageLines(page));
     }
 }
 
 } // namespace
 
-std::string PageHeading(const ReportState& state, int page)
-{
-    std::string heading = state.reportTitle;
-    if (state.scrollMode == 0)
-        heading += FormatText("    Page %d of %d", page, state.pageCount);
-    return heading;
-}
-
-std::string FormatReport(const ReportState& state)
+std::string FormatReport(const std::string& title, const ReportPages& pages)
 {
     std::string out;
-    EmitReport(state, [&out](std::string_view piece) { out += piece; });
+    EmitReport(title, pages, [&out](std::string_view piece) { out += piece; });
     return out;
 }
 
-void WriteReport(ReportOutput& out, const ReportState& state)
+void WriteReport(ReportOutput& out, const std::string& title, const ReportPages& pages)
 {
-    EmitReport(state, [&out](std::string_view piece) { out.Write(piece); });
+    EmitReport(title, pages, [&out](std::string_view piece) { out.Write(piece); });
 }
 
-ReportOutput::ReportOutput(std::FILE* out) : out_(out)
+ReportOutput::ReportOutput(std::FILE* out, Text text) : out_(out), utf8_(text == Text::Utf8)
 {
 #if !TALLO_WINDOWS
     // A stream on a descriptor takes whole blocks straight to it, past the
@@ -80,6 +71,13 @@ void ReportOutput::WriteThrough(std::string_view text)
     }
 #endif
     ok_ = std::fwrite(text.data(), 1, text.size(), out_) == text.size();
+}
+
+void ReportOutput::WriteUtf8(std::string_view text)
+{
+    utf8_ = false;
+    Write(Utf8FromCp437(text));
+    utf8_ = true;
 }
 
 void ReportOutput::Flush()

@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "core/Paging.h"
-#include "core/ReportState.h"
 
 int MulDiv(int number, int numerator, int denominator)
 {
@@ -107,8 +105,8 @@ void MeasurePageGeometry(PageMetrics& metrics, DeviceSource& devices, const Trac
     };
 }
 
-// Step 2: the report font on the screen, and the widest report line there.
-void MeasureScreenText(const ReportState& state, PageMetrics& metrics, DeviceSource& devices)
+// Step 2: the report font on the screen.
+void MeasureScreenText(PageMetrics& metrics, DeviceSource& devices)
 {
     const auto screen = devices.screenDevice();
     if (!screen)
@@ -116,13 +114,6 @@ void MeasureScreenText(const ReportState& state, PageMetrics& metrics, DeviceSou
 
     const FontMetrics font = screen->reportFontMetrics();
     metrics.screenCharSize = MetricsSize{font.aveCharWidth, LineHeight(font)};
-
-    metrics.screenTextSize.cx = 0;
-    const int held = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(std::max(state.lineCount, 0)),
-                                                            state.ReportLines.size()));
-    for (int line = 0; line < held; ++line)
-        metrics.screenTextSize.cx = std::max(metrics.screenTextSize.cx, screen->textWidth(state.ReportLines[line]));
-    metrics.screenTextSize.cy = metrics.screenCharSize.cy;
 }
 
 // Step 3: the report font on the printer. No line is measured there.
@@ -134,22 +125,21 @@ void MeasurePrinterText(PageMetrics& metrics, DeviceSource& devices, const Trace
 
     const FontMetrics font = device->reportFontMetrics();
     metrics.printerCharSize = MetricsSize{font.aveCharWidth, LineHeight(font)};
-    metrics.printerTextSize = MetricsSize{0, metrics.printerCharSize.cy};
 }
 
 // Step 4: how many report lines fit between the page margins of the paper,
 // below a page's heading line and the blank line under it.
-void Paginate(ReportState& state, const PageMetrics& metrics, DeviceSource& devices, const TraceSink& trace)
+void MeasureLinesPerPage(PageMetrics& metrics, DeviceSource& devices, const TraceSink& trace)
 {
     const auto device = GetPrinterDC(devices, trace);
     if (!device) {
         // Nothing to measure on: the page keeps its last known size.
-        SetPagination(state, state.linesPerPage);
+        metrics.linesPerPage = std::max(1, metrics.linesPerPage);
         return;
     }
 
     const int resY = device->unitsPerInchY();
-    int h = LogicalToDeviceY(metrics.printerTextSize.cy, resY);
+    int h = LogicalToDeviceY(metrics.printerCharSize.cy, resY);
     if (h == 0)
         h = -1;  // a line of less than one device unit still takes one
     const int top = std::abs(LogicalToDeviceY(metrics.pageMargins.top, resY));
@@ -158,16 +148,23 @@ void Paginate(ReportState& state, const PageMetrics& metrics, DeviceSource& devi
     const std::int64_t available = std::int64_t{metrics.physPageSize.cy} - (std::int64_t{top} + bottom) -
                                    std::llabs(std::int64_t{2} * h);
     const std::int64_t lines = std::llabs(available / h);  // truncated toward zero
-    SetPagination(state, static_cast<int>(std::min<std::int64_t>(lines, INT32_MAX)));
+    metrics.linesPerPage = static_cast<int>(std::clamp<std::int64_t>(lines, 1, INT32_MAX));
 }
 
 }  // namespace
 
-void RecomputeMetrics(ReportState& state, PageMetrics& metrics, DeviceSource& devices, const TraceSink& trace)
+void MeasureMetrics(PageMetrics& metrics, DeviceSource& devices, const TraceSink& trace)
 {
     MeasurePageGeometry(metrics, devices, trace);
-    MeasureScreenText(state, metrics, devices);
+    MeasureScreenText(metrics, devices);
     MeasurePrinterText(metrics, devices, trace);
-    Paginate(state, metrics, devices, trace);
-    state.metricsValid = 1;
+    MeasureLinesPerPage(metrics, devices, trace);
+}
+
+int WidestLine(const std::vector<std::string_view>& lines, const MeasuringDevice& device)
+{
+    int widest = 0;
+    for (const std::string_view line : lines)
+        widest = std::max(widest, device.textWidth(line));
+    return widest;
 }

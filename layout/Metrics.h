@@ -3,12 +3,11 @@
 #include <functional>
 #include <memory>
 #include <string_view>
-
-struct ReportState;
+#include <vector>
 
 // Page metrics: the report font measured on the screen and on the current
-// printer, the printer's paper, and from these the lines per printed page and
-// the page count. Every length other code reads from here is in logical units
+// printer, the printer's paper, and from these the lines per printed page.
+// Every length other code reads from here is in logical units
 // of 0.01 inch (y growing upwards); device units occur only inside the
 // measuring steps.
 
@@ -27,19 +26,18 @@ struct MetricsRect {
     bool operator==(const MetricsRect&) const = default;
 };
 
-inline constexpr int kMapModeLoEnglish = 4;  // 0.01-inch logical units, y up
-
 struct PageMetrics {
-    int mapMode = kMapModeLoEnglish;
     MetricsRect pageMargins{50, 50, 50, 50};  // logical: text from the paper's edges
     MetricsRect unprintableMargins;           // logical magnitudes
     MetricsRect printMargins;                 // logical: pageMargins - unprintableMargins
     MetricsSize physPageSize;                 // printer device units
     MetricsRect printableArea;                // printer device units: 0, 0, width, height
     MetricsSize screenCharSize;               // logical: average width, line height
-    MetricsSize screenTextSize;               // logical: widest report line, line height
     MetricsSize printerCharSize;              // logical: average width, line height
-    MetricsSize printerTextSize;              // logical: 0, line height
+    // Report lines that fit on a printed page below its heading; at least 1
+    // once measured, 0 before.
+    int linesPerPage = 0;
+    bool operator==(const PageMetrics&) const = default;
 };
 
 // The report font's metrics on a device, in logical units.
@@ -94,12 +92,14 @@ int LogicalToDeviceY(int y, int unitsPerInch);  // a positive height gives a neg
 int DeviceToLogicalX(int x, int unitsPerInch);
 int DeviceToLogicalY(int y, int unitsPerInch);
 
-// Re-measures everything and repaginates: MeasurePageGeometry,
-// MeasureScreenText, MeasurePrinterText and Paginate, in this order; then
-// metricsValid = 1. Writes linesPerPage, pageCount, currentPage (1) and
-// metricsValid of `state`. Without a printer the screen stands in and
-// "No default printer.\n" goes to `trace`, once for each of the three steps
-// that ask for the printer. A step that gets no device at all leaves its
-// fields as they were, and the page keeps its last number of lines. A line
-// height below one device unit counts as one unit.
-void RecomputeMetrics(ReportState& state, PageMetrics& metrics, DeviceSource& devices, const TraceSink& trace = {});
+// Measures the devices: MeasurePageGeometry, MeasureScreenText,
+// MeasurePrinterText and the lines per printed page, in this order. Without
+// a printer the screen stands in and "No default printer.\n" goes to
+// `trace`, once for each of the three steps that ask for the printer. A step
+// that gets no device at all leaves its fields as they were, and the page
+// keeps its last number of lines. A line height below one device unit
+// counts as one unit.
+void MeasureMetrics(PageMetrics& metrics, DeviceSource& devices, const TraceSink& trace = {});
+
+// The width of the widest of `lines` on `device`, in logical units; 0 for none.
+int WidestLine(const std::vector<std::string_view>& lines, const MeasuringDevice& device);

@@ -145,29 +145,22 @@ bool IsLaterSave(const FileTime& a, const FileTime& b)
     return a.seconds > b.seconds || (a.seconds == b.seconds && msA > msB);
 }
 
-std::optional<FileError> ScanSaveFolder(ReportState& state, const GameFolder& folder,
-                                        const OpenFailureHandler& onOpenFailure, std::vector<FoundSave>* found)
+std::optional<FileError> ScanSaveFolder(const GameFolder& folder, SaveScan& scan,
+                                        const OpenFailureHandler& onOpenFailure)
 {
-    if (found)
-        found->clear();
-    state.SaveList.clear();
-    state.SaveSuffixes.clear();
+    scan = SaveScan{};
     const std::string saveFolder = folder.saveFolderName();
+    scan.newestPath = folder.savePathFor("");
 
     GameFolder::Listing listing = ListSaveFolder(folder, saveFolder);
-    if (listing.error) {
-        state.saveSuffix.clear();
-        state.savePath = saveFolder + "/DKSAVE.SAV";
+    if (listing.error)
         return listing.error;
-    }
     std::vector<std::string> names;
     for (auto& name : listing.names)
         if (IsSaveFileName(name))
             names.push_back(std::move(name));
 
     std::optional<FileTime> newest;
-    std::string newestSuffix;
-    std::string newestPath;
     FileBuffer header;
     for (const auto& group : SaveGroups(names)) {
         // Of the names of one save, the first that can be read is the save.
@@ -176,9 +169,8 @@ std::optional<FileError> ScanSaveFolder(ReportState& state, const GameFolder& fo
         std::string fileName;
         for (const auto& name : group) {
             fileName = name;
-            state.savePath = saveFolder + "/" + name;
-            state.saveSuffix = SaveSuffixOf(name);
-            auto error = ReadFileBytes(folder.pathFor(state.savePath), SaveLayout::kHeaderBytes, header, &stamp);
+            auto error = ReadFileBytes(folder.pathFor(saveFolder + "/" + name), SaveLayout::kHeaderBytes, header,
+                                       &stamp);
             if (!error) {
                 failure.reset();
                 break;
@@ -187,28 +179,22 @@ std::optional<FileError> ScanSaveFolder(ReportState& state, const GameFolder& fo
                 failure = std::move(error);
         }
         if (failure) {
-            state.savePath = saveFolder + "/" + group.front();
-            state.saveSuffix = SaveSuffixOf(group.front());
             if (onOpenFailure)
                 onOpenFailure(*failure);
             continue;
         }
+        const std::string suffix = SaveSuffixOf(fileName);
         // Only a save that could be read can become the newest.
         // Of saves written within the same millisecond the first stays.
         if (!newest || IsLaterSave(stamp.modified, *newest)) {
             newest = stamp.modified;
-            newestSuffix = state.saveSuffix;
-            newestPath = state.savePath;
+            scan.newestSuffix = suffix;
+            scan.newestPath = saveFolder + "/" + fileName;
         }
 
         const SaveHeader read = ReadSaveHeader(ByteReader(header.bytes()));
-        state.SaveList.push_back(SaveEntry(state.saveSuffix, read));
-        state.SaveSuffixes.push_back(state.saveSuffix);
-        if (found)
-            found->push_back(FoundSave{fileName, state.saveSuffix, read, stamp.modified});
+        scan.entries.push_back(SaveEntry(suffix, read));
+        scan.saves.push_back(FoundSave{fileName, suffix, read, stamp.modified});
     }
-
-    state.saveSuffix = newestSuffix;
-    state.savePath = newestPath.empty() ? folder.savePathFor("") : newestPath;
     return std::nullopt;
 }

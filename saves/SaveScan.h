@@ -10,7 +10,6 @@
 #include "core/FileRead.h"
 #include "core/GameFiles.h"
 #include "core/GameFolder.h"
-#include "core/ReportState.h"
 
 // True for a save's file name: "DKSAVE*.SAV" in any case.
 bool IsSaveFileName(std::string_view name);
@@ -51,22 +50,28 @@ UtcTime UtcTimeOf(std::int64_t seconds);
 // Called for a save that cannot be opened; the scan then goes on.
 using OpenFailureHandler = std::function<void(const FileError&)>;
 
-// Lists the saves of the game folder's save folder in byte-wise name order,
-// reads each one's header into a SaveList entry
-// "DKSAVE%s.SAV %s %s %d/%d/%d  %d", and points saveSuffix and savePath at
-// the newest readable save (latest last-write time; the first of equal
-// times). Names that differ only in case are one save: the first of them that
-// can be read, trying the one spelled "DKSAVE...SAV" first, then byte order;
-// when none can, the failure of the first is reported. Reads only each save's
-// header. With no readable save, saveSuffix is empty and savePath names
-// "SAVES/DKSAVE.SAV".
+// What a scan of the save folder found: the saves it could read the header
+// of, in byte-wise name order, each with its list entry, and the newest.
+struct SaveScan {
+    std::vector<FoundSave> saves;
+    // "DKSAVE%s.SAV %s %s %d/%d/%d  %d" of each save, at the same index.
+    std::vector<std::string> entries;
+    // The newest readable save (latest last-write time; the first of equal
+    // times); with none, the suffix is empty and the path names
+    // "SAVES/DKSAVE.SAV".
+    std::string newestSuffix;
+    std::string newestPath;
+};
+
+// Lists the saves of the game folder's save folder in byte-wise name order
+// and reads each one's header. Names that differ only in case are one save:
+// the first of them that can be read, trying the one spelled "DKSAVE...SAV"
+// first, then byte order; when none can, the failure of the first is
+// reported and the scan goes on. Reads only each save's header.
 //
 // A save folder that is there but cannot be listed (no permission, not a
 // folder, a loop of links) is returned as the error, named as the folder
-// stands ("SAVES"), with SaveList empty; a game folder without a save folder
+// stands ("SAVES"), with nothing found; a game folder without a save folder
 // is no error, just no saves.
-//
-// With `found`, it also receives each save of SaveList, in the same order.
-std::optional<FileError> ScanSaveFolder(ReportState& state, const GameFolder& folder,
-                                        const OpenFailureHandler& onOpenFailure,
-                                        std::vector<FoundSave>* found = nullptr);
+std::optional<FileError> ScanSaveFolder(const GameFolder& folder, SaveScan& scan,
+                                        const OpenFailureHandler& onOpenFailure);

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/FileError.h"
+#include "core/GameFiles.h"
+#include "core/GameFolder.h"
+#include "core/QuestMap.h"
+#include "core/QuestRecord.h"
+
+// The quest report of one save, as a value: built once from the save and the
+// item list, then read by everything that shows, prints, pages or exports it
+// without going back to the game's files.
+//
+// Its texts are the game's bytes, kept in storage of the report's own: the
+// views it hands out stay valid for as long as the report lives, also when
+// it is moved. It cannot be copied.
+class Report {
+public:
+    // One open quest: its record (texts viewed in the report's storage) and
+    // where its lines start among the report's lines.
+    struct Quest {
+        QuestRecord record;
+        int firstLine = 0;
+    };
+
+    Report() = default;
+    Report(Report&&) noexcept = default;
+    Report& operator=(Report&&) noexcept = default;
+    Report(const Report&) = delete;
+    Report& operator=(const Report&) = delete;
+
+    // "Quests for DKSAVE<suffix>.SAV <text> <text> <y>/<m>/<d>  hour <h>".
+    const std::string& title() const { return title_; }
+    // What stands between "DKSAVE" and ".SAV" in the save's name, and the
+    // save's path relative to the game folder, as it was read.
+    const std::string& saveSuffix() const { return saveSuffix_; }
+    const std::string& savePath() const { return savePath_; }
+    const SaveHeader& header() const { return header_; }
+
+    // The open quests in the save's order.
+    const std::vector<Quest>& quests() const { return quests_; }
+
+    // The report's lines in one long page: each quest's one or two lines
+    // followed by a separator "  " (two blanks). No line holds a line end.
+    int lineCount() const { return static_cast<int>(lines_.size()); }
+    std::string_view line(int i) const { return lines_[static_cast<std::size_t>(i)]; }
+    const std::vector<std::string_view>& lines() const { return lines_; }
+
+    // The places and quests of the save as the quest map draws them; empty
+    // unless the report was loaded with its map.
+    const QuestMap& map() const { return *map_; }
+
+    // The save's size, and the size its own counts say it has (header,
+    // blocks, events and places): a save that ends early reads as zeros
+    // past its end.
+    std::int64_t saveBytes() const { return saveBytes_; }
+    std::int64_t saveBytesNeeded() const { return saveBytesNeeded_; }
+    bool endsEarly() const { return saveBytes_ < saveBytesNeeded_; }
+
+private:
+    friend class ReportMaker;
+    friend std::optional<FileError> LoadReport(const GameFolder&, const struct ReportSource&, Report&);
+
+    // Storage that never moves what it holds.
+    class TextStore {
+    public:
+        std::string_view Keep(std::string_view text);
+
+    private:
+        static constexpr std::size_t kChunk = 1 << 16;
+        std::vector<std::unique_ptr<char[]>> chunks_;  // the last one is being filled
+        std::vector<std::unique_ptr<char[]>> large_;
+        std::size_t used_ = kChunk;
+    };
+
+    std::string title_;
+    std::string saveSuffix_;
+    std::string savePath_;
+    SaveHeader header_;
+    std::vector<Quest> quests_;
+    std::vector<std::string_view> lines_;
+    std::vector<std::unique_ptr<NearTown>> near_;
+    std::unique_ptr<QuestMap> map_ = std::make_unique<QuestMap>();
+    std::int64_t saveBytes_ = 0;
+    std::int64_t saveBytesNeeded_ = 0;
+    TextStore texts_;
+};
+
+// What a report is to be made of: the save (its path relative to the game
+// folder and its suffix, as the folder scan gives them) and whether its
+// quest map is wanted too.
+struct ReportSource {
+    std::string savePath;
+    std::string saveSuffix;
+    bool withMap = false;
+};
+
+// Reads the save and the item list once each and makes the report. The
+// error names the file that could not be opened, or the save when it
+// changed on disk while it was read (its size, time or file no longer those
+// it was opened with); `report` is then left as it was.
+std::optional<FileError> LoadReport(const GameFolder& folder, const ReportSource& source, Report& report);

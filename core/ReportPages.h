@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Report;
+
+// The lines [first, end) of a page.
+struct LineRange {
+    int first = 0;
+    int end = 0;
+};
+
+// A report laid out for showing or printing, as a pure function of the
+// report: in one long page (scroll mode), or in pages of a number of lines
+// as printed (page mode), where blank fillers keep every quest on one page.
+// Its lines view the report's, so it must not outlive the report.
+class ReportPages {
+public:
+    ReportPages() = default;
+
+    // The report's lines in one page; an empty report has no page.
+    static ReportPages Scroll(const Report& report);
+    // The report in pages of `linesPerPage` lines (values below 1 count as
+    // 1): each quest's lines go on the page where they start, unless they
+    // would run over its end, when blank fillers fill the page first; each
+    // quest is followed by one separator unless it exactly fills its page.
+    static ReportPages Paged(const Report& report, int linesPerPage);
+
+    bool paged() const { return paged_; }
+    int lineCount() const { return static_cast<int>(lines_.size()); }
+    std::string_view line(int i) const { return lines_[static_cast<std::size_t>(i)]; }
+    // In scroll mode the number of lines (at least 1).
+    int linesPerPage() const { return linesPerPage_; }
+    // The number of pages; 0 for an empty report, 1 for any other in scroll mode.
+    int pageCount() const { return pageCount_; }
+    // The lines of `page` (1-based; below 1 counts as 1), never past the last line.
+    LineRange pageLines(int page) const;
+    // The page that holds `line`, from 1; the last page for a line past the end.
+    int pageOf(int line) const;
+    // Where quest `quest` (its index in the report) starts; -1 for none.
+    int questLine(int quest) const;
+    // The quest whose lines or trailing separator include `line`; -1 for a
+    // filler or no line at all.
+    int questAt(int line) const;
+
+    // A page's heading: the title and, in page mode, "    Page p of n".
+    std::string heading(const std::string& title, int page) const;
+
+private:
+    bool paged_ = false;
+    int linesPerPage_ = 1;
+    int pageCount_ = 0;
+    std::vector<std::string_view> lines_;
+    std::vector<int> questLines_;  // first line of each quest
+    std::vector<int> lineQuests_;  // quest of each line, -1 for a filler
+};
