@@ -1,26 +1,30 @@
-// Times the window's steps on a game folder, each the median of several
-// runs, in milliseconds, one "name milliseconds" line a step: a repaint, a
-// line step and a page step of scroll mode, Page Mode on and off, and the
-// print preview opened (until its first page is drawn) and closed.
+// Times the window's steps in the real tallo, each the median of several
+// runs, in milliseconds, one "name milliseconds" line a step on standard
+// output: a repaint, a line step and a page step of scroll mode, Page Mode
+// on and off, and the print preview opened (until its first page is drawn)
+// and closed. Then it quits the program.
 //
-//   tallo-bench-window GAME_FOLDER
+// It is a library loaded into tallo ahead of everything else:
+//
+//   LD_PRELOAD=libtallo-bench-steps.so tallo GAME_FOLDER
+//
+// and drives the window as a user would, by its actions' names and by keys,
+// knowing nothing of the window's own classes.
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
+#include <QAbstractScrollArea>
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMainWindow>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWindow>
-
-#include "ui/CommandIds.h"
-#include "ui/MainFrm.h"
-#include "ui/OrvApp.h"
-#include "ui/OrvView.h"
-#include "ui/PdfTarget.h"
-#include "ui/PreviewView.h"
 
 namespace {
 
@@ -36,35 +40,43 @@ void Report(const char* name, std::vector<double> times)
 {
     std::sort(times.begin(), times.end());
     std::printf("%s %.3f\n", name, times[times.size() / 2]);
+    std::fflush(stdout);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+QMainWindow* ShownWindow()
 {
-    QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: tallo-bench-window GAME_FOLDER\n");
-        return 2;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<QMainWindow*>(widget);
+        if (window && window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed())
+            return window;
     }
-    COrvApp app{GameFolder(argv[1])};
-    // A PDF printer, so that nothing waits on a print service.
-    app.setPrinter(MakePdfPrinter(QStringLiteral("unused.pdf"), QPageSize::Letter));
-    if (!app.InitInstance())
-        return 1;
-    CMainFrame& frame = *app.mainFrame();
-    frame.resize(800, 600);
-    frame.show();
-    for (int i = 0; i < 50 && !(frame.windowHandle() && frame.windowHandle()->isExposed()); ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return nullptr;
+}
+
+void Trigger(QMainWindow& window, const char* action)
+{
+    if (QAction* found = window.findChild<QAction*>(QString::fromLatin1(action)))
+        found->trigger();
+    else
+        std::fprintf(stderr, "tallo-bench-steps: no action %s\n", action);
+}
+
+void RunSteps(QMainWindow& window)
+{
+    window.resize(800, 600);
     QApplication::processEvents();
-    COrvView& view = *frame.view();
-    QWidget& viewport = *view.viewport();
-    QScrollBar& bar = *view.verticalScrollBar();
+    auto* view = window.findChild<QAbstractScrollArea*>(QStringLiteral("reportView"));
+    if (!view) {
+        std::fprintf(stderr, "tallo-bench-steps: the window has no report view\n");
+        QApplication::exit(1);
+        return;
+    }
+    QWidget& viewport = *view->viewport();
+    QScrollBar& bar = *view->verticalScrollBar();
     const auto paint = [&] { viewport.repaint(); };
 
     constexpr int kPaints = 21;
-    constexpr int kRebuilds = 7;
+    constexpr int kModes = 7;
     std::vector<double> repaint, line, page;
     for (int i = 0; i < kPaints; ++i) {
         repaint.push_back(Milliseconds(paint));
@@ -82,22 +94,30 @@ int main(int argc, char** argv)
     Report("page-step", page);
 
     std::vector<double> on, off, open, close;
-    for (int i = 0; i < kRebuilds; ++i) {
+    for (int i = 0; i < kModes; ++i) {
         on.push_back(Milliseconds([&] {
-            frame.OnCommand(ID_VIEW_PAGEMODE);
+            Trigger(window, "viewPageMode");
             paint();
         }));
         off.push_back(Milliseconds([&] {
-            frame.OnCommand(ID_VIEW_PAGEMODE);
+            Trigger(window, "viewPageMode");
             paint();
         }));
+        QWidget* preview = nullptr;
         open.push_back(Milliseconds([&] {
-            frame.OnCommand(ID_FILE_PRINT_PREVIEW);
-            if (CPreviewView* preview = frame.preview())
-                preview->pageArea()->repaint();
+            Trigger(window, "filePrintPreview");
+            preview = window.findChild<QWidget*>(QStringLiteral("printPreview"));
+            if (preview && preview->focusProxy())
+                preview->focusProxy()->repaint();
         }));
         close.push_back(Milliseconds([&] {
-            frame.ClosePreview();
+            // Escape closes the preview.
+            QWidget* target = preview && preview->focusProxy() ? preview->focusProxy() : preview;
+            if (target) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(target, &press);
+            }
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             paint();
         }));
     }
@@ -105,5 +125,24 @@ int main(int argc, char** argv)
     Report("page-mode-off", off);
     Report("preview-open", open);
     Report("preview-close", close);
-    return app.ExitInstance();
+    QApplication::quit();
 }
+
+// Looks for the shown window every few milliseconds once the program's
+// event loop runs, and times the steps on it.
+void WaitForTheWindow()
+{
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [poll] {
+        if (QMainWindow* window = ShownWindow()) {
+            poll->stop();
+            poll->deleteLater();
+            RunSteps(*window);
+        }
+    });
+    poll->start(10);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(WaitForTheWindow)

@@ -26,6 +26,11 @@ constexpr char16_t kHigh[128] = {
 
 } // namespace
 
+char16_t Cp437Char(unsigned char byte)
+{
+    return byte < 0x80 ? char16_t{byte} : kHigh[byte - 0x80];
+}
+
 std::string Utf8FromCp437(std::string_view text)
 {
     std::string out;

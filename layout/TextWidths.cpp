@@ -3,14 +3,19 @@
 #include <QFontMetricsF>
 #include <QString>
 
+#include "core/Cp437.h"
+#include "layout/GameText.h"
+
 namespace {
 
 // Bytes whose width depends on the text around them, or that have none of
-// their own: the C0 and C1 control bytes, DEL, and the soft hyphen.
+// their own: the control bytes and DEL. Every byte from 0x80 on is a
+// character of code page 437 of its own.
 bool IsPlainCharacter(unsigned byte)
 {
-    return (byte >= 0x20 && byte < 0x7F) || (byte >= 0xA0 && byte != 0xAD);
+    return byte >= 0x20 && byte != 0x7F;
 }
+
 
 } // namespace
 
@@ -18,7 +23,7 @@ TextWidths::TextWidths(const QFont& font, const QPaintDevice* device) : metrics_
 {
     const QFontMetricsF exact(font, device);
     for (unsigned byte = 0; byte < advance_.size(); ++byte) {
-        const QChar character(static_cast<char16_t>(byte));
+        const QChar character(Cp437Char(static_cast<unsigned char>(byte)));
         advance_[byte] = IsPlainCharacter(byte) && exact.inFont(character)
                              ? static_cast<std::int32_t>(qRound(exact.horizontalAdvance(character) * 64))
                              : -1;
@@ -31,7 +36,7 @@ int TextWidths::width(std::string_view text) const
     for (const char c : text) {
         const std::int32_t advance = advance_[static_cast<unsigned char>(c)];
         if (advance < 0)
-            return metrics_.horizontalAdvance(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+            return metrics_.horizontalAdvance(FromGame(text));
         sum += advance;
     }
     // Rounded as the font engine rounds its sums: halves up.

@@ -20,7 +20,7 @@ class TextWidths {
 public:
     TextWidths(const QFont& font, const QPaintDevice* device);
 
-    // In device pixels; each byte is the character of the same number.
+    // In device pixels; each byte is the character code page 437 gives it.
     int width(std::string_view text) const;
 
 private:

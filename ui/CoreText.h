@@ -7,11 +7,12 @@
 #include <QString>
 
 #include "core/Platform.h"
+#include "layout/GameText.h"
 
 // Paths and messages as the core keeps them: on POSIX the file system's own
 // bytes (the local 8-bit encoding), on Windows UTF-8, which the core turns
 // into UTF-16 for each system call. The report's own text is another matter:
-// the game's bytes, shown one character per byte.
+// the game's bytes, in code page 437 (FromGame).
 inline std::string CorePath(const QString& path)
 {
 #if TALLO_WINDOWS
@@ -29,3 +30,4 @@ inline QString FromCore(std::string_view text)
     return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 #endif
 }
+

@@ -1,61 +1,106 @@
 #include "ui/PrintJob.h"
 
 #include <algorithm>
-#include <memory>
 
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrinter>
 
-bool CPrintInfo::Chosen(int page) const
+#include "core/Report.h"
+#include "layout/QtDevices.h"
+#include "ui/CoreText.h"
+#include "ui/CurrentPrinter.h"
+
+PrintJob::PrintJob(std::shared_ptr<const Report> report, CurrentPrinter& printer, const ReportFont& font)
+    : report_(std::move(report)), printer_(printer), renderer_(font)
 {
-    if (page < fromPage || page > toPage)
-        return false;
-    return ranges.isEmpty() || ranges.contains(page);
+    Layout();
 }
 
-PreparedJob::PreparedJob(PrintHooks& hooks, CPrintInfo& info) : hooks_(hooks), info_(info)
+PrintJob::~PrintJob() = default;
+
+bool PrintJob::ready() const
 {
-    if (!hooks_.OnPreparePrinting(info_) || !info_.printer)
+    return printer_.printer() != nullptr;
+}
+
+QPrinter* PrintJob::printer() const
+{
+    return printer_.printer();
+}
+
+int PrintJob::pageCount() const
+{
+    return std::max(1, pages_.pageCount());
+}
+
+void PrintJob::Layout()
+{
+    const PageMetrics& metrics = printer_.metrics();
+    pages_ = report_ ? ReportPages::Paged(*report_, metrics.linesPerPage) : ReportPages();
+    condense_ = 1.0;
+    QPrinter* printer = printer_.printer();
+    const auto device = printer_.printerDevice();
+    if (report_ && printer && device) {
+        // The last page's numbers are the widest of any page's.
+        const int widest = std::max(WidestLine(report_->lines(), *device),
+                                    device->textWidth(pages_.heading(report_->title(), pages_.pageCount())));
+        const double paper = printer->pageLayout().fullRect(QPageLayout::Point).width() * 100.0 / 72.0;
+        const double room = paper - metrics.pageMargins.left - metrics.pageMargins.right;
+        if (widest > room && room > 0)
+            condense_ = room / widest;
+    }
+    frame_ = PageFrame::Printed(metrics, condense_);
+}
+
+void PrintJob::drawPage(QPainter& painter, int page) const
+{
+    if (page < 1 || page > pageCount() || !report_ || pages_.lineCount() == 0)
         return;
-    // Pages outside [minPage, maxPage] are never asked for, whatever the
-    // dialog left.
-    info_.maxPage = std::max(info_.maxPage, info_.minPage);
-    info_.fromPage = info_.fromPage == 0 ? info_.minPage : std::max(info_.fromPage, info_.minPage);
-    info_.toPage = info_.toPage == 0 ? info_.maxPage : std::min(info_.toPage, info_.maxPage);
-    ready_ = true;
-    hooks_.OnBeginPrinting(*info_.printer, info_);
+    renderer_.drawPage(painter, FromGame(pages_.heading(report_->title(), page)), pages_, page, frame_);
 }
 
-PreparedJob::~PreparedJob()
+PrintResult PrintJob::printWithDialog(QWidget* parent)
 {
-    End();
+    QPrinter* printer = printer_.printer();
+    if (!printer)
+        return {};
+    QPrintDialog dialog(printer, parent);
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+                      QAbstractPrintDialog::PrintShowPageSize);
+    dialog.setMinMax(1, pageCount());
+    dialog.setFromTo(1, pageCount());
+    dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+    const int result = runDialog ? runDialog(dialog) : dialog.exec();
+    if (result != QDialog::Accepted)
+        return {};
+    // The dialog edited the current printer itself, so a printer or paper
+    // picked there is the current one from now on: the window is laid out
+    // for it, and so is this job.
+    UseHardwareMargins(*printer);
+    printer_.printerEdited();
+    Layout();
+    if (printer->printRange() == QPrinter::PageRange) {
+        const int from = printer->fromPage() == 0 ? 1 : std::max(1, printer->fromPage());
+        const int to = printer->toPage() == 0 ? pageCount() : std::min(pageCount(), printer->toPage());
+        return PrintPages(from, to, printer->pageRanges());
+    }
+    return PrintPages(1, pageCount(), {});
 }
 
-void PreparedJob::End()
+PrintResult PrintJob::print()
 {
-    if (ended_)
-        return;
-    ended_ = true;
-    hooks_.OnEndPrinting(info_.printer, info_);
+    if (!printer_.printer())
+        return {};
+    return PrintPages(1, pageCount(), {});
 }
 
-void PreparedJob::DrawPage(QPainter& painter, int page)
+PrintResult PrintJob::PrintPages(int first, int last, const QPageRanges& ranges)
 {
-    if (!ready_ || ended_ || page < info_.minPage || page > info_.maxPage)
-        return;
-    info_.m_nCurPage = page;
-    hooks_.OnPrint(painter, info_);
-}
-
-PrintOutcome RunPrintJob(PrintHooks& hooks, CPrintInfo& info, const PrintSteps& steps)
-{
-    PreparedJob job(hooks, info);
-    if (!job.ready())
-        return PrintOutcome::NotPrepared;
-    QPrinter& printer = *info.printer;
-
+    QPrinter& printer = *printer_.printer();
+    PrintResult result;
     // A job that is delivered is drawn into a PDF of its own, exactly as the
     // printer's page layout and resolution lay it out. Printers that nothing
     // can deliver to are drawn on as the pages come.
@@ -70,34 +115,40 @@ PrintOutcome RunPrintJob(PrintHooks& hooks, CPrintInfo& info, const PrintSteps& 
 
     QPainter painter;
     const bool started = steps.beginPainter ? steps.beginPainter(painter, *device) : painter.begin(device);
-    if (!started)
-        return PrintOutcome::Refused;
-
-    bool firstPage = true;
-    for (int page = info.fromPage; page <= info.toPage; ++page) {
-        if (!info.Chosen(page))
+    if (!started) {
+        result.outcome = PrintOutcome::Refused;
+        return result;
+    }
+    int printed = 0;  // the last page printed
+    for (int page = first; page <= last; ++page) {
+        if (!ranges.isEmpty() && !ranges.contains(page))
             continue;
-        if (!firstPage) {
-            const bool goOn = !steps.continuePrinting || steps.continuePrinting(info);
+        if (printed > 0) {
+            const bool goOn = !steps.continuePrinting || steps.continuePrinting(printed, first, last);
             if (!goOn || !device->newPage()) {
                 if (!writer)
                     printer.abort();
                 painter.end();
-                return PrintOutcome::Abandoned;
+                result.outcome = PrintOutcome::Abandoned;
+                return result;
             }
         }
-        firstPage = false;
-        info.m_nCurPage = page;
-        hooks.OnPrint(painter, info);
+        printed = page;
+        drawPage(painter, page);
     }
     // Ending the painter sends a job drawn on the printer; a printer that
     // fails here has taken nothing.
-    if (!painter.end())
-        return PrintOutcome::Abandoned;
+    if (!painter.end()) {
+        result.outcome = PrintOutcome::Abandoned;
+        return result;
+    }
     if (writer) {
         writer.reset();
-        if ((info.failure = steps.deliver(document.data(), printer)))
-            return PrintOutcome::Refused;
+        if ((result.failure = steps.deliver(document.data(), printer))) {
+            result.outcome = PrintOutcome::Refused;
+            return result;
+        }
     }
-    return PrintOutcome::Printed;
+    result.outcome = PrintOutcome::Printed;
+    return result;
 }

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QHelpEvent>
 #include <QImage>
 #include <QKeyEvent>
@@ -20,8 +21,10 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
-#include "core/ReportState.h"
+#include "core/Report.h"
 #include "core/ReportText.h"
+#include "ui/CoreText.h"
+#include "ui/ReportDocument.h"
 
 namespace {
 
@@ -33,11 +36,12 @@ const QColor kRaubritter(0xc0, 0x39, 0x2b);
 constexpr double kMark = 9;       // a mark's size in pixels
 constexpr double kTownDot = 2.5;  // a town's dot's radius
 
-QString Latin1(const std::string& bytes)
+QString Tr(const char* text)
 {
-    // The game's bytes, one character each, as the report shows them.
-    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return QCoreApplication::translate("QuestMap", text);
 }
+
+const QuestMap kNoMap;
 
 QColor ColourOf(QuestKind kind)
 {
@@ -80,10 +84,10 @@ void DrawMark(QPainter& painter, QuestKind kind, const QRectF& rect)
 QString DeadlineText(const MapQuest& quest)
 {
     if (quest.noLimit)
-        return QStringLiteral("no limit");
+        return Tr("no limit");
     std::string date;
     AppendDate(date, quest.date.year, quest.date.month, quest.date.day);
-    return QStringLiteral("by ") + QString::fromStdString(date);
+    return Tr("by %1").arg(QString::fromStdString(date));
 }
 
 // Where labels may still go: the rectangles taken so far, kept in a grid
@@ -185,8 +189,7 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std:
     Placer placer;
 
     // The legend first, so that no label covers it.
-    const QString legendTexts[] = {QStringLiteral("Deliver"), QStringLiteral("Return"), QStringLiteral("Raubritter"),
-                                   QStringLiteral("Town")};
+    const QString legendTexts[] = {Tr("Deliver"), Tr("Return"), Tr("Raubritter"), Tr("Town")};
     double legendWidth = 0;
     for (const QString& text : legendTexts)
         legendWidth = std::max(legendWidth, metrics.horizontalAdvance(text));
@@ -279,17 +282,17 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std:
     }
     for (const MapPlace& place : map_.places) {
         if (!place.town && marksAt.count(place.index))
-            label(Latin1(place.name), marksAt[place.index], Qt::black);
+            label(FromGame(place.name), marksAt[place.index], Qt::black);
     }
     for (const MapPlace& place : map_.places) {
         if (place.town && questTown.count(place.index))
-            label(Latin1(place.name), marksAt.count(place.index) ? marksAt[place.index] : dotOf(place), Qt::black);
+            label(FromGame(place.name), marksAt.count(place.index) ? marksAt[place.index] : dotOf(place), Qt::black);
     }
     for (const MapMark& mark : marks)
         label(DeadlineText(map_.quests[static_cast<std::size_t>(mark.quest)]), mark.rect, ColourOf(mark.kind).darker(130));
     for (const MapPlace& place : map_.places) {
         if (place.town && !questTown.count(place.index))
-            label(Latin1(place.name), dotOf(place), kLand);
+            label(FromGame(place.name), dotOf(place), kLand);
     }
 
     // The legend.
@@ -315,9 +318,8 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std:
     // What the map leaves out.
     if (map_.leftOut > 0) {
         const QString note = map_.leftOut == 1
-                                 ? QStringLiteral("1 place left out: its coordinates lie off the map")
-                                 : QStringLiteral("%1 places left out: their coordinates lie off the map")
-                                       .arg(map_.leftOut);
+                                 ? Tr("1 place left out: its coordinates lie off the map")
+                                 : Tr("%1 places left out: their coordinates lie off the map").arg(map_.leftOut);
         const QRectF at(target_.left() + 6, target_.bottom() - metrics.height() - 6,
                         metrics.horizontalAdvance(note) + 8, metrics.height() + 2);
         painter.setPen(Qt::NoPen);
@@ -374,37 +376,50 @@ QByteArray MapFileBytes(const QuestMap& map, const QString& fileName, const QStr
     return {};
 }
 
-QuestMapView::QuestMapView(const QuestMap& map, const ReportState& state, QWidget* parent)
-    : QWidget(parent), map_(map), state_(state)
+QuestMapView::QuestMapView(const ReportDocument& document, QWidget* parent) : QWidget(parent), document_(document)
 {
+    setObjectName(QStringLiteral("questMap"));
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(160, 160);
-    world_ = MapPainter::FitAll(map_);
+    connect(&document_, &ReportDocument::reportChanged, this, &QuestMapView::reportChanged);
+    report_ = document_.report();
+    world_ = MapPainter::FitAll(map());
     UpdatePainter();
+}
+
+const QuestMap& QuestMapView::map() const
+{
+    return report_ ? report_->map() : kNoMap;
 }
 
 void QuestMapView::UpdatePainter()
 {
-    painter_ = std::make_unique<MapPainter>(map_, world_, QRectF(rect()));
+    painter_ = std::make_unique<MapPainter>(map(), world_, QRectF(rect()));
 }
 
-void QuestMapView::ModelChanged()
+void QuestMapView::reportChanged()
+{
+    report_ = document_.report();
+    Refit();
+}
+
+void QuestMapView::Refit()
 {
     if (!moved_)
-        world_ = MapPainter::FitAll(map_);
+        world_ = MapPainter::FitAll(map());
     UpdatePainter();
     marks_.clear();
     update();
 }
 
-void QuestMapView::FitAll()
+void QuestMapView::fitAll()
 {
     moved_ = false;
-    ModelChanged();
+    Refit();
 }
 
-void QuestMapView::ZoomBy(double factor, QPointF around)
+void QuestMapView::zoomBy(double factor, QPointF around)
 {
     const double width = world_.width() / factor;
     if (width < 5 || width > 40000)
@@ -416,7 +431,7 @@ void QuestMapView::ZoomBy(double factor, QPointF around)
     update();
 }
 
-int QuestMapView::QuestAt(const QPointF& point) const
+int QuestMapView::questAt(const QPointF& point) const
 {
     // The last drawn lies on top.
     for (auto mark = marks_.rbegin(); mark != marks_.rend(); ++mark)
@@ -425,21 +440,21 @@ int QuestMapView::QuestAt(const QPointF& point) const
     return -1;
 }
 
-QString QuestMapView::QuestLines(int quest) const
+QString QuestMapView::questLines(int quest) const
 {
-    if (quest < 0 || quest >= static_cast<int>(map_.quests.size()))
+    if (!report_ || quest < 0 || quest >= static_cast<int>(report_->quests().size()))
         return {};
-    const MapQuest& q = map_.quests[static_cast<std::size_t>(quest)];
+    const QuestRecord& record = report_->quests()[static_cast<std::size_t>(quest)].record;
     QStringList lines;
-    for (int i = q.firstLine; i < q.firstLine + q.lineCount && i < static_cast<int>(state_.ReportLines.size()); ++i)
-        lines << Latin1(state_.ReportLines[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < record.lineCount; ++i)
+        lines << FromGame(record.lines[i]);
     return lines.join(QLatin1Char('\n'));
 }
 
-std::optional<PrintFailure> QuestMapView::Print(QPrinter& printer, const Deliver& deliver)
+std::optional<PrintFailure> QuestMapView::print(QPrinter& printer, const Deliver& deliver)
 {
     QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("Print"));
+    dialog.setWindowTitle(tr("Print"));
     const int result = runPrintDialog ? runPrintDialog(dialog) : dialog.exec();
     if (result != QDialog::Accepted)
         return std::nullopt;
@@ -455,7 +470,7 @@ std::optional<PrintFailure> QuestMapView::Print(QPrinter& printer, const Deliver
     if (!painter.begin(device))
         return PrintFailure{};
     const QRectF page(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
-    MapPainter(map_, world_, page).Draw(painter, font());
+    MapPainter(map(), world_, page).Draw(painter, font());
     if (!painter.end())
         return PrintFailure{};
     if (!writer)
@@ -468,9 +483,9 @@ bool QuestMapView::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        const int quest = QuestAt(help->pos());
+        const int quest = questAt(help->pos());
         if (quest >= 0)
-            QToolTip::showText(help->globalPos(), QuestLines(quest), this);
+            QToolTip::showText(help->globalPos(), questLines(quest), this);
         else
             QToolTip::hideText();
         return true;
@@ -488,13 +503,13 @@ void QuestMapView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     if (!moved_)
-        world_ = MapPainter::FitAll(map_);
+        world_ = MapPainter::FitAll(map());
     UpdatePainter();
 }
 
 void QuestMapView::wheelEvent(QWheelEvent* event)
 {
-    ZoomBy(std::pow(1.0015, event->angleDelta().y()), event->position());
+    zoomBy(std::pow(1.0015, event->angleDelta().y()), event->position());
     event->accept();
 }
 
@@ -526,7 +541,7 @@ void QuestMapView::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return QWidget::mouseReleaseEvent(event);
     if (!dragging_) {
-        const int quest = QuestAt(event->position());
+        const int quest = questAt(event->position());
         if (quest >= 0)
             emit questClicked(quest);
     }
@@ -538,11 +553,11 @@ void QuestMapView::keyPressEvent(QKeyEvent* event)
     if (event->modifiers() & Qt::ControlModifier) {
         const QPointF centre = QRectF(rect()).center();
         if (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Equal) {
-            ZoomBy(1.25, centre);
+            zoomBy(1.25, centre);
             return;
         }
         if (event->key() == Qt::Key_Minus) {
-            ZoomBy(0.8, centre);
+            zoomBy(0.8, centre);
             return;
         }
     }

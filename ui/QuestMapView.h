@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,7 +17,8 @@
 class QPainter;
 class QPrintDialog;
 class QPrinter;
-struct ReportState;
+class Report;
+class ReportDocument;
 
 // Where a quest's mark was drawn: for the tooltips, the clicks and the tests.
 struct MapMark {
@@ -75,37 +77,35 @@ class QuestMapView : public QWidget {
     Q_OBJECT
 
 public:
-    // `state` gives the report's lines for the tooltips.
-    QuestMapView(const QuestMap& map, const ReportState& state, QWidget* parent = nullptr);
+    // Shows the map of `document`'s report, and follows it.
+    explicit QuestMapView(const ReportDocument& document, QWidget* parent = nullptr);
 
-    // The map was made again (New, Open, Game Folder, Follow Saves, a mode
-    // change): redraws it, fitting all quests again unless the user has
-    // zoomed or panned since the last fit.
-    void ModelChanged();
-    // Shows every quest again.
-    void FitAll();
-    void ZoomBy(double factor, QPointF around);
-
-    const QuestMap& map() const { return map_; }
+    const QuestMap& map() const;
     const MapPainter& painter() const { return *painter_; }
     // The marks as last drawn.
     const std::vector<MapMark>& marks() const { return marks_; }
     // The quest whose mark lies under `point`; -1 for none.
-    int QuestAt(const QPointF& point) const;
+    int questAt(const QPointF& point) const;
     // The tooltip of a quest: its report lines.
-    QString QuestLines(int quest) const;
+    QString questLines(int quest) const;
 
     // Prints the map as it is shown, fitted to the page, after the print
     // dialog on `printer`. A job `deliver` can take (CanDeliver) is drawn
     // into a PDF and handed to it, as the report's jobs are: a file is then
     // written by the program's file rule. Returns why the job did not reach
-    // its destination; nothing when printed or cancelled. Replaced by the
-    // tests: the dialog's run.
+    // its destination; nothing when printed or cancelled.
     using Deliver = std::function<std::optional<PrintFailure>(const QByteArray& pdf, const QPrinter& printer)>;
-    std::optional<PrintFailure> Print(QPrinter& printer, const Deliver& deliver);
+    std::optional<PrintFailure> print(QPrinter& printer, const Deliver& deliver);
+    // Runs the print dialog modally; replaced by the tests.
     std::function<int(QPrintDialog&)> runPrintDialog;
 
+public slots:
+    // Shows every quest again.
+    void fitAll();
+    void zoomBy(double factor, QPointF around);
+
 signals:
+    // A mark was clicked: the quest's index in the report.
     void questClicked(int quest);
 
 protected:
@@ -119,11 +119,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The document has another report: redraws it, fitting all quests again
+    // unless the user has zoomed or panned since the last fit.
+    void reportChanged();
+    void Refit();
     void UpdatePainter();
 
-    const QuestMap& map_;
-    const ReportState& state_;
-    QRectF world_;       // the part of the map shown
+    const ReportDocument& document_;
+    std::shared_ptr<const Report> report_;
+    QRectF world_;        // the part of the map shown
     bool moved_ = false;  // zoomed or panned since the last fit
     std::unique_ptr<MapPainter> painter_;
     mutable std::vector<MapMark> marks_;

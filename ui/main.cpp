@@ -17,13 +17,18 @@
 #include "core/FileWrite.h"
 #include "core/FindGame.h"
 #include "core/GameFolder.h"
+#include "core/Report.h"
+#include "layout/ReportFont.h"
 #include "ui/CoreText.h"
-#include "ui/MainFrm.h"
-#include "ui/OrvApp.h"
-#include "ui/OrvView.h"
+#include "ui/CurrentPrinter.h"
+#include "ui/MainWindow.h"
 #include "ui/PdfTarget.h"
+#include "ui/PrintJob.h"
 #include "ui/PrintService.h"
 #include "ui/QuestMapView.h"
+#include "ui/ReportDocument.h"
+#include "ui/ReportView.h"
+#include "ui/Settings.h"
 
 namespace {
 
@@ -187,7 +192,7 @@ std::string StartupGameFolder(const Options& options)
     StartupPlaces places;
     if (options.folder)
         places.commandLine = CorePath(*options.folder);
-    if (const QString remembered = COrvApp::RememberedFolder(); !remembered.isEmpty())
+    if (const QString remembered = Settings().gameFolder(); !remembered.isEmpty())
         places.remembered = CorePath(remembered);
     places.home = CorePath(QDir::homePath());
     places.configHome = CorePath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
@@ -210,44 +215,55 @@ QString CannotWrite(const QString& path, const QString& reason)
     return QStringLiteral("cannot write ") + path + QStringLiteral(": ") + reason;
 }
 
+// What a message box of the document would say goes to standard error:
+// there is no window to show it in.
+void SayOnStandardError(ReportDocument& document)
+{
+    document.setPrintsBuildFailures(false);
+    QObject::connect(&document, &ReportDocument::stopMessage, [](const QString& text) { Fail(text); });
+}
+
 // Prints the report without a window, to the current printer or, with
 // --pdf, to the PDF file. Returns the exit status.
-int PrintWithoutWindow(COrvApp& app, const Options& options)
+int PrintWithoutWindow(const Options& options, const GameFolder& folder)
 {
     // Before any printer is made: a print service that does not answer
     // would hold every printer query, a PDF writer's too.
     StartPrintService();
+    const ReportFont font;
+    CurrentPrinter printer(font);
     if (options.pdf) {
         // A target that may not or cannot be written is refused before any
         // work is done; the write itself checks again.
-        if (auto error = CheckWriteTarget(CorePath(options.pdfFile), app.folder())) {
+        if (auto error = CheckWriteTarget(CorePath(options.pdfFile), folder)) {
             Fail(CannotWrite(options.pdfFile, FromCore(error->message)));
             return 1;
         }
-        // The PDF writer is the printer that the metrics measure.
-        app.setPrinter(MakePdfPrinter(options.pdfFile, options.paper));
+        printer.setPrinter(MakePdfPrinter(options.pdfFile, options.paper));
+    } else {
+        printer.useSystemPrinter();
     }
-    // No window is shown: what would be a message box goes to standard
-    // error. A save the scan cannot read is only reported; the job fails
-    // only if the printing does.
-    app.stopMessageHook = [](const QString& text) { Fail(text); };
-    // Why there is no report is said once, below, and nothing is printed.
-    app.printBuildFailures = false;
-    if (!app.InitInstance())
-        return 1;
-    if (const auto& problem = app.reportProblem()) {
-        Fail(FromCore(problem->Text(app.folder())));
+    ReportDocument document(folder);
+    SayOnStandardError(document);
+    document.reloadNewest();
+    // Why there is no report is said once, and nothing is printed.
+    if (const auto& problem = document.problem()) {
+        Fail(FromCore(problem->Text(document.folder())));
         return 1;
     }
-    if (options.print && app.printServiceSilent()) {
+    if (options.print && printer.serviceSilent()) {
         Fail(SilentPrintServiceText());
         return 1;
     }
-    if (!app.printer() || app.noSystemPrinter()) {
+    if (!printer.printer() || printer.noSystemPrinter()) {
         Fail(QStringLiteral("no printer to print on"));
         return 1;
     }
-    const COrvView::PrintResult result = app.mainFrame()->view()->PrintReport(CPrintInfo::Kind::Direct);
+    PrintJob job(document.report(), printer, font);
+    job.steps.deliver = [&document](const QByteArray& pdf, QPrinter& target) {
+        return DeliverJob(pdf, target, document.folder());
+    };
+    const PrintResult result = job.print();
     if (result.outcome != PrintOutcome::Printed) {
         if (result.failure && !result.failure->target.isEmpty())
             Fail(CannotWrite(result.failure->target, result.failure->reason));
@@ -257,42 +273,34 @@ int PrintWithoutWindow(COrvApp& app, const Options& options)
             Fail(QStringLiteral("printing failed"));
         return 1;
     }
-    return app.ExitInstance();
+    return 0;
 }
 
 // Writes the quest map to the file without a window. Returns the exit
 // status.
-int WriteMapWithoutWindow(COrvApp& app, const Options& options)
+int WriteMapWithoutWindow(const Options& options, const GameFolder& folder)
 {
     const QString& file = options.mapFile;
-    if (auto error = CheckWriteTarget(CorePath(file), app.folder())) {
+    if (auto error = CheckWriteTarget(CorePath(file), folder)) {
         Fail(CannotWrite(file, FromCore(error->message)));
         return 1;
     }
-    // The map needs no printer: a PDF writer stands in for the page metrics,
-    // and is never written. Making even that asks the print service for its
-    // printers, so a service that does not answer is found out first, and
-    // then not asked.
-    StartPrintService();
-    app.setPrinter(MakePdfPrinter(QString(), QPageSize::A4));
-    app.stopMessageHook = [](const QString& text) { Fail(text); };
-    app.printBuildFailures = false;
-    if (!app.InitInstance())
-        return 1;
+    ReportDocument document(folder);
+    SayOnStandardError(document);
+    document.reloadNewest();
     if (options.save)
-        app.OpenSave(CorePath(*options.save));
-    if (const auto& problem = app.reportProblem()) {
-        Fail(FromCore(problem->Text(app.folder())));
+        document.openSave(CorePath(*options.save));
+    if (const auto& problem = document.problem()) {
+        Fail(FromCore(problem->Text(document.folder())));
         return 1;
     }
-    const std::string& title = app.state().reportTitle;
-    const QByteArray bytes =
-        MapFileBytes(app.questMap(), file, QString::fromLatin1(title.data(), static_cast<qsizetype>(title.size())));
-    if (auto error = WriteFileSafely(CorePath(file), app.folder(), std::string_view(bytes.constData(), bytes.size()))) {
+    const Report& report = *document.report();
+    const QByteArray bytes = MapFileBytes(report.map(), file, FromGame(report.title()));
+    if (auto error = WriteFileSafely(CorePath(file), folder, std::string_view(bytes.constData(), bytes.size()))) {
         Fail(CannotWrite(file, FromCore(error->message)));
         return 1;
     }
-    return app.ExitInstance();
+    return 0;
 }
 
 // Quits the program once the widget it watches has been painted.
@@ -329,25 +337,28 @@ int main(int argc, char** argv)
         return *parsed.exitStatus;
     const Options& options = parsed.options;
 
-    COrvApp app{GameFolder(StartupGameFolder(options))};
+    const GameFolder folder(StartupGameFolder(options));
     if (options.print || options.pdf)
-        return PrintWithoutWindow(app, options);
+        return PrintWithoutWindow(options, folder);
     if (options.map)
-        return WriteMapWithoutWindow(app, options);
+        return WriteMapWithoutWindow(options, folder);
 
     if (!display) {
         Fail(QStringLiteral("no display to show the window on; --pdf FILE writes the report to a PDF file"));
         return 1;
     }
-    if (!app.InitInstance())
-        return 1;
-    if (options.follow)
-        app.SetFollowSaves(true);
+    const ReportFont font;
+    CurrentPrinter printer(font);
+    printer.useSystemPrinter();
+    ReportDocument document(folder);
+    MainWindow window(document, printer, font);
+    document.reloadNewest();
+    if (options.follow || Settings().followSaves())
+        window.setFollowSaves(true);
     // For the benchmark of the start: quit once the report is painted.
     QuitAfterFirstPaint quit;
     if (qEnvironmentVariableIsSet("TALLO_QUIT_AFTER_FIRST_PAINT"))
-        app.mainFrame()->view()->viewport()->installEventFilter(&quit);
-    app.mainFrame()->show();
-    const int status = application.exec();
-    return status == 0 ? app.ExitInstance() : status;
+        window.view()->viewport()->installEventFilter(&quit);
+    window.show();
+    return application.exec();
 }

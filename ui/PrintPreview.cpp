@@ -1,4 +1,4 @@
-#include "ui/PreviewView.h"
+#include "ui/PrintPreview.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,9 +16,11 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "ui/CurrentPrinter.h"
+#include "ui/Settings.h"
+
 namespace {
 
-const QString kPagesKey = QStringLiteral("Settings/PreviewPages");
 constexpr int kGap = 16;  // pixels around and between the sheets
 constexpr double kZoomStep = 1.25;
 constexpr double kZoomLeast = 1.0 / 4;
@@ -30,7 +32,7 @@ constexpr double kZoomMost = 8.0;
 // they are shown; each sheet's picture is kept while its size stays.
 class PreviewPages : public QAbstractScrollArea {
 public:
-    explicit PreviewPages(CPreviewView& preview) : QAbstractScrollArea(&preview), preview_(preview)
+    explicit PreviewPages(PrintPreview& preview) : QAbstractScrollArea(&preview), preview_(preview)
     {
         setFocusPolicy(Qt::StrongFocus);
         viewport()->setBackgroundRole(QPalette::Dark);
@@ -95,7 +97,7 @@ private:
     Sheets Layout() const
     {
         Sheets sheets;
-        const QPrinter* printer = preview_.info().printer;
+        const QPrinter* printer = preview_.job().printer();
         if (!printer)
             return sheets;
         sheets.count = std::min(preview_.pagesShown(), preview_.pageCount() - preview_.currentPage() + 1);
@@ -123,14 +125,16 @@ private:
         verticalScrollBar()->setPageStep(viewport()->height());
     }
 
-    CPreviewView& preview_;
+    PrintPreview& preview_;
     std::map<int, QImage> pictures_;
     int picturesAt_ = 0;
 };
 
-CPreviewView::CPreviewView(PrintHooks& hooks, QWidget* parent) : QWidget(parent)
+PrintPreview::PrintPreview(std::shared_ptr<const Report> report, CurrentPrinter& printer, const ReportFont& font,
+                           QWidget* parent)
+    : QWidget(parent), job_(std::make_unique<PrintJob>(std::move(report), printer, font))
 {
-    job_ = std::make_unique<PreparedJob>(hooks, info_);
+    setObjectName(QStringLiteral("printPreview"));
     if (!job_->ready())
         return;
 
@@ -144,88 +148,75 @@ CPreviewView::CPreviewView(PrintHooks& hooks, QWidget* parent) : QWidget(parent)
     layout->addWidget(toolBar_);
     layout->addWidget(area_, 1);
 
-    QAction* print = toolBar_->addAction(QStringLiteral("Print..."), this, [this] {
-        if (onPrint)
-            onPrint();
-    });
+    QAction* print = toolBar_->addAction(tr("Print..."), this, &PrintPreview::printRequested);
     // A text-only button drops the dots unless it is told otherwise.
     print->setIconText(print->text());
-    nextAction_ = toolBar_->addAction(QStringLiteral("Next Page"), this, [this] { NextPage(); });
-    previousAction_ = toolBar_->addAction(QStringLiteral("Previous Page"), this, [this] { PreviousPage(); });
+    nextAction_ = toolBar_->addAction(tr("Next Page"), this, &PrintPreview::nextPage);
+    previousAction_ = toolBar_->addAction(tr("Previous Page"), this, &PrintPreview::previousPage);
     pagesAction_ = toolBar_->addAction(QString(), this, [this] {
-        SetPagesShown(pages_ == 1 ? 2 : 1);
-        QSettings().setValue(kPagesKey, pages_);
+        setPagesShown(pages_ == 1 ? 2 : 1);
+        Settings().setPreviewPages(pages_);
     });
-    toolBar_->addAction(QStringLiteral("Zoom In"), this, [this] { ZoomIn(); });
-    toolBar_->addAction(QStringLiteral("Zoom Out"), this, [this] { ZoomOut(); });
-    const auto close = [this] {
-        if (onClose)
-            onClose();
-    };
-    toolBar_->addAction(QStringLiteral("Close"), this, close);
+    toolBar_->addAction(tr("Zoom In"), this, &PrintPreview::zoomIn);
+    toolBar_->addAction(tr("Zoom Out"), this, &PrintPreview::zoomOut);
+    toolBar_->addAction(tr("Close"), this, &PrintPreview::closeRequested);
     // Escape closes the preview, as Close does.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, close);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &PrintPreview::closeRequested);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
 
-    const int stored = QSettings().value(kPagesKey, 1).toInt();
-    SetPagesShown(stored == 2 ? 2 : 1);
+    setPagesShown(Settings().previewPages());
     setFocusProxy(area_);
 }
 
-CPreviewView::~CPreviewView() = default;
+PrintPreview::~PrintPreview() = default;
 
-void CPreviewView::EndPreview()
+int PrintPreview::pageCount() const
 {
-    job_->End();
+    return ready() ? job_->pageCount() : 0;
 }
 
-int CPreviewView::pageCount() const
-{
-    return ready() ? info_.maxPage - info_.minPage + 1 : 0;
-}
-
-QWidget* CPreviewView::pageArea() const
+QWidget* PrintPreview::pageArea() const
 {
     return area_;
 }
 
-void CPreviewView::SetPagesShown(int pages)
+void PrintPreview::setPagesShown(int pages)
 {
     pages_ = pages;
     // Two pages side by side are an odd page and the page after it.
     if (pages_ == 2 && current_ % 2 == 0)
         --current_;
     if (pagesAction_)
-        pagesAction_->setText(pages_ == 2 ? QStringLiteral("One Page") : QStringLiteral("Two Page"));
+        pagesAction_->setText(pages_ == 2 ? tr("One Page") : tr("Two Page"));
     UpdateActions();
 }
 
-void CPreviewView::NextPage()
+void PrintPreview::nextPage()
 {
     if (current_ + pages_ <= pageCount())
         current_ += pages_;
     UpdateActions();
 }
 
-void CPreviewView::PreviousPage()
+void PrintPreview::previousPage()
 {
     current_ = std::max(1, current_ - pages_);
     UpdateActions();
 }
 
-void CPreviewView::ZoomIn()
+void PrintPreview::zoomIn()
 {
     zoom_ = std::min(kZoomMost, zoom_ * kZoomStep);
     UpdateActions();
 }
 
-void CPreviewView::ZoomOut()
+void PrintPreview::zoomOut()
 {
     zoom_ = std::max(kZoomLeast, zoom_ / kZoomStep);
     UpdateActions();
 }
 
-QAction* CPreviewView::action(const QString& text) const
+QAction* PrintPreview::action(const QString& text) const
 {
     if (!toolBar_)
         return nullptr;
@@ -236,9 +227,9 @@ QAction* CPreviewView::action(const QString& text) const
     return nullptr;
 }
 
-QImage CPreviewView::RenderPage(int page, int dotsPerInch)
+QImage PrintPreview::RenderPage(int page, int dotsPerInch)
 {
-    const QPageLayout layout = info_.printer->pageLayout();
+    const QPageLayout layout = job_->printer()->pageLayout();
     QImage sheet(layout.fullRectPixels(dotsPerInch).size(), QImage::Format_RGB32);
     const int dotsPerMeter = qRound(dotsPerInch / 0.0254);
     sheet.setDotsPerMeterX(dotsPerMeter);
@@ -248,11 +239,11 @@ QImage CPreviewView::RenderPage(int page, int dotsPerInch)
     painter.setRenderHint(QPainter::TextAntialiasing);
     // The origin at the top left corner of the printable area, as on paper.
     painter.translate(layout.paintRectPixels(dotsPerInch).topLeft());
-    job_->DrawPage(painter, page);
+    job_->drawPage(painter, page);
     return sheet;
 }
 
-void CPreviewView::UpdateActions()
+void PrintPreview::UpdateActions()
 {
     if (!area_)
         return;

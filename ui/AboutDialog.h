@@ -3,9 +3,11 @@
 #include <QDialog>
 
 // The About box: the program's name, version and purpose, and OK.
-class CAboutDlg : public QDialog {
+class AboutDialog : public QDialog {
+    Q_OBJECT
+
 public:
-    explicit CAboutDlg(QWidget* parent = nullptr);
+    explicit AboutDialog(QWidget* parent = nullptr);
 
 private:
     // "Tallo Version <version> for <system>": the project's version and the

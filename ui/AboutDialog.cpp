@@ -1,4 +1,4 @@
-#include "ui/AboutDlg.h"
+#include "ui/AboutDialog.h"
 
 #include <algorithm>
 
@@ -24,14 +24,14 @@ constexpr const char* kPlatform =
 
 } // namespace
 
-QString CAboutDlg::VersionText()
+QString AboutDialog::VersionText()
 {
-    return QStringLiteral("Tallo Version %1 for %2").arg(QStringLiteral(TALLO_VERSION), QLatin1String(kPlatform));
+    return tr("Tallo Version %1 for %2").arg(QStringLiteral(TALLO_VERSION), QLatin1String(kPlatform));
 }
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("About orv"));
+    setWindowTitle(tr("About orv"));
     setFont(DialogUnits::DialogFont());
     const DialogUnits units(font());
     setFixedSize(units.size(217, 71));
@@ -52,12 +52,12 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
                                  okLeft - nameRect.left() - units.rect(0, 0, 4, 0).width()));
     name->setGeometry(nameRect);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(tr("OK"), this);
     ok->setGeometry(units.rect(178, 7, 32, 14));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    auto* purpose = new QLabel(QStringLiteral("Quest report utility for Darklands"), this);
+    auto* purpose = new QLabel(tr("Quest report utility for Darklands"), this);
     purpose->setTextFormat(Qt::PlainText);
     purpose->setGeometry(units.rect(45, 25, 115, 8));
 

@@ -1,0 +1,78 @@
+#include "ui/CurrentPrinter.h"
+
+#include <QPrinter>
+
+#include "layout/QtDevices.h"
+#include "ui/PrintService.h"
+
+CurrentPrinter::CurrentPrinter(const ReportFont& font, DeviceSource* devices, QObject* parent)
+    : QObject(parent), font_(font), devices_(devices)
+{
+}
+
+CurrentPrinter::~CurrentPrinter() = default;
+
+void CurrentPrinter::setPrinter(std::unique_ptr<QPrinter> printer)
+{
+    printer_ = std::move(printer);
+    printerEdited();
+}
+
+void CurrentPrinter::printerEdited()
+{
+    if (!measured_)
+        return;
+    const PageMetrics before = metrics_;
+    Measure();
+    if (!(metrics_ == before))
+        emit metricsChanged();
+}
+
+const PageMetrics& CurrentPrinter::metrics() const
+{
+    if (!measured_)
+        Measure();
+    return metrics_;
+}
+
+std::unique_ptr<MeasuringDevice> CurrentPrinter::screenDevice()
+{
+    if (devices_)
+        return devices_->screenDevice();
+    return QtDeviceSource(font_, nullptr).screenDevice();
+}
+
+std::unique_ptr<MeasuringDevice> CurrentPrinter::printerDevice()
+{
+    if (devices_)
+        return devices_->printerDevice();
+    return QtDeviceSource(font_, printer_.get()).printerDevice();
+}
+
+void CurrentPrinter::useSystemPrinter()
+{
+    // Asking a print service that does not answer for its printers would
+    // hold the start for minutes; without an answer there is no printer.
+    serviceSilent_ = StartPrintService() == PrintServiceState::Silent;
+    std::unique_ptr<QPrinter> printer;
+    if (!serviceSilent_)
+        printer = MakeDefaultPrinter();
+    // Without a printer, printing still leads somewhere: to a PDF file.
+    noSystemPrinter_ = !printer;
+    if (!printer) {
+        DebugTrace()("No default printer.\n");
+        printer = MakeFilePrinter();
+    }
+    setPrinter(std::move(printer));
+}
+
+void CurrentPrinter::Measure() const
+{
+    if (devices_) {
+        MeasureMetrics(metrics_, *devices_, DebugTrace());
+    } else {
+        QtDeviceSource devices(font_, printer_.get());
+        MeasureMetrics(metrics_, devices, DebugTrace());
+    }
+    measured_ = true;
+}

@@ -1,0 +1,797 @@
+#include "ui/MainWindow.h"
+
+#include <algorithm>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QSvgRenderer>
+#include <QTime>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "core/FileWrite.h"
+#include "core/FindGame.h"
+#include "core/Report.h"
+#include "core/ReportPrinter.h"
+#include "layout/QtDevices.h"
+#include "saves/OpenSaveDialog.h"
+#include "ui/AboutDialog.h"
+#include "ui/CoreText.h"
+#include "ui/CurrentPrinter.h"
+#include "ui/LockKeys.h"
+#include "ui/PrintPreview.h"
+#include "ui/PrintService.h"
+#include "ui/ProblemNotice.h"
+#include "ui/QuestMapView.h"
+#include "ui/ReportDocument.h"
+#include "ui/ReportView.h"
+#include "ui/SaveFollower.h"
+#include "ui/Settings.h"
+
+namespace {
+
+constexpr int kRetryMilliseconds = 200;
+
+// Where the commands stand in the menus and on the toolbar, by their
+// actions' names: "-" a separator, "recent" the recent game folders and the
+// separator below them, shown only while there are any.
+struct MenuSpec {
+    const char* title;
+    std::initializer_list<const char*> items;
+};
+
+const MenuSpec kMenus[] = {
+    {QT_TRANSLATE_NOOP("MainWindow", "&File"),
+     {"fileNew", "fileOpen", "fileGameFolder", "-", "filePrint", "filePrintPreview", "filePrintSetup", "-", "recent",
+      "appExit"}},
+    {QT_TRANSLATE_NOOP("MainWindow", "&View"),
+     {"viewFirstPage", "viewNextPage", "viewPreviousPage", "viewLastPage", "-", "viewPageMode", "viewFollowSaves",
+      "viewQuestMap", "-", "viewToolbar", "viewStatusBar"}},
+    {QT_TRANSLATE_NOOP("MainWindow", "&Help"), {"appAbout"}},
+};
+
+// The twelve toolbar slots.
+constexpr const char* kToolBar[] = {
+    "fileNew", "fileOpen", "-", "filePrint", "appAbout", "-", "viewFirstPage", "viewPreviousPage", "viewNextPage",
+    "viewLastPage", "-", "viewPageMode",
+};
+
+constexpr const char* kIndicators[] = {"CAP", "NUM", "SCRL"};
+
+// Menus whose disabled items can be highlighted too, so that their prompts
+// show in the status bar as the enabled items' do.
+class MenuStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override
+    {
+        if (hint == SH_Menu_AllowActiveAndDisabled)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+// A button image drawn from its SVG at 16 x 15 pixels, and at twice that for
+// screens with a device pixel ratio of 2.
+QIcon ButtonIcon(const char* resource)
+{
+    QSvgRenderer renderer(QString::fromLatin1(resource));
+    QIcon icon;
+    if (!renderer.isValid())
+        return icon;
+    for (const int scale : {1, 2}) {
+        QPixmap pixmap(16 * scale, 15 * scale);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+} // namespace
+
+// One command, one row: its action's name, the menu text (a tab parts it
+// from the shortcut text), the accelerators, the toolbar image, the prompt
+// (the status-bar text, a newline, the tooltip), what carries it out, when
+// it is enabled and, for a toggle, when it is checked.
+struct MainWindow::Command {
+    const char* name;
+    QString menuText;                   // empty: in no menu
+    std::vector<QKeyCombination> keys;  // its accelerators
+    const char* image;                  // null: no toolbar button
+    QString prompt;                     // empty: none
+    std::function<void()> run;          // null: nothing carries it out
+    std::function<bool()> enabled;      // null: enabled exactly when it runs
+    std::function<bool()> checked;      // null: no toggle
+};
+
+std::vector<MainWindow::Command> MainWindow::Commands()
+{
+    const auto paging = [this](bool forward) {
+        return [this, forward] {
+            const int page = view_->currentPage();
+            return view_->pageCount() > 1 && page != (forward ? view_->pageCount() : 1);
+        };
+    };
+    const auto never = [] { return false; };
+    return {
+        {"fileNew", tr("&New\tCtrl+N"), {Qt::CTRL | Qt::Key_N}, ":/toolbar/new.svg",
+         tr("Reloads most recent save game\nReload current save game"), [this] { newReport(); }, {}, {}},
+        {"fileOpen", tr("&Open...\tCtrl+O"), {Qt::CTRL | Qt::Key_O}, ":/toolbar/open.svg",
+         tr("Open (loads) an existing save game\nLoad a save game"), [this] { openSave(); }, {}, {}},
+        {"fileGameFolder", tr("&Game Folder..."), {}, nullptr,
+         tr("Choose the Darklands folder to read the saves from\nGame Folder"), [this] { chooseGameFolder(); }, {},
+         {}},
+        {"fileSave", {}, {Qt::CTRL | Qt::Key_S}, nullptr, {}, [this] { saveReport(); }, {}, {}},
+        {"filePrint", tr("&Print...\tCtrl+P"), {Qt::CTRL | Qt::Key_P}, ":/toolbar/print.svg",
+         tr("Print the active document\nPrint"), [this] { print(); }, {}, {}},
+        // No menu entry: print to the current printer without the dialog.
+        {"filePrintDirect", {}, {}, nullptr, {}, [this] { printDirect(); }, {}, {}},
+        {"filePrintPreview", tr("Print Pre&view"), {}, nullptr, tr("Display full pages\nPrint Preview"),
+         [this] { printPreview(); }, {}, {}},
+        {"filePrintSetup", tr("P&rint Setup..."), {}, nullptr,
+         tr("Change the printer and printing options\nPrint Setup"), [this] { printSetup(); }, {}, {}},
+        {"appExit", tr("E&xit"), {}, nullptr, tr("Quit the application\nExit"), [this] { close(); }, {}, {}},
+        {"viewFirstPage", tr("&First Page"), {}, ":/toolbar/first.svg", tr("View first page in report\nFirst Page"),
+         [this] { view_->firstPage(); }, paging(false), {}},
+        {"viewNextPage", tr("&Next Page"), {}, ":/toolbar/next.svg", tr("View next page in report\nNext Page"),
+         [this] { view_->nextPage(); }, paging(true), {}},
+        {"viewPreviousPage", tr("&Previous Page"), {}, ":/toolbar/previous.svg",
+         tr("View previous page in report\nPrevious Page"), [this] { view_->previousPage(); }, paging(false), {}},
+        {"viewLastPage", tr("&Last Page"), {}, ":/toolbar/last.svg", tr("View last page in report\nLast Page"),
+         [this] { view_->lastPage(); }, paging(true), {}},
+        {"viewPageMode", tr("P&age Mode"), {}, ":/toolbar/pagemode.svg",
+         tr("Togles display as pages formatted for printing or one big scrolling page\nToggles Page mode"),
+         [this] { view_->setPageMode(!view_->pageMode()); }, {}, [this] { return view_->pageMode(); }},
+        {"viewFollowSaves", tr("F&ollow Saves"), {}, nullptr,
+         tr("Reload the report whenever the game writes a save\nFollow Saves"),
+         [this] {
+             setFollowSaves(!followingSaves());
+             Settings().setFollowSaves(followingSaves());
+         },
+         {}, [this] { return followingSaves(); }},
+        {"viewQuestMap", tr("Quest &Map"), {}, nullptr,
+         tr("Show the open quests on a map of the places in the save\nQuest Map"),
+         [this] { setQuestMapShown(mapDock_->isHidden()); }, {}, [this] { return !mapDock_->isHidden(); }},
+        {"viewToolbar", tr("&Toolbar"), {}, nullptr, tr("Show or hide the toolbar\nToggle ToolBar"),
+         [this] { toolBar_->setVisible(toolBar_->isHidden()); }, {}, [this] { return !toolBar_->isHidden(); }},
+        {"viewStatusBar", tr("&Status Bar"), {}, nullptr, tr("Show or hide the status bar\nToggle StatusBar"),
+         [this] { statusBar()->setVisible(statusBar()->isHidden()); }, {},
+         [this] { return !statusBar()->isHidden(); }},
+        {"appAbout", tr("&About orv..."), {}, ":/toolbar/about.svg",
+         tr("Display program information, version number and copyright\nAbout"), [this] { about(); }, {}, {}},
+        // Keys of the editing commands, which nothing here carries out.
+        {"editUndo", {}, {Qt::CTRL | Qt::Key_Z, Qt::ALT | Qt::Key_Backspace}, nullptr, {}, {}, {}, {}},
+        {"editCut", {}, {Qt::CTRL | Qt::Key_X, Qt::SHIFT | Qt::Key_Delete}, nullptr, {}, {}, {}, {}},
+        {"editCopy", {}, {Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_Insert}, nullptr, {}, {}, {}, {}},
+        {"editPaste", {}, {Qt::CTRL | Qt::Key_V, Qt::SHIFT | Qt::Key_Insert}, nullptr, {}, {}, {}, {}},
+        // Switching panes needs a split window, which this view never is.
+        {"nextPane", {}, {QKeyCombination(Qt::Key_F6)}, nullptr, {}, {}, never, {}},
+        {"previousPane", {}, {Qt::SHIFT | Qt::Key_F6}, nullptr, {}, {}, never, {}},
+    };
+}
+
+MainWindow::MainWindow(ReportDocument& document, CurrentPrinter& printer, const ReportFont& font, QWidget* parent)
+    : QMainWindow(parent), document_(document), printer_(printer), font_(font),
+      follower_(std::make_unique<SaveFollower>())
+{
+    Q_INIT_RESOURCE(tallo);
+    setWindowIcon(QIcon(QStringLiteral(":/tallo.svg")));
+    // About two thirds of the screen's free area, never less than 800 by 600
+    // unless the screen itself is smaller; small enough still to show a few
+    // report lines under the bars.
+    const QSize available = screen() ? screen()->availableSize() : QSize(800, 600);
+    resize(QSize(std::max(800, available.width() * 2 / 3), std::max(600, available.height() * 2 / 3))
+               .boundedTo(available));
+    setMinimumSize(QSize(400, 300).boundedTo(available));
+
+    view_ = new ReportView(document_, printer_, font_);
+    // The preview takes the view's place while it is shown.
+    central_ = new QStackedWidget(this);
+    central_->addWidget(view_);
+    setCentralWidget(central_);
+
+    CreateActions();
+    CreateMapDock();
+    CreateToolBar();
+    CreateStatusBar();
+
+    const Settings settings;
+    restoreGeometry(settings.windowGeometry());
+    restoreState(settings.windowState());
+    mapDock_->setVisible(settings.questMap());
+    follower_->setSettleTime(settings.followSettleMilliseconds());
+
+    followRetry_.setSingleShot(true);
+    followRetry_.setInterval(kRetryMilliseconds);
+    connect(&followRetry_, &QTimer::timeout, this, &MainWindow::SavesSettled);
+    connect(follower_.get(), &SaveFollower::savesSettled, this, &MainWindow::SavesSettled);
+
+    // The actions follow what they depend on.
+    connect(&document_, &ReportDocument::reportChanged, this, &MainWindow::UpdateTitle);
+    connect(&document_, &ReportDocument::reportChanged, this, &MainWindow::UpdateActions);
+    connect(&document_, &ReportDocument::folderChanged, this, [this] {
+        if (followingSaves())
+            follower_->Follow(document_.folder());
+    });
+    connect(&document_, &ReportDocument::stopMessage, this, &MainWindow::ShowStop);
+    connect(view_, &ReportView::pagesChanged, this, &MainWindow::UpdateActions);
+    connect(this, &MainWindow::previewChanged, this, &MainWindow::UpdateActions);
+    connect(mapDock_, &QDockWidget::visibilityChanged, this, &MainWindow::UpdateActions);
+    connect(toolBar_, &QToolBar::visibilityChanged, this, &MainWindow::UpdateActions);
+
+    // The lock keys' indicators follow the key events the program sees.
+    qApp->installEventFilter(this);
+    updateIndicators();
+    UpdateTitle();
+    UpdateActions();
+    view_->setFocus();
+}
+
+MainWindow::~MainWindow()
+{
+    follower_->Stop();
+    // The dock tells of its hiding while the window goes.
+    mapDock_->disconnect(this);
+    toolBar_->disconnect(this);
+    qApp->removeEventFilter(this);
+}
+
+void MainWindow::CreateActions()
+{
+    auto* menuStyle = new MenuStyle;
+    menuStyle->setParent(this);
+    for (Command& command : Commands()) {
+        auto* action = new QAction(command.menuText, this);
+        action->setObjectName(QString::fromLatin1(command.name));
+        if (!command.prompt.isEmpty()) {
+            const qsizetype newline = command.prompt.indexOf(QLatin1Char('\n'));
+            action->setStatusTip(command.prompt.left(newline));
+            action->setToolTip(command.prompt.mid(newline + 1));
+        }
+        if (command.image)
+            action->setIcon(ButtonIcon(command.image));
+        // The images are the toolbar's; the menus show check marks instead.
+        action->setIconVisibleInMenu(false);
+        action->setShortcuts(QList<QKeySequence>(command.keys.begin(), command.keys.end()));
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setCheckable(static_cast<bool>(command.checked));
+        std::function<bool()> enabled = command.enabled;
+        if (!enabled) {
+            const bool runs = static_cast<bool>(command.run);
+            enabled = [runs] { return runs; };
+        }
+        if (command.run) {
+            connect(action, &QAction::triggered, this, [this, run = command.run, enabled] {
+                // While the preview is shown only its own toolbar drives the
+                // window; a command that is not enabled now stays undone.
+                if (!preview_ && enabled())
+                    run();
+                // A toggle shows its state, not the click's.
+                UpdateActions();
+            });
+        }
+        enabledRules_.emplace_back(action, enabled);
+        if (command.checked)
+            checkedRules_.emplace_back(action, command.checked);
+        // A command without a menu item still has its keys in the window.
+        if (command.menuText.isEmpty())
+            addAction(action);
+    }
+    // The recent folders' items, their texts set as the list changes.
+    for (int i = 0; i < Settings::kRecentKept; ++i) {
+        auto* action = new QAction(this);
+        action->setObjectName(QStringLiteral("fileRecent%1").arg(i + 1));
+        connect(action, &QAction::triggered, this, [this, i] {
+            if (!preview_)
+                openRecentFolder(i);
+        });
+        recentActions_.push_back(action);
+        enabledRules_.emplace_back(action, [this, i] { return i < recent_.size(); });
+    }
+
+    for (const MenuSpec& spec : kMenus) {
+        QMenu* menu = menuBar()->addMenu(tr(spec.title));
+        menu->setStyle(menuStyle);
+        for (const char* name : spec.items) {
+            const QString item = QString::fromLatin1(name);
+            if (item == QLatin1String("-")) {
+                menu->addSeparator();
+            } else if (item == QLatin1String("recent")) {
+                for (QAction* recent : recentActions_)
+                    menu->addAction(recent);
+                recentSeparator_ = menu->addSeparator();
+            } else {
+                menu->addAction(action(item));
+            }
+        }
+        menus_.push_back(menu);
+    }
+    recent_ = Settings().recentGameFolders();
+    UpdateRecentFolders();
+}
+
+void MainWindow::CreateToolBar()
+{
+    toolBar_ = new QToolBar(this);
+    toolBar_->setObjectName(QStringLiteral("toolbar"));
+    toolBar_->setWindowTitle(tr("Toolbar"));
+    toolBar_->setIconSize(QSize(16, 15));
+    toolBar_->setMovable(true);
+    toolBar_->setFloatable(true);
+    toolBar_->setAllowedAreas(Qt::AllToolBarAreas);
+    // Tooltips and fly-by prompts come from the actions.
+    toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (const char* name : kToolBar) {
+        if (QLatin1String(name) == QLatin1String("-"))
+            toolBar_->addSeparator();
+        else
+            toolBar_->addAction(action(QString::fromLatin1(name)));
+    }
+    addToolBar(Qt::TopToolBarArea, toolBar_);
+}
+
+void MainWindow::CreateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    // The message pane shows "Ready"; a prompt covers it while it lasts.
+    message_ = new QLabel(tr("Ready"), bar);
+    bar->addWidget(message_, 1);
+    // A message shown in the pane lasts until the next prompt.
+    connect(bar, &QStatusBar::messageChanged, message_, [this](const QString& prompt) {
+        if (!prompt.isEmpty())
+            message_->setText(tr("Ready"));
+    });
+    for (const char* text : kIndicators) {
+        auto* label = new QLabel(bar);
+        label->setObjectName(QString::fromLatin1(text));
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        label->setAlignment(Qt::AlignCenter);
+        // Wide enough for its text, which is blank while the lock is off.
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QString::fromLatin1(text)) + 8);
+        bar->addPermanentWidget(label);
+        indicators_.push_back(label);
+    }
+}
+
+void MainWindow::CreateMapDock()
+{
+    // The map beside the report, with its own Print...
+    mapDock_ = new QDockWidget(tr("Quest Map"), this);
+    mapDock_->setObjectName(QStringLiteral("questmap"));
+    auto* content = new QWidget(mapDock_);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new QToolBar(content);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QAction* print = bar->addAction(tr("Print..."));
+    print->setObjectName(QStringLiteral("mapPrint"));
+    connect(print, &QAction::triggered, this, &MainWindow::printMap);
+    layout->addWidget(bar);
+    map_ = new QuestMapView(document_, content);
+    layout->addWidget(map_, 1);
+    mapDock_->setWidget(content);
+    addDockWidget(Qt::RightDockWidgetArea, mapDock_);
+    resizeDocks({mapDock_}, {width() * 2 / 5}, Qt::Horizontal);
+    mapDock_->hide();
+    // A click on a mark shows its quest in the report.
+    connect(map_, &QuestMapView::questClicked, view_, &ReportView::showQuest);
+}
+
+QAction* MainWindow::action(const QString& name) const
+{
+    return findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+}
+
+QMenu* MainWindow::menu(int index) const
+{
+    return index >= 0 && index < static_cast<int>(menus_.size()) ? menus_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+QLabel* MainWindow::indicator(const QString& text) const
+{
+    for (QLabel* label : indicators_)
+        if (label->objectName() == text)
+            return label;
+    return nullptr;
+}
+
+void MainWindow::UpdateActions()
+{
+    for (const auto& [action, enabled] : enabledRules_)
+        action->setEnabled(enabled() && !preview_);
+    for (const auto& [action, checked] : checkedRules_)
+        action->setChecked(checked());
+}
+
+void MainWindow::UpdateRecentFolders()
+{
+    const QStringList& folders = recent_;
+    const QFontMetrics metrics(menus_.empty() ? font() : menus_.front()->font());
+    for (int i = 0; i < static_cast<int>(recentActions_.size()); ++i) {
+        QAction* item = recentActions_[static_cast<std::size_t>(i)];
+        item->setVisible(i < folders.size());
+        item->setEnabled(i < folders.size() && !preview_);
+        if (i >= folders.size())
+            continue;
+        // Long paths lose their middle; an & in a name is no mnemonic.
+        QString shown = metrics.elidedText(QDir::toNativeSeparators(folders[i]), Qt::ElideMiddle,
+                                           metrics.averageCharWidth() * 48);
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        item->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+        item->setStatusTip(QDir::toNativeSeparators(folders[i]));
+    }
+    if (recentSeparator_)
+        recentSeparator_->setVisible(!folders.isEmpty());
+}
+
+void MainWindow::UpdateTitle()
+{
+    setWindowTitle(document_.title() + QStringLiteral(" - Tallo"));
+}
+
+void MainWindow::updateIndicators()
+{
+    const std::optional<LockKeyState> locks = QueryLockKeys();
+    const bool on[] = {locks && locks->caps, locks && locks->num, locks && locks->scroll};
+    for (std::size_t i = 0; i < indicators_.size(); ++i)
+        indicators_[i]->setText(on[i] ? QString::fromLatin1(kIndicators[i]) : QString());
+}
+
+void MainWindow::showStatus(const QString& text)
+{
+    message_->setText(text);
+}
+
+void MainWindow::ShowStop(const QString& text)
+{
+    if (stopMessageHook) {
+        stopMessageHook(text);
+        return;
+    }
+    QMessageBox::critical(this, QStringLiteral("Tallo"), text);
+}
+
+void MainWindow::newReport()
+{
+    // The document is never modified, so New never asks whether to save.
+    savedPath_.clear();
+    document_.reloadNewest();
+}
+
+void MainWindow::openSave()
+{
+    const SaveScan& scan = document_.saves();
+    std::vector<std::string> suffixes;
+    for (const FoundSave& save : scan.saves)
+        suffixes.push_back(save.suffix);
+    OpenSaveDialog dialog(scan.entries, std::move(suffixes), document_.saveSuffix(), this);
+    const int result = runOpenDialog ? runOpenDialog(dialog) : dialog.exec();
+    if (result != QDialog::Accepted)
+        return;
+    document_.openSave(dialog.chosenSuffix());
+}
+
+void MainWindow::chooseGameFolder()
+{
+    const QString current = FromCore(document_.folder().root());
+    const QString start = current.isEmpty() ? QDir::currentPath() : QFileInfo(current).absoluteFilePath();
+    const QString chosen =
+        chooseFolder ? chooseFolder(start) : QFileDialog::getExistingDirectory(this, tr("Game Folder"), start);
+    if (!chosen.isEmpty())
+        useGameFolder(chosen);
+}
+
+bool MainWindow::useGameFolder(const QString& chosen)
+{
+    const std::optional<std::string> game = GameFolderFor(CorePath(chosen));
+    if (!game) {
+        ShowStop(NotAGameText(chosen));
+        return false;
+    }
+    // Kept whole, so that it still names the folder from another working
+    // directory.
+    const QString kept = QDir::cleanPath(QFileInfo(FromCore(*game)).absoluteFilePath());
+    recent_.removeAll(kept);
+    recent_.prepend(kept);
+    recent_ = recent_.mid(0, Settings::kRecentKept);
+    Settings settings;
+    settings.setGameFolder(kept);
+    settings.setRecentGameFolders(recent_);
+    UpdateRecentFolders();
+    savedPath_.clear();
+    document_.setFolder(GameFolder(*game));
+    return true;
+}
+
+void MainWindow::openRecentFolder(int index)
+{
+    if (index < 0 || index >= recent_.size())
+        return;
+    const QString folder = recent_[index];
+    if (!useGameFolder(folder)) {
+        recent_.removeAll(folder);
+        Settings().setRecentGameFolders(recent_);
+        UpdateRecentFolders();
+        UpdateActions();
+    }
+}
+
+void MainWindow::saveReport()
+{
+    QString path = savedPath_;
+    if (path.isEmpty()) {
+        path = askSaveName ? askSaveName()
+                           : QFileDialog::getSaveFileName(this, tr("Save As"), QString(),
+                                                          tr("Text files (*.txt);;All files (*)"));
+        if (path.isEmpty())
+            return;
+    }
+    const std::string text = FormatReport(view_->reportTitle(), view_->pages());
+    if (auto error = WriteFileSafely(CorePath(path), document_.folder(), text)) {
+        if (error->gameFile)
+            ShowStop(tr("%1: this is one of the game's files.\nTallo never writes the game's files; save the report "
+                        "under another name.\n")
+                         .arg(path));
+        else
+            ShowStop(path + QStringLiteral(": ") + FromCore(error->message) + QLatin1Char('\n'));
+        return;
+    }
+    savedPath_ = path;
+}
+
+bool MainWindow::PrintServiceSilent()
+{
+    if (ProbePrintService() != PrintServiceState::Silent)
+        return false;
+    ShowStop(SilentPrintServiceText());
+    return true;
+}
+
+void MainWindow::print()
+{
+    if (!PrintServiceSilent())
+        PrintReport(true);
+}
+
+void MainWindow::printDirect()
+{
+    if (!PrintServiceSilent())
+        PrintReport(false);
+}
+
+void MainWindow::PrintReport(bool withDialog)
+{
+    PrintJob job(document_.report(), printer_, font_);
+    job.runDialog = runPrintDialog;
+    job.steps = printSteps;
+    if (!job.steps.deliver) {
+        job.steps.deliver = [this](const QByteArray& pdf, QPrinter& printer) {
+            return DeliverJob(pdf, printer, document_.folder());
+        };
+    }
+    // The printing status window, with its Cancel, appears once the first
+    // page is out; it blocks the main window until the job ends.
+    std::unique_ptr<QProgressDialog> status;
+    if (!job.steps.continuePrinting && isVisible()) {
+        job.steps.continuePrinting = [this, &status](int printed, int first, int last) {
+            if (!status) {
+                status = std::make_unique<QProgressDialog>(this);
+                status->setWindowTitle(QStringLiteral("Tallo"));
+                status->setCancelButtonText(tr("Cancel"));
+                status->setWindowModality(Qt::WindowModal);
+                status->setMinimumDuration(0);
+                status->setRange(first, last);
+            }
+            status->setLabelText(tr("Printing page %1").arg(printed + 1));
+            status->setValue(printed);
+            QCoreApplication::processEvents();
+            return !status->wasCanceled();
+        };
+    }
+    jobRunning_ = true;
+    const PrintResult result = withDialog ? job.printWithDialog(this) : job.print();
+    jobRunning_ = false;
+    status.reset();
+    if (result.outcome == PrintOutcome::Refused)
+        ShowStop(PrintFailureText(result.failure));
+}
+
+void MainWindow::printPreview()
+{
+    if (preview_ || PrintServiceSilent())
+        return;
+    auto* preview = new PrintPreview(document_.report(), printer_, font_, central_);
+    if (!preview->ready()) {
+        delete preview;
+        return;
+    }
+    connect(preview, &PrintPreview::closeRequested, this, &MainWindow::closePreview);
+    connect(preview, &PrintPreview::printRequested, this, [this] {
+        closePreview();
+        action(QStringLiteral("filePrint"))->trigger();
+    });
+    preview_ = preview;
+    central_->addWidget(preview_);
+    central_->setCurrentWidget(preview_);
+    preview_->setFocus();
+    emit previewChanged();
+}
+
+void MainWindow::closePreview()
+{
+    if (!preview_)
+        return;
+    PrintPreview* preview = preview_;
+    preview_ = nullptr;
+    central_->setCurrentWidget(view_);
+    central_->removeWidget(preview);
+    // Close and Print are the preview's own buttons, still running.
+    preview->deleteLater();
+    view_->setFocus();
+    emit previewChanged();
+}
+
+void MainWindow::printSetup()
+{
+    // The dialog lists the print service's printers, which a service that
+    // does not answer would hold for minutes.
+    if (PrintServiceSilent())
+        return;
+    // Without a current printer the dialog starts on a fresh one, which
+    // becomes current only when the user accepts it.
+    std::unique_ptr<QPrinter> fresh;
+    QPrinter* printer = printer_.printer();
+    if (!printer) {
+        fresh = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer = fresh.get();
+    }
+    QPrintDialog dialog(printer, this);
+    dialog.setWindowTitle(tr("Print Setup"));
+    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintToFile);
+    // Qt's print dialog calls its accept button "Print"; here it only
+    // chooses the printer and its paper.
+    for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>()) {
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(tr("OK"));
+    }
+    const int result = runSetupDialog ? runSetupDialog(dialog) : dialog.exec();
+    if (result != QDialog::Accepted)
+        return;
+    UseHardwareMargins(*printer);
+    // The report is laid out for the paper chosen at once.
+    if (fresh)
+        printer_.setPrinter(std::move(fresh));
+    else
+        printer_.printerEdited();
+}
+
+bool MainWindow::followingSaves() const
+{
+    return follower_->following();
+}
+
+void MainWindow::setSettleTime(int milliseconds)
+{
+    follower_->setSettleTime(milliseconds);
+}
+
+void MainWindow::setFollowSaves(bool on)
+{
+    if (on == followingSaves())
+        return;
+    followRetry_.stop();
+    if (on)
+        follower_->Follow(document_.folder());
+    else
+        follower_->Stop();
+    UpdateActions();
+}
+
+void MainWindow::SavesSettled()
+{
+    if (!followingSaves())
+        return;
+    // Nothing changes under a print job, the preview or a dialog (the Open
+    // dialog lists the saves of the last scan): the reload waits for them.
+    if (jobRunning_ || preview_ || QApplication::activeModalWidget()) {
+        followRetry_.start();
+        return;
+    }
+    const bool pageMode = view_->pageMode();
+    const int page = view_->currentPage();
+    const QPoint scrolled = view_->scrollPosition();
+
+    document_.reloadNewest(true);
+    if (pageMode && view_->pageCount() > 0)
+        view_->setCurrentPage(std::clamp(page, 1, view_->pageCount()));
+    view_->setScrollPosition(scrolled);
+    if (!document_.problem()) {
+        showStatus(tr("Reloaded DKSAVE%1.SAV at %2")
+                       .arg(FromCore(document_.saveSuffix()), QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+    }
+    if (followReloaded)
+        followReloaded();
+}
+
+void MainWindow::setQuestMapShown(bool shown)
+{
+    mapDock_->setVisible(shown);
+    Settings().setQuestMap(shown);
+}
+
+void MainWindow::printMap()
+{
+    if (PrintServiceSilent())
+        return;
+    const auto deliver = [this](const QByteArray& pdf, const QPrinter& printer) {
+        return DeliverJob(pdf, printer, document_.folder());
+    };
+    std::optional<PrintFailure> failure;
+    if (QPrinter* printer = printer_.printer()) {
+        failure = map_->print(*printer, deliver);
+    } else {
+        QPrinter fresh(QPrinter::HighResolution);
+        failure = map_->print(fresh, deliver);
+    }
+    if (failure)
+        ShowStop(PrintFailureText(failure));
+}
+
+void MainWindow::about()
+{
+    AboutDialog about(this);
+    about.exec();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    Settings settings;
+    // The map's dock closed by its own button is remembered closed too.
+    settings.setQuestMap(!mapDock_->isHidden());
+    settings.setWindowGeometry(saveGeometry());
+    settings.setWindowState(saveState());
+    closePreview();
+    QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ApplicationActivate:
+        if (watched == static_cast<QObject*>(windowHandle()) || event->type() == QEvent::ApplicationActivate)
+            updateIndicators();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

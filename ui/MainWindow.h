@@ -1,0 +1,151 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QMainWindow>
+#include <QStringList>
+#include <QTimer>
+
+#include "ui/PrintJob.h"
+
+class CurrentPrinter;
+class OpenSaveDialog;
+class PrintPreview;
+class QAction;
+class QDockWidget;
+class QLabel;
+class QMenu;
+class QPrintDialog;
+class QStackedWidget;
+class QToolBar;
+class QuestMapView;
+class ReportDocument;
+class ReportFont;
+class ReportView;
+class SaveFollower;
+
+// The main window: menus, toolbar and status bar around the report view,
+// the quest map in a dock beside it, and the print preview in the view's
+// place while it is shown. Every command is one row of the table in
+// MainWindow.cpp, its action found by its object name ("viewPageMode");
+// its enabled and checked state follow the document, the view and the
+// window as they change.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    MainWindow(ReportDocument& document, CurrentPrinter& printer, const ReportFont& font, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    ReportDocument& document() const { return document_; }
+    ReportView* view() const { return view_; }
+    QuestMapView* mapView() const { return map_; }
+    QDockWidget* mapDock() const { return mapDock_; }
+    QToolBar* toolBar() const { return toolBar_; }
+    // The print preview while it is shown, else null.
+    PrintPreview* preview() const { return preview_; }
+    // The action of a command by its object name; null for none.
+    QAction* action(const QString& name) const;
+    // The menus in the menu bar's order.
+    QMenu* menu(int index) const;
+    // The status bar's message pane, and the indicators "CAP", "NUM", "SCRL".
+    QLabel* messagePane() const { return message_; }
+    QLabel* indicator(const QString& text) const;
+    // Shows `text` in the message pane in place of "Ready", until the next
+    // prompt shows there.
+    void showStatus(const QString& text);
+    // Shows the indicators' texts for the lock keys that are on.
+    void updateIndicators();
+
+    // Test seams. Each replaces a dialog or message box of the window; null
+    // ones show the real one.
+    std::function<int(OpenSaveDialog&)> runOpenDialog;
+    std::function<int(QPrintDialog&)> runPrintDialog;
+    std::function<int(QPrintDialog&)> runSetupDialog;
+    std::function<QString(const QString& start)> chooseFolder;
+    std::function<QString()> askSaveName;
+    std::function<void(const QString&)> stopMessageHook;
+    // The device steps of the report's print jobs; empty ones take the real
+    // printer's (a status window with Cancel between pages, delivery by the
+    // file rule or to CUPS).
+    PrintSteps printSteps;
+    // Told after each reload that following the saves made.
+    std::function<void()> followReloaded;
+
+    bool followingSaves() const;
+    // How long saves must stay unchanged before Follow Saves reads them.
+    void setSettleTime(int milliseconds);
+
+public slots:
+    void newReport();
+    void openSave();
+    void chooseGameFolder();
+    // Takes `chosen` as the game folder, as Game Folder does: false, with a
+    // message, when it holds no game.
+    bool useGameFolder(const QString& chosen);
+    void openRecentFolder(int index);
+    void saveReport();
+    void print();
+    void printDirect();
+    void printPreview();
+    void printSetup();
+    void closePreview();
+    void setFollowSaves(bool on);
+    void setQuestMapShown(bool shown);
+    void printMap();
+    void about();
+
+signals:
+    // The preview opened or closed.
+    void previewChanged();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Command;
+    std::vector<Command> Commands();
+    void CreateActions();
+    void CreateToolBar();
+    void CreateStatusBar();
+    void CreateMapDock();
+    void UpdateActions();
+    void UpdateRecentFolders();
+    void UpdateTitle();
+    void ShowStop(const QString& text);
+    // Says so and stops a print command when the print service holds the
+    // connection but does not answer.
+    bool PrintServiceSilent();
+    void PrintReport(bool withDialog);
+    void SavesSettled();
+
+    ReportDocument& document_;
+    CurrentPrinter& printer_;
+    const ReportFont& font_;
+    ReportView* view_ = nullptr;
+    QuestMapView* map_ = nullptr;
+    QDockWidget* mapDock_ = nullptr;
+    QStackedWidget* central_ = nullptr;
+    PrintPreview* preview_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QLabel* message_ = nullptr;
+    std::vector<QLabel*> indicators_;
+    std::vector<QMenu*> menus_;
+    QAction* recentSeparator_ = nullptr;
+    std::vector<QAction*> recentActions_;
+    // Every action's enable and check rule.
+    std::vector<std::pair<QAction*, std::function<bool()>>> enabledRules_;
+    std::vector<std::pair<QAction*, std::function<bool()>>> checkedRules_;
+    std::unique_ptr<SaveFollower> follower_;
+    // Retries a reload that had to wait for a job or a dialog to end.
+    QTimer followRetry_;
+    bool jobRunning_ = false;
+    // The game folders last used, the last first, as the settings keep them.
+    QStringList recent_;
+    // The file the report was last saved to; empty until the first Save
+    // after a New.
+    QString savedPath_;
+};

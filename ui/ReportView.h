@@ -1,0 +1,96 @@
+#pragma once
+
+#include <memory>
+
+#include <QAbstractScrollArea>
+#include <QSize>
+
+#include "core/ReportPages.h"
+#include "ui/ReportRenderer.h"
+
+class CurrentPrinter;
+class Report;
+class ReportDocument;
+class ReportFont;
+
+// The report in the window: one long page (scroll mode) or one printed page
+// at a time (page mode), laid out for the current printer's paper, under its
+// heading line. It lays the document's report out again whenever the report,
+// the mode or the paper changes, and never reads a game file itself. Where
+// there is no report it shows why (the notice), which is the screen's alone.
+class ReportView : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    ReportView(const ReportDocument& document, CurrentPrinter& printer, const ReportFont& font,
+               QWidget* parent = nullptr);
+    ~ReportView() override;
+
+    bool pageMode() const { return pageMode_; }
+    // The page shown, from 1; and how many there are (0 for no report, 1 in
+    // scroll mode).
+    int currentPage() const { return page_; }
+    int pageCount() const { return pages_.pageCount(); }
+    // The report as laid out now, and the heading of the page shown.
+    const ReportPages& pages() const { return pages_; }
+    QString heading() const;
+    // The report title the layout is of; empty for none.
+    const std::string& reportTitle() const;
+
+    // What the window shows in place of a report that could not be built;
+    // empty while there is a report.
+    QString notice() const;
+
+    // Where the view is scrolled to, in pixels; setting it is bounded by the
+    // scroll ranges.
+    QPoint scrollPosition() const;
+    void setScrollPosition(QPoint position);
+    // The scroll amounts in screen pixels, as the last layout set them.
+    QSize totalSize() const { return total_; }
+    QSize pageStep() const { return pageStep_; }
+    QSize lineStep() const { return lineStep_; }
+
+public slots:
+    void setPageMode(bool on);
+    // Shows `page`, kept within the pages there are.
+    void setCurrentPage(int page);
+    void firstPage();
+    void nextPage();
+    void previousPage();
+    void lastPage();
+    // Brings quest `quest` (its index in the report) into sight: in page
+    // mode its page, with its first line near the top of the view.
+    void showQuest(int quest);
+
+signals:
+    // The mode, the page shown or the number of pages changed.
+    void pagesChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    // Lays the report out for the mode and the paper; keeps the page where
+    // it can.
+    void Layout();
+    void UpdateScrollSizes();
+    void UpdateScrollRanges();
+    void DrawNotice(QPainter& painter, const QString& notice);
+
+    const ReportDocument& document_;
+    CurrentPrinter& printer_;
+    ReportRenderer renderer_;
+    std::shared_ptr<const Report> report_;  // what pages_ views
+    ReportPages pages_;
+    bool pageMode_ = false;
+    int page_ = 1;
+    // The widest of the report's lines on the screen, in logical units,
+    // measured once a report.
+    int widest_ = 0;
+    QSize total_;
+    QSize pageStep_;
+    QSize lineStep_;
+};
