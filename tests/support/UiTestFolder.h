@@ -8,9 +8,12 @@
 
 #include "TempGameFolder.h"
 #include "layout/FixedDevice.h"
+#include "layout/ReportFont.h"
 #include "tools/SaveBuilder.h"
-#include "ui/MainFrm.h"
-#include "ui/OrvApp.h"
+#include "ui/CurrentPrinter.h"
+#include "ui/MainWindow.h"
+#include "ui/ReportDocument.h"
+#include "ui/ReportView.h"
 
 // Fixed devices, so that a page holds a known number of lines whatever the
 // test machine's fonts and printers.
@@ -51,11 +54,16 @@ inline std::unique_ptr<QPrinter> PdfFilePrinter(const QString& path)
     return printer;
 }
 
-// A game folder with the item list and the given saves, the first the oldest.
+// A game folder with the item list and the given saves, the first the
+// oldest, and the window on it: its document, its current printer measured
+// on the fixed devices, and the window itself (not shown).
 struct UiGame {
     TempGameFolder folder;
     std::unique_ptr<FixedDeviceSource> devices = SixLinePages();
-    std::unique_ptr<COrvApp> app;
+    ReportFont font;
+    std::unique_ptr<CurrentPrinter> printer;
+    std::unique_ptr<ReportDocument> document;
+    std::unique_ptr<MainWindow> window;
 
     // Writes SAVES/DKSAVE<suffix>.SAV, written `second` seconds into 2020.
     void writeSave(const std::string& suffix, const SaveBuilder& save, int second)
@@ -65,21 +73,24 @@ struct UiGame {
         folder.setModified(path, (1577836800LL + second) * 1000000000LL);
     }
 
-    // Starts the application on the folder, with the item list unless
-    // `withItems` is off; the message boxes are recorded.
-    COrvApp& start(bool withItems = true)
+    // Opens the window on the folder, with the item list unless `withItems`
+    // is off, and loads the newest save as the program does at its start;
+    // the message boxes are recorded.
+    MainWindow& start(bool withItems = true)
     {
         if (withItems)
             folder.writeItems(NumberedItems(8));
-        app = std::make_unique<COrvApp>(GameFolder(folder.root()), devices.get());
-        app->stopMessageHook = [this](const QString& text) { messages.append(text); };
-        if (!app->InitInstance())
-            qFatal("the main window could not be created");
-        return *app;
+        printer = std::make_unique<CurrentPrinter>(font, devices.get());
+        document = std::make_unique<ReportDocument>(GameFolder(folder.root()));
+        document->setPrintsBuildFailures(false);
+        window = std::make_unique<MainWindow>(*document, *printer, font);
+        window->stopMessageHook = [this](const QString& text) { messages.append(text); };
+        document->reloadNewest();
+        return *window;
     }
 
-    CMainFrame& frame() { return *app->mainFrame(); }
-    ReportState& state() { return app->state(); }
+    MainWindow& frame() { return *window; }
+    ReportView& view() { return *window->view(); }
 
     QStringList messages;
 };
