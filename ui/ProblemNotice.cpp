@@ -1,5 +1,6 @@
 #include "ui/ProblemNotice.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -13,9 +14,16 @@ QString Whole(const std::string& path)
     return QDir::toNativeSeparators(text.isEmpty() ? QDir::currentPath() : QFileInfo(text).absoluteFilePath());
 }
 
-const QString kChooseAnother = QStringLiteral("or choose File, Game Folder... to pick another game.");
-const QString kChooseInstall =
-    QStringLiteral("Choose File, Game Folder... to pick the folder Darklands is installed in.");
+
+QString ChooseAnother()
+{
+    return QCoreApplication::translate("ProblemNotice", "or choose File, Game Folder... to pick another game.");
+}
+
+QString ChooseInstall()
+{
+    return QCoreApplication::translate("ProblemNotice", "Choose File, Game Folder... to pick the folder Darklands is installed in.");
+}
 
 } // namespace
 
@@ -24,40 +32,40 @@ QString NoticeText(const ReportProblem& problem, const GameFolder& folder)
     const QString reason = FromCore(problem.error.message);
     switch (problem.kind) {
     case ReportProblem::Kind::NoGame:
-        return QStringLiteral("No Darklands game in %1.\n\n"
+        return QCoreApplication::translate("ProblemNotice", "No Darklands game in %1.\n\n"
                               "Tallo looks there for the game's item list, darkland.lst, and its save folder, "
                               "SAVES.\n\n")
                    .arg(Whole(folder.root()))
-               + kChooseInstall;
+               + ChooseInstall();
     case ReportProblem::Kind::NoSave:
-        return QStringLiteral("No saved game in %1.\n\n"
+        return QCoreApplication::translate("ProblemNotice", "No saved game in %1.\n\n"
                               "Tallo reports on the newest of the game's saves, the files named DKSAVE*.SAV. Save "
                               "the game in Darklands, then choose File, New; ")
                    .arg(Whole(folder.pathFor(folder.saveFolderName())))
-               + kChooseAnother;
+               + ChooseAnother();
     case ReportProblem::Kind::NoItemList:
-        return QStringLiteral("The item list darkland.lst is missing from %1.\n\n"
+        return QCoreApplication::translate("ProblemNotice", "The item list darkland.lst is missing from %1.\n\n"
                               "Tallo needs it for the names of the items the quests ask for; it lies beside the "
                               "save folder SAVES. ")
                    .arg(Whole(folder.root()))
-               + kChooseInstall;
+               + ChooseInstall();
     case ReportProblem::Kind::Unreadable:
-        return QStringLiteral("Tallo could not read %1: %2.\n\n"
+        return QCoreApplication::translate("ProblemNotice", "Tallo could not read %1: %2.\n\n"
                               "Check that the file is there and can be read, then choose File, New; ")
                    .arg(Whole(problem.error.path), reason)
-               + kChooseAnother;
+               + ChooseAnother();
     case ReportProblem::Kind::SaveFolderUnreadable:
-        return QStringLiteral("Tallo could not read the save folder %1: %2.\n\n"
+        return QCoreApplication::translate("ProblemNotice", "Tallo could not read the save folder %1: %2.\n\n"
                               "Check that the folder can be read, then choose File, New; ")
                    .arg(Whole(folder.pathFor(problem.error.path)), reason)
-               + kChooseAnother;
+               + ChooseAnother();
     }
     return {};
 }
 
 QString NotAGameText(const QString& chosen)
 {
-    return QStringLiteral("%1 holds no Darklands game.\n\n"
+    return QCoreApplication::translate("ProblemNotice", "%1 holds no Darklands game.\n\n"
                           "A game folder holds the item list darkland.lst and the save folder SAVES, as "
                           "Darklands installs them; the store editions keep them in the DARKLAND folder of the "
                           "install. Choose that folder, or its SAVES folder.")

@@ -36,10 +36,6 @@ const QColor kRaubritter(0xc0, 0x39, 0x2b);
 constexpr double kMark = 9;       // a mark's size in pixels
 constexpr double kTownDot = 2.5;  // a town's dot's radius
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("QuestMap", text);
-}
 
 const QuestMap kNoMap;
 
@@ -84,10 +80,10 @@ void DrawMark(QPainter& painter, QuestKind kind, const QRectF& rect)
 QString DeadlineText(const MapQuest& quest)
 {
     if (quest.noLimit)
-        return Tr("no limit");
+        return QCoreApplication::translate("QuestMap", "no limit");
     std::string date;
     AppendDate(date, quest.date.year, quest.date.month, quest.date.day);
-    return Tr("by %1").arg(QString::fromStdString(date));
+    return QCoreApplication::translate("QuestMap", "by %1").arg(QString::fromStdString(date));
 }
 
 // Where labels may still go: the rectangles taken so far, kept in a grid
@@ -189,7 +185,7 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std:
     Placer placer;
 
     // The legend first, so that no label covers it.
-    const QString legendTexts[] = {Tr("Deliver"), Tr("Return"), Tr("Raubritter"), Tr("Town")};
+    const QString legendTexts[] = {QCoreApplication::translate("QuestMap", "Deliver"), QCoreApplication::translate("QuestMap", "Return"), QCoreApplication::translate("QuestMap", "Raubritter"), QCoreApplication::translate("QuestMap", "Town")};
     double legendWidth = 0;
     for (const QString& text : legendTexts)
         legendWidth = std::max(legendWidth, metrics.horizontalAdvance(text));
@@ -318,8 +314,8 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std:
     // What the map leaves out.
     if (map_.leftOut > 0) {
         const QString note = map_.leftOut == 1
-                                 ? Tr("1 place left out: its coordinates lie off the map")
-                                 : Tr("%1 places left out: their coordinates lie off the map").arg(map_.leftOut);
+                                 ? QCoreApplication::translate("QuestMap", "1 place left out: its coordinates lie off the map")
+                                 : QCoreApplication::translate("QuestMap", "%1 places left out: their coordinates lie off the map").arg(map_.leftOut);
         const QRectF at(target_.left() + 6, target_.bottom() - metrics.height() - 6,
                         metrics.horizontalAdvance(note) + 8, metrics.height() + 2);
         painter.setPen(Qt::NoPen);
