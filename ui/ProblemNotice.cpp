@@ -14,60 +14,75 @@ QString Whole(const std::string& path)
     return QDir::toNativeSeparators(text.isEmpty() ? QDir::currentPath() : QFileInfo(text).absoluteFilePath());
 }
 
+// The notices' texts, translated in the context "ProblemNotice".
+class Notice {
+    Q_DECLARE_TR_FUNCTIONS(ProblemNotice)
 
-QString ChooseAnother()
-{
-    return QCoreApplication::translate("ProblemNotice", "or choose File, Game Folder... to pick another game.");
-}
+public:
+    static QString Of(const ReportProblem& problem, const GameFolder& folder);
+    static QString NotAGame(const QString& chosen);
 
-QString ChooseInstall()
-{
-    return QCoreApplication::translate("ProblemNotice", "Choose File, Game Folder... to pick the folder Darklands is installed in.");
-}
+private:
+    static QString ChooseAnother() { return tr("or choose File, Game Folder... to pick another game."); }
+    static QString ChooseInstall()
+    {
+        return tr("Choose File, Game Folder... to pick the folder Darklands is installed in.");
+    }
+};
 
 } // namespace
 
-QString NoticeText(const ReportProblem& problem, const GameFolder& folder)
+QString Notice::Of(const ReportProblem& problem, const GameFolder& folder)
 {
     const QString reason = FromCore(problem.error.message);
     switch (problem.kind) {
     case ReportProblem::Kind::NoGame:
-        return QCoreApplication::translate("ProblemNotice", "No Darklands game in %1.\n\n"
-                              "Tallo looks there for the game's item list, darkland.lst, and its save folder, "
-                              "SAVES.\n\n")
+        return tr("No Darklands game in %1.\n\n"
+                  "Tallo looks there for the game's item list, darkland.lst, and its save folder, "
+                  "SAVES.\n\n")
                    .arg(Whole(folder.root()))
                + ChooseInstall();
     case ReportProblem::Kind::NoSave:
-        return QCoreApplication::translate("ProblemNotice", "No saved game in %1.\n\n"
-                              "Tallo reports on the newest of the game's saves, the files named DKSAVE*.SAV. Save "
-                              "the game in Darklands, then choose File, New; ")
+        return tr("No saved game in %1.\n\n"
+                  "Tallo reports on the newest of the game's saves, the files named DKSAVE*.SAV. Save "
+                  "the game in Darklands, then choose File, New; ")
                    .arg(Whole(folder.pathFor(folder.saveFolderName())))
                + ChooseAnother();
     case ReportProblem::Kind::NoItemList:
-        return QCoreApplication::translate("ProblemNotice", "The item list darkland.lst is missing from %1.\n\n"
-                              "Tallo needs it for the names of the items the quests ask for; it lies beside the "
-                              "save folder SAVES. ")
+        return tr("The item list darkland.lst is missing from %1.\n\n"
+                  "Tallo needs it for the names of the items the quests ask for; it lies beside the "
+                  "save folder SAVES. ")
                    .arg(Whole(folder.root()))
                + ChooseInstall();
     case ReportProblem::Kind::Unreadable:
-        return QCoreApplication::translate("ProblemNotice", "Tallo could not read %1: %2.\n\n"
-                              "Check that the file is there and can be read, then choose File, New; ")
+        return tr("Tallo could not read %1: %2.\n\n"
+                  "Check that the file is there and can be read, then choose File, New; ")
                    .arg(Whole(problem.error.path), reason)
                + ChooseAnother();
     case ReportProblem::Kind::SaveFolderUnreadable:
-        return QCoreApplication::translate("ProblemNotice", "Tallo could not read the save folder %1: %2.\n\n"
-                              "Check that the folder can be read, then choose File, New; ")
+        return tr("Tallo could not read the save folder %1: %2.\n\n"
+                  "Check that the folder can be read, then choose File, New; ")
                    .arg(Whole(folder.pathFor(problem.error.path)), reason)
                + ChooseAnother();
     }
     return {};
 }
 
+QString Notice::NotAGame(const QString& chosen)
+{
+    return tr("%1 holds no Darklands game.\n\n"
+              "A game folder holds the item list darkland.lst and the save folder SAVES, as "
+              "Darklands installs them; the store editions keep them in the DARKLAND folder of the "
+              "install. Choose that folder, or its SAVES folder.")
+        .arg(QDir::toNativeSeparators(QDir::cleanPath(chosen)));
+}
+
+QString NoticeText(const ReportProblem& problem, const GameFolder& folder)
+{
+    return Notice::Of(problem, folder);
+}
+
 QString NotAGameText(const QString& chosen)
 {
-    return QCoreApplication::translate("ProblemNotice", "%1 holds no Darklands game.\n\n"
-                          "A game folder holds the item list darkland.lst and the save folder SAVES, as "
-                          "Darklands installs them; the store editions keep them in the DARKLAND folder of the "
-                          "install. Choose that folder, or its SAVES folder.")
-        .arg(QDir::toNativeSeparators(QDir::cleanPath(chosen)));
+    return Notice::NotAGame(chosen);
 }
