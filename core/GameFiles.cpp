@@ -14,6 +14,9 @@ SaveHeader ReadSaveHeader(const ByteReader& save)
     header.month = save.int16LE(kMonth);
     header.day = save.int16LE(kDay);
     header.hour = save.int16LE(kHour);
+    header.partyPlace = save.int16LE(kPartyPlace);
+    header.partyX = save.int16LE(kPartyX);
+    header.partyY = save.int16LE(kPartyY);
     header.firstText = save.text(kFirstText, kFirstTextLength);
     header.secondText = save.text(kSecondText, kSecondTextLength);
     return header;

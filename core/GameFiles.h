@@ -21,6 +21,12 @@ struct SaveHeader {
     std::int16_t month = 0;  // 0-based, shown as month + 1
     std::int16_t day = 0;
     std::int16_t hour = 0;
+    // Where the party is: the place it is at (-1 in the wilderness), and its
+    // position on the game's map, in the place table's units. Only a save
+    // read whole has them; the folder scan reads too little.
+    std::int16_t partyPlace = 0;
+    std::int16_t partyX = 0;
+    std::int16_t partyY = 0;
 };
 
 // Reads the header from the start of a save; bytes beyond its end read as 0.

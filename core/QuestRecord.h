@@ -54,6 +54,9 @@ struct QuestRecord {
     // quest runs from without a limit.
     bool noLimit = false;
     QuestDate date;
+    // Both dates of the event as stored: from when it runs, and by when.
+    QuestDate from;
+    QuestDate by;
 
     // The report's lines of the quest: one, or two for a deliver quest.
     std::string_view lines[2];

@@ -1,23 +1,24 @@
 #include "core/Report.h"
 
-#include <cstring>
+#include "core/Calendar.h"
 
-std::string_view Report::TextStore::Keep(std::string_view text)
+std::optional<int> Report::daysLeft(const Quest& quest) const
 {
-    if (text.empty())
-        return {};
-    // A text longer than a chunk gets one of its own.
-    if (text.size() > kChunk) {
-        large_.push_back(std::make_unique<char[]>(text.size()));
-        std::memcpy(large_.back().get(), text.data(), text.size());
-        return {large_.back().get(), text.size()};
-    }
-    if (used_ + text.size() > kChunk) {
-        chunks_.push_back(std::make_unique<char[]>(kChunk));
-        used_ = 0;
-    }
-    char* at = chunks_.back().get() + used_;
-    std::memcpy(at, text.data(), text.size());
-    used_ += text.size();
-    return {at, text.size()};
+    if (quest.record.noLimit)
+        return std::nullopt;
+    return DaysBetween(gameDate(), quest.record.date);
+}
+
+bool Report::late(const Quest& quest) const
+{
+    const std::optional<int> days = daysLeft(quest);
+    return days && *days < 0;
+}
+
+std::optional<PlacePoint> Report::party() const
+{
+    // The game's world map spans 0 to 327 in x and 0 to 931 in y.
+    if (header_.partyX < 0 || header_.partyX > 327 || header_.partyY < 0 || header_.partyY > 931)
+        return std::nullopt;
+    return PlacePoint{header_.partyX, header_.partyY};
 }

@@ -12,6 +12,7 @@
 #include "core/GameFolder.h"
 #include "core/QuestMap.h"
 #include "core/QuestRecord.h"
+#include "core/TextStore.h"
 
 // The quest report of one save, as a value: built once from the save and the
 // item list, then read by everything that shows, prints, pages or exports it
@@ -27,6 +28,9 @@ public:
     struct Quest {
         QuestRecord record;
         int firstLine = 0;
+        // Where the quest sends the party first, its destination, on the
+        // game's map; none for a place beyond the save's place table.
+        std::optional<PlacePoint> site;
     };
 
     Report() = default;
@@ -52,6 +56,15 @@ public:
     std::string_view line(int i) const { return lines_[static_cast<std::size_t>(i)]; }
     const std::vector<std::string_view>& lines() const { return lines_; }
 
+    // The game's date in the save, as the report shows dates.
+    QuestDate gameDate() const { return QuestDate{header_.year, header_.month + 1, header_.day}; }
+    // The days from the game's date to the quest's deadline; none for a
+    // quest without a limit, or when either date is none of the calendar.
+    std::optional<int> daysLeft(const Quest& quest) const;
+    bool late(const Quest& quest) const;
+    // Where the party is on the game's map; none when the position lies off it.
+    std::optional<PlacePoint> party() const;
+
     // The places and quests of the save as the quest map draws them; empty
     // unless the report was loaded with its map.
     const QuestMap& map() const { return *map_; }
@@ -66,18 +79,6 @@ public:
 private:
     friend class ReportMaker;
     friend std::optional<FileError> LoadReport(const GameFolder&, const struct ReportSource&, Report&);
-
-    // Storage that never moves what it holds.
-    class TextStore {
-    public:
-        std::string_view Keep(std::string_view text);
-
-    private:
-        static constexpr std::size_t kChunk = 1 << 16;
-        std::vector<std::unique_ptr<char[]>> chunks_;  // the last one is being filled
-        std::vector<std::unique_ptr<char[]>> large_;
-        std::size_t used_ = kChunk;
-    };
 
     std::string title_;
     std::string saveSuffix_;

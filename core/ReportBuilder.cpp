@@ -263,8 +263,9 @@ public:
         // No limit when the by-year lies beyond 1498: then from date group 2,
         // otherwise by date group 3.
         quest.noLimit = event.byYear > 1498;
-        quest.date = quest.noLimit ? QuestDate{event.fromYear, event.fromMonth + 1, event.fromDay}
-                                   : QuestDate{event.byYear, event.byMonth + 1, event.byDay};
+        quest.from = QuestDate{event.fromYear, event.fromMonth + 1, event.fromDay};
+        quest.by = QuestDate{event.byYear, event.byMonth + 1, event.byDay};
+        quest.date = quest.noLimit ? quest.from : quest.by;
         return true;
     }
 
@@ -504,6 +505,7 @@ public:
 
     void Opened(const GameFiles& files, std::string title, const SaveHeader& header)
     {
+        files_ = &files;
         report_.title_ = std::move(title);
         report_.header_ = header;
         report_.saveBytes_ = files.saveSize();
@@ -517,7 +519,11 @@ public:
 
     void Add(const QuestRecord& quest, const LineText& second, int k)
     {
-        Report::Quest kept{quest, report_.lineCount()};
+        Report::Quest kept{quest, report_.lineCount(), std::nullopt};
+        if (files_->hasPlace(quest.destination)) {
+            const PlacePoint site = files_->LoadPlacePoint(quest.destination);
+            kept.site = site;
+        }
         QuestRecord& record = kept.record;
         record.itemName = Name(items_, quest.item, quest.itemName);
         record.destinationName = Name(places_, quest.destination, quest.destinationName);
@@ -566,6 +572,7 @@ private:
 
     Report& report_;
     const QuestObserver* observer_;
+    const GameFiles* files_ = nullptr;  // while the files are open
     LineText first_;
     Names items_;
     Names places_;

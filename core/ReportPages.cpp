@@ -1,8 +1,10 @@
 #include "core/ReportPages.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
+#include "core/Calendar.h"
 #include "core/Report.h"
 #include "core/ReportText.h"
 
@@ -12,15 +14,20 @@ constexpr std::string_view kBlankLine = "  ";
 
 } // namespace
 
-ReportPages ReportPages::Scroll(const Report& report)
+ReportPages ReportPages::Scroll(const Report& report, const ShowOptions& options)
 {
+    if (!(options == ShowOptions{}))
+        return Lay(report, 0, options);
+    // As the save has it: the report's own lines.
     ReportPages pages;
     pages.lines_ = report.lines();
     pages.lineQuests_.assign(pages.lines_.size(), -1);
     const auto& quests = report.quests();
     pages.questLines_.reserve(quests.size());
+    pages.shown_.reserve(quests.size());
     for (std::size_t q = 0; q < quests.size(); ++q) {
         const int first = quests[q].firstLine;
+        pages.shown_.push_back(static_cast<int>(q));
         pages.questLines_.push_back(first);
         // Its lines and the separator after them.
         const int end = std::min(first + quests[q].record.lineCount + 1, pages.lineCount());
@@ -31,33 +38,50 @@ ReportPages ReportPages::Scroll(const Report& report)
     return pages;
 }
 
-ReportPages ReportPages::Paged(const Report& report, int linesPerPage)
+ReportPages ReportPages::Paged(const Report& report, int linesPerPage, const ShowOptions& options)
+{
+    return Lay(report, std::max(1, linesPerPage), options);
+}
+
+ReportPages ReportPages::Lay(const Report& report, int linesPerPage, const ShowOptions& options)
 {
     ReportPages pages;
-    pages.paged_ = true;
-    pages.linesPerPage_ = std::max(1, linesPerPage);
-    const int perPage = pages.linesPerPage_;
+    pages.paged_ = linesPerPage > 0;
     const auto& quests = report.quests();
+    pages.shown_ = ShownQuests(report, options);
     pages.lines_.reserve(report.lines().size());
     pages.lineQuests_.reserve(report.lines().size());
-    pages.questLines_.reserve(quests.size());
+    pages.questLines_.assign(quests.size(), -1);
     const auto add = [&pages](std::string_view line, int quest) {
         pages.lines_.push_back(line);
         pages.lineQuests_.push_back(quest);
     };
+    // In one long page no quest runs over a page's end.
+    const int perPage = pages.paged_ ? linesPerPage : INT_MAX;
     int onPage = 0;  // lines on the page being filled
-    for (std::size_t q = 0; q < quests.size(); ++q) {
-        const QuestRecord& record = quests[q].record;
+    std::string withDays;
+    for (const int quest : pages.shown_) {
+        const Report::Quest& shown = quests[static_cast<std::size_t>(quest)];
+        const QuestRecord& record = shown.record;
         const int k = record.lineCount;
-        const int quest = static_cast<int>(q);
         if (onPage + k > perPage) {
             for (; onPage < perPage; ++onPage)
                 add(kBlankLine, -1);
             onPage = 0;
         }
-        pages.questLines_.push_back(pages.lineCount());
-        for (int i = 0; i < k; ++i)
-            add(record.lines[i], quest);
+        pages.questLines_[static_cast<std::size_t>(quest)] = pages.lineCount();
+        for (int i = 0; i < k; ++i) {
+            std::string_view line = record.lines[i];
+            // The days left follow the deadline, which ends the first line.
+            if (i == 0 && options.daysLeft) {
+                if (const std::optional<int> days = report.daysLeft(shown)) {
+                    withDays.assign(line);
+                    withDays += DaysLeftText(*days);
+                    line = pages.texts_.Keep(withDays);
+                }
+            }
+            add(line, quest);
+        }
         onPage += k;
         if (onPage < perPage) {
             add(kBlankLine, quest);
@@ -65,7 +89,13 @@ ReportPages ReportPages::Paged(const Report& report, int linesPerPage)
         }
     }
     const int lines = pages.lineCount();
-    pages.pageCount_ = lines / perPage + (lines % perPage != 0 ? 1 : 0);
+    if (pages.paged_) {
+        pages.linesPerPage_ = perPage;
+        pages.pageCount_ = lines / perPage + (lines % perPage != 0 ? 1 : 0);
+    } else {
+        pages.linesPerPage_ = std::max(1, lines);
+        pages.pageCount_ = lines > 0 ? 1 : 0;
+    }
     return pages;
 }
 

@@ -16,6 +16,11 @@ constexpr std::int64_t kMonth = 106;  // 0-based
 constexpr std::int64_t kDay = 108;
 constexpr std::int64_t kHour = 110;
 constexpr std::int64_t kHeaderBytes = 112;  // all the folder scan reads
+// The party: the index of the place it is at (-1 in the wilderness), and its
+// position on the map, x then y, in the place table's units.
+constexpr std::int64_t kPartyPlace = 124;
+constexpr std::int64_t kPartyX = 126;
+constexpr std::int64_t kPartyY = 128;
 
 // Each of blockCount 554-byte records ahead of the event queue moves
 // everything below it further on.
