@@ -17,12 +17,14 @@
 #include "core/ReportBuilder.h"
 #include "core/ReportPages.h"
 #include "core/ReportPrinter.h"
+#include "core/ShowOptions.h"
 #include "saves/SaveScan.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tallo-report [--list] [--save SUFFIX] [--page-mode --lines-per-page L] [--utf8] [GAME_FOLDER]\n"
+    "usage: tallo-report [--list] [--save SUFFIX] [--page-mode --lines-per-page L] [--utf8]\n"
+    "                    [--sort save|deadline|nearest] [--kind KINDS] [--late] [--days-left] [GAME_FOLDER]\n"
     "       tallo-report --json [--list | --save SUFFIX] [GAME_FOLDER]\n"
     "\n"
     "Prints the open quests of a Darklands save. GAME_FOLDER (default: the working\n"
@@ -32,6 +34,13 @@ constexpr const char* kUsage =
     "  --save SUFFIX          report on SAVES/DKSAVE<SUFFIX>.SAV instead of the newest save\n"
     "  --page-mode            lay the report out in pages, as printed\n"
     "  --lines-per-page L     report lines per page in page mode (L >= 1)\n"
+    "  --sort ORDER           the quests in the save's order (save, the default), soonest\n"
+    "                         deadline first (deadline), or nearest to the party first\n"
+    "                         (nearest)\n"
+    "  --kind KINDS           only the quests of these kinds, a list of deliver, return\n"
+    "                         and raubritter parted by commas\n"
+    "  --late                 only the quests whose deadline has passed\n"
+    "  --days-left            the days left to each deadline, after its date\n"
     "  --utf8                 write the game's texts in UTF-8 rather than as the game\n"
     "                         stores them (DOS code page 437)\n"
     "  --json                 write the report, or with --list the saves, as one JSON\n"
@@ -46,6 +55,7 @@ struct Options {
     bool json = false;
     bool pageMode = false;
     bool utf8 = false;
+    ShowOptions show;
     bool haveSave = false;
     std::string save;
     int linesPerPage = 0;
@@ -100,7 +110,7 @@ Parsed ParseOptions(const std::vector<std::string>& args)
                 return std::string_view(args[++i]);
             return std::nullopt;
         };
-        const bool takesValue = arg == "--save" || arg == "--lines-per-page";
+        const bool takesValue = arg == "--save" || arg == "--lines-per-page" || arg == "--sort" || arg == "--kind";
         if (attached && !takesValue)
             return UsageError(std::string(arg) + " takes no value");
 
@@ -118,6 +128,20 @@ Parsed ParseOptions(const std::vector<std::string>& args)
             options.json = true;
         } else if (!onlyFolders && arg == "--utf8") {
             options.utf8 = true;
+        } else if (!onlyFolders && arg == "--sort") {
+            const auto name = value();
+            const std::optional<SortBy> sort = name ? SortByFromName(*name) : std::nullopt;
+            if (!sort)
+                return UsageError("--sort needs save, deadline or nearest");
+            options.show.sortBy = *sort;
+        } else if (!onlyFolders && arg == "--kind") {
+            const auto names = value();
+            if (!names || !SetKindsFromNames(*names, options.show))
+                return UsageError("--kind needs a list of deliver, return and raubritter, parted by commas");
+        } else if (!onlyFolders && arg == "--late") {
+            options.show.lateOnly = true;
+        } else if (!onlyFolders && arg == "--days-left") {
+            options.show.daysLeft = true;
         } else if (!onlyFolders && arg == "--page-mode") {
             options.pageMode = true;
         } else if (!onlyFolders && arg == "--save") {
@@ -218,7 +242,7 @@ int main(int argc, char** argv)
     if (options.list) {
         for (const auto& entry : scan.entries)
             out.Line(entry);
-    } else if (options.pageMode || options.utf8) {
+    } else if (options.pageMode || options.utf8 || !(options.show == ShowOptions{})) {
         // Every page heading needs the page count, so the report is made whole.
         Report report;
         if (auto error = LoadReport(folder, source, report)) {
@@ -226,7 +250,8 @@ int main(int argc, char** argv)
             return 1;
         }
         const ReportPages pages =
-            options.pageMode ? ReportPages::Paged(report, options.linesPerPage) : ReportPages::Scroll(report);
+            options.pageMode ? ReportPages::Paged(report, options.linesPerPage, options.show)
+                             : ReportPages::Scroll(report, options.show);
         WriteReport(out, report.title(), pages);
     } else {
         // Scroll mode goes out line by line as the report is built, so that
