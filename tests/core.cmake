@@ -15,6 +15,7 @@ function(tallo_core_test name)
 endfunction()
 
 tallo_core_test(test_ByteReader)
+tallo_core_test(test_Calendar)
 tallo_core_test(test_FileRead)
 tallo_core_test(test_FileWrite)
 tallo_core_test(test_FindGame)
@@ -25,6 +26,7 @@ tallo_core_test(test_Paging)
 tallo_core_test(test_ReportBuilder)
 tallo_core_test(test_ReportText)
 tallo_core_test(test_SaveScan)
+tallo_core_test(test_ShowOptions)
 
 # Runs the built command itself. Under Wine the build's path "/..." names
 # the same file, as the tests run from a folder on Wine's drive Z:, which is /.

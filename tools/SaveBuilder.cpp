@@ -76,6 +76,14 @@ SaveBuilder& SaveBuilder::date(int year, int month0, int day, int hour)
     return *this;
 }
 
+SaveBuilder& SaveBuilder::party(int place, int x, int y)
+{
+    partyPlace_ = place;
+    partyX_ = x;
+    partyY_ = y;
+    return *this;
+}
+
 SaveBuilder& SaveBuilder::blocks(int count)
 {
     blocks_ = count;
@@ -134,6 +142,9 @@ std::vector<std::uint8_t> SaveBuilder::bytes() const
     PutInt16(out, kMonth, month_);
     PutInt16(out, kDay, day_);
     PutInt16(out, kHour, hour_);
+    PutInt16(out, kPartyPlace, partyPlace_);
+    PutInt16(out, kPartyX, partyX_);
+    PutInt16(out, kPartyY, partyY_);
     out[kBlockCount] = static_cast<std::uint8_t>(blocks_);
 
     PutInt16(out, EventCountOffset(blocks_), storedEvents_.value_or(static_cast<std::int16_t>(eventCount)));

@@ -36,6 +36,9 @@ class SaveBuilder {
 public:
     SaveBuilder& texts(std::string first, std::string second);
     SaveBuilder& date(int year, int month0, int day, int hour);
+    // Where the party is: the place it is at (-1 in the wilderness) and its
+    // position on the map.
+    SaveBuilder& party(int place, int x, int y);
     // Number of 554-byte records ahead of the event queue.
     SaveBuilder& blocks(int count);
     SaveBuilder& event(const EventSpec& spec);
@@ -59,6 +62,7 @@ private:
     std::string first_ = "Hans";
     std::string second_ = "A party of four";
     int year_ = 1400, month_ = 0, day_ = 1, hour_ = 8;
+    int partyPlace_ = 0, partyX_ = 0, partyY_ = 0;
     int blocks_ = 0;
     std::vector<EventSpec> events_;
     std::vector<PlaceSpec> places_;
