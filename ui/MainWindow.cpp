@@ -390,8 +390,10 @@ void MainWindow::CreateMapDock()
     layout->setSpacing(0);
     auto* bar = new QToolBar(content);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    QAction* print = bar->addAction(tr("Print..."));
+    // The window's own, so that action("mapPrint") finds it as it finds the others.
+    auto* print = new QAction(tr("Print..."), this);
     print->setObjectName(QStringLiteral("mapPrint"));
+    bar->addAction(print);
     connect(print, &QAction::triggered, this, &MainWindow::printMap);
     layout->addWidget(bar);
     map_ = new QuestMapView(document_, content);
