@@ -244,6 +244,11 @@ MainWindow::MainWindow(ReportDocument& document, CurrentPrinter& printer, const 
     connect(mapDock_, &QDockWidget::visibilityChanged, this, &MainWindow::UpdateActions);
     connect(toolBar_, &QToolBar::visibilityChanged, this, &MainWindow::UpdateActions);
 
+    // Follow Saves as the user last left it; tallo --follow turns it on for
+    // one run.
+    if (settings.followSaves())
+        setFollowSaves(true);
+
     // The lock keys' indicators follow the key events the program sees.
     qApp->installEventFilter(this);
     updateIndicators();
