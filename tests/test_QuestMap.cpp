@@ -19,6 +19,7 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include "PdfText.h"
 #include "Process.h"
@@ -258,7 +259,7 @@ void TestQuestMap::labelsNeverOverlap()
     QVERIFY(towns > 2 && towns < 85);
 }
 
-// The game writes its texts in code page 437, where byte 0x81 is "\u00fc":
+// The game writes its texts in code page 437, where byte 0x81 is "ü":
 // so it reads in the map's labels and tooltips, and in the map file that
 // tallo --map writes.
 void TestQuestMap::gameTextReadsAsCodePage437()
@@ -364,7 +365,12 @@ void TestQuestMap::aClickOnAMarkShowsItsQuest()
     QVERIFY(mark != view->marks().end());
     QCOMPARE(mark->quest, 30);
     QCOMPARE(frame.view()->verticalScrollBar()->value(), 0);
-    QTest::mouseClick(view, Qt::LeftButton, {}, mark->rect.center().toPoint());
+    // Resting on the mark shows its quest's line as the tooltip.
+    const QPoint at = mark->rect.center().toPoint();
+    QHelpEvent help(QEvent::ToolTip, at, view->mapToGlobal(at));
+    QCoreApplication::sendEvent(view, &help);
+    QCOMPARE(QToolTip::text(), QStringLiteral("Return Item2 to Hanseatic League at Dorf by 1411/06/06"));
+    QTest::mouseClick(view, Qt::LeftButton, {}, at);
 
     const int line = MapOf(game).quests[30].firstLine;
     QCOMPARE(ReportLine(game, line), QStringLiteral("Return Item2 to Hanseatic League at Dorf by 1411/06/06"));
