@@ -526,7 +526,8 @@ void TestQuestMap::mapFileIsSvgOrPng()
 }
 
 // Failures as for --pdf: nothing written, the reason on standard error,
-// exit status 1; a name of another kind is a usage error.
+// exit status 1; a name of another kind is a usage error. A save named by
+// --save that is not there is such a failure, never the newest save's map.
 void TestQuestMap::mapFileFollowsTheFileRule()
 {
     TempGameFolder game;
@@ -538,18 +539,23 @@ void TestQuestMap::mapFileFollowsTheFileRule()
         std::string folder;
         int status;
         std::string says;
+        std::vector<std::string> options = {};
     };
     const Case cases[] = {
         {game.path("SAVES/map.png"), game.root(), 1, "cannot write " + game.path("SAVES/map.png")},
         {game.path("missing/map.svg"), game.root(), 1, "cannot write " + game.path("missing/map.svg")},
         {empty.path("map.svg"), empty.root(), 1, "no Darklands game here"},
         {game.path("map.jpg"), game.root(), 2, "--map needs a FILE ending in .svg or .png"},
+        {game.path("map.svg"), game.root(), 1, game.path("SAVES/DKSAVE9.SAV"), {"--save", "9"}},
     };
     for (const Case& c : cases) {
         ProcessOptions run;
         run.withoutDisplay = true;
         run.environment = {{"CUPS_SERVER", "/nonexistent/tallo-no-cups.sock"}};
-        const ProcessResult result = RunProcess(TALLO_BINARY, {"--map", c.file, c.folder}, run);
+        std::vector<std::string> args{"--map", c.file};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(c.folder);
+        const ProcessResult result = RunProcess(TALLO_BINARY, args, run);
         QCOMPARE(result.status, c.status);
         QVERIFY2(result.err.find(c.says) != std::string::npos, result.err.c_str());
         QVERIFY(!std::filesystem::exists(c.file));
