@@ -244,6 +244,11 @@ MainWindow::MainWindow(ReportDocument& document, CurrentPrinter& printer, const 
     connect(mapDock_, &QDockWidget::visibilityChanged, this, &MainWindow::UpdateActions);
     connect(toolBar_, &QToolBar::visibilityChanged, this, &MainWindow::UpdateActions);
 
+    // Follow Saves as the user last left it; tallo --follow turns it on for
+    // one run.
+    if (settings.followSaves())
+        setFollowSaves(true);
+
     // The lock keys' indicators follow the key events the program sees.
     qApp->installEventFilter(this);
     updateIndicators();
@@ -390,8 +395,10 @@ void MainWindow::CreateMapDock()
     layout->setSpacing(0);
     auto* bar = new QToolBar(content);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    QAction* print = bar->addAction(tr("Print..."));
+    // The window's own, so that action("mapPrint") finds it as it finds the others.
+    auto* print = new QAction(tr("Print..."), this);
     print->setObjectName(QStringLiteral("mapPrint"));
+    bar->addAction(print);
     connect(print, &QAction::triggered, this, &MainWindow::printMap);
     layout->addWidget(bar);
     map_ = new QuestMapView(document_, content);

@@ -353,7 +353,7 @@ int main(int argc, char** argv)
     ReportDocument document(folder);
     MainWindow window(document, printer, font);
     document.reloadNewest();
-    if (options.follow || Settings().followSaves())
+    if (options.follow)
         window.setFollowSaves(true);
     // For the benchmark of the start: quit once the report is painted.
     QuitAfterFirstPaint quit;
