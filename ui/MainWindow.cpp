@@ -311,6 +311,7 @@ void MainWindow::CreateActions()
     for (int i = 0; i < Settings::kRecentKept; ++i) {
         auto* action = new QAction(this);
         action->setObjectName(QStringLiteral("fileRecent%1").arg(i + 1));
+        action->setIconVisibleInMenu(false);
         connect(action, &QAction::triggered, this, [this, i] {
             if (!preview_)
                 openRecentFolder(i);
