@@ -9,6 +9,13 @@ using fileread::kMapThreshold;
 using fileread::MapPages;
 using fileread::UnmapPages;
 
+std::atomic<FileOpenObserver> fileread::gOpenObserver{nullptr};
+
+void SetFileOpenObserver(FileOpenObserver opened)
+{
+    fileread::gOpenObserver.store(opened, std::memory_order_relaxed);
+}
+
 FileError fileread::ErrorFor(const std::string& path, int error)
 {
     return FileError{path, std::strerror(error), error};

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "core/FileError.h"
+#include "core/FileRead.h"
 
 // What the reader's shared part (FileRead.cpp) and the part of each system
 // (FileRead_posix.cpp, FileRead_win.cpp) give each other. Not for use
@@ -21,5 +23,13 @@ FileError ErrorFor(const std::string& path, int error);
 // `length` the bytes to give back to UnmapPages; null when there is none.
 std::uint8_t* MapPages(std::size_t capacity, std::size_t& length);
 void UnmapPages(std::uint8_t* data, std::size_t length);
+
+// Tells the observer of SetFileOpenObserver, if any, of an open of `path`.
+extern std::atomic<FileOpenObserver> gOpenObserver;
+inline void NoteOpen(const std::string& path)
+{
+    if (const FileOpenObserver opened = gOpenObserver.load(std::memory_order_relaxed)) [[unlikely]]
+        opened(path);
+}
 
 } // namespace fileread

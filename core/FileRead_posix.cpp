@@ -155,6 +155,7 @@ std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limi
                                        FileStamp* stamp)
 {
     out.clear();
+    fileread::NoteOpen(path);
     // Non-blocking, so that a pipe or device named like a save cannot hang the open.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
@@ -223,6 +224,7 @@ std::optional<FileStamp> ReadFileStamp(const std::string& path)
 
 bool IsReadableFile(const std::string& path)
 {
+    fileread::NoteOpen(path);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return false;

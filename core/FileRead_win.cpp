@@ -88,6 +88,7 @@ std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limi
                                        FileStamp* stamp)
 {
     out.clear();
+    fileread::NoteOpen(path);
     const HANDLE file = OpenForReading(path, true);
     if (file == INVALID_HANDLE_VALUE)
         return Win32ErrorFor(path, ::GetLastError());
@@ -143,6 +144,7 @@ std::optional<FileStamp> ReadFileStamp(const std::string& path)
 
 bool IsReadableFile(const std::string& path)
 {
+    fileread::NoteOpen(path);
     const HANDLE file = OpenForReading(path, false);
     if (file == INVALID_HANDLE_VALUE)
         return false;
