@@ -26,7 +26,6 @@ namespace {
 
 constexpr std::size_t kHugePage = 2 * 1024 * 1024;
 
-
 // Mapped files, whose pages a shrinking file would take away: a read of
 // such a page gets SIGBUS, and the handler puts a page of zeros in its place,
 // so that the read goes on and gives 0, as a read past the end does.
