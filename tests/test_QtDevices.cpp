@@ -10,9 +10,9 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "core/ReportState.h"
 #include "layout/Metrics.h"
 #include "layout/QtDevices.h"
 #include "layout/ReportFont.h"
@@ -94,14 +94,11 @@ TEST(QtDeviceSource, ScreenStandsInWithoutAPrinter)
 {
     const ReportFont font;
     QtDeviceSource devices(font, nullptr);
-    ReportState state;
-    state.ReportLines = {"abc", "abcdefghij", "\xe4\xf6\xfc\xdf\xc4\xd6\xdc\xe9\xe8\xea", "  "};
-    state.lineCount = 4;
-    state.scrollMode = 0;
+    const std::vector<std::string_view> lines = {"abc", "abcdefghij", "\xe4\xf6\xfc\xdf\xc4\xd6\xdc\xe9\xe8\xea", "  "};
     PageMetrics metrics;
     std::vector<std::string> trace;
 
-    RecomputeMetrics(state, metrics, devices, [&](std::string_view line) { trace.emplace_back(line); });
+    MeasureMetrics(metrics, devices, [&](std::string_view line) { trace.emplace_back(line); });
 
     EXPECT_EQ(trace, std::vector<std::string>(3, "No default printer.\n"));
     EXPECT_EQ(metrics.physPageSize.cx, 0);
@@ -118,14 +115,14 @@ TEST(QtDeviceSource, ScreenStandsInWithoutAPrinter)
 
     // Fixed pitch: the ten-character lines are the widest, whatever their
     // bytes, and as wide as ten average characters.
-    EXPECT_NEAR(metrics.screenTextSize.cx, screenFont.horizontalAdvance(QString(10, u'x')) * 100.0 / dpi, 1.0);
-    EXPECT_NEAR(metrics.screenTextSize.cx, 10 * metrics.screenCharSize.cx, 10);
+    const int widest = WidestLine(lines, *devices.screenDevice());
+    EXPECT_NEAR(widest, screenFont.horizontalAdvance(QString(10, u'x')) * 100.0 / dpi, 1.0);
+    EXPECT_NEAR(widest, 10 * metrics.screenCharSize.cx, 10);
 
     // No paper: available = -(T + B) - 2|h|, all in screen pixels.
     const int h = MulDiv(lineHeight, dpi, 100);
     const int margins = 2 * MulDiv(50, dpi, 100);
-    EXPECT_EQ(state.linesPerPage, (margins + 2 * h) / h);
-    EXPECT_EQ(state.pageCount, (4 + state.linesPerPage - 1) / state.linesPerPage);
+    EXPECT_EQ(metrics.linesPerPage, (margins + 2 * h) / h);
 }
 
 TEST(DebugTrace, WritesTheLineToTheDebugLog)
