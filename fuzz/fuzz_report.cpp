@@ -44,8 +44,8 @@ std::size_t Touch(const Report& report)
         sum += Sum(r.itemName) + Sum(r.giverName) + Sum(r.destinationName) + Sum(r.deliveryName);
         for (int i = 0; i < r.lineCount; ++i)
             sum += Sum(r.lines[i]);
-        if (r.near)
-            sum += Sum(r.near->direction) + Sum(r.near->town) + Sum(r.near->text);
+        if (r.nearTown)
+            sum += Sum(r.nearTown->direction) + Sum(r.nearTown->town) + Sum(r.nearTown->text);
     }
     for (const MapPlace& place : report.map().places)
         sum += Sum(place.name);

@@ -16,6 +16,7 @@
 #include "layout/Metrics.h"
 #include "layout/QtDevices.h"
 #include "layout/ReportFont.h"
+#include "layout/GameText.h"
 #include "layout/TextWidths.h"
 
 namespace {
@@ -168,7 +169,8 @@ std::vector<std::string> OddLines()
 
 class TextWidthTable : public testing::TestWithParam<int> {};
 
-// The table's sums are the widths a text layout of each whole line gives.
+// The table's sums are the widths a text layout of each whole line gives, as
+// the line is drawn: its bytes the characters of code page 437.
 TEST_P(TextWidthTable, MeasuresEveryLineAsTheTextLayoutDoes)
 {
     const QImage device = DeviceAt(GetParam());
@@ -176,7 +178,7 @@ TEST_P(TextWidthTable, MeasuresEveryLineAsTheTextLayoutDoes)
     const TextWidths widths(font, &device);
     const QFontMetrics metrics(font, &device);
     for (const std::string& line : OddLines())
-        ASSERT_EQ(widths.width(line), metrics.horizontalAdvance(QString::fromLatin1(line.data(), qsizetype(line.size()))))
+        ASSERT_EQ(widths.width(line), metrics.horizontalAdvance(FromGame(line)))
             << testing::PrintToString(line);
 }
 

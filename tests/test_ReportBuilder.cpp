@@ -293,8 +293,8 @@ TEST_F(ReportBuilderTest, QuestsKeepTheirRecords)
     EXPECT_EQ(deliver.giverName, "Hanseatic League");
     EXPECT_EQ(deliver.destinationName, "Raubritterburg");
     EXPECT_FALSE(deliver.destinationIsTown);
-    ASSERT_NE(deliver.near, nullptr);
-    EXPECT_EQ(deliver.near->text, "(NE of Nuernberge)");
+    ASSERT_NE(deliver.nearTown, nullptr);
+    EXPECT_EQ(deliver.nearTown->text, "(NE of Nuernberge)");
     EXPECT_EQ(deliver.deliveryName, "Koeln");
     EXPECT_EQ(deliver.lineCount, 2);
 
@@ -302,7 +302,7 @@ TEST_F(ReportBuilderTest, QuestsKeepTheirRecords)
     EXPECT_EQ(back.kind, QuestKind::ReturnItem);
     EXPECT_EQ(back.destinationName, "Koeln");
     EXPECT_TRUE(back.destinationIsTown);
-    EXPECT_EQ(back.near, nullptr);
+    EXPECT_EQ(back.nearTown, nullptr);
     EXPECT_FALSE(back.noLimit);
     EXPECT_EQ(back.date, (QuestDate{1498, 11, 9}));
     EXPECT_EQ(report_.quests()[1].firstLine, 3);
@@ -328,13 +328,13 @@ TEST_F(ReportBuilderTest, TextsStayWithTheReportWhenItMoves)
     EXPECT_EQ(deliver.itemName, "Item2");
     EXPECT_EQ(deliver.destinationName, "Raubritterburg");
     EXPECT_EQ(deliver.deliveryName, "Koeln");
-    ASSERT_NE(deliver.near, nullptr);
-    EXPECT_EQ(deliver.near->text, "(NE of Nuernberge)");
+    ASSERT_NE(deliver.nearTown, nullptr);
+    EXPECT_EQ(deliver.nearTown->text, "(NE of Nuernberge)");
     EXPECT_EQ(deliver.lines[1], "Deliver to Hanseatic League at Koeln");
     const QuestRecord& raid = moved.quests()[1].record;
     EXPECT_EQ(raid.giverName, "Fuggar");
-    ASSERT_NE(raid.near, nullptr);
-    EXPECT_EQ(raid.near->text, "(S of Koeln)");
+    ASSERT_NE(raid.nearTown, nullptr);
+    EXPECT_EQ(raid.nearTown->text, "(S of Koeln)");
     ExpectQuestsHoldTheLines(moved);
 }
 

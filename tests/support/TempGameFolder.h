@@ -18,10 +18,6 @@
 #include <random>
 
 #include <windows.h>
-// windows.h still defines the 16-bit "near" and "far" as nothing, which
-// would take away a quest record's field `near`.
-#undef near
-#undef far
 #endif
 
 // A game folder of the tests' own in a fresh temporary directory, removed
