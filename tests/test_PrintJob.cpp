@@ -5,6 +5,7 @@
 // dialog laying the view out again at once.
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,9 +54,12 @@ struct ViewState {
 
     static ViewState Of(const ReportView& view)
     {
-        return {view.pageMode(),           view.currentPage(),
-                view.pageCount(),          view.pages().linesPerPage(),
-                FormatReport(view.reportTitle(), view.pages()), view.scrollPosition()};
+        return {view.pageMode(),
+                view.currentPage(),
+                view.pageCount(),
+                view.pages().linesPerPage(),
+                FormatReport(view.reportTitle(), view.pages()),
+                view.scrollPosition()};
     }
     bool operator==(const ViewState&) const = default;
     QByteArray describe() const
@@ -76,10 +80,11 @@ struct ViewState {
     QVERIFY2((actual) == (expected), (actual).describe() + " where " + (expected).describe() + " was expected")
 
 // Every word of the PDF lies inside its page's margins.
-#define EXPECT_INSIDE_THE_MARGINS(words)                                                          \
-    do {                                                                                          \
-        const QStringList outside = WordsOutsideTheMargins(words);                                \
-        QVERIFY2(outside.isEmpty(), qPrintable(QStringLiteral("outside the margins: ") + outside.join(QStringLiteral(", ")))); \
+#define EXPECT_INSIDE_THE_MARGINS(words)                                                   \
+    do {                                                                                   \
+        const QStringList outside = WordsOutsideTheMargins(words);                         \
+        QVERIFY2(outside.isEmpty(), qPrintable(QStringLiteral("outside the margins: ") +   \
+                                               outside.join(QStringLiteral(", "))));       \
     } while (false)
 
 // How the test answers the print dialog.
@@ -612,7 +617,8 @@ void TestPrintJob::printDialogPaperLaysTheViewOutAtOnce()
         QStringList state{QString::number(game.view().currentPage()), QString::number(game.view().pageCount()),
                           game.view().heading().section(QStringLiteral("    "), -1)};
         for (const char* name : {"viewFirstPage", "viewPreviousPage", "viewNextPage", "viewLastPage"})
-            state << (frame.action(QString::fromLatin1(name))->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"));
+            state << (frame.action(QString::fromLatin1(name))->isEnabled() ? QStringLiteral("on")
+                                                                            : QStringLiteral("off"));
         return state;
     };
     std::optional<QStringList> whilePrinting;
@@ -624,8 +630,9 @@ void TestPrintJob::printDialogPaperLaysTheViewOutAtOnce()
 
     frame.action(QStringLiteral("filePrint"))->trigger();
 
-    const QStringList expected{QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("Page 2 of 2"),
-                               QStringLiteral("on"), QStringLiteral("on"), QStringLiteral("off"), QStringLiteral("off")};
+    const QStringList expected{QStringLiteral("2"),  QStringLiteral("2"),  QStringLiteral("Page 2 of 2"),
+                               QStringLiteral("on"), QStringLiteral("on"), QStringLiteral("off"),
+                               QStringLiteral("off")};
     QVERIFY(whilePrinting);
     QCOMPARE(*whilePrinting, expected);
     QCOMPARE(shown(), expected);
