@@ -32,8 +32,9 @@ add_test(NAME tallo_under_xvfb
 set_tests_properties(tallo_under_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60
   ENVIRONMENT "TALLO_DESKTOP_ENTRY=${PROJECT_SOURCE_DIR}/res/linux/io.github.tallo.Tallo.desktop")
 
-# The printing flow in process: hooks, page ranges, preview, settings.
-tallo_ui_test(test_Printing)
+# Print jobs from the window and the print preview, in process.
+tallo_ui_test(test_PrintJob)
+tallo_ui_test(test_PrintPreview)
 
 # tallo --print under a private CUPS server, and tallo --pdf; the two run as
 # separate processes, since libcups settles on its server at first use.
