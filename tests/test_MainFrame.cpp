@@ -623,7 +623,7 @@ void TestMainFrame::saveFollowsTheFileRule()
     const auto gameBefore = Snapshot(scene.game.root());
     const auto scratchBefore = Snapshot(scene.scratch.root());
     const auto devices = SixLinePages();
-    COrvApp app(GameFolder(scene.game.root()), devices.get());
+    COrvApp app(GameFolder(GameOf(scene, target)), devices.get());
     QStringList messages;
     app.stopMessageHook = [&messages](const QString& text) { messages << text; };
     QVERIFY(app.InitInstance());
