@@ -5,7 +5,9 @@
 // calls; on Windows with the Win32 calls, which take paths in UTF-16. Paths in
 // the program are std::string throughout: bytes as the system gives them on
 // POSIX, UTF-8 on Windows, turned into UTF-16 only where a Win32 call is made.
-// Each unit keeps its system calls together in one `#if TALLO_WINDOWS` block.
+// Each unit keeps its system calls together in one `#if TALLO_WINDOWS` block;
+// the file writer, larger, has a file for each system (FileWrite_posix.cpp,
+// FileWrite_win.cpp), which core/CMakeLists.txt chooses between.
 
 #include <string>
 #include <string_view>

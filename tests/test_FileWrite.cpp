@@ -353,6 +353,37 @@ std::vector<PortableCase> PortableCases()
 
 INSTANTIATE_TEST_SUITE_P(Targets, PortableWriteRule, ::testing::ValuesIn(PortableCases()), RowName);
 
+// The game's files are known by what they are, not by their names: a hard
+// link to one is refused on every system (on Windows by the volume's serial
+// number and the file index).
+class OtherNameOfAGameFile : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(OtherNameOfAGameFile, IsRefused)
+{
+    PortableScene scene;
+    const std::string target = scene.scratch.path("report.txt");
+    std::error_code ec;
+    std::filesystem::create_hard_link(PathFromUtf8(scene.game.path(GetParam())), PathFromUtf8(target), ec);
+    if (ec)
+        GTEST_SKIP() << "no hard links here: " << ec.message();
+    const GameFolder game(scene.game.root());
+    const auto gameBefore = Contents(scene.game.root());
+    const auto scratchBefore = Contents(scene.scratch.root());
+
+    const std::optional<WriteError> checked = CheckWriteTarget(target, game);
+    const std::optional<WriteError> error = WriteFileSafely(target, game, "new report");
+    ASSERT_TRUE(checked) << "passed the check";
+    EXPECT_TRUE(checked->gameFile);
+    ASSERT_TRUE(error) << "written where it must not be";
+    EXPECT_TRUE(error->gameFile);
+    EXPECT_EQ(error->message, kGameFileRefusal);
+    EXPECT_EQ(Contents(scene.game.root()), gameBefore) << "a game file changed";
+    EXPECT_EQ(Contents(scene.scratch.root()), scratchBefore) << "something was left or changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(HardLinks, OtherNameOfAGameFile, ::testing::Values("SAVES/DKSAVE1.SAV", "darkland.lst"),
+                         [](const auto& info) { return std::string(info.index == 0 ? "TheSave" : "TheItemList"); });
+
 // Writing over the same file again and again replaces it each time: the
 // rename over an existing file is what Windows' plain rename refuses.
 TEST(WriteFileSafely, ReplacesAnExistingFileEachTime)
