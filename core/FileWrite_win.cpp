@@ -453,12 +453,15 @@ std::optional<WriteError> Check(const std::string& target, const GameFolder& gam
     if (!resolved)
         return Refusal(target, reason);
     out.location = Parent(*resolved);
-    out.folder = Handle(::CreateFileW(WidePath(out.location).c_str(), FILE_READ_ATTRIBUTES,
+    // Opened for listing, not only for its attributes: the system keeps an
+    // open's share mode only when it asks for more than attributes.
+    out.folder = Handle(::CreateFileW(WidePath(out.location).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     // Where another program holds the folder with the right to delete it,
-    // it is looked at without keeping it in place.
-    if (!out.folder && ::GetLastError() == ERROR_SHARING_VIOLATION)
+    // or this user may not list it, it is looked at without keeping it in
+    // place.
+    if (!out.folder && (::GetLastError() == ERROR_SHARING_VIOLATION || ::GetLastError() == ERROR_ACCESS_DENIED))
         out.folder = Handle(OpenToLookAt(out.location));
     if (!out.folder)
         return Win32Error(target, ::GetLastError());
@@ -466,8 +469,10 @@ std::optional<WriteError> Check(const std::string& target, const GameFolder& gam
     TargetIds ids;
     if (const std::optional<FileId> id = IdOf(out.folder.get()))
         ids.folders.push_back(*id);
-    for (std::string folder = out.location, above = Parent(folder); above != folder; folder = above, above = Parent(folder))
-        if (const std::optional<FileId> id = IdOf(above))
+    // The folders above it by path: Windows lets none of them be renamed
+    // while a folder below is open.
+    for (std::string folder = out.location; Parent(folder) != folder; folder = Parent(folder))
+        if (const std::optional<FileId> id = IdOf(Parent(folder)))
             ids.folders.push_back(*id);
     ids.name = BaseName(*resolved);
     if (kind == Kind::File || kind == Kind::Folder)
