@@ -174,8 +174,11 @@ Configuration ReadConfiguration(const std::string& path)
     try {
         FileBuffer buffer;
         // A byte more than the cap tells a file too large from one just large enough.
-        if (const std::optional<FileError> error = ReadFileBytes(path, kConfigurationCap + 1, buffer))
-            return error->number == ENOENT || error->number == ENOTDIR ? Configuration{} : Configuration{{}, error->message};
+        if (const std::optional<FileError> error = ReadFileBytes(path, kConfigurationCap + 1, buffer)) {
+            if (error->number == ENOENT || error->number == ENOTDIR)
+                return {};
+            return {{}, error->message};
+        }
         if (buffer.size() > kConfigurationCap)
             return {{}, "larger than " + std::to_string(kConfigurationCap / (1024 * 1024)) + " MiB"};
         const auto bytes = buffer.bytes();

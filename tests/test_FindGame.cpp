@@ -201,7 +201,12 @@ std::optional<std::string> InChild(const std::function<std::string()>& find)
     std::string said;
     bool ended = false;
     pollfd poll{ends[0], POLLIN, 0};
-    while (::poll(&poll, 1, kTimeLimitMilliseconds) > 0) {
+    for (;;) {
+        const int ready = ::poll(&poll, 1, kTimeLimitMilliseconds);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
         char chunk[4096];
         const ssize_t n = ::read(ends[0], chunk, sizeof chunk);
         if (n <= 0) {
@@ -239,7 +244,7 @@ TEST_P(HostileConfiguration, IsPassedOverWithoutWaitingOrFailing)
     Lay(root, Game(kSteam) + Game("dos/DARKLAND"));
     const std::string configuration = root.path(c.configuration);
     std::filesystem::create_directories(std::filesystem::path(configuration).parent_path());
-    c.make(configuration, root.root());
+    ASSERT_NO_FATAL_FAILURE(c.make(configuration, root.root()));
 
     const std::optional<std::string> said = InChild([&] {
         StartupPlaces places;
@@ -287,18 +292,19 @@ void MakeMillionMountLines(const std::string& path, const std::string& root)
     ASSERT_TRUE(WriteBytes(path, std::vector<std::uint8_t>(text.begin(), text.end())));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HostileConfiguration,
-                         ::testing::Values(HostileCase{{"Dosbox074Fifo"}, kDosboxFile, MakeFifo},
-                                           HostileCase{{"Dosbox074LinkToDevZero"}, kDosboxFile, LinkToZeros},
-                                           HostileCase{{"Dosbox074Folder"}, kDosboxFile, MakeFolder},
-                                           HostileCase{{"Dosbox074HundredMegabytes"}, kDosboxFile, MakeHundredMegabytes},
-                                           HostileCase{{"Dosbox074MillionMountLines"}, kDosboxFile, MakeMillionMountLines},
-                                           HostileCase{{"StagingFifo"}, kStagingFile, MakeFifo},
-                                           HostileCase{{"StagingLinkToDevZero"}, kStagingFile, LinkToZeros},
-                                           HostileCase{{"StagingFolder"}, kStagingFile, MakeFolder},
-                                           HostileCase{{"StagingHundredMegabytes"}, kStagingFile, MakeHundredMegabytes},
-                                           HostileCase{{"StagingMillionMountLines"}, kStagingFile, MakeMillionMountLines}),
-                         RowName);
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileConfiguration,
+    ::testing::Values(HostileCase{{"Dosbox074Fifo"}, kDosboxFile, MakeFifo},
+                      HostileCase{{"Dosbox074LinkToDevZero"}, kDosboxFile, LinkToZeros},
+                      HostileCase{{"Dosbox074Folder"}, kDosboxFile, MakeFolder},
+                      HostileCase{{"Dosbox074HundredMegabytes"}, kDosboxFile, MakeHundredMegabytes},
+                      HostileCase{{"Dosbox074MillionMountLines"}, kDosboxFile, MakeMillionMountLines},
+                      HostileCase{{"StagingFifo"}, kStagingFile, MakeFifo},
+                      HostileCase{{"StagingLinkToDevZero"}, kStagingFile, LinkToZeros},
+                      HostileCase{{"StagingFolder"}, kStagingFile, MakeFolder},
+                      HostileCase{{"StagingHundredMegabytes"}, kStagingFile, MakeHundredMegabytes},
+                      HostileCase{{"StagingMillionMountLines"}, kStagingFile, MakeMillionMountLines}),
+    RowName);
 
 #endif
 

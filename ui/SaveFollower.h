@@ -41,14 +41,14 @@ public:
     void Follow(const GameFolder& folder);
     void Stop();
     bool following() const { return folder_ != nullptr; }
-    // Whether the game folder or its save folder is missing and looked for.
-    bool waiting() const { return waiting_; }
 
     // How long the saves must stay unchanged, in milliseconds.
     void setSettleTime(int milliseconds);
 
 signals:
     void savesSettled();
+    // The game folder or its save folder went missing and is looked for
+    // (true), or it is back or no longer looked for (false).
     void waitingChanged(bool waiting);
 
 private:
