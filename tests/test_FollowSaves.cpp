@@ -62,9 +62,14 @@ struct StepsRow : Row {
     int pause;  // milliseconds between the three steps of the write
 };
 
+struct LostRow : Row {
+    const char* lost;  // relative to the game folder: "" for the game folder itself
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(StepsRow)
+Q_DECLARE_METATYPE(LostRow)
 
 class TestFollowSaves : public QObject {
     Q_OBJECT
@@ -87,6 +92,8 @@ private slots:
     void saveWrittenInSteps();
     void removedSaveFallsBackToTheNext();
     void saveFolderMadeAfterTheStart();
+    void lostFolderMadeAgain_data();
+    void lostFolderMadeAgain();
     void waitsForThePreviewAndTheOpenDialog();
     void theChoiceIsRemembered();
 };
@@ -244,6 +251,44 @@ void TestFollowSaves::saveFolderMadeAfterTheStart()
     game.writeSave("1", DeliverQuests(2, "First"), 10);
     QTRY_COMPARE(game.state().lineCount, 6);
     QVERIFY(game.frame().view()->Notice().isEmpty());
+}
+
+void TestFollowSaves::lostFolderMadeAgain_data()
+{
+    QTest::addColumn<LostRow>("row");
+    for (const LostRow& row : {LostRow{{"GameFolder"}, ""}, LostRow{{"SaveFolder"}, "SAVES"}})
+        QTest::newRow(row.name) << row;
+}
+
+// The game folder or its save folder removed (a backup put back, a
+// reinstall): the window says that it waits, and the report of the new
+// save comes back once the folder is made again.
+void TestFollowSaves::lostFolderMadeAgain()
+{
+    QFETCH(LostRow, row);
+    UiGame game;
+    game.writeSave("1", DeliverQuests(2, "First"), 10);
+    game.start();
+    TurnOn(game);
+    const QString waiting = QStringLiteral("Waiting for the game folder to come back");
+
+    std::filesystem::remove_all(game.folder.path(row.lost));
+    QTRY_COMPARE(game.frame().pane(0)->text(), waiting);
+    QTRY_VERIFY(!game.frame().view()->Notice().isEmpty());
+    QCOMPARE(game.state().lineCount, 0);
+    QCOMPARE(game.frame().pane(0)->text(), waiting);
+
+    game.folder.writeItems(NumberedItems(8));
+    game.writeSave("2", DeliverQuests(4, "Second"), 20);
+    QTRY_VERIFY(Title(game.state()).startsWith(QStringLiteral("Quests for DKSAVE2.SAV Second")));
+    QCOMPARE(game.state().lineCount, 12);
+    QVERIFY(game.frame().view()->Notice().isEmpty());
+    QTRY_VERIFY2(game.frame().pane(0)->text().startsWith(QStringLiteral("Reloaded DKSAVE2.SAV at ")),
+                 qPrintable(game.frame().pane(0)->text()));
+
+    // And it is watched as before: the next save is followed too.
+    game.writeSave("3", DeliverQuests(1, "Third"), 30);
+    QTRY_VERIFY(Title(game.state()).startsWith(QStringLiteral("Quests for DKSAVE3.SAV Third")));
 }
 
 void TestFollowSaves::waitsForThePreviewAndTheOpenDialog()

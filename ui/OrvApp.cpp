@@ -56,6 +56,11 @@ COrvApp::COrvApp(GameFolder folder, DeviceSource* devices)
     followRetry_->setInterval(kRetryMilliseconds);
     QObject::connect(followRetry_.get(), &QTimer::timeout, [this] { OnSavesSettled(); });
     QObject::connect(follower_.get(), &SaveFollower::savesSettled, [this] { OnSavesSettled(); });
+    QObject::connect(follower_.get(), &SaveFollower::waitingChanged, [this](bool waiting) {
+        if (frame_)
+            frame_->ShowStatus(waiting ? QStringLiteral("Waiting for the game folder to come back")
+                                       : QStringLiteral("Ready"));
+    });
 }
 
 COrvApp::~COrvApp()
