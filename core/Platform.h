@@ -6,8 +6,9 @@
 // the program are std::string throughout: bytes as the system gives them on
 // POSIX, UTF-8 on Windows, turned into UTF-16 only where a Win32 call is made.
 // Where a unit is mostly system calls it has one file for each system
-// (FileRead_posix.cpp, FileRead_win.cpp), which core/CMakeLists.txt chooses;
-// elsewhere the system calls stand together in one `#if TALLO_WINDOWS` block.
+// (FileRead_posix.cpp and FileRead_win.cpp, FileWrite_*, Platform_*), which
+// core/CMakeLists.txt chooses; elsewhere the system calls stand together in
+// one `#if TALLO_WINDOWS` block.
 
 #include <string>
 #include <string_view>

@@ -68,9 +68,14 @@ struct StepsRow : Row {
     int pause;  // milliseconds between the three steps of the write
 };
 
+struct LostRow : Row {
+    const char* lost;  // relative to the game folder: "" for the game folder itself
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(StepsRow)
+Q_DECLARE_METATYPE(LostRow)
 
 class TestFollowSaves : public QObject {
     Q_OBJECT
@@ -93,6 +98,8 @@ private slots:
     void saveWrittenInSteps();
     void removedSaveFallsBackToTheNext();
     void saveFolderMadeAfterTheStart();
+    void lostFolderMadeAgain_data();
+    void lostFolderMadeAgain();
     void waitsForThePreviewAndTheOpenDialog();
     void waitsForAPrintJob();
     void theChoiceIsRemembered();
@@ -251,6 +258,44 @@ void TestFollowSaves::saveFolderMadeAfterTheStart()
     game.writeSave("1", DeliverQuests(2, "First"), 10);
     QTRY_COMPARE(LineCount(game), 6);
     QVERIFY(game.view().notice().isEmpty());
+}
+
+void TestFollowSaves::lostFolderMadeAgain_data()
+{
+    QTest::addColumn<LostRow>("row");
+    for (const LostRow& row : {LostRow{{"GameFolder"}, ""}, LostRow{{"SaveFolder"}, "SAVES"}})
+        QTest::newRow(row.name) << row;
+}
+
+// The game folder or its save folder removed (a backup put back, a
+// reinstall): the window says that it waits, and the report of the new
+// save comes back once the folder is made again.
+void TestFollowSaves::lostFolderMadeAgain()
+{
+    QFETCH(LostRow, row);
+    UiGame game;
+    game.writeSave("1", DeliverQuests(2, "First"), 10);
+    game.start();
+    TurnOn(game);
+    const QString waiting = QStringLiteral("Waiting for the game folder to come back");
+
+    std::filesystem::remove_all(game.folder.path(row.lost));
+    QTRY_COMPARE(game.frame().messagePane()->text(), waiting);
+    QTRY_VERIFY(!game.view().notice().isEmpty());
+    QCOMPARE(LineCount(game), 0);
+    QCOMPARE(game.frame().messagePane()->text(), waiting);
+
+    game.folder.writeItems(NumberedItems(8));
+    game.writeSave("2", DeliverQuests(4, "Second"), 20);
+    QTRY_VERIFY(Title(game).startsWith(QStringLiteral("Quests for DKSAVE2.SAV Second")));
+    QCOMPARE(LineCount(game), 12);
+    QVERIFY(game.view().notice().isEmpty());
+    QTRY_VERIFY2(game.frame().messagePane()->text().startsWith(QStringLiteral("Reloaded DKSAVE2.SAV at ")),
+                 qPrintable(game.frame().messagePane()->text()));
+
+    // And it is watched as before: the next save is followed too.
+    game.writeSave("3", DeliverQuests(1, "Third"), 30);
+    QTRY_VERIFY(Title(game).startsWith(QStringLiteral("Quests for DKSAVE3.SAV Third")));
 }
 
 void TestFollowSaves::waitsForThePreviewAndTheOpenDialog()

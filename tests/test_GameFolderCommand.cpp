@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <memory>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
@@ -114,6 +117,8 @@ private slots:
     void openOfAnUnreadableSave();
     void startupFolder_data();
     void startupFolder();
+    void hostileFileAtTheStart_data();
+    void hostileFileAtTheStart();
 };
 
 void TestGameFolderCommand::gameFolderChoice_data()
@@ -416,6 +421,81 @@ void TestGameFolderCommand::startupFolder()
     QVERIFY(!pages.isEmpty());
     QVERIFY2(pages[0].contains(QStringLiteral("Quests for DKSAVE1.SAV ") + QLatin1String(row.firstText)),
              qPrintable(pages[0]));
+}
+
+struct HostileStartRow : Row {
+    const char* file;  // relative to the test's root, whose "home" is HOME and "config" XDG_CONFIG_HOME
+    enum Kind { Fifo, LinkToDevZero } kind;
+    bool window;       // the window's start, rather than --pdf
+};
+Q_DECLARE_METATYPE(HostileStartRow)
+
+void TestGameFolderCommand::hostileFileAtTheStart_data()
+{
+    QTest::addColumn<HostileStartRow>("row");
+    const HostileStartRow rows[] = {
+        {{"DosboxConfigurationFifo"}, "home/.dosbox/dosbox-0.74.conf", HostileStartRow::Fifo, false},
+        {{"StagingConfigurationLinkToDevZero"}, "config/dosbox/dosbox-staging.conf", HostileStartRow::LinkToDevZero,
+         false},
+        {{"SettingsFifo"}, "config/Tallo/Tallo.conf", HostileStartRow::Fifo, false},
+        {{"SettingsFifoWindowStart"}, "config/Tallo/Tallo.conf", HostileStartRow::Fifo, true},
+        {{"OrganizationSettingsFifoWindowStart"}, "config/Tallo.conf", HostileStartRow::Fifo, true},
+    };
+    for (const HostileStartRow& row : rows)
+        QTest::newRow(row.name) << row;
+}
+
+// The program itself, started where there is no game, with a pipe or a
+// device where DOSBox's configuration or its own settings would be: it
+// starts as it would without them, and leaves them as they are.
+void TestGameFolderCommand::hostileFileAtTheStart()
+{
+    QFETCH(HostileStartRow, row);
+    TempGameFolder root;
+    root.mkdir("work");
+    root.mkdir("home");
+    root.mkdir("config");
+    const std::string file = root.path(row.file);
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    if (row.kind == HostileStartRow::Fifo)
+        QVERIFY2(::mkfifo(file.c_str(), 0600) == 0, std::strerror(errno));
+    else
+        std::filesystem::create_symlink("/dev/zero", file);
+    const auto type = std::filesystem::symlink_status(file).type();
+
+    ProcessOptions options;
+    options.workingDirectory = root.path("work");
+    options.environment = {{"HOME", root.path("home")},
+                           {"XDG_CONFIG_HOME", root.path("config")},
+                           {"QT_QPA_PLATFORM", "offscreen"},
+                           {"CUPS_SERVER", "/nonexistent/tallo-no-cups.sock"}};
+    // Only to catch a start that waits for ever, or reads a device without
+    // end; it takes a fraction of a second and far less memory.
+    options.timeoutMilliseconds = 30000;
+    options.inChild = [] {
+        const rlimit memory{2UL << 30, 2UL << 30};
+        ::setrlimit(RLIMIT_AS, &memory);
+    };
+    std::vector<std::string> arguments{"--pdf", root.path("quests.pdf")};
+    if (row.window) {
+        options.environment.emplace_back("TALLO_QUIT_AFTER_FIRST_PAINT", "1");
+        arguments.clear();
+    }
+    const ProcessResult run = RunProcess(TALLO_BINARY, arguments, options);
+
+    QVERIFY2(!run.timedOut, "the start waited for ever");
+    const QString err = QString::fromStdString(run.err);
+    if (row.window) {
+        QVERIFY2(run.status == 0, run.err.c_str());
+    } else {
+        QCOMPARE(run.status, 1);
+        QVERIFY2(err.contains(QStringLiteral("no Darklands game here")), run.err.c_str());
+        QVERIFY(!std::filesystem::exists(root.path("quests.pdf")));
+    }
+    // The settings file passed over is named; DOSBox's only in the debug log.
+    if (std::string_view(row.file).find("Tallo") != std::string_view::npos)
+        QVERIFY2(err.contains(QString::fromStdString(file) + QStringLiteral(": Not a regular file")), run.err.c_str());
+    QCOMPARE(std::filesystem::symlink_status(file).type(), type);
 }
 
 QTEST_MAIN(TestGameFolderCommand)

@@ -751,7 +751,7 @@ void TestMainWindow::saveFollowsTheFileRule()
     const auto devices = SixLinePages();
     const ReportFont font;
     CurrentPrinter printer(font, devices.get());
-    ReportDocument document{GameFolder(scene.game.root())};
+    ReportDocument document{GameFolder(GameOf(scene, target))};
     document.setPrintsBuildFailures(false);
     MainWindow frame(document, printer, font);
     QStringList messages;

@@ -230,6 +230,9 @@ MainWindow::MainWindow(ReportDocument& document, CurrentPrinter& printer, const 
     followRetry_.setInterval(kRetryMilliseconds);
     connect(&followRetry_, &QTimer::timeout, this, &MainWindow::SavesSettled);
     connect(follower_.get(), &SaveFollower::savesSettled, this, &MainWindow::SavesSettled);
+    connect(follower_.get(), &SaveFollower::waitingChanged, this, [this](bool waiting) {
+        showStatus(waiting ? tr("Waiting for the game folder to come back") : tr("Ready"));
+    });
 
     // The actions follow what they depend on.
     connect(&document_, &ReportDocument::reportChanged, this, &MainWindow::UpdateTitle);

@@ -645,7 +645,7 @@ TEST_P(PdfTarget, IsRefusedOrWrittenAsTheFileRuleSays)
     const auto scratchBefore = Snapshot(scene.scratch.root());
 
     const Outcome run = RunTallo({QStringLiteral("--pdf"), QString::fromStdString(target.path),
-                                  QString::fromStdString(scene.game.root())},
+                                  QString::fromStdString(GameOf(scene, target))},
                                  120000, [target] {
                                      ::umask(target.umask);
                                      rlimit limit{target.fileSizeLimit, target.fileSizeLimit};
