@@ -196,9 +196,11 @@ void TestQuestMap::eachQuestGivesOneMarkOfItsKind()
     // after the other.
     QuestMapView view(*game.document);
     for (const MapMark& mark : drawn.marks) {
-        const MapQuest& quest = map.quests[static_cast<std::size_t>(mark.quest)];
+        // The map's quests are the report's, in the same order.
+        const Report::Quest& quest = game.document->report()->quests()[static_cast<std::size_t>(mark.quest)];
+        QCOMPARE(map.quests[static_cast<std::size_t>(mark.quest)].destination, quest.record.destination);
         QStringList lines;
-        for (int i = 0; i < quest.lineCount; ++i)
+        for (int i = 0; i < quest.record.lineCount; ++i)
             lines << ReportLine(game, quest.firstLine + i);
         QCOMPARE(view.questLines(mark.quest), lines.join(QLatin1Char('\n')));
         QVERIFY(!lines.front().trimmed().isEmpty());
@@ -318,7 +320,7 @@ void TestQuestMap::theMapFollowsTheReport()
     game.frame().action(QStringLiteral("viewPageMode"))->trigger();
     QVERIFY(game.view().pageMode());
     QCOMPARE(&MapOf(game), shown);
-    const MapQuest& quest = MapOf(game).quests[0];
+    const Report::Quest& quest = game.document->report()->quests()[0];
     QCOMPARE(ReportLine(game, quest.firstLine), QStringLiteral("Return Item1 to Merchant at Dorf by 1411/06/06"));
     QCOMPARE(game.frame().mapView()->questLines(0), QStringLiteral("Return Item1 to Merchant at Dorf by 1411/06/06"));
     // A report that cannot be built leaves an empty map.
@@ -372,7 +374,7 @@ void TestQuestMap::aClickOnAMarkShowsItsQuest()
     QCOMPARE(QToolTip::text(), QStringLiteral("Return Item2 to Hanseatic League at Dorf by 1411/06/06"));
     QTest::mouseClick(view, Qt::LeftButton, {}, at);
 
-    const int line = MapOf(game).quests[30].firstLine;
+    const int line = game.document->report()->quests()[30].firstLine;
     QCOMPARE(ReportLine(game, line), QStringLiteral("Return Item2 to Hanseatic League at Dorf by 1411/06/06"));
     if (pageMode) {
         QCOMPARE(frame.view()->currentPage(), 11);

@@ -372,9 +372,9 @@ TEST_F(ReportBuilderTest, MapOnlyWhenAskedFor)
     const QuestMap& map = report_.map();
     ASSERT_EQ(map.quests.size(), 2u);
     EXPECT_EQ(map.quests[0].destination, 5);
-    EXPECT_EQ(map.quests[0].firstLine, report_.quests()[0].firstLine);
+    EXPECT_EQ(map.quests[0].date, report_.quests()[0].record.date);
     EXPECT_EQ(map.quests[1].destination, 92);
-    EXPECT_EQ(map.quests[1].firstLine, report_.quests()[1].firstLine);
+    EXPECT_EQ(map.quests[1].kind, report_.quests()[1].record.kind);
     EXPECT_NE(map.Place(5), nullptr);
     EXPECT_NE(map.Place(92), nullptr);
 
