@@ -99,9 +99,9 @@ void QuestsJson::Add(const QuestRecord& quest)
                      {"town", quest.destinationIsTown},
                      {"direction", nullptr},
                      {"nearestTown", nullptr}};
-    if (quest.near) {
-        destination["direction"] = Text(quest.near->direction);
-        destination["nearestTown"] = Text(quest.near->town);
+    if (quest.nearTown) {
+        destination["direction"] = Text(quest.nearTown->direction);
+        destination["nearestTown"] = Text(quest.nearTown->town);
     }
     Json lines = Json::array();
     for (int i = 0; i < quest.lineCount; ++i)

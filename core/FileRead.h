@@ -91,3 +91,9 @@ bool IsListableFolder(const std::string& path);
 // 0 where none is near) and `message` the reason in words.
 bool ListFolderNames(const std::string& path, bool directoriesOnly, std::vector<std::string>& names,
                      int& errorNumber, std::string& message);
+
+// A seam for tests that count what a step reads: while set, `opened` is
+// called with the path, as given, of every file that ReadFileBytes or
+// IsReadableFile opens or tries to open. Null, as at the start, for none.
+using FileOpenObserver = void (*)(const std::string& path);
+void SetFileOpenObserver(FileOpenObserver opened);

@@ -1,11 +1,13 @@
 #include "core/FindGame.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
+#include <unordered_set>
 
+#include "core/FileRead.h"
 #include "core/GameFolder.h"
 
 namespace {
@@ -90,10 +92,14 @@ std::vector<std::string> Expand(const std::string& base, const std::string& patt
     return found;
 }
 
-std::string ReadText(const std::string& path)
+// The mounts of the configuration at `path`; none when it cannot be read,
+// which `trace` is told.
+std::vector<std::string> MountsIn(const std::string& path, const std::string& home, const FindTrace& trace)
 {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const Configuration configuration = ReadConfiguration(path);
+    if (configuration.skipped && trace)
+        trace(path + ": " + *configuration.skipped);
+    return DosboxMounts(configuration.text, home);
 }
 
 std::string Trimmed(std::string text)
@@ -163,6 +169,25 @@ std::optional<std::string> GameFolderFor(const std::string& chosen)
     return std::nullopt;
 }
 
+Configuration ReadConfiguration(const std::string& path)
+{
+    try {
+        FileBuffer buffer;
+        // A byte more than the cap tells a file too large from one just large enough.
+        if (const std::optional<FileError> error = ReadFileBytes(path, kConfigurationCap + 1, buffer)) {
+            if (error->number == ENOENT || error->number == ENOTDIR)
+                return {};
+            return {{}, error->message};
+        }
+        if (buffer.size() > kConfigurationCap)
+            return {{}, "larger than " + std::to_string(kConfigurationCap / (1024 * 1024)) + " MiB"};
+        const auto bytes = buffer.bytes();
+        return {std::string(bytes.begin(), bytes.end()), std::nullopt};
+    } catch (const std::exception& e) {
+        return {{}, e.what()};
+    }
+}
+
 std::vector<std::string> DosboxMounts(const std::string& configuration, const std::string& home)
 {
     std::vector<std::string> mounts;
@@ -195,25 +220,32 @@ std::vector<std::string> DosboxMounts(const std::string& configuration, const st
     return mounts;
 }
 
-std::vector<std::string> InstalledGames(const std::string& home, const std::string& configHome)
+std::vector<std::string> InstalledGames(const std::string& home, const std::string& configHome,
+                                        const FindTrace& trace)
 {
+    // Each place once by its text before any folder is looked at: a
+    // configuration may mount one folder on thousands of lines.
     std::vector<std::string> places;
+    std::unordered_set<std::string> named;
+    const auto add = [&](const std::string& place) {
+        if (named.insert(place).second)
+            places.push_back(place);
+    };
     if (!home.empty()) {
         const std::string dosbox = GameFolder(home).pathFor(kDosbox074Configurations);
         for (const std::string& name : GameFolder(dosbox).list({}, false))
             if (name.starts_with("dosbox-") && name.ends_with(".conf"))
-                for (const std::string& mount : DosboxMounts(ReadText(GameFolder(dosbox).pathFor(name)), home))
-                    places.push_back(mount);
+                for (const std::string& mount : MountsIn(GameFolder(dosbox).pathFor(name), home, trace))
+                    add(mount);
     }
-    if (!configHome.empty()) {
-        const std::string staging = GameFolder(configHome).pathFor(kDosboxStagingConfiguration);
-        for (const std::string& mount : DosboxMounts(ReadText(staging), home))
-            places.push_back(mount);
-    }
+    if (!configHome.empty())
+        for (const std::string& mount :
+             MountsIn(GameFolder(configHome).pathFor(kDosboxStagingConfiguration), home, trace))
+            add(mount);
     if (!home.empty())
         for (const char* install : kStoreInstalls)
             for (const std::string& folder : Expand(home, install))
-                places.push_back(folder);
+                add(folder);
 
     // Each game once, however many ways lead to it.
     std::vector<std::string> games;
@@ -240,7 +272,7 @@ std::string StartupFolder(const StartupPlaces& places)
         return places.workingDirectory;
     if (places.remembered && !places.remembered->empty() && HoldsGame(*places.remembered))
         return *places.remembered;
-    const std::vector<std::string> installed = InstalledGames(places.home, places.configHome);
+    const std::vector<std::string> installed = InstalledGames(places.home, places.configHome, places.trace);
     if (installed.size() == 1)
         return installed.front();
     return places.workingDirectory;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Where the Darklands game is when nobody said so: a program started from a
@@ -23,6 +26,25 @@ bool HoldsWholeGame(const std::string& folder);
 // Nothing for any other folder.
 std::optional<std::string> GameFolderFor(const std::string& chosen);
 
+// Told of each file that finding the game passes over, one line each:
+// "<path>: <why>". May be empty.
+using FindTrace = std::function<void(std::string_view)>;
+
+// The largest configuration file that is read; a larger one is passed over.
+inline constexpr std::size_t kConfigurationCap = 1024 * 1024;
+
+// A configuration file that the user, or a program of the user's, may have
+// put anything at: DOSBox's, this program's settings. It is opened without
+// waiting (a pipe has no writer to wait for), taken only when it is a regular
+// file of at most kConfigurationCap bytes, and never throws.
+struct Configuration {
+    std::string text;
+    // Why what stands at the path was not read; none when it was read or
+    // when there is nothing there.
+    std::optional<std::string> skipped;
+};
+Configuration ReadConfiguration(const std::string& path);
+
 // The folders the [autoexec] section of a DOSBox configuration mounts as
 // drives ("mount C /games", "mount d "~/My Games" -t cdrom"), in order, with
 // a leading ~ made `home`.
@@ -33,8 +55,10 @@ std::vector<std::string> DosboxMounts(const std::string& configuration, const st
 // (~/.dosbox/dosbox-*.conf of DOSBox 0.74, <configHome>/dosbox/
 // dosbox-staging.conf of DOSBox Staging), and the store editions under the
 // home folder (Wine's GOG installs, Heroic, Steam), each with the game in the
-// folder itself or in its DARKLAND subfolder.
-std::vector<std::string> InstalledGames(const std::string& home, const std::string& configHome);
+// folder itself or in its DARKLAND subfolder. A configuration that cannot be
+// read as ReadConfiguration reads it is passed over and told to `trace`.
+std::vector<std::string> InstalledGames(const std::string& home, const std::string& configHome,
+                                        const FindTrace& trace = {});
 
 struct StartupPlaces {
     std::optional<std::string> commandLine;  // the folder named on the command line
@@ -42,6 +66,7 @@ struct StartupPlaces {
     std::optional<std::string> remembered;   // the folder last chosen in the window
     std::string home;                        // the user's home folder; "" for none
     std::string configHome;                  // XDG_CONFIG_HOME, or home/.config
+    FindTrace trace;                         // told of the configurations passed over
 };
 
 // The folder to start on, in this order: the folder named on the command

@@ -5,7 +5,10 @@
 // calls; on Windows with the Win32 calls, which take paths in UTF-16. Paths in
 // the program are std::string throughout: bytes as the system gives them on
 // POSIX, UTF-8 on Windows, turned into UTF-16 only where a Win32 call is made.
-// Each unit keeps its system calls together in one `#if TALLO_WINDOWS` block.
+// Where a unit is mostly system calls it has one file for each system
+// (FileRead_posix.cpp and FileRead_win.cpp, FileWrite_*, Platform_*), which
+// core/CMakeLists.txt chooses; elsewhere the system calls stand together in
+// one `#if TALLO_WINDOWS` block.
 
 #include <string>
 #include <string_view>

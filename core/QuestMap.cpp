@@ -47,7 +47,7 @@ public:
             Add(town);
     }
 
-    void Quest(const QuestRecord& quest, int firstLine)
+    void Quest(const QuestRecord& quest)
     {
         MapQuest mapped;
         mapped.kind = quest.kind;
@@ -55,8 +55,6 @@ public:
         mapped.delivery = quest.kind == QuestKind::DeliverItem ? quest.delivery : -1;
         mapped.noLimit = quest.noLimit;
         mapped.date = quest.date;
-        mapped.firstLine = firstLine;
-        mapped.lineCount = quest.lineCount;
         map_.quests.push_back(mapped);
         if (files_) {
             Add(quest.destination);
@@ -99,5 +97,5 @@ QuestObserver MapObserver(QuestMap& map)
 {
     auto filler = std::make_shared<QuestMapFiller>(map);
     return QuestObserver{[filler](const GameFiles& files) { filler->Opened(files); },
-                         [filler](const QuestRecord& quest, int firstLine) { filler->Quest(quest, firstLine); }};
+                         [filler](const QuestRecord& quest, int) { filler->Quest(quest); }};
 }

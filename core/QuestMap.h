@@ -25,8 +25,6 @@ struct MapQuest {
     int delivery = -1;  // a deliver quest's delivery place; -1 for the other kinds
     bool noLimit = false;
     QuestDate date;      // the deadline, or with noLimit the day it runs from
-    int firstLine = 0;   // its lines in the report's ReportLines
-    int lineCount = 0;
 };
 
 class QuestMap {

@@ -44,7 +44,7 @@ struct QuestRecord {
     bool destinationIsTown = false;
     // For a destination that is no town and has coordinates, where it lies
     // from the nearest town; null otherwise.
-    const NearTown* near = nullptr;
+    const NearTown* nearTown = nullptr;
 
     // Where a deliver quest's item goes; unnamed for the other kinds.
     int delivery = 0;

@@ -254,7 +254,7 @@ public:
         quest.destination = event.destination;
         quest.destinationName = PlaceName(event.destination, destinationFallback_);
         quest.destinationIsTown = IsTown(event.destination);
-        quest.near = near_.For(event.destination);
+        quest.nearTown = near_.For(event.destination);
         quest.item = event.item;
         quest.itemName = quest.kind == QuestKind::Raubritter ? std::string_view() : ItemName(event.item);
         quest.delivery = event.delivery;
@@ -330,7 +330,7 @@ constexpr std::size_t kLongestWords = 80;
 bool FitsUnchecked(const QuestRecord& quest)
 {
     const std::size_t names = quest.itemName.size() + quest.destinationName.size() + quest.giverName.size() +
-                              quest.deliveryName.size() + (quest.near ? quest.near->text.size() : 0);
+                              quest.deliveryName.size() + (quest.nearTown ? quest.nearTown->text.size() : 0);
     return names + kLongestWords <= LineText::kCapacity;
 }
 
@@ -347,8 +347,8 @@ template <bool kChecked>
         first += " from ";
         first += quest.destinationName;
         first += ' ';
-        if (quest.near)
-            first += quest.near->text;
+        if (quest.nearTown)
+            first += quest.nearTown->text;
         first += ' ';
         AppendDeadline(first, quest);
         second += "Deliver to ";
@@ -375,8 +375,8 @@ template <bool kChecked>
             first += ") - go to - ";
             first += quest.destinationName;
             first += ' ';
-            if (quest.near)
-                first += quest.near->text;
+            if (quest.nearTown)
+                first += quest.nearTown->text;
         } else {
             // "Raubritter Quest (%s) - return to - %s %s"
             first += ") - return to - ";
@@ -531,7 +531,7 @@ public:
         // The table of givers is the program's own, and lasts.
         if (quest.giver < 0 || quest.giver >= static_cast<int>(GiverNames.size()))
             record.giverName = report_.texts_.Keep(quest.giverName);
-        record.near = Near(quest);
+        record.nearTown = Near(quest);
         record.lines[0] = report_.texts_.Keep(first_.view());
         record.lines[1] = k == 2 ? report_.texts_.Keep(second.view()) : std::string_view();
         for (int i = 0; i < k; ++i)
@@ -558,13 +558,13 @@ private:
 
     const NearTown* Near(const QuestRecord& quest)
     {
-        if (!quest.near)
+        if (!quest.nearTown)
             return nullptr;
         const auto at = static_cast<std::size_t>(quest.destination);
         if (at >= near_.size())
             return nullptr;
         if (!near_[at]) {
-            report_.near_.push_back(std::make_unique<NearTown>(*quest.near));
+            report_.near_.push_back(std::make_unique<NearTown>(*quest.nearTown));
             near_[at] = report_.near_.back().get();
         }
         return near_[at];

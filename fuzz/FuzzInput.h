@@ -11,7 +11,7 @@
 #include "core/FileRead.h"
 
 // The byte strings the fuzz targets take, each with its encoder for the seed
-// corpus (tools/make_seeds.cpp). Every byte string decodes to something, so
+// corpus (fuzz/make_seeds.cpp). Every byte string decodes to something, so
 // the fuzzer never wastes an input: what is missing at the end reads as 0 or
 // as an empty run of bytes.
 

@@ -11,9 +11,7 @@
 
 #include "core/GameFiles.h"
 #include "core/GameFolder.h"
-#include "core/Paging.h"
-#include "core/ReportBuilder.h"
-#include "core/ReportState.h"
+#include "core/Report.h"
 #include "core/SaveLayout.h"
 #include "fuzz/FuzzFolder.h"
 #include "fuzz/FuzzInput.h"
@@ -79,14 +77,13 @@ void CheckName(std::string_view name, const std::string& expected, std::size_t q
 
 void CheckReport(const GameFolder& folder, const ItemsInput& input)
 {
-    ReportState state;
-    state.savePath = kSavePath;
-    state.saveSuffix = "1";
-    SetPagination(state, 60);
-    if (BuildReport(state, folder, [&state] { SetPagination(state, 60); }))
+    Report report;
+    if (LoadReport(folder, ReportSource{kSavePath, "1"}, report))
         Broken("fuzz_items: the game files cannot be opened");
 
-    const auto& lines = state.ReportLines;
+    const auto& lines = report.lines();
+    if (report.quests().size() != input.items.size())
+        Broken("fuzz_items: %zu quests in the report of %zu", report.quests().size(), input.items.size());
     std::size_t at = 0;
     const auto next = [&](std::size_t quest) -> std::string_view {
         if (at >= lines.size())
@@ -104,14 +101,17 @@ void CheckReport(const GameFolder& folder, const ItemsInput& input)
             if (line != raubritter)
                 Broken("fuzz_items: quest %zu with item 0 reads \"%.*s\"", quest, static_cast<int>(line.size()),
                        line.data());
-        } else if (deliver) {
-            CheckName(NameIn(line, "Get ", " from Ulm  (no limit from 1400/01/01)", quest),
-                      ExpectedName(input.itemList, index), quest, index);
-            if (next(quest) != "Deliver to Merchant at Ulm")
-                Broken("fuzz_items: quest %zu has no \"Deliver to\" line", quest);
         } else {
-            CheckName(NameIn(line, "Return ", " to Merchant at Ulm by 1450/01/01", quest),
-                      ExpectedName(input.itemList, index), quest, index);
+            const std::string expected = ExpectedName(input.itemList, index);
+            if (deliver) {
+                CheckName(NameIn(line, "Get ", " from Ulm  (no limit from 1400/01/01)", quest), expected, quest, index);
+                if (next(quest) != "Deliver to Merchant at Ulm")
+                    Broken("fuzz_items: quest %zu has no \"Deliver to\" line", quest);
+            } else {
+                CheckName(NameIn(line, "Return ", " to Merchant at Ulm by 1450/01/01", quest), expected, quest, index);
+            }
+            // The quest's record names the item as its line does.
+            CheckName(report.quests()[quest].record.itemName, expected, quest, index);
         }
         if (next(quest) != "  ")
             Broken("fuzz_items: quest %zu has no separator", quest);

@@ -1,16 +1,18 @@
 // libFuzzer target: one input is a whole game folder (see FuzzInput.h). It
-// is written to a private temporary folder, scanned and reported in scroll
-// mode and in page mode, and every line of the result is read.
+// is written to a private temporary folder and scanned; the newest save's
+// report is loaded with its map, moved, and laid out in scroll mode and in
+// page mode, and every byte of every text of the result is read.
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "core/GameFolder.h"
-#include "core/Paging.h"
-#include "core/ReportBuilder.h"
+#include "core/Report.h"
+#include "core/ReportPages.h"
 #include "core/ReportPrinter.h"
-#include "core/ReportState.h"
 #include "fuzz/FuzzFolder.h"
 #include "fuzz/FuzzInput.h"
 #include "saves/SaveScan.h"
@@ -20,40 +22,44 @@ namespace {
 // Where the touched bytes go, so the reads can't be optimised away.
 volatile std::size_t gSink;
 
-// Reads every byte of every line, so a line that points at freed or foreign
-// memory shows up under the sanitizers.
-std::size_t Touch(const ReportState& state)
+std::size_t Sum(std::string_view text)
 {
-    if (state.lineCount != static_cast<int>(state.ReportLines.size()))
-        Broken("fuzz_report: lineCount differs from the lines held");
     std::size_t sum = 0;
-    for (const std::string& line : state.ReportLines)
-        for (char c : line)
-            sum += static_cast<unsigned char>(c);
-    for (char c : state.reportTitle)
+    for (char c : text)
         sum += static_cast<unsigned char>(c);
-    for (int page = 1; page <= state.pageCount; ++page) {
-        const LineRange range = PageLines(state, page);
-        if (range.first < 0 || range.first > range.end || range.end > state.lineCount)
-            Broken("fuzz_report: page %d reaches outside the report", page);
-    }
-    return sum + FormatReport(state).size();
+    return sum;
 }
 
-void Report(const GameFolder& folder, int scrollMode, int linesPerPage)
+// Reads every byte of every text the report hands out, so that one that
+// points at freed or foreign memory shows up under the sanitizers.
+std::size_t Touch(const Report& report)
 {
-    ReportState state;
-    ScanSaveFolder(state, folder, [](const FileError&) {});
-    for (const std::string& entry : state.SaveList)
-        if (entry.rfind("DKSAVE", 0) != 0)
-            Broken("fuzz_report: a save entry does not begin with DKSAVE");
-    state.scrollMode = scrollMode;
-    SetPagination(state, linesPerPage);
-    const auto recompute = [&state, linesPerPage] { SetPagination(state, linesPerPage); };
-    BuildReport(state, folder, recompute);
-    if (scrollMode == 0 && linesPerPage >= 2 && state.lineCount > 0 && state.pageCount < 1)
-        Broken("fuzz_report: a page-mode report without pages");
-    gSink = Touch(state);
+    std::size_t sum = Sum(report.title()) + Sum(report.header().firstText) + Sum(report.header().secondText);
+    for (int i = 0; i < report.lineCount(); ++i)
+        sum += Sum(report.line(i));
+    for (const Report::Quest& quest : report.quests()) {
+        const QuestRecord& r = quest.record;
+        if (quest.firstLine < 0 || quest.firstLine + r.lineCount > report.lineCount())
+            Broken("fuzz_report: a quest's lines reach outside the report");
+        sum += Sum(r.itemName) + Sum(r.giverName) + Sum(r.destinationName) + Sum(r.deliveryName);
+        for (int i = 0; i < r.lineCount; ++i)
+            sum += Sum(r.lines[i]);
+        if (r.nearTown)
+            sum += Sum(r.nearTown->direction) + Sum(r.nearTown->town) + Sum(r.nearTown->text);
+    }
+    for (const MapPlace& place : report.map().places)
+        sum += Sum(place.name);
+    return sum;
+}
+
+std::size_t Touch(const std::string& title, const ReportPages& pages)
+{
+    for (int page = 1; page <= pages.pageCount(); ++page) {
+        const LineRange range = pages.pageLines(page);
+        if (range.first < 0 || range.first > range.end || range.end > pages.lineCount())
+            Broken("fuzz_report: page %d reaches outside the report", page);
+    }
+    return pages.heading(title, 1).size() + FormatReport(title, pages).size();
 }
 
 } // namespace
@@ -66,7 +72,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     root.write("SAVES/DKSAVE1.SAV", input.save);
 
     const GameFolder folder(root.root().string());
-    Report(folder, 1, input.linesPerPage);
-    Report(folder, 0, input.linesPerPage);
+    SaveScan scan;
+    ScanSaveFolder(folder, scan, [](const FileError&) {});
+    for (const std::string& entry : scan.entries)
+        if (entry.rfind("DKSAVE", 0) != 0)
+            Broken("fuzz_report: a save entry does not begin with DKSAVE");
+
+    Report loaded;
+    if (LoadReport(folder, ReportSource{scan.newestPath, scan.newestSuffix, true}, loaded))
+        return 0;
+    // Its texts are its own: they stay when it moves.
+    const Report report = std::move(loaded);
+    const ReportPages paged = ReportPages::Paged(report, input.linesPerPage);
+    if (input.linesPerPage >= 2 && report.lineCount() > 0 && paged.pageCount() < 1)
+        Broken("fuzz_report: a page-mode report without pages");
+    gSink = Touch(report) + Touch(report.title(), ReportPages::Scroll(report)) + Touch(report.title(), paged);
     return 0;
 }

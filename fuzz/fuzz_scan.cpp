@@ -30,7 +30,6 @@
 #include <unistd.h>
 
 #include "core/GameFolder.h"
-#include "core/ReportState.h"
 #include "fuzz/FuzzFolder.h"
 #include "fuzz/FuzzInput.h"
 #include "saves/SaveScan.h"
@@ -185,22 +184,31 @@ std::string ExpectedEntry(const fs::path& path, const std::string& suffix)
 void CheckScan(const fs::path& root, const std::string& savesName, const std::vector<Made>& made)
 {
     const GameFolder folder(root.string());
-    ReportState state;
-    state.SaveList = {"stale entry"};
-    state.SaveSuffixes = {"stale", "suffixes"};
+    SaveScan scan;
+    scan.entries = {"stale entry"};
+    scan.saves = {FoundSave{"stale", "stale", {}, {}}, FoundSave{"suffixes", "suffixes", {}, {}}};
+    scan.newestSuffix = "stale";
     std::vector<FileError> failures;
-    // Newer cores also return an error for a folder that cannot be listed;
-    // the folder here always can be.
-    (void)ScanSaveFolder(state, folder, [&failures](const FileError& e) { failures.push_back(e); });
+    // The folder here can always be listed: no error to expect.
+    if (auto error = ScanSaveFolder(folder, scan, [&failures](const FileError& e) { failures.push_back(e); }))
+        Broken("fuzz_scan: the save folder cannot be listed: %s", error->Diagnostic().c_str());
 
-    const auto& list = state.SaveList;
-    const auto& suffixes = state.SaveSuffixes;
+    const auto& list = scan.entries;
+    std::vector<std::string> suffixes;
+    for (const FoundSave& save : scan.saves)
+        suffixes.push_back(save.suffix);
     if (list.size() != suffixes.size())
-        Broken("fuzz_scan: %zu entries but %zu suffixes", list.size(), suffixes.size());
+        Broken("fuzz_scan: %zu entries but %zu saves", list.size(), suffixes.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string head = "DKSAVE" + suffixes[i] + ".SAV";
         if (!list[i].starts_with(head))
             Broken("fuzz_scan: entry %zu \"%s\" does not begin with \"%s\"", i, list[i].c_str(), head.c_str());
+        // The save's name as it stands in the folder, with its suffix.
+        const std::string& name = scan.saves[i].fileName;
+        std::error_code ec;
+        if (!LooksLikeSave(name) || SuffixIn(name) != suffixes[i] || !fs::is_regular_file(root / savesName / name, ec))
+            Broken("fuzz_scan: save %zu is named \"%s\", not a save file with suffix \"%s\"", i, name.c_str(),
+                   suffixes[i].c_str());
     }
 
     // The Open dialog's round trip: it hands back a listed suffix, and the
@@ -215,8 +223,8 @@ void CheckScan(const fs::path& root, const std::string& savesName, const std::ve
         if (::stat((root / path).c_str(), &listedFiles[i]) != 0 || !S_ISREG(listedFiles[i].st_mode))
             Broken("fuzz_scan: savePathFor(\"%s\") is \"%s\", which is no file", suffixes[i].c_str(), path.c_str());
     }
-    if (!state.saveSuffix.empty() && std::find(suffixes.begin(), suffixes.end(), state.saveSuffix) == suffixes.end())
-        Broken("fuzz_scan: the chosen suffix \"%s\" is not listed", state.saveSuffix.c_str());
+    if (!scan.newestSuffix.empty() && std::find(suffixes.begin(), suffixes.end(), scan.newestSuffix) == suffixes.end())
+        Broken("fuzz_scan: the chosen suffix \"%s\" is not listed", scan.newestSuffix.c_str());
 
     // Every listed save was made readable under a name with that very suffix,
     // and no save is listed twice.
@@ -274,8 +282,8 @@ void CheckScan(const fs::path& root, const std::string& savesName, const std::ve
 
     // The newest: the latest time to the millisecond, the first of equal ones.
     if (list.empty()) {
-        if (!state.saveSuffix.empty() || state.savePath != folder.savePathFor(""))
-            Broken("fuzz_scan: no save listed, yet \"%s\" is chosen", state.savePath.c_str());
+        if (!scan.newestSuffix.empty() || scan.newestPath != folder.savePathFor(""))
+            Broken("fuzz_scan: no save listed, yet \"%s\" is chosen", scan.newestPath.c_str());
         return;
     }
     std::size_t newest = 0;
@@ -287,8 +295,8 @@ void CheckScan(const fs::path& root, const std::string& savesName, const std::ve
         if (ms(t) > ms(listedFiles[newest].st_mtim))
             newest = i;
     }
-    if (state.saveSuffix != suffixes[newest] || state.savePath != folder.savePathFor(suffixes[newest]))
-        Broken("fuzz_scan: \"%s\" is chosen, but the newest is \"%s\"", state.savePath.c_str(),
+    if (scan.newestSuffix != suffixes[newest] || scan.newestPath != folder.savePathFor(suffixes[newest]))
+        Broken("fuzz_scan: \"%s\" is chosen, but the newest is \"%s\"", scan.newestPath.c_str(),
                folder.savePathFor(suffixes[newest]).c_str());
 }
 

@@ -3,8 +3,8 @@
 
 Within ui/ a file and its header count as one unit; no unit may reach itself
 through the units it includes (directly or round a circle). Outside ui/, the
-libraries and programs (core/, layout/, saves/, cli/, tools/) include no file
-of ui/. Prints every circle and stray include found and exits 1 if there is
+libraries and programs (core/, layout/, saves/, cli/, tools/) and the
+benchmarks and fuzzers (bench/, fuzz/) include no file of ui/. Prints every circle and stray include found and exits 1 if there is
 one; the argument is the source tree.
 """
 import pathlib
@@ -34,7 +34,7 @@ for start in sorted(uses):
                 seen.add(used)
                 stack.append((used, trail + [used]))
 
-for folder in ("core", "layout", "saves", "cli", "tools"):
+for folder in ("core", "layout", "saves", "cli", "tools", "bench", "fuzz"):
     for path in sorted((root / folder).rglob("*.[ch]*")):
         for used in include.findall(path.read_text()):
             problems.append(f"{path.relative_to(root)} includes ui/{used}.h")

@@ -1,7 +1,11 @@
 # What the tests share: the process runner, the private CUPS server, the
-# game folders and write targets they build, the names of table rows, the
-# printers of values, and the main of the GoogleTest programs that use Qt.
-add_library(tallo_test_support STATIC ${CMAKE_CURRENT_LIST_DIR}/support/Process.cpp)
+# game folders and write targets they build, the measuring devices of fixed
+# properties, the names of table rows, the printers of values, and the main
+# of the GoogleTest programs that use Qt.
+add_library(tallo_test_support STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/support/FixedDevice.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/support/Process.cpp
+)
 # The private CUPS server serves the printing tests, which only the window's
 # build on Linux has.
 if(NOT WIN32)

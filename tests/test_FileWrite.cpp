@@ -17,9 +17,14 @@
 #include "core/Platform.h"
 
 #if !TALLO_WINDOWS
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <csignal>
+#include <cstdio>
+#include <thread>
 #endif
 
 #include <gtest/gtest.h>
@@ -50,7 +55,7 @@ TEST_P(WriteTargetRule, RefusesOrWritesAsTheRuleSays)
     const auto gameBefore = Snapshot(scene.game.root());
     const auto scratchBefore = Snapshot(scene.scratch.root());
     const std::string text = LargeText();
-    const GameFolder game(scene.game.root());
+    const GameFolder game(GameOf(scene, target));
 
     std::optional<WriteError> error;
     {
@@ -112,14 +117,49 @@ TEST(WriteFileSafely, RelativePathsAreResolved)
     EXPECT_FALSE(written);
 }
 
-// SIGINT or SIGTERM in the middle of a write ends the program as the signal
-// would, and takes the temporary file with it.
-class WriteInterrupted : public ::testing::TestWithParam<int> {};
-
-TEST_P(WriteInterrupted, LeavesNoTemporaryFile)
+// Whether `child` has a file in `folder` open, by the links in its /proc
+// folder of descriptors; an unnamed file shows as "<folder>/#<inode>
+// (deleted)". Waits for up to ten seconds.
+bool WaitUntilWritingInto(pid_t child, const std::string& folder)
 {
+    const std::string fds = "/proc/" + std::to_string(child) + "/fd";
+    for (int i = 0; i < 20000; ++i) {
+        std::error_code ec;
+        for (auto it = std::filesystem::directory_iterator(fds, ec); !ec && it != std::filesystem::directory_iterator();
+             it.increment(ec)) {
+            const std::filesystem::path open = std::filesystem::read_symlink(it->path(), ec);
+            if (!ec && open.string().starts_with(folder + "/"))
+                return true;
+        }
+        ::usleep(500);
+    }
+    return false;
+}
+
+// A signal in the middle of a write ends the program as the signal would,
+// and leaves nothing beside the target: SIGINT and SIGTERM take a named
+// temporary file with them, and where the file system has unnamed files
+// (Linux's own) the bytes go to one, which even SIGKILL leaves nothing of.
+struct InterruptCase : Row {
+    int signal;
+    bool named;  // on a file system with no unnamed files, where the temporary file has a name
+};
+
+class WriteInterrupted : public ::testing::TestWithParam<InterruptCase> {};
+
+TEST_P(WriteInterrupted, LeavesNothingBesideTheTarget)
+{
+    const InterruptCase& c = GetParam();
     Scene scene;
-    const std::string target = scene.scratch.path("report.txt");
+    std::string folder = scene.scratch.root();
+    if (c.named) {
+        const std::string why = scene.MountExfat("stick", 320);
+        if (!why.empty())
+            GTEST_SKIP() << "no file system without unnamed files: " << why;
+        folder = scene.scratch.path("stick");
+    }
+    const std::string target = folder + "/report.txt";
+    const auto before = Snapshot(folder);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -127,24 +167,83 @@ TEST_P(WriteInterrupted, LeavesNoTemporaryFile)
         const std::string text(256u << 20, 'x');
         ::_exit(WriteFileSafely(target, GameFolder(scene.game.root()), text) ? 1 : 0);
     }
-    bool seen = false;
-    for (int i = 0; i < 20000 && !seen; ++i) {
-        for (const auto& entry : std::filesystem::directory_iterator(scene.scratch.root()))
-            seen = seen || entry.path().filename().string().starts_with("report.txt.");
-        if (!seen)
-            ::usleep(500);
-    }
-    ::kill(child, GetParam());
+    const bool writing = WaitUntilWritingInto(child, folder);
+    ::kill(child, c.signal);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(seen) << "the temporary file never appeared";
+    ASSERT_TRUE(writing) << "the temporary file was never opened";
     ASSERT_TRUE(WIFSIGNALED(status)) << "the write ended before the signal came";
-    EXPECT_EQ(WTERMSIG(status), GetParam());
-    EXPECT_TRUE(std::filesystem::is_empty(scene.scratch.root()));
+    EXPECT_EQ(WTERMSIG(status), c.signal);
+    EXPECT_EQ(Snapshot(folder), before) << "something was left beside the target";
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, WriteInterrupted, ::testing::Values(SIGINT, SIGTERM),
-                         [](const auto& info) { return std::string(info.param == SIGINT ? "SIGINT" : "SIGTERM"); });
+INSTANTIATE_TEST_SUITE_P(Signals, WriteInterrupted,
+                         ::testing::Values(InterruptCase{{"SIGINT"}, SIGINT, false},
+                                           InterruptCase{{"SIGTERM"}, SIGTERM, false},
+                                           InterruptCase{{"SIGKILL"}, SIGKILL, false},
+                                           InterruptCase{{"SIGINTWithANamedTemporaryFile"}, SIGINT, true},
+                                           InterruptCase{{"SIGTERMWithANamedTemporaryFile"}, SIGTERM, true}),
+                         RowName);
+
+// A folder of the target's path swapped, again and again, with a link to
+// the save folder while the writes run: each write lands in the folder it
+// checked, so the save is never written and no temporary file is left in
+// either folder.
+TEST(WriteFileSafely, HoldsItsFolderWhileAFolderOfThePathIsSwapped)
+{
+    Scene scene;
+    scene.scratch.mkdir("R/D");
+    std::filesystem::create_symlink(scene.game.path("SAVES"), scene.scratch.path("R/D2"));
+    const std::string folder = scene.scratch.path("R/D");
+    const std::string link = scene.scratch.path("R/D2");
+    const auto gameBefore = Snapshot(scene.game.root());
+    const GameFolder game(scene.game.root());
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> swaps{0};
+    std::thread swapper([&] {
+        while (!stop.load())
+            if (::renameat2(AT_FDCWD, folder.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE) == 0)
+                swaps.fetch_add(1);
+    });
+    int written = 0;
+    int refused = 0;
+    std::vector<std::string> failures;
+    for (int i = 0; i < 1000; ++i) {
+        const std::optional<WriteError> error =
+            WriteFileSafely(folder + "/DKSAVE1.SAV", game, "report " + std::to_string(i) + "\n");
+        if (!error)
+            ++written;
+        else if (error->gameFile)
+            ++refused;
+        else
+            failures.push_back(error->Diagnostic());
+    }
+    stop.store(true);
+    swapper.join();
+
+    EXPECT_EQ(Snapshot(scene.game.root()), gameBefore) << "a game file changed";
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    // Both sides of the swap were met: the writes did race it.
+    EXPECT_GT(swaps.load(), 0);
+    EXPECT_GT(written, 0);
+    EXPECT_GT(refused, 0);
+    // Beside the folder and the link there is nothing, and in the folder
+    // only the report.
+    std::map<std::string, std::filesystem::file_type> left;
+    for (const auto& [path, state] : Snapshot(scene.scratch.root()))
+        left[std::filesystem::path(path).filename() == "DKSAVE1.SAV" ? "report" : path] = state.type;
+    const std::string real = std::filesystem::is_symlink(folder) ? "R/D2" : "R/D";
+    const std::string other = real == "R/D" ? "R/D2" : "R/D";
+    const std::map<std::string, std::filesystem::file_type> expected = {
+        {"R", std::filesystem::file_type::directory},
+        {real, std::filesystem::file_type::directory},
+        {other, std::filesystem::file_type::symlink},
+        {"report", std::filesystem::file_type::regular},
+    };
+    EXPECT_EQ(left, expected);
+    EXPECT_TRUE(std::filesystem::exists(scene.scratch.path(real + "/DKSAVE1.SAV")));
+}
 
 #endif
 
@@ -253,6 +352,37 @@ std::vector<PortableCase> PortableCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, PortableWriteRule, ::testing::ValuesIn(PortableCases()), RowName);
+
+// The game's files are known by what they are, not by their names: a hard
+// link to one is refused on every system (on Windows by the volume's serial
+// number and the file index).
+class OtherNameOfAGameFile : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(OtherNameOfAGameFile, IsRefused)
+{
+    PortableScene scene;
+    const std::string target = scene.scratch.path("report.txt");
+    std::error_code ec;
+    std::filesystem::create_hard_link(PathFromUtf8(scene.game.path(GetParam())), PathFromUtf8(target), ec);
+    if (ec)
+        GTEST_SKIP() << "no hard links here: " << ec.message();
+    const GameFolder game(scene.game.root());
+    const auto gameBefore = Contents(scene.game.root());
+    const auto scratchBefore = Contents(scene.scratch.root());
+
+    const std::optional<WriteError> checked = CheckWriteTarget(target, game);
+    const std::optional<WriteError> error = WriteFileSafely(target, game, "new report");
+    ASSERT_TRUE(checked) << "passed the check";
+    EXPECT_TRUE(checked->gameFile);
+    ASSERT_TRUE(error) << "written where it must not be";
+    EXPECT_TRUE(error->gameFile);
+    EXPECT_EQ(error->message, kGameFileRefusal);
+    EXPECT_EQ(Contents(scene.game.root()), gameBefore) << "a game file changed";
+    EXPECT_EQ(Contents(scene.scratch.root()), scratchBefore) << "something was left or changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(HardLinks, OtherNameOfAGameFile, ::testing::Values("SAVES/DKSAVE1.SAV", "darkland.lst"),
+                         [](const auto& info) { return std::string(info.index == 0 ? "TheSave" : "TheItemList"); });
 
 // Writing over the same file again and again replaces it each time: the
 // rename over an existing file is what Windows' plain rename refuses.

@@ -1,5 +1,7 @@
 #include "core/FindGame.h"
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +10,17 @@
 
 #include "TempGameFolder.h"
 #include "TestRows.h"
+
+#if !TALLO_WINDOWS
+#include <cerrno>
+#include <cstring>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -27,7 +40,8 @@ void Lay(const TempGameFolder& root, const std::vector<std::string>& entries)
         }
         const std::size_t equals = entry.find('=');
         std::string text = equals == std::string::npos ? std::string() : entry.substr(equals + 1);
-        for (std::size_t at = text.find("{root}"); at != std::string::npos; at = text.find("{root}"))
+        for (std::size_t at = text.find("{root}"); at != std::string::npos;
+             at = text.find("{root}", at + root.root().size()))
             text.replace(at, 6, root.root());
         root.writeBytes(entry.substr(0, equals), std::vector<std::uint8_t>(text.begin(), text.end()));
     }
@@ -43,6 +57,14 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+std::string Repeated(const std::string& text, std::size_t times)
+{
+    std::string repeated;
+    for (std::size_t i = 0; i < times; ++i)
+        repeated += text;
+    return repeated;
 }
 
 struct StartupCase : Row {
@@ -67,11 +89,17 @@ TEST_P(StartupFolderFor, TakesTheFirstPlaceThatHoldsAGame)
     places.workingDirectory = root.path("work");
     places.home = root.path("home");
     places.configHome = root.path("config");
+    std::string traced;
+    places.trace = [&](std::string_view line) { traced += std::string(line) + "\n"; };
     EXPECT_EQ(StartupFolder(places), root.path(c.expected));
+    // A configuration that is missing, or read, is nothing to speak of.
+    EXPECT_EQ(traced, "");
 }
 
-const std::string kDosbox = "home/.dosbox/dosbox-0.74-3.conf=";
-const std::string kStaging = "config/dosbox/dosbox-staging.conf=";
+const std::string kDosboxFile = "home/.dosbox/dosbox-0.74-3.conf";
+const std::string kStagingFile = "config/dosbox/dosbox-staging.conf";
+const std::string kDosbox = kDosboxFile + "=";
+const std::string kStaging = kStagingFile + "=";
 const std::string kGog = "home/.wine/drive_c/GOG Games/Darklands/DARKLAND";
 const std::string kSteam = "home/.local/share/Steam/steamapps/common/Darklands/DARKLAND";
 
@@ -134,8 +162,151 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     {},
                     kSteam},
-        StartupCase{{"NothingAtAll"}, {}, {}, {}, "work"}),
+        StartupCase{{"NothingAtAll"}, {}, {}, {}, "work"},
+        // A large configuration, below the largest that is read, mounting
+        // one folder on every line.
+        StartupCase{{"ThousandsOfMountLinesOfOneFolder"},
+                    Game("dos/DARKLAND") + std::vector<std::string>{kDosbox + "[autoexec]\n" +
+                                                                    Repeated("mount C {root}/dos\n", 8000)},
+                    {},
+                    {},
+                    "dos/DARKLAND"}),
     RowName);
+
+#if !TALLO_WINDOWS
+
+// Runs `find` in a child process and gives what it returned; nothing when it
+// did not end within the time limit (and it is killed) or did not end well.
+// A read that waits for a pipe's writer would otherwise hang the test.
+std::optional<std::string> InChild(const std::function<std::string()>& find)
+{
+    constexpr int kTimeLimitMilliseconds = 20000;
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        // Whatever happens, the child ends here, not in the rest of the tests.
+        std::string said;
+        try {
+            said = find();
+        } catch (...) {
+            ::_exit(2);
+        }
+        const bool written = ::write(ends[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(ends[1]);
+    std::string said;
+    bool ended = false;
+    pollfd poll{ends[0], POLLIN, 0};
+    for (;;) {
+        const int ready = ::poll(&poll, 1, kTimeLimitMilliseconds);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
+        char chunk[4096];
+        const ssize_t n = ::read(ends[0], chunk, sizeof chunk);
+        if (n <= 0) {
+            ended = n == 0;
+            break;
+        }
+        said.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(ends[0]);
+    if (!ended)
+        ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return said;
+}
+
+// What a user, or a program of theirs, may have left where DOSBox keeps its
+// configuration.
+struct HostileCase : Row {
+    std::string configuration;  // relative to the root
+    std::function<void(const std::string& path, const std::string& root)> make;
+};
+
+class HostileConfiguration : public ::testing::TestWithParam<HostileCase> {};
+
+// It is passed over, and said to be, within moments; the game the store
+// install holds is still found. The files that have text mount a second
+// game, so that reading them would leave two games and none taken.
+TEST_P(HostileConfiguration, IsPassedOverWithoutWaitingOrFailing)
+{
+    const HostileCase& c = GetParam();
+    TempGameFolder root;
+    Lay(root, Game(kSteam) + Game("dos/DARKLAND"));
+    const std::string configuration = root.path(c.configuration);
+    std::filesystem::create_directories(std::filesystem::path(configuration).parent_path());
+    ASSERT_NO_FATAL_FAILURE(c.make(configuration, root.root()));
+
+    const std::optional<std::string> said = InChild([&] {
+        StartupPlaces places;
+        places.workingDirectory = root.path("work");
+        places.home = root.path("home");
+        places.configHome = root.path("config");
+        std::string traced;
+        places.trace = [&](std::string_view line) { traced += std::string(line) + "\n"; };
+        return StartupFolder(places) + "\n" + traced;
+    });
+    ASSERT_TRUE(said) << "finding the game did not end, or did not end well";
+    const std::string folder = said->substr(0, said->find('\n'));
+    const std::string traced = said->substr(said->find('\n') + 1);
+    EXPECT_EQ(folder, root.path(kSteam));
+    EXPECT_TRUE(traced.starts_with(configuration + ": ")) << traced;
+    EXPECT_EQ(std::count(traced.begin(), traced.end(), '\n'), 1) << traced;
+}
+
+void MakeFifo(const std::string& path, const std::string&)
+{
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << std::strerror(errno);
+}
+
+void LinkToZeros(const std::string& path, const std::string&)
+{
+    std::filesystem::create_symlink("/dev/zero", path);
+}
+
+void MakeFolder(const std::string& path, const std::string&)
+{
+    std::filesystem::create_directory(path);
+}
+
+// A mount of the second game, and then zeros up to 100 MB.
+void MakeHundredMegabytes(const std::string& path, const std::string& root)
+{
+    const std::string text = "[autoexec]\nmount c " + root + "/dos\n";
+    ASSERT_TRUE(WriteBytes(path, std::vector<std::uint8_t>(text.begin(), text.end())));
+    ASSERT_EQ(::truncate(path.c_str(), 100 << 20), 0) << std::strerror(errno);
+}
+
+void MakeMillionMountLines(const std::string& path, const std::string& root)
+{
+    const std::string text = "[autoexec]\n" + Repeated("mount c " + root + "/dos\n", 1000000);
+    ASSERT_TRUE(WriteBytes(path, std::vector<std::uint8_t>(text.begin(), text.end())));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileConfiguration,
+    ::testing::Values(HostileCase{{"Dosbox074Fifo"}, kDosboxFile, MakeFifo},
+                      HostileCase{{"Dosbox074LinkToDevZero"}, kDosboxFile, LinkToZeros},
+                      HostileCase{{"Dosbox074Folder"}, kDosboxFile, MakeFolder},
+                      HostileCase{{"Dosbox074HundredMegabytes"}, kDosboxFile, MakeHundredMegabytes},
+                      HostileCase{{"Dosbox074MillionMountLines"}, kDosboxFile, MakeMillionMountLines},
+                      HostileCase{{"StagingFifo"}, kStagingFile, MakeFifo},
+                      HostileCase{{"StagingLinkToDevZero"}, kStagingFile, LinkToZeros},
+                      HostileCase{{"StagingFolder"}, kStagingFile, MakeFolder},
+                      HostileCase{{"StagingHundredMegabytes"}, kStagingFile, MakeHundredMegabytes},
+                      HostileCase{{"StagingMillionMountLines"}, kStagingFile, MakeMillionMountLines}),
+    RowName);
+
+#endif
 
 struct ChoiceCase : Row {
     std::vector<std::string> entries;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -20,18 +21,24 @@
 #include "OwnHome.h"
 #include "TestRows.h"
 #include "UiTestFolder.h"
-#include "ui/CommandIds.h"
-#include "ui/OrvView.h"
-#include "saves/FileList.h"
-#include "ui/PreviewView.h"
+#include "layout/GameText.h"
+#include "saves/OpenSaveDialog.h"
+#include "ui/PrintPreview.h"
 
 namespace {
 
 constexpr int kSettle = 80;  // milliseconds
 
-QString Title(const ReportState& state)
+// The title of the report the window shows; empty for none.
+QString Title(UiGame& game)
 {
-    return QString::fromLatin1(state.reportTitle);
+    return FromGame(game.view().reportTitle());
+}
+
+// The lines the window shows.
+int LineCount(UiGame& game)
+{
+    return game.view().pages().lineCount();
 }
 
 // What the window showed after one reload.
@@ -45,26 +52,30 @@ struct Recorder {
     std::vector<Shown> reloads;
     void Watch(UiGame& game)
     {
-        game.app->followReloaded = [this, &game] {
-            reloads.push_back({Title(game.state()), game.state().lineCount,
-                               !game.frame().view()->Notice().isEmpty()});
+        game.frame().followReloaded = [this, &game] {
+            reloads.push_back({Title(game), LineCount(game), !game.view().notice().isEmpty()});
         };
     }
 };
 
 void TurnOn(UiGame& game)
 {
-    game.frame().action(ID_VIEW_FOLLOW_SAVES)->trigger();
-    QVERIFY(game.frame().action(ID_VIEW_FOLLOW_SAVES)->isChecked());
+    game.frame().action(QStringLiteral("viewFollowSaves"))->trigger();
+    QVERIFY(game.frame().action(QStringLiteral("viewFollowSaves"))->isChecked());
 }
 
 struct StepsRow : Row {
     int pause;  // milliseconds between the three steps of the write
 };
 
+struct LostRow : Row {
+    const char* lost;  // relative to the game folder: "" for the game folder itself
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(StepsRow)
+Q_DECLARE_METATYPE(LostRow)
 
 class TestFollowSaves : public QObject {
     Q_OBJECT
@@ -87,7 +98,10 @@ private slots:
     void saveWrittenInSteps();
     void removedSaveFallsBackToTheNext();
     void saveFolderMadeAfterTheStart();
+    void lostFolderMadeAgain_data();
+    void lostFolderMadeAgain();
     void waitsForThePreviewAndTheOpenDialog();
+    void waitsForAPrintJob();
     void theChoiceIsRemembered();
 };
 
@@ -96,18 +110,18 @@ void TestFollowSaves::offNothingHappens()
     UiGame game;
     game.writeSave("1", DeliverQuests(2, "First"), 10);
     game.start();
-    QVERIFY(!game.frame().action(ID_VIEW_FOLLOW_SAVES)->isChecked());
+    QVERIFY(!game.frame().action(QStringLiteral("viewFollowSaves"))->isChecked());
     Recorder recorder;
     recorder.Watch(game);
 
     game.writeSave("2", DeliverQuests(4, "Second"), 20);
     QTest::qWait(6 * kSettle);
-    QVERIFY(Title(game.state()).startsWith(QStringLiteral("Quests for DKSAVE1.SAV First")));
+    QVERIFY(Title(game).startsWith(QStringLiteral("Quests for DKSAVE1.SAV First")));
     QVERIFY(recorder.reloads.empty());
 
     // Turned off again after being on, it stops as well.
     TurnOn(game);
-    game.frame().action(ID_VIEW_FOLLOW_SAVES)->trigger();
+    game.frame().action(QStringLiteral("viewFollowSaves"))->trigger();
     game.writeSave("3", DeliverQuests(1, "Third"), 30);
     QTest::qWait(6 * kSettle);
     QVERIFY(recorder.reloads.empty());
@@ -118,35 +132,35 @@ void TestFollowSaves::newSaveKeepsModeAndLowersThePage()
     UiGame game;
     game.writeSave("1", DeliverQuests(6, "First"), 10);  // three pages
     game.start();
-    CMainFrame& frame = game.frame();
-    frame.action(ID_VIEW_PAGEMODE)->trigger();
-    frame.action(ID_VIEW_LASTPAGE)->trigger();
-    QCOMPARE(game.state().currentPage, 3);
+    MainWindow& frame = game.frame();
+    frame.action(QStringLiteral("viewPageMode"))->trigger();
+    frame.action(QStringLiteral("viewLastPage"))->trigger();
+    QCOMPARE(game.view().currentPage(), 3);
     TurnOn(game);
 
     game.writeSave("2", DeliverQuests(4, "Second"), 20);  // two pages
-    QTRY_VERIFY(Title(game.state()).startsWith(QStringLiteral("Quests for DKSAVE2.SAV Second")));
-    QCOMPARE(game.state().scrollMode, 0);
-    QCOMPARE(game.state().pageCount, 2);
-    QCOMPARE(game.state().currentPage, 2);
+    QTRY_VERIFY(Title(game).startsWith(QStringLiteral("Quests for DKSAVE2.SAV Second")));
+    QVERIFY(game.view().pageMode());
+    QCOMPARE(game.view().pageCount(), 2);
+    QCOMPARE(game.view().currentPage(), 2);
     // The paging commands follow the new page.
-    QVERIFY(!frame.action(ID_VIEW_NEXTPAGE)->isEnabled());
-    QVERIFY(frame.action(ID_VIEW_PREVIOUSPAGE)->isEnabled());
+    QVERIFY(!frame.action(QStringLiteral("viewNextPage"))->isEnabled());
+    QVERIFY(frame.action(QStringLiteral("viewPreviousPage"))->isEnabled());
 
-    const QString status = frame.pane(0)->text();
+    const QString status = frame.messagePane()->text();
     QVERIFY2(QRegularExpression(QStringLiteral("^Reloaded DKSAVE2\\.SAV at \\d\\d:\\d\\d:\\d\\d$")).match(status).hasMatch(),
              qPrintable(status));
     // The next prompt brings "Ready" back.
     frame.statusBar()->showMessage(QStringLiteral("View next page in report"));
     frame.statusBar()->clearMessage();
-    QCOMPARE(frame.pane(0)->text(), QStringLiteral("Ready"));
+    QCOMPARE(frame.messagePane()->text(), QStringLiteral("Ready"));
 
     // A page still there stays shown.
-    frame.action(ID_VIEW_FIRSTPAGE)->trigger();
-    frame.action(ID_VIEW_NEXTPAGE)->trigger();
+    frame.action(QStringLiteral("viewFirstPage"))->trigger();
+    frame.action(QStringLiteral("viewNextPage"))->trigger();
     game.writeSave("2", DeliverQuests(6, "Second"), 30);
-    QTRY_COMPARE(game.state().pageCount, 3);
-    QCOMPARE(game.state().currentPage, 2);
+    QTRY_COMPARE(game.view().pageCount(), 3);
+    QCOMPARE(game.view().currentPage(), 2);
 }
 
 void TestFollowSaves::rewriteKeepsTheScrollPosition()
@@ -154,18 +168,18 @@ void TestFollowSaves::rewriteKeepsTheScrollPosition()
     UiGame game;
     game.writeSave("1", DeliverQuests(60, "First"), 10);
     game.start();
-    CMainFrame& frame = game.frame();
+    MainWindow& frame = game.frame();
     frame.resize(400, 300);
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
-    COrvView& view = *frame.view();
+    ReportView& view = *frame.view();
     view.setScrollPosition(QPoint(0, 120));
     QCOMPARE(view.scrollPosition().y(), 120);
     TurnOn(game);
 
     game.writeSave("1", DeliverQuests(70, "First"), 20);
-    QTRY_COMPARE(game.state().lineCount, 210);
-    QCOMPARE(game.state().scrollMode, 1);
+    QTRY_COMPARE(LineCount(game), 210);
+    QVERIFY(!game.view().pageMode());
     QCOMPARE(view.scrollPosition().y(), 120);
 }
 
@@ -197,9 +211,9 @@ void TestFollowSaves::saveWrittenInSteps()
         if (part < whole.size())
             QTest::qWait(row.pause);
     }
-    QTRY_COMPARE(game.state().lineCount, 15);
-    QVERIFY(Title(game.state()).startsWith(QStringLiteral("Quests for DKSAVE2.SAV Second")));
-    QVERIFY(game.frame().view()->Notice().isEmpty());
+    QTRY_COMPARE(LineCount(game), 15);
+    QVERIFY(Title(game).startsWith(QStringLiteral("Quests for DKSAVE2.SAV Second")));
+    QVERIFY(game.view().notice().isEmpty());
 
     // Every reload showed the whole new save or, caught halfway, a notice
     // and no report: never a part of it.
@@ -225,25 +239,63 @@ void TestFollowSaves::removedSaveFallsBackToTheNext()
     game.writeSave("1", DeliverQuests(1, "Older"), 10);
     game.writeSave("2", DeliverQuests(2, "Newer"), 20);
     game.start();
-    QVERIFY(Title(game.state()).startsWith(QStringLiteral("Quests for DKSAVE2.SAV Newer")));
+    QVERIFY(Title(game).startsWith(QStringLiteral("Quests for DKSAVE2.SAV Newer")));
     TurnOn(game);
 
     std::filesystem::remove(game.folder.path("SAVES/DKSAVE2.SAV"));
-    QTRY_VERIFY(Title(game.state()).startsWith(QStringLiteral("Quests for DKSAVE1.SAV Older")));
-    QCOMPARE(game.state().lineCount, 3);
+    QTRY_VERIFY(Title(game).startsWith(QStringLiteral("Quests for DKSAVE1.SAV Older")));
+    QCOMPARE(LineCount(game), 3);
 }
 
 void TestFollowSaves::saveFolderMadeAfterTheStart()
 {
     UiGame game;
     game.start();  // the item list and no save folder yet
-    QCOMPARE(game.state().lineCount, 0);
-    QVERIFY(!game.frame().view()->Notice().isEmpty());
+    QCOMPARE(LineCount(game), 0);
+    QVERIFY(!game.view().notice().isEmpty());
     TurnOn(game);
 
     game.writeSave("1", DeliverQuests(2, "First"), 10);
-    QTRY_COMPARE(game.state().lineCount, 6);
-    QVERIFY(game.frame().view()->Notice().isEmpty());
+    QTRY_COMPARE(LineCount(game), 6);
+    QVERIFY(game.view().notice().isEmpty());
+}
+
+void TestFollowSaves::lostFolderMadeAgain_data()
+{
+    QTest::addColumn<LostRow>("row");
+    for (const LostRow& row : {LostRow{{"GameFolder"}, ""}, LostRow{{"SaveFolder"}, "SAVES"}})
+        QTest::newRow(row.name) << row;
+}
+
+// The game folder or its save folder removed (a backup put back, a
+// reinstall): the window says that it waits, and the report of the new
+// save comes back once the folder is made again.
+void TestFollowSaves::lostFolderMadeAgain()
+{
+    QFETCH(LostRow, row);
+    UiGame game;
+    game.writeSave("1", DeliverQuests(2, "First"), 10);
+    game.start();
+    TurnOn(game);
+    const QString waiting = QStringLiteral("Waiting for the game folder to come back");
+
+    std::filesystem::remove_all(game.folder.path(row.lost));
+    QTRY_COMPARE(game.frame().messagePane()->text(), waiting);
+    QTRY_VERIFY(!game.view().notice().isEmpty());
+    QCOMPARE(LineCount(game), 0);
+    QCOMPARE(game.frame().messagePane()->text(), waiting);
+
+    game.folder.writeItems(NumberedItems(8));
+    game.writeSave("2", DeliverQuests(4, "Second"), 20);
+    QTRY_VERIFY(Title(game).startsWith(QStringLiteral("Quests for DKSAVE2.SAV Second")));
+    QCOMPARE(LineCount(game), 12);
+    QVERIFY(game.view().notice().isEmpty());
+    QTRY_VERIFY2(game.frame().messagePane()->text().startsWith(QStringLiteral("Reloaded DKSAVE2.SAV at ")),
+                 qPrintable(game.frame().messagePane()->text()));
+
+    // And it is watched as before: the next save is followed too.
+    game.writeSave("3", DeliverQuests(1, "Third"), 30);
+    QTRY_VERIFY(Title(game).startsWith(QStringLiteral("Quests for DKSAVE3.SAV Third")));
 }
 
 void TestFollowSaves::waitsForThePreviewAndTheOpenDialog()
@@ -253,36 +305,70 @@ void TestFollowSaves::waitsForThePreviewAndTheOpenDialog()
     game.start();
     // The preview's pages need a printer: a PDF printer stands in.
     QTemporaryDir dir;
-    game.app->setPrinter(PdfFilePrinter(dir.filePath(QStringLiteral("unused.pdf"))));
-    CMainFrame& frame = game.frame();
+    game.printer->setPrinter(PdfFilePrinter(dir.filePath(QStringLiteral("unused.pdf"))));
+    MainWindow& frame = game.frame();
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     TurnOn(game);
-    frame.OpenPreview();
+    frame.printPreview();
     QVERIFY(frame.preview());
 
     game.writeSave("2", DeliverQuests(4, "Second"), 20);
     QTest::qWait(8 * kSettle);
     // The preview's job holds the report as it was.
-    QVERIFY(Title(game.state()).startsWith(QStringLiteral("Quests for DKSAVE1.SAV First")));
+    QVERIFY(Title(game).startsWith(QStringLiteral("Quests for DKSAVE1.SAV First")));
 
-    frame.ClosePreview();
-    QTRY_VERIFY(Title(game.state()).startsWith(QStringLiteral("Quests for DKSAVE2.SAV Second")));
-    QCOMPARE(game.state().scrollMode, 1);
+    frame.closePreview();
+    QTRY_VERIFY(Title(game).startsWith(QStringLiteral("Quests for DKSAVE2.SAV Second")));
+    QVERIFY(!game.view().pageMode());
 
     // Nor under the Open dialog, which lists the saves of the last scan.
-    frame.view()->runOpenDialog = [&](CFileListDlg& dialog) {
+    frame.runOpenDialog = [&](OpenSaveDialog& dialog) {
         dialog.setModal(true);
         dialog.show();
         game.writeSave("3", DeliverQuests(1, "Third"), 30);
         QTest::qWait(8 * kSettle);
-        const bool unchanged = Title(game.state()).startsWith(QStringLiteral("Quests for DKSAVE2.SAV Second"));
+        const bool unchanged = Title(game).startsWith(QStringLiteral("Quests for DKSAVE2.SAV Second"));
         dialog.reject();
         return unchanged ? int(QDialog::Rejected) : -1;
     };
-    frame.action(ID_FILE_OPEN)->trigger();
-    QVERIFY(Title(game.state()).startsWith(QStringLiteral("Quests for DKSAVE2.SAV Second")));
-    QTRY_VERIFY(Title(game.state()).startsWith(QStringLiteral("Quests for DKSAVE3.SAV Third")));
+    frame.action(QStringLiteral("fileOpen"))->trigger();
+    QVERIFY(Title(game).startsWith(QStringLiteral("Quests for DKSAVE2.SAV Second")));
+    QTRY_VERIFY(Title(game).startsWith(QStringLiteral("Quests for DKSAVE3.SAV Third")));
+}
+
+void TestFollowSaves::waitsForAPrintJob()
+{
+    UiGame game;
+    game.writeSave("1", DeliverQuests(6, "First"), 10);  // three pages
+    game.start();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("quests.pdf"));
+    game.printer->setPrinter(PdfFilePrinter(pdf));
+    MainWindow& frame = game.frame();
+    TurnOn(game);
+
+    // A save written while the job is between its pages, and time enough
+    // for it to settle: the window still shows the report being printed.
+    QStringList during;
+    frame.printSteps.continuePrinting = [&](int printed, int, int) {
+        if (printed == 1) {
+            game.writeSave("2", DeliverQuests(1, "Second"), 20);
+            QTest::qWait(8 * kSettle);
+        }
+        during << Title(game);
+        return true;
+    };
+    frame.action(QStringLiteral("filePrintDirect"))->trigger();
+    QCOMPARE(during.size(), 2);
+    for (const QString& title : during)
+        QVERIFY2(title.startsWith(QStringLiteral("Quests for DKSAVE1.SAV First")), qPrintable(title));
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    QVERIFY2(game.messages.isEmpty(), qPrintable(game.messages.join(QLatin1Char('|'))));
+
+    // Once the job has ended, the reload comes.
+    QTRY_VERIFY(Title(game).startsWith(QStringLiteral("Quests for DKSAVE2.SAV Second")));
+    QCOMPARE(LineCount(game), 3);
 }
 
 void TestFollowSaves::theChoiceIsRemembered()
@@ -292,20 +378,21 @@ void TestFollowSaves::theChoiceIsRemembered()
         game.writeSave("1", DeliverQuests(1), 10);
         game.start();
         // For one run only (tallo --follow): nothing is stored.
-        game.app->SetFollowSaves(true);
-        QVERIFY(game.frame().action(ID_VIEW_FOLLOW_SAVES)->isChecked());
+        game.frame().setFollowSaves(true);
+        QVERIFY(game.frame().action(QStringLiteral("viewFollowSaves"))->isChecked());
         QVERIFY(!QSettings().contains(QStringLiteral("Settings/FollowSaves")));
-        game.app->SetFollowSaves(false);
-        game.frame().action(ID_VIEW_FOLLOW_SAVES)->trigger();
+        game.frame().setFollowSaves(false);
+        QVERIFY(!game.frame().action(QStringLiteral("viewFollowSaves"))->isChecked());
+        game.frame().action(QStringLiteral("viewFollowSaves"))->trigger();
         QCOMPARE(QSettings().value(QStringLiteral("Settings/FollowSaves")).toBool(), true);
     }
     UiGame next;
     next.writeSave("1", DeliverQuests(1, "First"), 10);
     next.start();
-    QVERIFY(next.app->followingSaves());
-    QVERIFY(next.frame().action(ID_VIEW_FOLLOW_SAVES)->isChecked());
+    QVERIFY(next.frame().followingSaves());
+    QVERIFY(next.frame().action(QStringLiteral("viewFollowSaves"))->isChecked());
     next.writeSave("2", DeliverQuests(2, "Second"), 20);
-    QTRY_VERIFY(Title(next.state()).startsWith(QStringLiteral("Quests for DKSAVE2.SAV Second")));
+    QTRY_VERIFY(Title(next).startsWith(QStringLiteral("Quests for DKSAVE2.SAV Second")));
 }
 
 QTEST_MAIN(TestFollowSaves)

@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <memory>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
@@ -23,10 +26,10 @@
 #include "OwnHome.h"
 #include "TestRows.h"
 #include "UiTestFolder.h"
+#include "core/Report.h"
 #include "core/ReportPrinter.h"
-#include "saves/FileList.h"
-#include "ui/CommandIds.h"
-#include "ui/OrvView.h"
+#include "saves/OpenSaveDialog.h"
+#include "ui/Settings.h"
 
 namespace {
 
@@ -44,8 +47,32 @@ void WriteGame(const TempGameFolder& folder, const std::string& relative, const 
     folder.writeSave(base + saves + "/DKSAVE1.SAV", DeliverQuests(1, name));
 }
 
+// The title of the document's report; empty for none.
+std::string Title(UiGame& game)
+{
+    return game.document->report() ? game.document->report()->title() : std::string();
+}
+
+int LineCount(UiGame& game)
+{
+    return game.document->report() ? game.document->report()->lineCount() : 0;
+}
+
+// The game folders the File menu lists, the last used first: the full
+// path each item stands for.
+QStringList RecentFolders(MainWindow& frame)
+{
+    QStringList folders;
+    for (int i = 1; i <= Settings::kRecentKept; ++i) {
+        const QAction* item = frame.action(QStringLiteral("fileRecent%1").arg(i));
+        if (item->isVisible())
+            folders << item->statusTip();
+    }
+    return folders;
+}
+
 // Whether the view's pixels show anything besides the background.
-bool ShowsSomething(COrvView& view)
+bool ShowsSomething(ReportView& view)
 {
     const QImage image = view.viewport()->grab().toImage();
     const QRgb background = view.viewport()->palette().color(QPalette::Base).rgb();
@@ -90,6 +117,8 @@ private slots:
     void openOfAnUnreadableSave();
     void startupFolder_data();
     void startupFolder();
+    void hostileFileAtTheStart_data();
+    void hostileFileAtTheStart();
 };
 
 void TestGameFolderCommand::gameFolderChoice_data()
@@ -113,7 +142,8 @@ void TestGameFolderCommand::gameFolderChoice()
     UiGame game;
     game.writeSave("1", DeliverQuests(2, "First"), 10);
     game.start();
-    const ReportState before = game.state();
+    const std::shared_ptr<const Report> before = game.document->report();
+    QVERIFY(before);
     TempGameFolder other;
     if (row.gameIn)
         WriteGame(other, row.gameIn, "Other", row.saves);
@@ -121,19 +151,20 @@ void TestGameFolderCommand::gameFolderChoice()
         other.writeBytes("notes.txt", {'x'});
 
     QString offered;
-    game.app->chooseFolder = [&](const QString& start) {
+    game.frame().chooseFolder = [&](const QString& start) {
         offered = start;
         return row.chosen ? QString::fromStdString(other.path(row.chosen)) : QString();
     };
-    game.frame().action(ID_FILE_GAME_FOLDER)->trigger();
+    game.frame().action(QStringLiteral("fileGameFolder"))->trigger();
 
     // The dialog starts in the folder in use.
     QCOMPARE(QDir::cleanPath(offered), Clean(game.folder.root()));
     if (!row.kept) {
-        QCOMPARE(Clean(game.app->folder().root()), Clean(game.folder.root()));
-        QCOMPARE(game.state().ReportLines, before.ReportLines);
+        QCOMPARE(Clean(game.document->folder().root()), Clean(game.folder.root()));
+        // Nothing was loaded: the report is the one shown before.
+        QCOMPARE(game.document->report(), before);
         QVERIFY(!QSettings().contains(QStringLiteral("Settings/GameFolder")));
-        QVERIFY(game.app->recentFolders().isEmpty());
+        QVERIFY(RecentFolders(game.frame()).isEmpty());
         if (!row.chosen) {
             QVERIFY(game.messages.isEmpty());
             return;
@@ -147,12 +178,13 @@ void TestGameFolderCommand::gameFolderChoice()
     }
     const QString kept = Clean(other.path(row.kept));
     QVERIFY2(game.messages.isEmpty(), qPrintable(game.messages.join(QLatin1Char('|'))));
-    QCOMPARE(Clean(game.app->folder().root()), kept);
+    QCOMPARE(Clean(game.document->folder().root()), kept);
     // As New: the newest save of the new folder.
-    QVERIFY2(game.state().reportTitle.starts_with("Quests for DKSAVE1.SAV Other"), game.state().reportTitle.c_str());
-    QVERIFY(game.state().lineCount > 0);
+    QVERIFY2(Title(game).starts_with("Quests for DKSAVE1.SAV Other"), Title(game).c_str());
+    QVERIFY(LineCount(game) > 0);
+    QCOMPARE(game.view().reportTitle(), Title(game));
     QCOMPARE(QSettings().value(QStringLiteral("Settings/GameFolder")).toString(), kept);
-    QCOMPARE(game.app->recentFolders(), QStringList{kept});
+    QCOMPARE(RecentFolders(game.frame()), QStringList{kept});
 }
 
 void TestGameFolderCommand::recentFolders()
@@ -160,19 +192,22 @@ void TestGameFolderCommand::recentFolders()
     UiGame game;
     game.writeSave("1", DeliverQuests(1, "First"), 10);
     game.start();
-    CMainFrame& frame = game.frame();
+    MainWindow& frame = game.frame();
     QMenu* file = frame.menu(0);
     const auto recentShown = [&] {
         QStringList texts;
-        for (int id = ID_FILE_MRU_FIRST; id <= ID_FILE_MRU_LAST; ++id)
-            if (frame.action(id)->isVisible())
-                texts << frame.action(id)->text();
+        for (int i = 1; i <= Settings::kRecentKept; ++i) {
+            QAction* item = frame.action(QStringLiteral("fileRecent%1").arg(i));
+            // In the File menu, as the File menu shows it.
+            if (item->isVisible() && file->actions().contains(item))
+                texts << item->text();
+        }
         return texts;
     };
     // The separator between the list and Exit goes with the list.
     const auto separatorShown = [&] {
         const QList<QAction*> items = file->actions();
-        return items[items.indexOf(frame.action(ID_APP_EXIT)) - 1]->isVisible();
+        return items[items.indexOf(frame.action(QStringLiteral("appExit"))) - 1]->isVisible();
     };
     emit file->aboutToShow();
     QVERIFY(recentShown().isEmpty());
@@ -183,8 +218,8 @@ void TestGameFolderCommand::recentFolders()
     WriteGame(*second, "", "Second");
     WriteGame(*third, "", "Third & Co");
     for (const auto* folder : {second.get(), third.get()}) {
-        game.app->chooseFolder = [folder](const QString&) { return QString::fromStdString(folder->root()); };
-        frame.action(ID_FILE_GAME_FOLDER)->trigger();
+        frame.chooseFolder = [folder](const QString&) { return QString::fromStdString(folder->root()); };
+        frame.action(QStringLiteral("fileGameFolder"))->trigger();
     }
     emit file->aboutToShow();
     const QString secondPath = Clean(second->root());
@@ -193,19 +228,20 @@ void TestGameFolderCommand::recentFolders()
     QVERIFY(separatorShown());
 
     // The second entry is the folder before: taking it makes it the first.
-    frame.action(ID_FILE_MRU_FIRST + 1)->trigger();
-    QCOMPARE(Clean(game.app->folder().root()), secondPath);
-    QVERIFY(game.state().reportTitle.starts_with("Quests for DKSAVE1.SAV Second"));
-    QCOMPARE(game.app->recentFolders(), (QStringList{secondPath, thirdPath}));
+    frame.action(QStringLiteral("fileRecent2"))->trigger();
+    QCOMPARE(Clean(game.document->folder().root()), secondPath);
+    QVERIFY(Title(game).starts_with("Quests for DKSAVE1.SAV Second"));
+    QCOMPARE(RecentFolders(frame), (QStringList{secondPath, thirdPath}));
 
     // A folder since removed is said to hold no game and leaves the list;
     // the folder in use stays.
     third.reset();
-    frame.action(ID_FILE_MRU_FIRST + 1)->trigger();
+    frame.action(QStringLiteral("fileRecent2"))->trigger();
     QCOMPARE(game.messages.size(), 1);
     QVERIFY(game.messages[0].startsWith(thirdPath + QStringLiteral(" holds no Darklands game.")));
-    QCOMPARE(Clean(game.app->folder().root()), secondPath);
-    QCOMPARE(game.app->recentFolders(), QStringList{secondPath});
+    QCOMPARE(Clean(game.document->folder().root()), secondPath);
+    QCOMPARE(RecentFolders(frame), QStringList{secondPath});
+    QVERIFY(!frame.action(QStringLiteral("fileRecent2"))->isVisible());
     QCOMPARE(QSettings().value(QStringLiteral("Settings/RecentGameFolders")).toStringList(), QStringList{secondPath});
     QCOMPARE(QSettings().value(QStringLiteral("Settings/GameFolder")).toString(), secondPath);
 
@@ -213,7 +249,7 @@ void TestGameFolderCommand::recentFolders()
     UiGame next;
     next.writeSave("1", DeliverQuests(1), 10);
     next.start();
-    QCOMPARE(next.app->recentFolders(), QStringList{secondPath});
+    QCOMPARE(RecentFolders(next.frame()), QStringList{secondPath});
 }
 
 void TestGameFolderCommand::noticeInPlaceOfTheReport_data()
@@ -262,19 +298,22 @@ void TestGameFolderCommand::noticeInPlaceOfTheReport()
         break;
     }
     game.start(withItems);
-    CMainFrame& frame = game.frame();
+    MainWindow& frame = game.frame();
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
 
-    const QString notice = frame.view()->Notice();
+    const QString notice = frame.view()->notice();
     const QString said = row.said.arg(Clean(game.folder.root()));
     QVERIFY2(notice.startsWith(said), qPrintable(notice));
     QVERIFY2(notice.contains(QStringLiteral("File, Game Folder...")), qPrintable(notice));
     QVERIFY(ShowsSomething(*frame.view()));
-    // The window's alone: the report and its text hold nothing of it, and
-    // the caption names no save.
-    QCOMPARE(game.state().lineCount, 0);
-    QVERIFY(!QString::fromLatin1(FormatReport(game.state())).contains(QStringLiteral("Game Folder")));
+    // The window's alone: there is no report, its text holds nothing of
+    // the notice, and the caption names no save.
+    QVERIFY(!game.document->report());
+    QVERIFY(game.document->problem());
+    QCOMPARE(frame.view()->pages().lineCount(), 0);
+    QVERIFY(!QString::fromLatin1(FormatReport(frame.view()->reportTitle(), frame.view()->pages()))
+                 .contains(QStringLiteral("Game Folder")));
     QCOMPARE(frame.windowTitle(), QStringLiteral(" - Tallo"));
 
     // Once the game is whole, New shows the report and no notice.
@@ -284,9 +323,11 @@ void TestGameFolderCommand::noticeInPlaceOfTheReport()
         std::filesystem::remove(game.folder.path("SAVES"));
     game.folder.writeItems(NumberedItems(8));
     game.writeSave("1", DeliverQuests(1), 10);
-    frame.action(ID_FILE_NEW)->trigger();
-    QVERIFY(game.state().lineCount > 0);
-    QVERIFY(frame.view()->Notice().isEmpty());
+    frame.action(QStringLiteral("fileNew"))->trigger();
+    QVERIFY(LineCount(game) > 0);
+    QCOMPARE(frame.view()->pages().lineCount(), LineCount(game));
+    QVERIFY(frame.view()->notice().isEmpty());
+    QVERIFY(frame.windowTitle().startsWith(QStringLiteral(" DKSAVE1.SAV Hans")));
 }
 
 void TestGameFolderCommand::openOfAnUnreadableSave()
@@ -295,31 +336,32 @@ void TestGameFolderCommand::openOfAnUnreadableSave()
     game.writeSave("1", DeliverQuests(1, "Older"), 10);
     game.writeSave("2", DeliverQuests(1, "Newer"), 20);
     game.start();
-    CMainFrame& frame = game.frame();
+    MainWindow& frame = game.frame();
+    // The caption is the report's once it is loaded, before any paint.
+    QVERIFY2(frame.windowTitle().startsWith(QStringLiteral(" DKSAVE2.SAV Newer")), qPrintable(frame.windowTitle()));
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
-    frame.view()->viewport()->grab();
-    QVERIFY(frame.windowTitle().startsWith(QStringLiteral(" DKSAVE2.SAV Newer")));
 
     // The older save becomes something that cannot be read after the scan
     // listed it.
     std::filesystem::remove(game.folder.path("SAVES/DKSAVE1.SAV"));
     game.folder.mkdir("SAVES/DKSAVE1.SAV");
-    frame.view()->runOpenDialog = [&game](CFileListDlg& dialog) {
-        const auto& suffixes = game.state().SaveSuffixes;
-        const auto found = std::find(suffixes.begin(), suffixes.end(), "1");
-        dialog.saveList()->setCurrentRow(static_cast<int>(found - suffixes.begin()));
+    frame.runOpenDialog = [&game](OpenSaveDialog& dialog) {
+        const auto& saves = game.document->saves().saves;
+        const auto found =
+            std::find_if(saves.begin(), saves.end(), [](const FoundSave& save) { return save.suffix == "1"; });
+        dialog.saveList()->setCurrentRow(static_cast<int>(found - saves.begin()));
         dialog.show();
         QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
         return dialog.result();
     };
-    frame.action(ID_FILE_OPEN)->trigger();
+    frame.action(QStringLiteral("fileOpen"))->trigger();
 
-    QCOMPARE(game.state().lineCount, 0);
-    const QString notice = frame.view()->Notice();
+    QVERIFY(!game.document->report());
+    QCOMPARE(frame.view()->pages().lineCount(), 0);
+    const QString notice = frame.view()->notice();
     QVERIFY2(notice.startsWith(QStringLiteral("Tallo could not read ") + Clean(game.folder.path("SAVES/DKSAVE1.SAV"))),
              qPrintable(notice));
-    frame.view()->viewport()->grab();
     QCOMPARE(frame.windowTitle(), QStringLiteral(" - Tallo"));
 }
 
@@ -379,6 +421,81 @@ void TestGameFolderCommand::startupFolder()
     QVERIFY(!pages.isEmpty());
     QVERIFY2(pages[0].contains(QStringLiteral("Quests for DKSAVE1.SAV ") + QLatin1String(row.firstText)),
              qPrintable(pages[0]));
+}
+
+struct HostileStartRow : Row {
+    const char* file;  // relative to the test's root, whose "home" is HOME and "config" XDG_CONFIG_HOME
+    enum Kind { Fifo, LinkToDevZero } kind;
+    bool window;       // the window's start, rather than --pdf
+};
+Q_DECLARE_METATYPE(HostileStartRow)
+
+void TestGameFolderCommand::hostileFileAtTheStart_data()
+{
+    QTest::addColumn<HostileStartRow>("row");
+    const HostileStartRow rows[] = {
+        {{"DosboxConfigurationFifo"}, "home/.dosbox/dosbox-0.74.conf", HostileStartRow::Fifo, false},
+        {{"StagingConfigurationLinkToDevZero"}, "config/dosbox/dosbox-staging.conf", HostileStartRow::LinkToDevZero,
+         false},
+        {{"SettingsFifo"}, "config/Tallo/Tallo.conf", HostileStartRow::Fifo, false},
+        {{"SettingsFifoWindowStart"}, "config/Tallo/Tallo.conf", HostileStartRow::Fifo, true},
+        {{"OrganizationSettingsFifoWindowStart"}, "config/Tallo.conf", HostileStartRow::Fifo, true},
+    };
+    for (const HostileStartRow& row : rows)
+        QTest::newRow(row.name) << row;
+}
+
+// The program itself, started where there is no game, with a pipe or a
+// device where DOSBox's configuration or its own settings would be: it
+// starts as it would without them, and leaves them as they are.
+void TestGameFolderCommand::hostileFileAtTheStart()
+{
+    QFETCH(HostileStartRow, row);
+    TempGameFolder root;
+    root.mkdir("work");
+    root.mkdir("home");
+    root.mkdir("config");
+    const std::string file = root.path(row.file);
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    if (row.kind == HostileStartRow::Fifo)
+        QVERIFY2(::mkfifo(file.c_str(), 0600) == 0, std::strerror(errno));
+    else
+        std::filesystem::create_symlink("/dev/zero", file);
+    const auto type = std::filesystem::symlink_status(file).type();
+
+    ProcessOptions options;
+    options.workingDirectory = root.path("work");
+    options.environment = {{"HOME", root.path("home")},
+                           {"XDG_CONFIG_HOME", root.path("config")},
+                           {"QT_QPA_PLATFORM", "offscreen"},
+                           {"CUPS_SERVER", "/nonexistent/tallo-no-cups.sock"}};
+    // Only to catch a start that waits for ever, or reads a device without
+    // end; it takes a fraction of a second and far less memory.
+    options.timeoutMilliseconds = 30000;
+    options.inChild = [] {
+        const rlimit memory{2UL << 30, 2UL << 30};
+        ::setrlimit(RLIMIT_AS, &memory);
+    };
+    std::vector<std::string> arguments{"--pdf", root.path("quests.pdf")};
+    if (row.window) {
+        options.environment.emplace_back("TALLO_QUIT_AFTER_FIRST_PAINT", "1");
+        arguments.clear();
+    }
+    const ProcessResult run = RunProcess(TALLO_BINARY, arguments, options);
+
+    QVERIFY2(!run.timedOut, "the start waited for ever");
+    const QString err = QString::fromStdString(run.err);
+    if (row.window) {
+        QVERIFY2(run.status == 0, run.err.c_str());
+    } else {
+        QCOMPARE(run.status, 1);
+        QVERIFY2(err.contains(QStringLiteral("no Darklands game here")), run.err.c_str());
+        QVERIFY(!std::filesystem::exists(root.path("quests.pdf")));
+    }
+    // The settings file passed over is named; DOSBox's only in the debug log.
+    if (std::string_view(row.file).find("Tallo") != std::string_view::npos)
+        QVERIFY2(err.contains(QString::fromStdString(file) + QStringLiteral(": Not a regular file")), run.err.c_str());
+    QCOMPARE(std::filesystem::symlink_status(file).type(), type);
 }
 
 QTEST_MAIN(TestGameFolderCommand)

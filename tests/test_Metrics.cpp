@@ -1,14 +1,14 @@
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "Printers.h"
 #include "TestRows.h"
 
-#include <optional>
-#include <string>
-#include <vector>
-
-#include "core/ReportState.h"
-#include "layout/FixedDevice.h"
+#include "FixedDevice.h"
 #include "layout/Metrics.h"
 
 
@@ -37,54 +37,36 @@ FixedDeviceModel WithFont(FixedDeviceModel model, FontMetrics font)
     return model;
 }
 
-ReportState StateWith(int lines, int scrollMode)
-{
-    ReportState state;
-    for (int i = 0; i < lines; ++i)
-        state.ReportLines.push_back("line " + std::to_string(i));
-    state.lineCount = lines;
-    state.scrollMode = scrollMode;
-    return state;
-}
-
 struct PaginationCase : Row {
     std::optional<FixedDeviceModel> printer;  // empty: no printer, the screen stands in
     FixedDeviceModel screen;
-    int lines;
-    int scrollMode;
     int linesPerPage;
-    int pageCount;
     MetricsRect unprintableMargins;
     MetricsRect printMargins;
 };
 
 class Pagination : public testing::TestWithParam<PaginationCase> {};
 
-TEST_P(Pagination, MeasuresAndPaginates)
+TEST_P(Pagination, MeasuresTheLinesPerPage)
 {
     const PaginationCase& c = GetParam();
-    ReportState state = StateWith(c.lines, c.scrollMode);
     PageMetrics metrics;
     FixedDeviceSource devices(c.screen, c.printer);
 
-    RecomputeMetrics(state, metrics, devices);
+    MeasureMetrics(metrics, devices);
 
-    EXPECT_EQ(state.linesPerPage, c.linesPerPage);
-    EXPECT_EQ(state.pageCount, c.pageCount);
-    EXPECT_EQ(state.currentPage, 1);
-    EXPECT_EQ(state.metricsValid, 1);
+    EXPECT_EQ(metrics.linesPerPage, c.linesPerPage);
     EXPECT_EQ(metrics.unprintableMargins, c.unprintableMargins);
     EXPECT_EQ(metrics.printMargins, c.printMargins);
 
-    // What every recompute leaves, whatever the devices.
+    // What every measuring leaves, whatever the devices.
     const FixedDeviceModel& measured = c.printer ? *c.printer : c.screen;
     EXPECT_EQ(metrics.physPageSize.cy, measured.paper.cy);
     EXPECT_EQ(metrics.printableArea, (MetricsRect{0, 0, measured.printable.cx, measured.printable.cy}));
     EXPECT_EQ(metrics.printerCharSize.cy, measured.font.height + measured.font.externalLeading);
-    EXPECT_EQ(metrics.printerTextSize.cx, 0);
-    EXPECT_EQ(metrics.printerTextSize.cy, metrics.printerCharSize.cy);
+    EXPECT_EQ(metrics.printerCharSize.cx, measured.font.aveCharWidth);
     EXPECT_EQ(metrics.screenCharSize.cy, c.screen.font.height + c.screen.font.externalLeading);
-    EXPECT_EQ(metrics.screenTextSize.cy, metrics.screenCharSize.cy);
+    EXPECT_EQ(metrics.screenCharSize.cx, c.screen.font.aveCharWidth);
 }
 
 const MetricsRect kExampleStrips{20, 20, 20, 20};
@@ -94,95 +76,90 @@ INSTANTIATE_TEST_SUITE_P(
     FixedDevices, Pagination,
     testing::Values(
         // T = B = 300, available = 6600 - 600 - 168 = 5832, 5832 / 84 = 69.4.
-        PaginationCase{{"WorkedExample150Lines"}, kExamplePrinter, kScreen, 150, 0, 69, 3, kExampleStrips, kExampleMargins},
-        PaginationCase{{"ExactMultipleAddsNoPage"}, kExamplePrinter, kScreen, 138, 0, 69, 2, kExampleStrips, kExampleMargins},
-        PaginationCase{{"OneLineMoreAddsAPage"}, kExamplePrinter, kScreen, 139, 0, 69, 3, kExampleStrips, kExampleMargins},
-        PaginationCase{{"EmptyReportPageMode"}, kExamplePrinter, kScreen, 0, 0, 69, 0, kExampleStrips, kExampleMargins},
-        PaginationCase{{"EmptyReportScrollMode"}, kExamplePrinter, kScreen, 0, 1, 1, 0, kExampleStrips, kExampleMargins},
-        PaginationCase{{"ScrollModeIsOnePage"}, kExamplePrinter, kScreen, 150, 1, 150, 1, kExampleStrips, kExampleMargins},
+        PaginationCase{{"WorkedExample"}, kExamplePrinter, kScreen, 69, kExampleStrips, kExampleMargins},
         // available = 818 - 600 - 168 = 50, less than one line of 84.
         PaginationCase{{"LessThanOneLineGivesOne"},
-                       WithPaper(kExamplePrinter, {5100, 818}, {120, 120}, {4860, 578}), kScreen, 3, 0, 1, 3, kExampleStrips,
+                       WithPaper(kExamplePrinter, {5100, 818}, {120, 120}, {4860, 578}), kScreen, 1, kExampleStrips,
                        kExampleMargins},
         // 0.6 inch out of reach on the left: 10 units beyond the page margin.
         PaginationCase{{"WideStripGivesNegativeMargin"},
-                       WithPaper(kExamplePrinter, {5100, 6600}, {360, 120}, {4500, 6360}), kScreen, 150, 0, 69, 3,
+                       WithPaper(kExamplePrinter, {5100, 6600}, {360, 120}, {4500, 6360}), kScreen, 69,
                        MetricsRect{60, 20, 40, 20}, MetricsRect{-10, 30, 10, 30}},
         // The screen stands in: no paper, so available = 0 - 100 - 28 = -128
         // and 128 / 14 = 9. The screen's far edges come out as strips of
         // minus its size; the bottom one becomes a magnitude, the right not.
         PaginationCase{{"ScreenStandsInForMissingPrinter"}, std::nullopt,
-                       FixedScreenModel(100, {1280, 1024}, FontMetrics{14, 0, 8}), 20, 0, 9, 3,
+                       FixedScreenModel(100, {1280, 1024}, FontMetrics{14, 0, 8}), 9,
                        MetricsRect{0, 0, -1280, 1024}, MetricsRect{50, 50, 1330, -974}},
         // h = -7 x 150 / 100 = -10.5, rounded away from zero to -11:
         // available = 1650 - 150 - 22 = 1478, 1478 / 11 = 134 (not 148).
         PaginationCase{{"LineHeightRoundsToNearestDeviceUnit"},
                        FixedPrinterModel(150, {1275, 1650}, {0, 0}, {1275, 1650}, FontMetrics{7, 0, 4}),
-                       kScreen, 200, 0, 134, 2, MetricsRect{}, MetricsRect{50, 50, 50, 50}},
+                       kScreen, 134, MetricsRect{}, MetricsRect{50, 50, 50, 50}},
         // Half a logical unit of strip on each side rounds up to one.
         PaginationCase{{"HalfUnitStripsRoundAwayFromZero"},
-                       FixedPrinterModel(200, {1700, 2200}, {1, 1}, {1697, 2197}, FontMetrics{15, 0, 9}), kScreen, 64, 0, 64, 1,
+                       FixedPrinterModel(200, {1700, 2200}, {1, 1}, {1697, 2197}, FontMetrics{15, 0, 9}), kScreen, 64,
                        MetricsRect{1, 1, 1, 1}, MetricsRect{49, 49, 49, 49}},
         // A line of no device height counts as one unit, never divides by 0:
         // available = 6600 - 600 - 2 = 5998.
         PaginationCase{{"ZeroLineHeightCountsAsOneUnit"}, WithFont(kExamplePrinter, FontMetrics{0, 0, 8}), kScreen,
-                       5999, 0, 5998, 2, kExampleStrips, kExampleMargins}),
+                       5998, kExampleStrips, kExampleMargins}),
     RowName);
 
 struct WidestLineCase : Row {
-    std::vector<std::string> lines;
-    int lineCount;  // may be short of the lines held
-    int width;      // logical; the screen's characters are 8 wide
+    std::vector<std::string_view> lines;
+    int width;  // logical; the screen's characters are 8 wide
 };
 
-class WidestLine : public testing::TestWithParam<WidestLineCase> {};
+class WidestLineOf : public testing::TestWithParam<WidestLineCase> {};
 
-TEST_P(WidestLine, IsMeasuredOnTheScreen)
+TEST_P(WidestLineOf, IsMeasuredOnTheDevice)
 {
     const WidestLineCase& c = GetParam();
-    ReportState state;
-    state.ReportLines = c.lines;
-    state.lineCount = c.lineCount;
-    PageMetrics metrics;
-    metrics.screenTextSize.cx = 999;  // left over from an earlier report
     FixedDeviceSource devices(kScreen, kExamplePrinter);
-
-    RecomputeMetrics(state, metrics, devices);
-
-    EXPECT_EQ(metrics.screenTextSize.cx, c.width);
+    EXPECT_EQ(WidestLine(c.lines, *devices.screenDevice()), c.width);
+    // The printer's characters are 8 wide too, but its own device is asked.
+    EXPECT_EQ(WidestLine(c.lines, FixedDevice(WithFont(kExamplePrinter, FontMetrics{14, 0, 3}))), c.width / 8 * 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    FixedDevices, WidestLine,
-    testing::Values(WidestLineCase{{"EmptyReport"}, {}, 0, 0},
-                    WidestLineCase{{"TwoWidestOfEqualWidth"}, {"  ", "abcdef", "abc", "uvwxyz"}, 4, 48},
-                    WidestLineCase{{"WidestLast"}, {"ab", "abc", "abcdefghij"}, 3, 80},
-                    WidestLineCase{{"OnlyTheCountedLines"}, {"ab", "abc", "abcdefghij"}, 2, 24},
-                    WidestLineCase{{"CountBeyondTheLinesHeld"}, {"ab", "abcd"}, 5, 32}),
+    FixedDevices, WidestLineOf,
+    testing::Values(WidestLineCase{{"NoLines"}, {}, 0},
+                    WidestLineCase{{"OnlyBlankLines"}, {"  ", "  "}, 16},
+                    WidestLineCase{{"TwoWidestOfEqualWidth"}, {"  ", "abcdef", "abc", "uvwxyz"}, 48},
+                    WidestLineCase{{"WidestFirst"}, {"abcdefghij", "abc", "ab"}, 80},
+                    WidestLineCase{{"WidestLast"}, {"ab", "abc", "abcdefghij"}, 80}),
     RowName);
 
-TEST(RecomputeMetrics, ResetsCurrentPageWhenThePagesStayTheSame)
+// Nothing of one measuring is carried into the next: the same devices give
+// the same metrics, from fresh metrics or from those of another printer.
+TEST(MeasureMetrics, SameDevicesGiveTheSameMetrics)
 {
-    ReportState state = StateWith(150, 0);
-    PageMetrics metrics;
+    PageMetrics fresh;
     FixedDeviceSource devices(kScreen, kExamplePrinter);
-    RecomputeMetrics(state, metrics, devices);
-    state.currentPage = 3;
+    MeasureMetrics(fresh, devices);
+    ASSERT_EQ(fresh.linesPerPage, 69);
 
-    RecomputeMetrics(state, metrics, devices);
+    PageMetrics again = fresh;
+    MeasureMetrics(again, devices);
+    EXPECT_EQ(again, fresh);
 
-    EXPECT_EQ(state.pageCount, 3);
-    EXPECT_EQ(state.currentPage, 1);
+    PageMetrics other;
+    FixedDeviceSource otherDevices(kScreen, FixedPrinterModel(300, {2480, 3508}, {60, 60}, {2360, 3388},
+                                                              FontMetrics{10, 2, 6}));
+    MeasureMetrics(other, otherDevices);
+    ASSERT_NE(other.linesPerPage, 69);
+    MeasureMetrics(other, devices);
+    EXPECT_EQ(other, fresh);
 }
 
-TEST(RecomputeMetrics, TracesEachTimeTheScreenStandsInForThePrinter)
+TEST(MeasureMetrics, TracesEachTimeTheScreenStandsInForThePrinter)
 {
-    ReportState state = StateWith(10, 0);
     PageMetrics metrics;
     FixedDeviceSource devices(kScreen, std::nullopt);
     std::vector<std::string> trace;
 
-    RecomputeMetrics(state, metrics, devices, [&](std::string_view line) { trace.emplace_back(line); });
+    MeasureMetrics(metrics, devices, [&](std::string_view line) { trace.emplace_back(line); });
 
     // Page geometry, printer text and pagination each ask for the printer.
     EXPECT_EQ(trace, std::vector<std::string>(3, "No default printer.\n"));
@@ -191,23 +168,22 @@ TEST(RecomputeMetrics, TracesEachTimeTheScreenStandsInForThePrinter)
     EXPECT_EQ(metrics.physPageSize.cy, 0);
 }
 
-TEST(RecomputeMetrics, WritesNoTraceWithAPrinterAndUsesANewOneNextTime)
+TEST(MeasureMetrics, WritesNoTraceWithAPrinterAndUsesANewOneNextTime)
 {
-    ReportState state = StateWith(150, 0);
     PageMetrics metrics;
     FixedDeviceSource devices(kScreen, kExamplePrinter);
     std::vector<std::string> trace;
     const TraceSink sink = [&](std::string_view line) { trace.emplace_back(line); };
-    RecomputeMetrics(state, metrics, devices, sink);
-    ASSERT_EQ(state.linesPerPage, 69);
+    MeasureMetrics(metrics, devices, sink);
+    ASSERT_EQ(metrics.linesPerPage, 69);
 
-    // A4 at 600 per inch; the first recompute's figures must not linger.
+    // A4 at 600 per inch; the first measuring's figures must not linger.
     devices.setPrinter(FixedPrinterModel(600, {4961, 7016}, {120, 120}, {4721, 6776}, FontMetrics{14, 0, 8}));
-    RecomputeMetrics(state, metrics, devices, sink);
+    MeasureMetrics(metrics, devices, sink);
 
     EXPECT_TRUE(trace.empty());
     EXPECT_EQ(metrics.physPageSize.cy, 7016);
-    EXPECT_EQ(state.linesPerPage, (7016 - 600 - 168) / 84);
+    EXPECT_EQ(metrics.linesPerPage, (7016 - 600 - 168) / 84);
 }
 
 struct ConversionCase : Row {

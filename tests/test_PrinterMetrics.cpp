@@ -17,22 +17,12 @@
 #include <vector>
 
 #include "PrivateCups.h"
-#include "core/ReportState.h"
 #include "layout/Metrics.h"
 #include "layout/QtDevices.h"
 #include "layout/ReportFont.h"
 
 
 namespace {
-
-ReportState PageModeReport(int lines)
-{
-    ReportState state;
-    state.ReportLines.assign(static_cast<std::size_t>(lines), std::string("  "));
-    state.lineCount = lines;
-    state.scrollMode = 0;
-    return state;
-}
 
 struct TraceLog {
     std::vector<std::string> lines;
@@ -82,10 +72,9 @@ TEST_P(RealPrinter, MeasuresThePaperAndTheLinesPerPage)
 
     const ReportFont font;
     QtDeviceSource devices(font, printer.get());
-    ReportState state = PageModeReport(200);
     PageMetrics metrics;
     TraceLog trace;
-    RecomputeMetrics(state, metrics, devices, trace.sink());
+    MeasureMetrics(metrics, devices, trace.sink());
 
     const int res = printer->resolution();
     EXPECT_GE(res, 300) << "not the printer's high resolution";
@@ -96,22 +85,20 @@ TEST_P(RealPrinter, MeasuresThePaperAndTheLinesPerPage)
     EXPECT_EQ(metrics.printMargins, (MetricsRect{25, 0, 25, 0}));
 
     // A 10-point face: a little more than 14 hundredths of an inch per line.
-    const int lineHeight = metrics.printerTextSize.cy;
+    const int lineHeight = metrics.printerCharSize.cy;
     EXPECT_GE(lineHeight, 14);
     EXPECT_LE(lineHeight, 20);
     // Lines between the half-inch page margins, below heading and blank line.
     const int h = MulDiv(lineHeight, res, 100);
     const int margins = 2 * MulDiv(50, res, 100);
     const int expectedLines = (metrics.physPageSize.cy - margins - 2 * h) / h;
-    EXPECT_EQ(state.linesPerPage, expectedLines);
-    EXPECT_EQ(state.pageCount, (200 + expectedLines - 1) / expectedLines);
+    EXPECT_EQ(metrics.linesPerPage, expectedLines);
 
     std::cout << c.name << ": " << res << " dpi, paper " << metrics.physPageSize.cx << " x "
               << metrics.physPageSize.cy << ", printable " << metrics.printableArea.right << " x "
               << metrics.printableArea.bottom << ", unprintable " << testing::PrintToString(metrics.unprintableMargins)
               << ", print margins " << testing::PrintToString(metrics.printMargins) << ", line height " << lineHeight
-              << " (" << h << " dots), " << state.linesPerPage << " lines per page, 200 lines -> "
-              << state.pageCount << " pages\n";
+              << " (" << h << " dots), " << metrics.linesPerPage << " lines per page\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(PdfQueue, RealPrinter,
@@ -138,19 +125,17 @@ TEST(NoPrinterReachable, TheScreenStandsInAndTheTraceSaysSo)
     });
     const ReportFont font;
     QtDeviceSource devices(font, printer.get());
-    ReportState state = PageModeReport(20);
     PageMetrics metrics;
     // Every step that asks for the printer finds none; the trace says so
-    // once a run, however often the metrics are computed.
-    RecomputeMetrics(state, metrics, devices, DebugTrace());
-    RecomputeMetrics(state, metrics, devices, DebugTrace());
+    // once a run, however often the metrics are measured.
+    MeasureMetrics(metrics, devices, DebugTrace());
+    MeasureMetrics(metrics, devices, DebugTrace());
     qInstallMessageHandler(previous);
 
     EXPECT_EQ(debugLog, std::vector<QString>(1, QStringLiteral("No default printer.")));
     EXPECT_EQ(metrics.physPageSize.cy, 0);
-    EXPECT_EQ(metrics.printerTextSize.cy, metrics.screenTextSize.cy);
-    EXPECT_GE(state.linesPerPage, 1);
-    EXPECT_EQ(state.currentPage, 1);
+    EXPECT_EQ(metrics.printerCharSize, metrics.screenCharSize);
+    EXPECT_GE(metrics.linesPerPage, 1);
 }
 
 }  // namespace

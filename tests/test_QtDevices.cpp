@@ -10,12 +10,13 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "core/ReportState.h"
 #include "layout/Metrics.h"
 #include "layout/QtDevices.h"
 #include "layout/ReportFont.h"
+#include "layout/GameText.h"
 #include "layout/TextWidths.h"
 
 namespace {
@@ -94,14 +95,11 @@ TEST(QtDeviceSource, ScreenStandsInWithoutAPrinter)
 {
     const ReportFont font;
     QtDeviceSource devices(font, nullptr);
-    ReportState state;
-    state.ReportLines = {"abc", "abcdefghij", "\xe4\xf6\xfc\xdf\xc4\xd6\xdc\xe9\xe8\xea", "  "};
-    state.lineCount = 4;
-    state.scrollMode = 0;
+    const std::vector<std::string_view> lines = {"abc", "abcdefghij", "\xe4\xf6\xfc\xdf\xc4\xd6\xdc\xe9\xe8\xea", "  "};
     PageMetrics metrics;
     std::vector<std::string> trace;
 
-    RecomputeMetrics(state, metrics, devices, [&](std::string_view line) { trace.emplace_back(line); });
+    MeasureMetrics(metrics, devices, [&](std::string_view line) { trace.emplace_back(line); });
 
     EXPECT_EQ(trace, std::vector<std::string>(3, "No default printer.\n"));
     EXPECT_EQ(metrics.physPageSize.cx, 0);
@@ -118,14 +116,14 @@ TEST(QtDeviceSource, ScreenStandsInWithoutAPrinter)
 
     // Fixed pitch: the ten-character lines are the widest, whatever their
     // bytes, and as wide as ten average characters.
-    EXPECT_NEAR(metrics.screenTextSize.cx, screenFont.horizontalAdvance(QString(10, u'x')) * 100.0 / dpi, 1.0);
-    EXPECT_NEAR(metrics.screenTextSize.cx, 10 * metrics.screenCharSize.cx, 10);
+    const int widest = WidestLine(lines, *devices.screenDevice());
+    EXPECT_NEAR(widest, screenFont.horizontalAdvance(QString(10, u'x')) * 100.0 / dpi, 1.0);
+    EXPECT_NEAR(widest, 10 * metrics.screenCharSize.cx, 10);
 
     // No paper: available = -(T + B) - 2|h|, all in screen pixels.
     const int h = MulDiv(lineHeight, dpi, 100);
     const int margins = 2 * MulDiv(50, dpi, 100);
-    EXPECT_EQ(state.linesPerPage, (margins + 2 * h) / h);
-    EXPECT_EQ(state.pageCount, (4 + state.linesPerPage - 1) / state.linesPerPage);
+    EXPECT_EQ(metrics.linesPerPage, (margins + 2 * h) / h);
 }
 
 TEST(DebugTrace, WritesTheLineToTheDebugLog)
@@ -171,7 +169,8 @@ std::vector<std::string> OddLines()
 
 class TextWidthTable : public testing::TestWithParam<int> {};
 
-// The table's sums are the widths a text layout of each whole line gives.
+// The table's sums are the widths a text layout of each whole line gives, as
+// the line is drawn: its bytes the characters of code page 437.
 TEST_P(TextWidthTable, MeasuresEveryLineAsTheTextLayoutDoes)
 {
     const QImage device = DeviceAt(GetParam());
@@ -179,7 +178,7 @@ TEST_P(TextWidthTable, MeasuresEveryLineAsTheTextLayoutDoes)
     const TextWidths widths(font, &device);
     const QFontMetrics metrics(font, &device);
     for (const std::string& line : OddLines())
-        ASSERT_EQ(widths.width(line), metrics.horizontalAdvance(QString::fromLatin1(line.data(), qsizetype(line.size()))))
+        ASSERT_EQ(widths.width(line), metrics.horizontalAdvance(FromGame(line)))
             << testing::PrintToString(line);
 }
 

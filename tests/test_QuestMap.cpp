@@ -19,23 +19,25 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include "PdfText.h"
 #include "Process.h"
 #include "OwnHome.h"
 #include "TestRows.h"
 #include "UiTestFolder.h"
-#include "ui/CommandIds.h"
-#include "ui/OrvView.h"
+#include "core/Report.h"
+#include "layout/GameText.h"
 #include "ui/QuestMapView.h"
 
 namespace {
 
 
-// 100 places: town 0 "Burg" at (100, 500) and town 1 "Dorf" at (250, 500);
-// the other towns in a row along the south edge; site 92 "Turm" 50 north of
-// Burg, site 93 "Fern" far outside the map, site 94 "Hof" east of Dorf.
-SaveBuilder MapSave()
+// 100 places: town 0 "Burg" at (100, 500) and town 1 "Dorf" (or `dorf`) at
+// (250, 500); the other towns in a row along the south edge; site 92 "Turm"
+// 50 north of Burg, site 93 "Fern" far outside the map, site 94 "Hof" east
+// of Dorf.
+SaveBuilder MapSave(const std::string& dorf = "Dorf")
 {
     SaveBuilder save;
     save.texts("Hans", "Auf Reisen").date(1410, 0, 1, 8);
@@ -45,7 +47,7 @@ SaveBuilder MapSave()
         if (i == 0)
             place = {"Burg", 100, 500};
         else if (i == 1)
-            place = {"Dorf", 250, 500};
+            place = {dorf, 250, 500};
         else if (i == 92)
             place = {"Turm", 100, 450};
         else if (i == 93)
@@ -95,6 +97,18 @@ QPointF ViewOf(const Drawn& drawn, const QuestMap& map, int place)
     return p ? drawn.painter->ToView(p->x, p->y) : QPointF(-1, -1);
 }
 
+// The map of the report the window's map shows.
+const QuestMap& MapOf(UiGame& game)
+{
+    return game.frame().mapView()->map();
+}
+
+// Line `line` of the report the document holds, as the window shows it.
+QString ReportLine(UiGame& game, int line)
+{
+    return FromGame(game.document->report()->line(line));
+}
+
 bool IsDark(const QColor& colour)
 {
     return colour.red() < 120 && colour.green() < 120 && colour.blue() < 120;
@@ -115,6 +129,7 @@ private slots:
     void eachQuestGivesOneMarkOfItsKind();
     void placesOffTheMapAreCountedAndLeftOut();
     void labelsNeverOverlap();
+    void gameTextReadsAsCodePage437();
     void theMapFollowsTheReport();
     void aClickOnAMarkShowsItsQuest_data();
     void aClickOnAMarkShowsItsQuest();
@@ -131,9 +146,9 @@ void TestQuestMap::placesLieWhereTheirCoordinatesPutThem()
     UiGame game;
     game.writeSave("1", MapQuests(), 10);
     game.start();
-    const QuestMap& map = game.app->questMap();
+    const QuestMap& map = MapOf(game);
     // The report calls Turm north of Burg: on the map it lies above it.
-    const std::vector<std::string>& lines = game.state().ReportLines;
+    const std::vector<std::string_view>& lines = game.document->report()->lines();
     QVERIFY(std::find(lines.begin(), lines.end(), "Raubritter Quest (Mayor) - go to - Turm (N of Burg) by 1411/01/01") !=
             lines.end());
     const Drawn drawn(map);
@@ -155,7 +170,7 @@ void TestQuestMap::eachQuestGivesOneMarkOfItsKind()
     UiGame game;
     game.writeSave("1", MapQuests(), 10);
     game.start();
-    const QuestMap& map = game.app->questMap();
+    const QuestMap& map = MapOf(game);
     QCOMPARE(map.quests.size(), std::size_t(7));
     const Drawn drawn(map);
     // Five quests lead to places on the map; each has one mark, of its kind,
@@ -177,14 +192,22 @@ void TestQuestMap::eachQuestGivesOneMarkOfItsKind()
     QCOMPARE(kinds[QuestKind::DeliverItem], 3);
     QCOMPARE(kinds[QuestKind::ReturnItem], 1);
     QCOMPARE(kinds[QuestKind::Raubritter], 1);
-    // A mark's tooltip is its quest's report lines.
-    QuestMapView view(map, game.state());
+    // A mark's tooltip is its quest's lines in the document's report, one
+    // after the other.
+    QuestMapView view(*game.document);
     for (const MapMark& mark : drawn.marks) {
-        const MapQuest& quest = map.quests[static_cast<std::size_t>(mark.quest)];
-        QCOMPARE(view.QuestLines(mark.quest).split(QLatin1Char('\n')).size(), quest.lineCount);
-        QCOMPARE(view.QuestLines(mark.quest).split(QLatin1Char('\n')).front(),
-                 QString::fromLatin1(game.state().ReportLines[static_cast<std::size_t>(quest.firstLine)]));
+        // The map's quests are the report's, in the same order.
+        const Report::Quest& quest = game.document->report()->quests()[static_cast<std::size_t>(mark.quest)];
+        QCOMPARE(map.quests[static_cast<std::size_t>(mark.quest)].destination, quest.record.destination);
+        QStringList lines;
+        for (int i = 0; i < quest.record.lineCount; ++i)
+            lines << ReportLine(game, quest.firstLine + i);
+        QCOMPARE(view.questLines(mark.quest), lines.join(QLatin1Char('\n')));
+        QVERIFY(!lines.front().trimmed().isEmpty());
     }
+    QCOMPARE(view.questLines(2).count(QLatin1Char('\n')), 1);  // a deliver quest has two lines
+    QVERIFY(view.questLines(7).isEmpty());
+    QVERIFY(view.questLines(-1).isEmpty());
 }
 
 void TestQuestMap::placesOffTheMapAreCountedAndLeftOut()
@@ -192,7 +215,7 @@ void TestQuestMap::placesOffTheMapAreCountedAndLeftOut()
     UiGame game;
     game.writeSave("1", MapQuests(), 10);
     game.start();
-    const QuestMap& map = game.app->questMap();
+    const QuestMap& map = MapOf(game);
     // Fern lies far outside the map, place 500 has no coordinates at all.
     QCOMPARE(map.leftOut, 2);
     QVERIFY(!map.Place(93));
@@ -216,7 +239,7 @@ void TestQuestMap::labelsNeverOverlap()
     game.start();
     QImage image(600, 600, QImage::Format_RGB32);
     QPainter painter(&image);
-    const QuestMap& map = game.app->questMap();
+    const QuestMap& map = MapOf(game);
     // The whole south edge in view.
     const MapPainter drawing(map, QRectF(0, 850, 300, 100), QRectF(0, 0, 600, 600));
     std::vector<MapPainter::Label> labels;
@@ -238,27 +261,73 @@ void TestQuestMap::labelsNeverOverlap()
     QVERIFY(towns > 2 && towns < 85);
 }
 
+// The game writes its texts in code page 437, where byte 0x81 is "ü":
+// so it reads in the map's labels and tooltips, and in the map file that
+// tallo --map writes.
+void TestQuestMap::gameTextReadsAsCodePage437()
+{
+    SaveBuilder save = MapSave("Gr\x81nwald");
+    save.texts("J\x81rgen", "Auf Reisen").event(ReturnQuest(0, 1, 1, 1411, 5, 6));
+    UiGame game;
+    game.writeSave("1", save, 10);
+    game.start();
+    const QString town = QStringLiteral("Gr\u00fcnwald");
+
+    const QuestMap& map = MapOf(game);
+    QImage image(600, 600, QImage::Format_RGB32);
+    QPainter painter(&image);
+    std::vector<MapPainter::Label> labels;
+    MapPainter(map, MapPainter::FitAll(map), QRectF(0, 0, 600, 600)).Draw(painter, QFont(), &labels);
+    QStringList texts;
+    for (const auto& label : labels)
+        texts << label.text;
+    QVERIFY2(texts.contains(town), qPrintable(texts.join(QLatin1Char(','))));
+    QCOMPARE(game.frame().mapView()->questLines(0),
+             QStringLiteral("Return Item1 to Merchant at ") + town + QStringLiteral(" by 1411/06/06"));
+
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("quests.svg"));
+    ProcessOptions run;
+    run.withoutDisplay = true;
+    run.environment = {{"CUPS_SERVER", "/nonexistent/tallo-no-cups.sock"}};
+    const ProcessResult result = RunProcess(TALLO_BINARY, {"--map", file.toStdString(), game.folder.root()}, run);
+    QVERIFY2(result.status == 0, result.err.c_str());
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    QVERIFY(QSvgRenderer(bytes).isValid());
+    // The label and the title as text, in the file's UTF-8.
+    QVERIFY2(bytes.contains(">" + town.toUtf8() + "<"), bytes.left(400).constData());
+    QVERIFY2(bytes.contains("Quests for DKSAVE1.SAV " + QStringLiteral("J\u00fcrgen").toUtf8()),
+             bytes.left(400).constData());
+    QVERIFY(!bytes.contains("\xc2\x81"));
+}
+
 void TestQuestMap::theMapFollowsTheReport()
 {
     UiGame game;
     game.writeSave("1", MapQuests(), 10);
     game.start();
-    QCOMPARE(game.app->questMap().quests.size(), std::size_t(7));
+    QCOMPARE(MapOf(game).quests.size(), std::size_t(7));
     // New reads the newest save; the map is made of it too.
     game.writeSave("2", MapSave().event(ReturnQuest(0, 1, 1, 1411, 5, 6)), 20);
-    game.frame().action(ID_FILE_NEW)->trigger();
-    QCOMPARE(game.app->questMap().quests.size(), std::size_t(1));
-    QCOMPARE(game.app->questMap().quests[0].destination, 1);
-    // A mode change lays the lines out again; the map's lines follow.
-    game.frame().action(ID_VIEW_PAGEMODE)->trigger();
-    const MapQuest& quest = game.app->questMap().quests[0];
-    QCOMPARE(QString::fromLatin1(game.state().ReportLines[static_cast<std::size_t>(quest.firstLine)]),
-             QStringLiteral("Return Item1 to Merchant at Dorf by 1411/06/06"));
+    game.frame().action(QStringLiteral("fileNew"))->trigger();
+    QCOMPARE(MapOf(game).quests.size(), std::size_t(1));
+    QCOMPARE(MapOf(game).quests[0].destination, 1);
+    // A mode change lays the same report out again: the map stays that
+    // report's, and its quest's lines are still the report's.
+    const QuestMap* shown = &MapOf(game);
+    game.frame().action(QStringLiteral("viewPageMode"))->trigger();
+    QVERIFY(game.view().pageMode());
+    QCOMPARE(&MapOf(game), shown);
+    const Report::Quest& quest = game.document->report()->quests()[0];
+    QCOMPARE(ReportLine(game, quest.firstLine), QStringLiteral("Return Item1 to Merchant at Dorf by 1411/06/06"));
+    QCOMPARE(game.frame().mapView()->questLines(0), QStringLiteral("Return Item1 to Merchant at Dorf by 1411/06/06"));
     // A report that cannot be built leaves an empty map.
     std::filesystem::remove(game.folder.path("darkland.lst"));
-    game.frame().action(ID_FILE_NEW)->trigger();
-    QVERIFY(game.app->questMap().quests.empty());
-    QVERIFY(game.app->questMap().places.empty());
+    game.frame().action(QStringLiteral("fileNew"))->trigger();
+    QVERIFY(MapOf(game).quests.empty());
+    QVERIFY(MapOf(game).places.empty());
 }
 
 void TestQuestMap::aClickOnAMarkShowsItsQuest_data()
@@ -281,11 +350,11 @@ void TestQuestMap::aClickOnAMarkShowsItsQuest()
     UiGame game;
     game.writeSave("1", save, 10);
     game.start();
-    CMainFrame& frame = game.frame();
+    MainWindow& frame = game.frame();
     if (pageMode)
-        frame.action(ID_VIEW_PAGEMODE)->trigger();
+        frame.action(QStringLiteral("viewPageMode"))->trigger();
     frame.resize(900, 500);
-    frame.action(ID_VIEW_QUEST_MAP)->trigger();
+    frame.action(QStringLiteral("viewQuestMap"))->trigger();
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     QuestMapView* view = frame.mapView();
@@ -293,20 +362,26 @@ void TestQuestMap::aClickOnAMarkShowsItsQuest()
     view->grab();  // draws it, and so its marks
 
     const auto mark = std::find_if(view->marks().begin(), view->marks().end(), [&](const MapMark& m) {
-        return game.app->questMap().quests[static_cast<std::size_t>(m.quest)].destination == 1;
+        return MapOf(game).quests[static_cast<std::size_t>(m.quest)].destination == 1;
     });
     QVERIFY(mark != view->marks().end());
     QCOMPARE(mark->quest, 30);
     QCOMPARE(frame.view()->verticalScrollBar()->value(), 0);
-    QTest::mouseClick(view, Qt::LeftButton, {}, mark->rect.center().toPoint());
+    // Resting on the mark shows its quest's line as the tooltip.
+    const QPoint at = mark->rect.center().toPoint();
+    QHelpEvent help(QEvent::ToolTip, at, view->mapToGlobal(at));
+    QCoreApplication::sendEvent(view, &help);
+    QCOMPARE(QToolTip::text(), QStringLiteral("Return Item2 to Hanseatic League at Dorf by 1411/06/06"));
+    QTest::mouseClick(view, Qt::LeftButton, {}, at);
 
-    const int line = game.app->questMap().quests[30].firstLine;
-    QCOMPARE(QString::fromLatin1(game.state().ReportLines[static_cast<std::size_t>(line)]),
-             QStringLiteral("Return Item2 to Hanseatic League at Dorf by 1411/06/06"));
-    if (pageMode)
-        QCOMPARE(game.state().currentPage, 11);
-    else
+    const int line = game.document->report()->quests()[30].firstLine;
+    QCOMPARE(ReportLine(game, line), QStringLiteral("Return Item2 to Hanseatic League at Dorf by 1411/06/06"));
+    if (pageMode) {
+        QCOMPARE(frame.view()->currentPage(), 11);
+        QCOMPARE(frame.view()->pages().pageOf(frame.view()->pages().questLine(30)), 11);
+    } else {
         QVERIFY(frame.view()->verticalScrollBar()->value() > frame.view()->viewport()->height());
+    }
 }
 
 void TestQuestMap::zoomAndPan()
@@ -314,7 +389,7 @@ void TestQuestMap::zoomAndPan()
     UiGame game;
     game.writeSave("1", MapQuests(), 10);
     game.start();
-    QuestMapView view(game.app->questMap(), game.state());
+    QuestMapView view(*game.document);
     view.resize(400, 400);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -334,10 +409,12 @@ void TestQuestMap::zoomAndPan()
     QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(260, 230));
     const QPointF after = view.painter().ToView(middle.x(), middle.y());
     QVERIFY(qAbs(after.x() - before.x() - 60) < 0.5 && qAbs(after.y() - before.y() - 30) < 0.5);
-    // A change of the report keeps the view the user chose; FitAll fits again.
-    view.ModelChanged();
+    // Another report (New) keeps the view the user chose; fitAll fits again.
+    const Report* shown = game.document->report().get();
+    game.document->reloadNewest();
+    QVERIFY(game.document->report().get() != shown);
     QVERIFY(qAbs(view.painter().ToView(middle.x(), middle.y()).x() - after.x()) < 0.5);
-    view.FitAll();
+    view.fitAll();
     QVERIFY(qAbs(view.painter().scale() - fitted) < fitted * 0.01);
 }
 
@@ -348,13 +425,13 @@ void TestQuestMap::printsFromTheMapWindow()
     game.start();
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("map.pdf"));
-    game.app->setPrinter(PdfFilePrinter(pdf));
+    game.printer->setPrinter(PdfFilePrinter(pdf));
     int dialogs = 0;
     game.frame().mapView()->runPrintDialog = [&dialogs](QPrintDialog&) {
         ++dialogs;
         return int(QDialog::Accepted);
     };
-    game.app->OnMapPrint();
+    game.frame().action(QStringLiteral("mapPrint"))->trigger();
     QCOMPARE(dialogs, 1);
     QVERIFY(QFileInfo(pdf).size() > 0);
     QVERIFY2(game.messages.isEmpty(), qPrintable(game.messages.join(QLatin1Char('|'))));
@@ -363,14 +440,14 @@ void TestQuestMap::printsFromTheMapWindow()
     // report is: never over a save.
     const std::string save = game.folder.path("SAVES/DKSAVE1.SAV");
     const std::vector<std::uint8_t> before = game.folder.readBytes("SAVES/DKSAVE1.SAV");
-    game.app->printer()->setOutputFileName(QString::fromStdString(save));
-    game.app->OnMapPrint();
+    game.printer->printer()->setOutputFileName(QString::fromStdString(save));
+    game.frame().action(QStringLiteral("mapPrint"))->trigger();
     QCOMPARE(game.messages.size(), 1);
     QVERIFY2(game.messages[0].startsWith(QStringLiteral("Could not write ") + QString::fromStdString(save) +
                                          QStringLiteral(":\n")),
              qPrintable(game.messages[0]));
     QVERIFY(game.folder.readBytes("SAVES/DKSAVE1.SAV") == before);
-    game.app->printer()->setOutputFileName(pdf);
+    game.printer->printer()->setOutputFileName(pdf);
 
     if (!HavePdfToText())
         QSKIP("pdftotext (poppler-utils) is needed to read the printed page");
@@ -387,16 +464,16 @@ void TestQuestMap::shownOrHiddenAcrossRuns()
         game.writeSave("1", MapQuests(), 10);
         game.start();
         QVERIFY(game.frame().mapDock()->isHidden());
-        QVERIFY(!game.frame().action(ID_VIEW_QUEST_MAP)->isChecked());
-        game.frame().action(ID_VIEW_QUEST_MAP)->trigger();
+        QVERIFY(!game.frame().action(QStringLiteral("viewQuestMap"))->isChecked());
+        game.frame().action(QStringLiteral("viewQuestMap"))->trigger();
         QVERIFY(!game.frame().mapDock()->isHidden());
-        QVERIFY(game.frame().action(ID_VIEW_QUEST_MAP)->isChecked());
+        QVERIFY(game.frame().action(QStringLiteral("viewQuestMap"))->isChecked());
     }
     UiGame next;
     next.writeSave("1", MapQuests(), 10);
     next.start();
     QVERIFY(!next.frame().mapDock()->isHidden());
-    next.frame().action(ID_VIEW_QUEST_MAP)->trigger();
+    next.frame().action(QStringLiteral("viewQuestMap"))->trigger();
     QCOMPARE(QSettings().value(QStringLiteral("Settings/QuestMap")).toBool(), false);
 }
 
@@ -451,7 +528,8 @@ void TestQuestMap::mapFileIsSvgOrPng()
 }
 
 // Failures as for --pdf: nothing written, the reason on standard error,
-// exit status 1; a name of another kind is a usage error.
+// exit status 1; a name of another kind is a usage error. A save named by
+// --save that is not there is such a failure, never the newest save's map.
 void TestQuestMap::mapFileFollowsTheFileRule()
 {
     TempGameFolder game;
@@ -463,18 +541,23 @@ void TestQuestMap::mapFileFollowsTheFileRule()
         std::string folder;
         int status;
         std::string says;
+        std::vector<std::string> options = {};
     };
     const Case cases[] = {
         {game.path("SAVES/map.png"), game.root(), 1, "cannot write " + game.path("SAVES/map.png")},
         {game.path("missing/map.svg"), game.root(), 1, "cannot write " + game.path("missing/map.svg")},
         {empty.path("map.svg"), empty.root(), 1, "no Darklands game here"},
         {game.path("map.jpg"), game.root(), 2, "--map needs a FILE ending in .svg or .png"},
+        {game.path("map.svg"), game.root(), 1, game.path("SAVES/DKSAVE9.SAV"), {"--save", "9"}},
     };
     for (const Case& c : cases) {
         ProcessOptions run;
         run.withoutDisplay = true;
         run.environment = {{"CUPS_SERVER", "/nonexistent/tallo-no-cups.sock"}};
-        const ProcessResult result = RunProcess(TALLO_BINARY, {"--map", c.file, c.folder}, run);
+        std::vector<std::string> args{"--map", c.file};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(c.folder);
+        const ProcessResult result = RunProcess(TALLO_BINARY, args, run);
         QCOMPARE(result.status, c.status);
         QVERIFY2(result.err.find(c.says) != std::string::npos, result.err.c_str());
         QVERIFY(!std::filesystem::exists(c.file));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -14,8 +15,10 @@
 
 #include "TempGameFolder.h"
 #include "TestRows.h"
-#include "core/Paging.h"
+#include "core/FileRead.h"
 #include "core/Platform.h"
+#include "core/Report.h"
+#include "core/ReportPages.h"
 #include "core/ReportPrinter.h"
 
 namespace {
@@ -58,39 +61,60 @@ class ReportBuilderTest : public ::testing::Test {
 protected:
     void SetUp() override { game_.writeItems(NumberedItems(10)); }
 
-    // Builds the report of `save`, stored as SAVES/DKSAVE1.SAV; every build
-    // recomputes the pages with `linesPerPage` lines.
-    void Build(const SaveBuilder& save, int scrollMode = 1, int linesPerPage = 1)
+    // Loads the report of `save`, stored as SAVES/DKSAVE1.SAV, into report_.
+    void Build(const SaveBuilder& save, bool withMap = false)
     {
         game_.writeSave("SAVES/DKSAVE1.SAV", save);
-        state_.savePath = "SAVES/DKSAVE1.SAV";
-        state_.saveSuffix = "1";
-        state_.scrollMode = scrollMode;
-        state_.linesPerPage = linesPerPage;
-        error_ = BuildReport(state_, GameFolder(game_.root()), [this, linesPerPage] {
-            ++recomputed_;
-            // The report is complete by the time the pages are counted.
-            EXPECT_EQ(state_.lineCount, static_cast<int>(state_.ReportLines.size()));
-            SetPagination(state_, linesPerPage);
-        });
+        error_ = Load(ReportSource{"SAVES/DKSAVE1.SAV", "1", withMap});
+    }
+    std::optional<FileError> Load(const ReportSource& source)
+    {
+        auto error = LoadReport(GameFolder(game_.root()), source, report_);
+        if (!error)
+            ExpectQuestsHoldTheLines(report_);
+        return error;
+    }
+    std::vector<std::string> Lines() const { return {report_.lines().begin(), report_.lines().end()}; }
+
+    // Each quest's lines stand in the report's lines from its first line on,
+    // followed by the separator, quest after quest with nothing between.
+    static void ExpectQuestsHoldTheLines(const Report& report)
+    {
+        int next = 0;
+        for (const Report::Quest& quest : report.quests()) {
+            ASSERT_EQ(quest.firstLine, next);
+            ASSERT_TRUE(quest.record.lineCount == 1 || quest.record.lineCount == 2);
+            ASSERT_LE(next + quest.record.lineCount + 1, report.lineCount());
+            for (int i = 0; i < quest.record.lineCount; ++i)
+                EXPECT_EQ(report.line(next + i), quest.record.lines[i]);
+            EXPECT_EQ(report.line(next + quest.record.lineCount), "  ");
+            next += quest.record.lineCount + 1;
+        }
+        EXPECT_EQ(next, report.lineCount());
+        EXPECT_EQ(static_cast<std::size_t>(report.lineCount()), report.lines().size());
     }
 
     TempGameFolder game_;
-    ReportState state_;
+    Report report_;
     std::optional<FileError> error_;
-    int recomputed_ = 0;
 };
 
 TEST_F(ReportBuilderTest, TitleNamesSaveTextsAndDate)
 {
-    state_.reportTitle = "old";
     SaveBuilder save = StandardSave();
     save.texts("J\xF6rg", "Die Vier").date(1415, 0, 9, 14);
     game_.writeSave("SAVES/DKSAVE12.SAV", save);
-    state_.savePath = "SAVES/DKSAVE12.SAV";
-    state_.saveSuffix = "12";
-    ASSERT_FALSE(BuildReport(state_, GameFolder(game_.root()), {}));
-    EXPECT_EQ(state_.reportTitle, "Quests for DKSAVE12.SAV J\xF6rg Die Vier 1415/1/9  hour 14");
+    ASSERT_FALSE(Load(ReportSource{"SAVES/DKSAVE12.SAV", "12"}));
+    EXPECT_EQ(report_.title(), "Quests for DKSAVE12.SAV J\xF6rg Die Vier 1415/1/9  hour 14");
+    EXPECT_EQ(report_.saveSuffix(), "12");
+    EXPECT_EQ(report_.savePath(), "SAVES/DKSAVE12.SAV");
+    EXPECT_EQ(report_.header().firstText, "J\xF6rg");
+    EXPECT_EQ(report_.header().secondText, "Die Vier");
+    EXPECT_EQ(report_.header().year, 1415);
+    EXPECT_EQ(report_.header().month, 0);  // as stored: the title counts from 1
+    EXPECT_EQ(report_.header().day, 9);
+    EXPECT_EQ(report_.header().hour, 14);
+    EXPECT_EQ(ReportTitle("12", report_.header()), report_.title());
 }
 
 struct QuestCase : Row {
@@ -110,8 +134,9 @@ TEST_P(QuestLines, FormsTheQuestsLines)
     std::vector<std::string> expected = GetParam().lines;
     if (!expected.empty())
         expected.push_back("  ");
-    EXPECT_EQ(state_.ReportLines, expected);
-    EXPECT_EQ(state_.lineCount, static_cast<int>(expected.size()));
+    EXPECT_EQ(Lines(), expected);
+    EXPECT_EQ(report_.lineCount(), static_cast<int>(expected.size()));
+    EXPECT_EQ(report_.quests().size(), GetParam().lines.empty() ? 0u : 1u);
 }
 
 EventSpec WithGiver(EventSpec e, int giver)
@@ -193,7 +218,7 @@ TEST_F(ReportBuilderTest, SaveWithoutPlacesHasNoNearText)
     save.event(From1411(RaubritterQuest(0, 92, 1460, 4, 20)));
     Build(save);
     ASSERT_FALSE(error_);
-    EXPECT_EQ(state_.ReportLines,
+    EXPECT_EQ(Lines(),
               (std::vector<std::string>{"Raubritter Quest (Merchant) - go to - place #92  by 1460/05/20", "  "}));
 }
 
@@ -203,7 +228,7 @@ TEST_F(ReportBuilderTest, BlocksAheadOfTheQueue)
     save.blocks(2).event(From1411(ReturnQuest(0, 1, 92, 1460, 4, 20)));
     Build(save);
     ASSERT_FALSE(error_);
-    EXPECT_EQ(state_.ReportLines,
+    EXPECT_EQ(Lines(),
               (std::vector<std::string>{"Return Item1 to Merchant at Raubritterburg by 1460/05/20", "  "}));
 }
 
@@ -250,62 +275,172 @@ TEST_F(ReportBuilderTest, LongestNamesAndWidestDatesFormWholeLines)
         format("Raubritter Quest (%s) - go to - %s %s by %4d/%02d/%02d", "Hanseatic League", site.c_str(), nearTown,
                -32768, 32768, 32767),
         "  "};
-    EXPECT_EQ(state_.ReportLines, expected);
+    EXPECT_EQ(Lines(), expected);
 }
 
-struct PagingCase : Row {
-    int scrollMode;
-    int linesPerPage;
-    std::string quests;  // 'D' a two-line deliver quest, 'R' a one-line return quest
-    std::string layout;  // 'G' "Get ...", 'D' "Deliver ...", 'R' "Return ...", '_' "  "
-    int pageCount;
-};
-
-class PageKeeping : public ReportBuilderTest, public ::testing::WithParamInterface<PagingCase> {};
-
-TEST_P(PageKeeping, KeepsEachQuestOnOnePage)
+TEST_F(ReportBuilderTest, QuestsKeepTheirRecords)
 {
-    const PagingCase& c = GetParam();
     SaveBuilder save = StandardSave();
-    for (char q : c.quests)
-        save.event(q == 'D' ? From1411(DeliverQuest(0, 1, 10, 91)) : From1411(ReturnQuest(0, 1, 10, 1460, 4, 20)));
-    Build(save, c.scrollMode, c.linesPerPage);
+    save.event(From1411(DeliverQuest(7, 2, 92, 10))).event(From1411(ReturnQuest(5, 4, 10, 1498, 10, 9)));
+    Build(save);
+    ASSERT_FALSE(error_) << error_->Diagnostic();
+    ASSERT_EQ(report_.quests().size(), 2u);
+
+    const QuestRecord& deliver = report_.quests()[0].record;
+    EXPECT_EQ(deliver.kind, QuestKind::DeliverItem);
+    EXPECT_EQ(deliver.item, 2);
+    EXPECT_EQ(deliver.itemName, "Item2");
+    EXPECT_EQ(deliver.giverName, "Hanseatic League");
+    EXPECT_EQ(deliver.destinationName, "Raubritterburg");
+    EXPECT_FALSE(deliver.destinationIsTown);
+    ASSERT_NE(deliver.nearTown, nullptr);
+    EXPECT_EQ(deliver.nearTown->text, "(NE of Nuernberge)");
+    EXPECT_EQ(deliver.deliveryName, "Koeln");
+    EXPECT_EQ(deliver.lineCount, 2);
+
+    const QuestRecord& back = report_.quests()[1].record;
+    EXPECT_EQ(back.kind, QuestKind::ReturnItem);
+    EXPECT_EQ(back.destinationName, "Koeln");
+    EXPECT_TRUE(back.destinationIsTown);
+    EXPECT_EQ(back.nearTown, nullptr);
+    EXPECT_FALSE(back.noLimit);
+    EXPECT_EQ(back.date, (QuestDate{1498, 11, 9}));
+    EXPECT_EQ(report_.quests()[1].firstLine, 3);
+}
+
+// The report's texts are its own: they outlive the game files' bytes, a
+// move of the report and the load of another report.
+TEST_F(ReportBuilderTest, TextsStayWithTheReportWhenItMoves)
+{
+    SaveBuilder save = StandardSave();
+    save.event(From1411(DeliverQuest(7, 2, 92, 10))).event(From1411(RaubritterQuest(8, 93, 1460, 4, 20)));
+    Build(save);
+    ASSERT_FALSE(error_);
+    const std::vector<std::string> lines = Lines();
+
+    Report moved = std::move(report_);
+    Build(StandardSave().event(From1411(ReturnQuest(5, 4, 10, 1500, 10, 9))));
     ASSERT_FALSE(error_);
 
-    std::string layout;
-    for (const auto& line : state_.ReportLines)
-        layout += line == "  " ? '_' : line[0];
-    EXPECT_EQ(layout, c.layout);
-    EXPECT_EQ(state_.lineCount, static_cast<int>(c.layout.size()));
-    EXPECT_EQ(state_.pageCount, c.pageCount);
-    EXPECT_EQ(recomputed_, 1);
+    EXPECT_EQ(std::vector<std::string>(moved.lines().begin(), moved.lines().end()), lines);
+    ASSERT_EQ(moved.quests().size(), 2u);
+    const QuestRecord& deliver = moved.quests()[0].record;
+    EXPECT_EQ(deliver.itemName, "Item2");
+    EXPECT_EQ(deliver.destinationName, "Raubritterburg");
+    EXPECT_EQ(deliver.deliveryName, "Koeln");
+    ASSERT_NE(deliver.nearTown, nullptr);
+    EXPECT_EQ(deliver.nearTown->text, "(NE of Nuernberge)");
+    EXPECT_EQ(deliver.lines[1], "Deliver to Hanseatic League at Koeln");
+    const QuestRecord& raid = moved.quests()[1].record;
+    EXPECT_EQ(raid.giverName, "Fuggar");
+    ASSERT_NE(raid.nearTown, nullptr);
+    EXPECT_EQ(raid.nearTown->text, "(S of Koeln)");
+    ExpectQuestsHoldTheLines(moved);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PageKeeping,
-    ::testing::Values(PagingCase{{"TwoTwoLineQuestsOnPagesOfFour"}, 0, 4, "DD", "GD__GD_", 2},
-                      PagingCase{{"OneTwoOneOnPagesOfFour"}, 0, 4, "RDR", "R_GDR_", 2},
-                      PagingCase{{"OneTwoOneInScrollMode"}, 1, 4, "RDR", "R_GD_R_", 1},
-                      PagingCase{{"TwoTwoLineQuestsInScrollMode"}, 1, 1, "DD", "GD_GD_", 1},
-                      PagingCase{{"FillerBeforeAQuestThatDoesNotFit"}, 0, 5, "RRD", "R_R__GD_", 2},
-                      PagingCase{{"QuestFillingItsPageGetsNoSeparator"}, 0, 3, "DR", "GD_R_", 2},
-                      PagingCase{{"PagesOfTwo"}, 0, 2, "DRD", "GDR_GD", 3},
-                      PagingCase{{"OneLinePerPageTwoLineQuestFirst"}, 0, 1, "DR", "_GDR", 4},
-                      PagingCase{{"OneLinePerPageNoSeparators"}, 0, 1, "RR", "RR", 2}),
-    RowName);
+struct SizeCase : Row {
+    std::size_t cutBy;  // bytes taken off the save's end
+};
 
-TEST_F(ReportBuilderTest, RebuildStartsAfresh)
+class SaveSize : public ReportBuilderTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(SaveSize, IsTheFilesAndTheCountsSay)
 {
-    // Three of four lines used: a page count carried over into the next
-    // build would put a filler ahead of the quest.
     SaveBuilder save = StandardSave();
     save.event(From1411(DeliverQuest(0, 1, 10, 91)));
-    Build(save, 0, 4);
-    const std::vector<std::string> first = state_.ReportLines;
-    ASSERT_EQ(first.size(), 3u);
-    Build(save, 0, 4);
-    EXPECT_EQ(state_.ReportLines, first);
-    EXPECT_EQ(state_.lineCount, 3);
+    const std::size_t whole = save.bytes().size();
+    if (GetParam().cutBy > 0)
+        save.truncateTo(whole - GetParam().cutBy);
+    Build(save);
+    ASSERT_FALSE(error_);
+    EXPECT_EQ(report_.saveBytes(), static_cast<std::int64_t>(whole - GetParam().cutBy));
+    EXPECT_EQ(report_.saveBytesNeeded(), static_cast<std::int64_t>(whole));
+    EXPECT_EQ(report_.endsEarly(), GetParam().cutBy > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveSize,
+                         ::testing::Values(SizeCase{{"WholeSave"}, 0}, SizeCase{{"LastPlaceCut"}, 1},
+                                           SizeCase{{"PlacesCut"}, 20 * 24}),
+                         RowName);
+
+TEST_F(ReportBuilderTest, MapOnlyWhenAskedFor)
+{
+    SaveBuilder save = StandardSave();
+    save.event(From1411(ReturnQuest(5, 4, 5, 1500, 10, 9))).event(From1411(DeliverQuest(7, 2, 92, 10)));
+    Build(save, true);
+    ASSERT_FALSE(error_);
+    const QuestMap& map = report_.map();
+    ASSERT_EQ(map.quests.size(), 2u);
+    EXPECT_EQ(map.quests[0].destination, 5);
+    EXPECT_EQ(map.quests[0].date, report_.quests()[0].record.date);
+    EXPECT_EQ(map.quests[1].destination, 92);
+    EXPECT_EQ(map.quests[1].kind, report_.quests()[1].record.kind);
+    EXPECT_NE(map.Place(5), nullptr);
+    EXPECT_NE(map.Place(92), nullptr);
+
+    Build(save, false);
+    ASSERT_FALSE(error_);
+    EXPECT_EQ(report_.quests().size(), 2u);
+    EXPECT_TRUE(report_.map().quests.empty());
+    EXPECT_TRUE(report_.map().places.empty());
+}
+
+// Every path the reader opens while it lives, each with how many times.
+class FileOpens {
+public:
+    FileOpens()
+    {
+        counts_.clear();
+        SetFileOpenObserver([](const std::string& path) { ++counts_[path]; });
+    }
+    ~FileOpens() { SetFileOpenObserver(nullptr); }
+    FileOpens(const FileOpens&) = delete;
+    FileOpens& operator=(const FileOpens&) = delete;
+
+    const std::map<std::string, int>& counts() const { return counts_; }
+
+private:
+    static inline std::map<std::string, int> counts_;
+};
+
+// One load reads the save and the item list once each, whatever is then
+// made of the report: pages of any size, either mode, the text.
+TEST_F(ReportBuilderTest, OneLoadOpensEachGameFileOnce)
+{
+    SaveBuilder save = StandardSave();
+    for (int i = 0; i < 40; ++i)
+        save.event(From1411(i % 2 ? DeliverQuest(0, 1 + i % 8, 92, 5) : ReturnQuest(5, 2, 93, 1410, 2, 3)));
+    game_.writeSave("SAVES/DKSAVE1.SAV", save);
+    const std::map<std::string, int> once{{game_.path("SAVES/DKSAVE1.SAV"), 1}, {game_.path("darkland.lst"), 1}};
+
+    const FileOpens opens;
+    ASSERT_FALSE(Load(ReportSource{"SAVES/DKSAVE1.SAV", "1", true}));
+    EXPECT_EQ(opens.counts(), once);
+
+    for (int round = 0; round < 3; ++round) {
+        for (const int linesPerPage : {1, 2, 7, 66})
+            EXPECT_FALSE(FormatReport(report_.title(), ReportPages::Paged(report_, linesPerPage)).empty());
+        EXPECT_FALSE(FormatReport(report_.title(), ReportPages::Scroll(report_)).empty());
+    }
+    EXPECT_EQ(opens.counts(), once);
+}
+
+TEST_F(ReportBuilderTest, LoadReplacesTheWholeReport)
+{
+    SaveBuilder first = StandardSave();
+    first.event(From1411(DeliverQuest(0, 1, 10, 91))).event(From1411(ReturnQuest(5, 4, 10, 1500, 10, 9)));
+    Build(first, true);
+    ASSERT_FALSE(error_);
+    ASSERT_EQ(report_.lineCount(), 5);
+
+    SaveBuilder second = StandardSave();
+    second.texts("Grete", "Zwei").event(From1411(ReturnQuest(10, 4, 93, 1498, 10, 9)));
+    Build(second);
+    ASSERT_FALSE(error_);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Return Item4 to Mayor at Hoehle by 1498/11/09", "  "}));
+    EXPECT_EQ(report_.quests().size(), 1u);
+    EXPECT_EQ(report_.title(), "Quests for DKSAVE1.SAV Grete Zwei 1415/1/9  hour 14");
+    EXPECT_TRUE(report_.map().quests.empty());
 }
 
 struct EmptyCase : Row {
@@ -316,16 +451,15 @@ class EmptyReport : public ReportBuilderTest, public ::testing::WithParamInterfa
 
 TEST_P(EmptyReport, HasATitleAndNoLines)
 {
-    state_.ReportLines = {"old"};
-    state_.lineCount = 1;
-    Build(GetParam().save, 1, 1);
+    Build(StandardSave().event(From1411(DeliverQuest(0, 3, 10, 91))));
+    ASSERT_EQ(report_.lineCount(), 3);
+    Build(GetParam().save);
     ASSERT_FALSE(error_);
-    EXPECT_TRUE(state_.ReportLines.empty());
-    EXPECT_EQ(state_.lineCount, 0);
-    EXPECT_EQ(state_.reportTitle, "Quests for DKSAVE1.SAV Hans A party of four 1415/1/9  hour 14");
-    EXPECT_EQ(recomputed_, 1);
-    EXPECT_EQ(state_.pageCount, 0);
-    EXPECT_EQ(state_.linesPerPage, 1);
+    EXPECT_TRUE(report_.lines().empty());
+    EXPECT_EQ(report_.lineCount(), 0);
+    EXPECT_TRUE(report_.quests().empty());
+    EXPECT_EQ(report_.title(), "Quests for DKSAVE1.SAV Hans A party of four 1415/1/9  hour 14");
+    EXPECT_EQ(ReportPages::Scroll(report_).pageCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -343,39 +477,37 @@ struct FailureCase : Row {
     std::string missing;  // the file that is taken away
 };
 
-class BuildFailure : public ReportBuilderTest, public ::testing::WithParamInterface<FailureCase> {};
+class LoadFailure : public ReportBuilderTest, public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(BuildFailure, EmptiesTheReportAndKeepsTheTitle)
+TEST_P(LoadFailure, LeavesTheReportAsItWas)
 {
+    SaveBuilder earlier = StandardSave();
+    earlier.texts("Earlier", "Party").event(From1411(ReturnQuest(5, 4, 10, 1500, 10, 9)));
+    game_.writeSave("SAVES/DKSAVE4.SAV", earlier);
+    ASSERT_FALSE(Load(ReportSource{"SAVES/DKSAVE4.SAV", "4"}));
+    const std::vector<std::string> lines = Lines();
+    const std::string title = report_.title();
+
     game_.writeSave("SAVES/DKSAVE1.SAV", StandardSave().event(From1411(DeliverQuest(0, 3, 10, 91))));
     std::filesystem::remove(game_.path(GetParam().missing));
-    state_.ReportLines = {"old", "  "};
-    state_.lineCount = 2;
-    state_.pageCount = 1;
-    state_.reportTitle = "Quests for DKSAVE4.SAV earlier";
-    state_.savePath = "SAVES/DKSAVE1.SAV";
-    state_.saveSuffix = "1";
-
-    int recomputed = 0;
-    const auto error = BuildReport(state_, GameFolder(game_.root()), [&recomputed] { ++recomputed; });
+    const auto error = Load(ReportSource{"SAVES/DKSAVE1.SAV", "1"});
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Diagnostic(), game_.path(GetParam().missing) + ": " + std::strerror(ENOENT));
-    EXPECT_TRUE(state_.ReportLines.empty());
-    EXPECT_EQ(state_.lineCount, 0);
-    EXPECT_EQ(state_.reportTitle, "Quests for DKSAVE4.SAV earlier");
-    EXPECT_EQ(state_.pageCount, 1);
-    EXPECT_EQ(recomputed, 0);
+    EXPECT_EQ(Lines(), lines);
+    EXPECT_EQ(report_.title(), title);
+    EXPECT_EQ(report_.saveSuffix(), "4");
+    EXPECT_EQ(report_.quests().size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BuildFailure,
+INSTANTIATE_TEST_SUITE_P(Cases, LoadFailure,
                          ::testing::Values(FailureCase{{"MissingSave"}, "SAVES/DKSAVE1.SAV"},
                                            FailureCase{{"MissingItemList"}, "darkland.lst"}),
                          RowName);
 
 } // namespace
 
-// What StreamReport writes for `state`.
-std::string Streamed(ReportState& state, const std::string& root, std::optional<FileError>& error)
+// What StreamReport writes for the save `source` names.
+std::string Streamed(const ReportSource& source, const std::string& root, std::optional<FileError>& error)
 {
 #if TALLO_WINDOWS
     // No open_memstream here: the stream goes to a file of the test's own.
@@ -384,7 +516,7 @@ std::string Streamed(ReportState& state, const std::string& root, std::optional<
     if (!stream)
         throw std::runtime_error("cannot open " + scratch.path("streamed"));
     ReportOutput out(stream);
-    error = StreamReport(state, GameFolder(root), out);
+    error = StreamReport(GameFolder(root), source, out);
     EXPECT_TRUE(out.Finish());
     std::fclose(stream);
     const std::vector<std::uint8_t> bytes = scratch.readBytes("streamed");
@@ -396,7 +528,7 @@ std::string Streamed(ReportState& state, const std::string& root, std::optional<
     if (!stream)
         throw std::runtime_error("open_memstream failed");
     ReportOutput out(stream);
-    error = StreamReport(state, GameFolder(root), out);
+    error = StreamReport(GameFolder(root), source, out);
     EXPECT_TRUE(out.Finish());
     std::fclose(stream);
     std::string written(text, size);
@@ -406,9 +538,8 @@ std::string Streamed(ReportState& state, const std::string& root, std::optional<
 }
 
 // The command-line report streams scroll mode as it is built; the text must
-// be what the report built whole gives, and the state must hold the title
-// and no lines.
-TEST_F(ReportBuilderTest, StreamedReportIsTheBuiltReport)
+// be what the loaded report gives in scroll mode.
+TEST_F(ReportBuilderTest, StreamedReportIsTheLoadedReport)
 {
     SaveBuilder save = StandardSave();
     save.event(From1411(DeliverQuest(0, 1, 92, 5)))
@@ -417,21 +548,15 @@ TEST_F(ReportBuilderTest, StreamedReportIsTheBuiltReport)
         .event(From1411(RaubritterQuest(10, 91, 1420, 0, 1)))
         .event(From1411(DeliverQuest(7, 42, 450, 600)));
     for (const bool withQuests : {true, false}) {
-        Build(withQuests ? save : StandardSave(), 1, 1);
+        Build(withQuests ? save : StandardSave());
         ASSERT_FALSE(error_);
-        const std::string built = FormatReport(state_);
+        const std::string loaded = FormatReport(report_.title(), ReportPages::Scroll(report_));
 
-        ReportState streamed;
-        streamed.savePath = state_.savePath;
-        streamed.saveSuffix = state_.saveSuffix;
         std::optional<FileError> error;
-        const std::string written = Streamed(streamed, game_.root(), error);
+        const std::string written = Streamed(ReportSource{"SAVES/DKSAVE1.SAV", "1"}, game_.root(), error);
 
         ASSERT_FALSE(error);
-        EXPECT_EQ(written, built) << (withQuests ? "with quests" : "without quests");
-        EXPECT_EQ(streamed.reportTitle, state_.reportTitle);
-        EXPECT_TRUE(streamed.ReportLines.empty());
-        EXPECT_EQ(streamed.lineCount, 0);
+        EXPECT_EQ(written, loaded) << (withQuests ? "with quests" : "without quests");
     }
 }
 
@@ -439,10 +564,8 @@ TEST_F(ReportBuilderTest, StreamedReportWritesNothingWhenAFileIsMissing)
 {
     std::filesystem::remove(game_.path("darkland.lst"));
     game_.writeSave("SAVES/DKSAVE1.SAV", StandardSave().event(From1411(DeliverQuest(0, 1, 92, 5))));
-    ReportState streamed;
-    streamed.savePath = "SAVES/DKSAVE1.SAV";
     std::optional<FileError> error;
-    const std::string written = Streamed(streamed, game_.root(), error);
+    const std::string written = Streamed(ReportSource{"SAVES/DKSAVE1.SAV", "1"}, game_.root(), error);
 
     ASSERT_TRUE(error);
     EXPECT_EQ(error->path, game_.path("darkland.lst"));
@@ -475,12 +598,10 @@ TEST_F(ReportBuilderTest, SaveWrittenWhileReadGivesNoReport)
     };
     std::FILE* stream = ::fopencookie(&rewrite, "w", io);
     ASSERT_NE(stream, nullptr);
-    ReportState state;
-    state.savePath = "SAVES/DKSAVE1.SAV";
     std::optional<FileError> error;
     {
         ReportOutput out(stream);
-        error = StreamReport(state, GameFolder(game_.root()), out);
+        error = StreamReport(GameFolder(game_.root()), ReportSource{"SAVES/DKSAVE1.SAV", "1"}, out);
         out.Finish();
     }
     std::fclose(stream);
@@ -490,11 +611,10 @@ TEST_F(ReportBuilderTest, SaveWrittenWhileReadGivesNoReport)
     EXPECT_EQ(error->path, game_.path("SAVES/DKSAVE1.SAV"));
     EXPECT_EQ(error->number, EAGAIN);
     EXPECT_EQ(error->message, "it changed while it was read (the game was writing it)");
-    EXPECT_TRUE(state.ReportLines.empty());
 
     // Read again once the game is done, it is the new save's report.
     Build(StandardSave().event(From1411(DeliverQuest(0, 1, 92, 5))));
     EXPECT_FALSE(error_);
-    EXPECT_EQ(state_.lineCount, 3);
+    EXPECT_EQ(report_.lineCount(), 3);
 }
 #endif

@@ -115,8 +115,19 @@ class SaveScanTest : public ::testing::Test {
 protected:
     std::optional<FileError> Scan()
     {
-        return ScanSaveFolder(state_, GameFolder(game_.root()),
-                              [this](const FileError& e) { failures_.push_back(e); });
+        auto error = ScanSaveFolder(GameFolder(game_.root()), scan_,
+                                    [this](const FileError& e) { failures_.push_back(e); });
+        // Each save's entry stands at the save's index.
+        EXPECT_EQ(scan_.entries.size(), scan_.saves.size());
+        return error;
+    }
+    // The suffix of each save found, in the scan's order.
+    std::vector<std::string> Suffixes() const
+    {
+        std::vector<std::string> suffixes;
+        for (const FoundSave& save : scan_.saves)
+            suffixes.push_back(save.suffix);
+        return suffixes;
     }
     void WriteSave(const std::string& relative, std::int64_t modified, const SaveBuilder& save = SaveBuilder())
     {
@@ -125,7 +136,7 @@ protected:
     }
 
     TempGameFolder game_;
-    ReportState state_;
+    SaveScan scan_;
     std::vector<FileError> failures_;
 };
 
@@ -140,8 +151,8 @@ TEST_P(SaveEntries, DescribeTheHeader)
 {
     game_.writeBytes("SAVES/DKSAVE2.SAV", GetParam().save);
     Scan();
-    ASSERT_EQ(state_.SaveList.size(), 1u);
-    EXPECT_EQ(state_.SaveList[0], GetParam().entry);
+    ASSERT_EQ(scan_.entries.size(), 1u);
+    EXPECT_EQ(scan_.entries[0], GetParam().entry);
     EXPECT_TRUE(failures_.empty());
 }
 
@@ -187,9 +198,9 @@ TEST_P(NewestSave, LatestLastWriteTimeToTheMillisecond)
     WriteSave("SAVES/DKSAVE2.SAV", c.modified2);
     WriteSave("SAVES/DKSAVE3.SAV", c.modified3);
     Scan();
-    EXPECT_EQ(state_.saveSuffix, c.newest);
-    EXPECT_EQ(state_.savePath, "SAVES/DKSAVE" + c.newest + ".SAV");
-    EXPECT_EQ(state_.SaveSuffixes, (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(scan_.newestSuffix, c.newest);
+    EXPECT_EQ(scan_.newestPath, "SAVES/DKSAVE" + c.newest + ".SAV");
+    EXPECT_EQ(Suffixes(), (std::vector<std::string>{"1", "2", "3"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -225,31 +236,31 @@ TEST_F(SaveScanTest, SaveWrittenAfter2262IsTheNewest)
 
     Scan();
     EXPECT_TRUE(failures_.empty());
-    EXPECT_EQ(state_.saveSuffix, "2");
-    EXPECT_EQ(state_.savePath, "SAVES/DKSAVE2.SAV");
+    EXPECT_EQ(scan_.newestSuffix, "2");
+    EXPECT_EQ(scan_.newestPath, "SAVES/DKSAVE2.SAV");
 }
 
 TEST_F(SaveScanTest, EmptySaveFolder)
 {
     game_.mkdir("SAVES");
-    state_.SaveList = {"stale"};
-    state_.SaveSuffixes = {"9"};
-    state_.saveSuffix = "9";
+    scan_.entries = {"stale"};
+    scan_.saves = {FoundSave{"DKSAVE9.SAV", "9", {}, {}}};
+    scan_.newestSuffix = "9";
     Scan();
-    EXPECT_TRUE(state_.SaveList.empty());
-    EXPECT_TRUE(state_.SaveSuffixes.empty());
-    EXPECT_EQ(state_.saveSuffix, "");
-    EXPECT_EQ(state_.savePath, "SAVES/DKSAVE.SAV");
+    EXPECT_TRUE(scan_.entries.empty());
+    EXPECT_TRUE(Suffixes().empty());
+    EXPECT_EQ(scan_.newestSuffix, "");
+    EXPECT_EQ(scan_.newestPath, "SAVES/DKSAVE.SAV");
     EXPECT_TRUE(failures_.empty());
 }
 
 TEST_F(SaveScanTest, MissingSaveFolder)
 {
-    state_.SaveList = {"stale"};
+    scan_.entries = {"stale"};
     EXPECT_FALSE(Scan());
-    EXPECT_TRUE(state_.SaveList.empty());
-    EXPECT_EQ(state_.saveSuffix, "");
-    EXPECT_EQ(state_.savePath, "SAVES/DKSAVE.SAV");
+    EXPECT_TRUE(scan_.entries.empty());
+    EXPECT_EQ(scan_.newestSuffix, "");
+    EXPECT_EQ(scan_.newestPath, "SAVES/DKSAVE.SAV");
     EXPECT_TRUE(failures_.empty());
 }
 
@@ -259,8 +270,8 @@ TEST_F(SaveScanTest, OtherFilesAreNotSaves)
     for (const char* other : {"DKSAVE1.BAK", "notes.txt", "XDKSAVE2.SAV", "DKSAVE2.SAV.old"})
         WriteSave(std::string("SAVES/") + other, kT + kSecond);
     Scan();
-    EXPECT_EQ(state_.SaveSuffixes, (std::vector<std::string>{"1"}));
-    EXPECT_EQ(state_.savePath, "SAVES/DKSAVE1.SAV");
+    EXPECT_EQ(Suffixes(), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(scan_.newestPath, "SAVES/DKSAVE1.SAV");
 }
 
 TEST_F(SaveScanTest, NewerSavesThatCannotBeOpenedAreReportedAndSkipped)
@@ -279,10 +290,10 @@ TEST_F(SaveScanTest, NewerSavesThatCannotBeOpenedAreReportedAndSkipped)
         EXPECT_EQ(failures_[1].path, game_.root() + "/SAVES/DKSAVE7.SAV");
         EXPECT_EQ(failures_[1].message, std::strerror(ENOENT));
     }
-    EXPECT_EQ(state_.SaveList, (std::vector<std::string>{"DKSAVE3.SAV A B 1415/3/9  14"}));
-    EXPECT_EQ(state_.SaveSuffixes, (std::vector<std::string>{"3"}));
-    EXPECT_EQ(state_.saveSuffix, "3");
-    EXPECT_EQ(state_.savePath, "SAVES/DKSAVE3.SAV");
+    EXPECT_EQ(scan_.entries, (std::vector<std::string>{"DKSAVE3.SAV A B 1415/3/9  14"}));
+    EXPECT_EQ(Suffixes(), (std::vector<std::string>{"3"}));
+    EXPECT_EQ(scan_.newestSuffix, "3");
+    EXPECT_EQ(scan_.newestPath, "SAVES/DKSAVE3.SAV");
 }
 
 TEST_F(SaveScanTest, OnlyUnopenableSaves)
@@ -290,9 +301,9 @@ TEST_F(SaveScanTest, OnlyUnopenableSaves)
     game_.mkdir("SAVES/DKSAVE5.SAV");
     Scan();
     EXPECT_EQ(failures_.size(), 1u);
-    EXPECT_TRUE(state_.SaveList.empty());
-    EXPECT_EQ(state_.saveSuffix, "");
-    EXPECT_EQ(state_.savePath, "SAVES/DKSAVE.SAV");
+    EXPECT_TRUE(scan_.entries.empty());
+    EXPECT_EQ(scan_.newestSuffix, "");
+    EXPECT_EQ(scan_.newestPath, "SAVES/DKSAVE.SAV");
 }
 
 TEST_F(SaveScanTest, SuffixesOfAnyLength)
@@ -304,17 +315,17 @@ TEST_F(SaveScanTest, SuffixesOfAnyLength)
     Scan();
 
     // Byte order: '.' < '3', so DKSAVE12.SAV comes before DKSAVE123.SAV.
-    EXPECT_EQ(state_.SaveSuffixes, (std::vector<std::string>{"", "12", "123", "3"}));
-    ASSERT_EQ(state_.SaveList.size(), 4u);
-    EXPECT_TRUE(state_.SaveList[0].starts_with("DKSAVE.SAV "));
-    EXPECT_TRUE(state_.SaveList[2].starts_with("DKSAVE123.SAV "));
-    EXPECT_EQ(state_.saveSuffix, "123");
-    EXPECT_EQ(state_.savePath, "SAVES/DKSAVE123.SAV");
+    EXPECT_EQ(Suffixes(), (std::vector<std::string>{"", "12", "123", "3"}));
+    ASSERT_EQ(scan_.entries.size(), 4u);
+    EXPECT_TRUE(scan_.entries[0].starts_with("DKSAVE.SAV "));
+    EXPECT_TRUE(scan_.entries[2].starts_with("DKSAVE123.SAV "));
+    EXPECT_EQ(scan_.newestSuffix, "123");
+    EXPECT_EQ(scan_.newestPath, "SAVES/DKSAVE123.SAV");
 
     game_.setModified("SAVES/DKSAVE.SAV", kT + 9 * kMs);
     Scan();
-    EXPECT_EQ(state_.saveSuffix, "");
-    EXPECT_EQ(state_.savePath, "SAVES/DKSAVE.SAV");
+    EXPECT_EQ(scan_.newestSuffix, "");
+    EXPECT_EQ(scan_.newestPath, "SAVES/DKSAVE.SAV");
 }
 
 TEST_F(SaveScanTest, SavesInSmallLetters)
@@ -322,10 +333,11 @@ TEST_F(SaveScanTest, SavesInSmallLetters)
     WriteSave("saves/dksave3.sav", kT, SaveBuilder().texts("A", "B").date(1415, 2, 9, 14));
     WriteSave("saves/dksave2.sav", kT - kSecond);
     Scan();
-    EXPECT_EQ(state_.SaveSuffixes, (std::vector<std::string>{"2", "3"}));
-    EXPECT_EQ(state_.SaveList[1], "DKSAVE3.SAV A B 1415/3/9  14");
-    EXPECT_EQ(state_.saveSuffix, "3");
-    EXPECT_EQ(state_.savePath, "saves/dksave3.sav");
+    EXPECT_EQ(Suffixes(), (std::vector<std::string>{"2", "3"}));
+    EXPECT_EQ(scan_.entries[1], "DKSAVE3.SAV A B 1415/3/9  14");
+    EXPECT_EQ(scan_.saves[1].fileName, "dksave3.sav");
+    EXPECT_EQ(scan_.newestSuffix, "3");
+    EXPECT_EQ(scan_.newestPath, "saves/dksave3.sav");
 }
 
 TEST_F(SaveScanTest, CaseVariantsOfOneSaveCountOnce)
@@ -337,9 +349,9 @@ TEST_F(SaveScanTest, CaseVariantsOfOneSaveCountOnce)
     WriteSave("SAVES/dksave3.sav", kT + kSecond, SaveBuilder().texts("Lower", "B"));
     WriteSave("SAVES/dksave2.sav", kT - kSecond);
     Scan();
-    EXPECT_EQ(state_.SaveSuffixes, (std::vector<std::string>{"3", "2"}));
-    EXPECT_TRUE(state_.SaveList[0].starts_with("DKSAVE3.SAV Upper B "));
-    EXPECT_EQ(state_.savePath, "SAVES/DKSAVE3.SAV");
+    EXPECT_EQ(Suffixes(), (std::vector<std::string>{"3", "2"}));
+    EXPECT_TRUE(scan_.entries[0].starts_with("DKSAVE3.SAV Upper B "));
+    EXPECT_EQ(scan_.newestPath, "SAVES/DKSAVE3.SAV");
 }
 
 // Of the names of one save, the first that can be read is the save: a
@@ -366,9 +378,9 @@ TEST_P(ReadableTwin, IsListedAndCanBeTheNewest)
 
     EXPECT_FALSE(Scan());
     EXPECT_TRUE(failures_.empty());
-    EXPECT_EQ(state_.SaveSuffixes, (std::vector<std::string>{"1", "2"}));
-    EXPECT_TRUE(state_.SaveList[1].starts_with("DKSAVE2.SAV Lower B ")) << state_.SaveList[1];
-    EXPECT_EQ(state_.savePath, "SAVES/dksave2.sav");
+    EXPECT_EQ(Suffixes(), (std::vector<std::string>{"1", "2"}));
+    EXPECT_TRUE(scan_.entries[1].starts_with("DKSAVE2.SAV Lower B ")) << scan_.entries[1];
+    EXPECT_EQ(scan_.newestPath, "SAVES/dksave2.sav");
     EXPECT_EQ(GameFolder(game_.root()).savePathFor("2"), "SAVES/dksave2.sav");
 }
 
@@ -386,7 +398,7 @@ TEST_F(SaveScanTest, TwinsNoneReadableAreOneFailureOfTheGamesSpelling)
     EXPECT_FALSE(Scan());
     ASSERT_EQ(failures_.size(), 1u);
     EXPECT_EQ(failures_[0].path, game_.root() + "/SAVES/DKSAVE2.SAV");
-    EXPECT_TRUE(state_.SaveList.empty());
+    EXPECT_TRUE(scan_.entries.empty());
 }
 
 // A save folder that stands there but cannot be listed is an error of its
@@ -396,13 +408,13 @@ TEST_F(SaveScanTest, UnlistableSaveFolderIsAnError)
     WriteSave("saves/DKSAVE1.SAV", kT);
     std::filesystem::rename(game_.path("saves"), game_.path("elsewhere"));
     game_.writeBytes("saves", {0});
-    state_.SaveList = {"stale"};
+    scan_.entries = {"stale"};
     std::optional<FileError> error = Scan();
     ASSERT_TRUE(error);
     // Named as it stands on disk.
     EXPECT_EQ(error->Diagnostic(), std::string("saves: ") + std::strerror(ENOTDIR));
-    EXPECT_TRUE(state_.SaveList.empty());
-    EXPECT_EQ(state_.saveSuffix, "");
+    EXPECT_TRUE(scan_.entries.empty());
+    EXPECT_EQ(scan_.newestSuffix, "");
     EXPECT_EQ(CheckSaveFolder(GameFolder(game_.root()))->message, std::strerror(ENOTDIR));
 
     // A link to the folder's contents lists again, whatever the case.
@@ -410,7 +422,7 @@ TEST_F(SaveScanTest, UnlistableSaveFolderIsAnError)
     if (!game_.symlink("elsewhere", "saves", true))
         GTEST_SKIP() << "this user may make no links";
     EXPECT_FALSE(Scan());
-    EXPECT_EQ(state_.savePath, "saves/DKSAVE1.SAV");
+    EXPECT_EQ(scan_.newestPath, "saves/DKSAVE1.SAV");
     EXPECT_FALSE(CheckSaveFolder(GameFolder(game_.root())));
 }
 
@@ -421,9 +433,9 @@ TEST_F(SaveScanTest, CaseVariantsWithoutTheGamesSpellingTakeTheFirst)
     WriteSave("SAVES/dksave3.sav", kT + kSecond, SaveBuilder().texts("Lower", "B"));
     WriteSave("SAVES/DkSave3.Sav", kT, SaveBuilder().texts("Mixed", "B"));
     Scan();
-    ASSERT_EQ(state_.SaveList.size(), 1u);
-    EXPECT_TRUE(state_.SaveList[0].starts_with("DKSAVE3.SAV Mixed B "));
-    EXPECT_EQ(state_.savePath, "SAVES/DkSave3.Sav");
+    ASSERT_EQ(scan_.entries.size(), 1u);
+    EXPECT_TRUE(scan_.entries[0].starts_with("DKSAVE3.SAV Mixed B "));
+    EXPECT_EQ(scan_.newestPath, "SAVES/DkSave3.Sav");
 }
 
 } // namespace

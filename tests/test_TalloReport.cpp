@@ -137,6 +137,88 @@ TEST_F(TalloReport, PageOutputPartsPagesWithFormFeeds)
     EXPECT_EQ(r.err, "");
 }
 
+// DKSAVE6.SAV: texts and names with bytes of code page 437 beyond ASCII,
+// in two one-line quests.
+SaveBuilder Cp437Quests()
+{
+    SaveBuilder save;
+    save.texts("J\x81rgen", "Die Tr\x84umer").date(1415, 2, 9, 14);  // "Jürgen", "Die Träumer"
+    for (int i = 0; i < 92; ++i)
+        save.place({i == 5 ? "\x8Eschach" : "Town" + std::to_string(i), -20000, -20000});  // "Äschach"
+    save.event(ReturnQuest(10, 1, 5, 1420, 11, 24)).event(ReturnQuest(10, 2, 5, 1420, 11, 24));
+    return save;
+}
+
+ItemListBuilder Cp437Items()
+{
+    ItemListBuilder items;
+    items.item("").item("Stra\xE1" "enkarte").item("Kiste \xB0\xB1");  // "Straßenkarte", "Kiste ░▒"
+    return items;
+}
+
+// The report's texts of Cp437Quests, as the save stores them or in UTF-8.
+struct Cp437Texts {
+    std::string title, first, second, entry;
+};
+const Cp437Texts kAsStored{"Quests for DKSAVE6.SAV J\x81rgen Die Tr\x84umer 1415/3/9  hour 14",
+                           "Return Stra\xE1" "enkarte to Mayor at \x8Eschach by 1420/12/24",
+                           "Return Kiste \xB0\xB1 to Mayor at \x8Eschach by 1420/12/24",
+                           "DKSAVE6.SAV J\x81rgen Die Tr\x84umer 1415/3/9  14"};
+const Cp437Texts kUtf8{"Quests for DKSAVE6.SAV J\xC3\xBCrgen Die Tr\xC3\xA4umer 1415/3/9  hour 14",
+                       "Return Stra\xC3\x9F" "enkarte to Mayor at \xC3\x84schach by 1420/12/24",
+                       "Return Kiste \xE2\x96\x91\xE2\x96\x92 to Mayor at \xC3\x84schach by 1420/12/24",
+                       "DKSAVE6.SAV J\xC3\xBCrgen Die Tr\xC3\xA4umer 1415/3/9  14"};
+
+enum class Output { Scroll, PagesOfTwo, List };
+
+std::string Expected(Output output, const Cp437Texts& t)
+{
+    switch (output) {
+    case Output::Scroll:
+        return t.title + "\n\n" + t.first + "\n  \n" + t.second + "\n  \n";
+    case Output::PagesOfTwo:
+        return t.title + "    Page 1 of 2\n\n" + t.first + "\n  \n\f" + t.title + "    Page 2 of 2\n\n" + t.second +
+               "\n  \n";
+    case Output::List:
+        return t.entry + "\n";
+    }
+    return {};
+}
+
+struct TextCase : Row {
+    std::vector<std::string> options;
+    Output output;
+    bool utf8;
+};
+
+class TalloReportText : public TalloReport, public ::testing::WithParamInterface<TextCase> {};
+
+// The game's bytes go out as stored, unless --utf8 turns them from code
+// page 437 into UTF-8.
+TEST_P(TalloReportText, IsAsStoredOrUtf8)
+{
+    const TextCase& c = GetParam();
+    game_.writeItems(Cp437Items());
+    game_.writeSave("SAVES/DKSAVE6.SAV", Cp437Quests());
+    std::vector<std::string> args = c.options;
+    args.push_back(game_.root());
+    const RunResult r = RunTalloReport(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, Expected(c.output, c.utf8 ? kUtf8 : kAsStored));
+    EXPECT_EQ(r.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TalloReportText,
+    ::testing::Values(TextCase{{"Scroll"}, {}, Output::Scroll, false},
+                      TextCase{{"ScrollUtf8"}, {"--utf8"}, Output::Scroll, true},
+                      TextCase{{"ChosenSaveUtf8"}, {"--save", "6", "--utf8"}, Output::Scroll, true},
+                      TextCase{{"Pages"}, {"--page-mode", "--lines-per-page", "2"}, Output::PagesOfTwo, false},
+                      TextCase{{"PagesUtf8"}, {"--utf8", "--page-mode", "--lines-per-page", "2"}, Output::PagesOfTwo, true},
+                      TextCase{{"List"}, {"--list"}, Output::List, false},
+                      TextCase{{"ListUtf8"}, {"--list", "--utf8"}, Output::List, true}),
+    RowName);
+
 struct EmptyCase : Row {
     std::vector<std::string> options;
 };
@@ -234,6 +316,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{{"NoItemList"}, true, false, {}, false, "darkland.lst"},
                       FailureCase{{"NoItemListInWorkingDirectory"}, true, false, {}, true, "darkland.lst"},
                       FailureCase{{"ChosenSaveMissing"}, true, true, {"--save", "9"}, false, "SAVES/DKSAVE9.SAV"},
+                      FailureCase{{"ChosenSaveMissingInUtf8"}, true, true, {"--utf8", "--save", "9"}, false,
+                                  "SAVES/DKSAVE9.SAV"},
+                      FailureCase{{"NoItemListInUtf8"}, true, false, {"--utf8"}, false, "darkland.lst"},
                       FailureCase{{"ChosenSaveMissingInPageMode"}, true, true,
                                   {"--page-mode", "--lines-per-page", "5", "--save", "12"}, false,
                                   "SAVES/DKSAVE12.SAV"}),
@@ -397,6 +482,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"PageModeWithoutLines"}, {"--page-mode"}},
                       UsageCase{{"LinesWithoutPageMode"}, {"--lines-per-page", "3"}},
                       UsageCase{{"ListAndSave"}, {"--list", "--save", "1"}},
+                      UsageCase{{"JsonAndUtf8"}, {"--json", "--utf8"}},
+                      UsageCase{{"Utf8AndJson"}, {"--utf8", "--json", "--list"}},
                       UsageCase{{"ValueOnAFlag"}, {"--list=yes"}},
                       UsageCase{{"AttachedLinesNotANumber"}, {"--page-mode", "--lines-per-page=4x"}},
                       UsageCase{{"TwoFolders"}, {"one", "two"}}),

@@ -16,12 +16,12 @@ endfunction()
 add_test(NAME ui.includes_run_one_way
   COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/includes_run_one_way.py ${PROJECT_SOURCE_DIR})
 
-tallo_ui_test(test_MainFrame)
-target_compile_definitions(test_MainFrame PRIVATE TALLO_BINARY="$<TARGET_FILE:tallo>")
-add_dependencies(test_MainFrame tallo)
-tallo_ui_test(test_OrvView)
-tallo_ui_test(test_FileListDlg)
-tallo_ui_test(test_Rebuild)
+tallo_ui_test(test_MainWindow)
+target_compile_definitions(test_MainWindow PRIVATE TALLO_BINARY="$<TARGET_FILE:tallo>")
+add_dependencies(test_MainWindow tallo)
+tallo_ui_test(test_ReportView)
+tallo_ui_test(test_OpenSaveDialog)
+tallo_ui_test(test_ReportDocument)
 
 # The real binary on the demo game folder; its picture is kept as an artefact
 # in the build directory.
@@ -32,8 +32,9 @@ add_test(NAME tallo_under_xvfb
 set_tests_properties(tallo_under_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60
   ENVIRONMENT "TALLO_DESKTOP_ENTRY=${PROJECT_SOURCE_DIR}/res/linux/io.github.tallo.Tallo.desktop")
 
-# The printing flow in process: hooks, page ranges, preview, settings.
-tallo_ui_test(test_Printing)
+# Print jobs from the window and the print preview, in process.
+tallo_ui_test(test_PrintJob)
+tallo_ui_test(test_PrintPreview)
 
 # tallo --print under a private CUPS server, and tallo --pdf; the two run as
 # separate processes, since libcups settles on its server at first use.

@@ -230,6 +230,9 @@ MainWindow::MainWindow(ReportDocument& document, CurrentPrinter& printer, const 
     followRetry_.setInterval(kRetryMilliseconds);
     connect(&followRetry_, &QTimer::timeout, this, &MainWindow::SavesSettled);
     connect(follower_.get(), &SaveFollower::savesSettled, this, &MainWindow::SavesSettled);
+    connect(follower_.get(), &SaveFollower::waitingChanged, this, [this](bool waiting) {
+        showStatus(waiting ? tr("Waiting for the game folder to come back") : tr("Ready"));
+    });
 
     // The actions follow what they depend on.
     connect(&document_, &ReportDocument::reportChanged, this, &MainWindow::UpdateTitle);
@@ -243,6 +246,11 @@ MainWindow::MainWindow(ReportDocument& document, CurrentPrinter& printer, const 
     connect(this, &MainWindow::previewChanged, this, &MainWindow::UpdateActions);
     connect(mapDock_, &QDockWidget::visibilityChanged, this, &MainWindow::UpdateActions);
     connect(toolBar_, &QToolBar::visibilityChanged, this, &MainWindow::UpdateActions);
+
+    // Follow Saves as the user last left it; tallo --follow turns it on for
+    // one run.
+    if (settings.followSaves())
+        setFollowSaves(true);
 
     // The lock keys' indicators follow the key events the program sees.
     qApp->installEventFilter(this);
@@ -306,6 +314,7 @@ void MainWindow::CreateActions()
     for (int i = 0; i < Settings::kRecentKept; ++i) {
         auto* action = new QAction(this);
         action->setObjectName(QStringLiteral("fileRecent%1").arg(i + 1));
+        action->setIconVisibleInMenu(false);
         connect(action, &QAction::triggered, this, [this, i] {
             if (!preview_)
                 openRecentFolder(i);
@@ -390,8 +399,10 @@ void MainWindow::CreateMapDock()
     layout->setSpacing(0);
     auto* bar = new QToolBar(content);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    QAction* print = bar->addAction(tr("Print..."));
+    // The window's own, so that action("mapPrint") finds it as it finds the others.
+    auto* print = new QAction(tr("Print..."), this);
     print->setObjectName(QStringLiteral("mapPrint"));
+    bar->addAction(print);
     connect(print, &QAction::triggered, this, &MainWindow::printMap);
     layout->addWidget(bar);
     map_ = new QuestMapView(document_, content);

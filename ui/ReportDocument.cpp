@@ -17,7 +17,7 @@ ReportDocument::~ReportDocument() = default;
 QString ReportDocument::title() const
 {
     if (!loaded_)
-        return QStringLiteral("Untitled");
+        return tr("Untitled");
     // The title without its leading "Quests for".
     if (!report_ || report_->title().size() <= 10)
         return {};

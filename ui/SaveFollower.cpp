@@ -8,10 +8,21 @@
 #include "saves/SaveScan.h"
 #include "ui/CoreText.h"
 
+namespace {
+
+constexpr int kWaitLookMilliseconds = 1000;
+
+} // namespace
+
 SaveFollower::SaveFollower(QObject* parent) : QObject(parent)
 {
     look_.setTimerType(Qt::PreciseTimer);
     connect(&look_, &QTimer::timeout, this, &SaveFollower::Look);
+    waitLook_.setInterval(kWaitLookMilliseconds);
+    connect(&waitLook_, &QTimer::timeout, this, [this] {
+        if (!(Take() == last_))
+            Changed();
+    });
 }
 
 SaveFollower::~SaveFollower() = default;
@@ -25,6 +36,7 @@ void SaveFollower::Follow(const GameFolder& folder)
 {
     Stop();
     folder_ = &folder;
+    sawSaveFolder_ = false;
     watcher_ = new QFileSystemWatcher(this);
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &SaveFollower::Changed);
     connect(watcher_, &QFileSystemWatcher::fileChanged, this, &SaveFollower::Changed);
@@ -38,11 +50,25 @@ void SaveFollower::Stop()
     delete watcher_;
     watcher_ = nullptr;
     folder_ = nullptr;
+    SetWaiting(false);
+}
+
+void SaveFollower::SetWaiting(bool waiting)
+{
+    if (waiting)
+        waitLook_.start();
+    else
+        waitLook_.stop();
+    if (waiting == waiting_)
+        return;
+    waiting_ = waiting;
+    emit waitingChanged(waiting);
 }
 
 SaveFollower::Snapshot SaveFollower::Take() const
 {
     Snapshot snapshot;
+    snapshot.gameFolder = IsListableFolder(folder_->root().empty() ? std::string(".") : folder_->root());
     const std::string saveFolder = folder_->saveFolderName();
     const GameFolder::Listing listing = folder_->listFolder(saveFolder, false);
     snapshot.saveFolder = !listing.error;
@@ -80,6 +106,9 @@ void SaveFollower::Rewatch(const Snapshot& snapshot)
             added << path;
     if (!added.isEmpty())
         watcher_->addPaths(added);
+
+    sawSaveFolder_ = sawSaveFolder_ || snapshot.saveFolder;
+    SetWaiting(!snapshot.saveFolder && (sawSaveFolder_ || !snapshot.gameFolder));
 }
 
 void SaveFollower::Changed()

@@ -23,6 +23,12 @@ class QFileSystemWatcher;
 // After each, the saves' sizes, times and files are looked at every few
 // milliseconds until they stay the same for the settle time; then, if they
 // differ from what they were when last settled, savesSettled is sent.
+//
+// A folder that is gone can tell of nothing, not even of its return (a
+// folder made again under its name is another folder). While the game
+// folder, or a save folder that was there, is missing, the follower waits:
+// it looks for them again every second, and watches them again once they
+// are back.
 class SaveFollower : public QObject {
     Q_OBJECT
 
@@ -41,11 +47,15 @@ public:
 
 signals:
     void savesSettled();
+    // The game folder or its save folder went missing and is looked for
+    // (true), or it is back or no longer looked for (false).
+    void waitingChanged(bool waiting);
 
 private:
     // Each save of the save folder by name, with its stamp; and whether the
-    // save folder is there at all.
+    // game folder and the save folder are there at all.
     struct Snapshot {
+        bool gameFolder = false;
         bool saveFolder = false;
         std::vector<std::pair<std::string, FileStamp>> saves;
         bool operator==(const Snapshot&) const = default;
@@ -53,12 +63,17 @@ private:
     Snapshot Take() const;
     void Changed();
     void Look();
-    // Watches the game folder, the save folder and every save as they are now.
+    // Watches the game folder, the save folder and every save as they are
+    // now, and waits for those that are missing.
     void Rewatch(const Snapshot& snapshot);
+    void SetWaiting(bool waiting);
 
     const GameFolder* folder_ = nullptr;
     QFileSystemWatcher* watcher_ = nullptr;
     QTimer look_;
+    QTimer waitLook_;   // every second while waiting
+    bool sawSaveFolder_ = false;
+    bool waiting_ = false;
     QElapsedTimer unchangedFor_;
     Snapshot last_;     // as last looked at
     Snapshot settled_;  // as they were when last settled (or when watching began)

@@ -29,6 +29,7 @@
 #include "ui/ReportDocument.h"
 #include "ui/ReportView.h"
 #include "ui/Settings.h"
+#include "ui/StartupFiles.h"
 
 namespace {
 
@@ -196,6 +197,7 @@ std::string StartupGameFolder(const Options& options)
         places.remembered = CorePath(remembered);
     places.home = CorePath(QDir::homePath());
     places.configHome = CorePath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    places.trace = StartupTrace();
     return StartupFolder(places);
 }
 
@@ -331,6 +333,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(TALLO_VERSION));
     // The desktop entry's name: on Wayland the window finds its icon and menu entry by it.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tallo.Tallo"));
+    // Before any setting is read: the settings file is the user's to put anything at.
+    GuardSettingsFile();
 
     const Parsed parsed = ParseOptions(QApplication::arguments());
     if (parsed.exitStatus)
@@ -353,7 +357,7 @@ int main(int argc, char** argv)
     ReportDocument document(folder);
     MainWindow window(document, printer, font);
     document.reloadNewest();
-    if (options.follow || Settings().followSaves())
+    if (options.follow)
         window.setFollowSaves(true);
     // For the benchmark of the start: quit once the report is painted.
     QuitAfterFirstPaint quit;

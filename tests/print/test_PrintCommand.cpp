@@ -1,6 +1,7 @@
 // tallo --print and tallo --pdf as a user runs them: the real binary, its
 // output read back with poppler's pdftotext and pdfinfo, and compared page by
-// page with the report that the page metrics of the same printer give.
+// page with the report that the page metrics of the same printer give; and
+// which of the game's files a run opens, by strace.
 //
 // Direct printing needs a private CUPS server (root, cupsd, the Generic PDF
 // PPD); the PDF export needs nothing but poppler-utils. When every test that
@@ -26,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -43,20 +45,21 @@
 #include "WriteTargets.h"
 #include "core/FileWrite.h"
 #include "core/GameFolder.h"
-#include "core/ReportBuilder.h"
+#include "core/Report.h"
+#include "core/ReportPages.h"
 #include "core/ReportPrinter.h"
-#include "core/ReportState.h"
 #include "layout/Metrics.h"
 #include "layout/QtDevices.h"
 #include "layout/ReportFont.h"
 #include "saves/SaveScan.h"
 #include "tools/SaveBuilder.h"
-#include "ui/CommandIds.h"
+#include <QAction>
 #include <QPrintDialog>
-#include "ui/MainFrm.h"
-#include "ui/OrvApp.h"
-#include "ui/OrvView.h"
+#include "ui/CurrentPrinter.h"
+#include "ui/MainWindow.h"
 #include "ui/PrintService.h"
+#include "ui/ReportDocument.h"
+#include "ui/ReportView.h"
 
 namespace {
 
@@ -171,52 +174,13 @@ QSizeF PdfPageSize(const QString& pdf)
     return {};
 }
 
-// Every word of a PDF with the box it takes on its page, in points from the
-// page's top left corner, as pdftotext -bbox gives them.
-struct PdfWord {
-    int page = 0;
-    QSizeF paper;
-    QRectF box;
-    QString text;
-};
-
-std::vector<PdfWord> PdfWords(const QString& pdf)
-{
-    const Outcome run = RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    EXPECT_EQ(run.status, 0) << run.err.constData();
-    std::vector<PdfWord> words;
-    int page = 0;
-    QSizeF paper;
-    const QString text = QString::fromUtf8(run.out);
-    static const QRegularExpression pageTag(QString::fromLatin1(R"re(<page width="([\d.]+)" height="([\d.]+)">)re"));
-    static const QRegularExpression wordTag(
-        QString::fromLatin1(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    for (const QString& line : text.split(QLatin1Char('\n'))) {
-        if (const auto m = pageTag.match(line); m.hasMatch()) {
-            ++page;
-            paper = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
-        } else if (const auto w = wordTag.match(line); w.hasMatch()) {
-            const QPointF from(w.captured(1).toDouble(), w.captured(2).toDouble());
-            const QPointF to(w.captured(3).toDouble(), w.captured(4).toDouble());
-            words.push_back({page, paper, QRectF(from, to), w.captured(5)});
-        }
-    }
-    return words;
-}
-
 // Every word lies inside the half-inch margins of its page: nothing runs off
 // the right edge, and the lowest line ends above the bottom margin.
 void ExpectInsideTheMargins(const std::vector<PdfWord>& words)
 {
     ASSERT_FALSE(words.empty());
-    constexpr double kMargin = 36.0;  // half an inch, in points
-    constexpr double kSlack = 0.5;
-    for (const PdfWord& word : words) {
-        SCOPED_TRACE("page " + std::to_string(word.page) + ": " + word.text.toStdString());
-        EXPECT_GE(word.box.left(), kMargin - kSlack);
-        EXPECT_LE(word.box.right(), word.paper.width() - kMargin + kSlack);
-        EXPECT_LE(word.box.bottom(), word.paper.height() - kMargin + kSlack);
-    }
+    for (const QString& word : WordsOutsideTheMargins(words))
+        ADD_FAILURE() << "outside the margins: " << word.toStdString();
 }
 
 // What the printer's metrics give: the report of the folder's newest save in
@@ -231,15 +195,15 @@ Expected ExpectedReport(const std::string& folderPath, QPrinter* printer)
 {
     const ReportFont font;
     QtDeviceSource devices(font, printer);
-    const GameFolder folder(folderPath);
-    ReportState state;
     PageMetrics metrics;
-    state.scrollMode = 0;
-    const auto recompute = [&] { RecomputeMetrics(state, metrics, devices, [](std::string_view) {}); };
-    recompute();
-    ScanSaveFolder(state, folder, [](const FileError&) {});
-    EXPECT_FALSE(BuildReport(state, folder, recompute).has_value());
-    return {SplitPages(FormatReport(state)), state.linesPerPage, state.pageCount};
+    MeasureMetrics(metrics, devices);
+    const GameFolder folder(folderPath);
+    SaveScan scan;
+    EXPECT_FALSE(ScanSaveFolder(folder, scan, [](const FileError&) {}).has_value());
+    Report report;
+    EXPECT_FALSE(LoadReport(folder, ReportSource{scan.newestPath, scan.newestSuffix}, report).has_value());
+    const ReportPages pages = ReportPages::Paged(report, metrics.linesPerPage);
+    return {SplitPages(FormatReport(report.title(), pages)), metrics.linesPerPage, pages.pageCount()};
 }
 
 // Many quests of one and two lines, so that the report runs over several
@@ -290,6 +254,29 @@ bool ExtractPdf(const std::string& from, const QString& to)
     out << bytes.substr(start);
     return static_cast<bool>(out);
 }
+
+// The window as tallo opens it: the system's default printer (or the PDF
+// file printer standing in for none), the document on `folder`, and the
+// report of its newest save.
+struct TalloWindow {
+    explicit TalloWindow(const std::string& folder) : document(GameFolder(folder))
+    {
+        printer.useSystemPrinter();
+        document.setPrintsBuildFailures(false);
+        window = std::make_unique<MainWindow>(document, printer, font);
+        window->stopMessageHook = [this](const QString& text) { messages << text; };
+        document.reloadNewest();
+    }
+
+    ReportView& view() const { return *window->view(); }
+    void run(const char* command) const { window->action(QString::fromLatin1(command))->trigger(); }
+
+    ReportFont font;
+    CurrentPrinter printer{font};
+    ReportDocument document;
+    std::unique_ptr<MainWindow> window;
+    QStringList messages;
+};
 
 // ---- tallo --print under the private CUPS server ----
 
@@ -372,12 +359,11 @@ TEST_P(DefaultPaper, IsThePaperLaidOutAndPrinted)
     WriteLongReport(folder, 150);
 
     {
-        COrvApp app{GameFolder(folder.root())};
-        ASSERT_TRUE(app.InitInstance());
-        ASSERT_TRUE(app.printer());
-        EXPECT_EQ(app.printer()->printerName().toStdString(), c.queue);
-        app.mainFrame()->OnCommand(ID_VIEW_PAGEMODE);
-        EXPECT_EQ(app.state().linesPerPage, c.linesPerPage);
+        TalloWindow tallo(folder.root());
+        ASSERT_TRUE(tallo.printer.printer());
+        EXPECT_EQ(tallo.printer.printer()->printerName().toStdString(), c.queue);
+        tallo.run("viewPageMode");
+        EXPECT_EQ(tallo.view().pages().linesPerPage(), c.linesPerPage);
     }
 
     std::filesystem::remove(cups_->outputPath(c.queue));
@@ -399,45 +385,45 @@ INSTANTIATE_TEST_SUITE_P(Queues, DefaultPaper,
                          RowName);
 
 // A paper picked in Print Setup is the paper of the next layout, and one
-// picked in the print dialog lays the job out again for itself.
+// picked in the print dialog lays the job out again for itself, and the
+// view with it.
 TEST_F(DirectPrint, PaperPickedInTheDialogsIsLaidOut)
 {
     TempGameFolder folder;
     // Enough quests that Letter takes more pages than A4.
     WriteLongReport(folder, 400);
-    COrvApp app{GameFolder(folder.root())};
-    ASSERT_TRUE(app.InitInstance());
-    CMainFrame& frame = *app.mainFrame();
-    app.runSetupDialog = [](QPrintDialog& dialog) {
+    TalloWindow tallo(folder.root());
+    ASSERT_TRUE(tallo.printer.printer());
+    tallo.window->runSetupDialog = [](QPrintDialog& dialog) {
         dialog.printer()->setPageSize(QPageSize(QPageSize::A4));
         return int(QDialog::Accepted);
     };
-    frame.OnCommand(ID_FILE_PRINT_SETUP);
-    frame.OnCommand(ID_VIEW_PAGEMODE);
-    EXPECT_EQ(app.state().linesPerPage, 64);
+    tallo.run("filePrintSetup");
+    tallo.run("viewPageMode");
+    EXPECT_EQ(tallo.view().pages().linesPerPage(), 64);
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("job.pdf"));
     int offered = 0;
-    frame.view()->runPrintDialog = [&](QPrintDialog& dialog) {
+    tallo.window->runPrintDialog = [&](QPrintDialog& dialog) {
         offered = dialog.maxPage();
         dialog.printer()->setPageSize(QPageSize(QPageSize::Letter));
         dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
         dialog.printer()->setOutputFileName(pdf);
         return int(QDialog::Accepted);
     };
-    int printedPages = 0;
-    frame.view()->printTrace = [&](const QString& step) { printedPages += step.startsWith(QStringLiteral("print")); };
-    frame.OnCommand(ID_FILE_PRINT);
+    tallo.run("filePrint");
+    EXPECT_TRUE(tallo.messages.isEmpty()) << tallo.messages.join(QLatin1Char('|')).toStdString();
 
     const QSizeF size = PdfPageSize(pdf);
     EXPECT_NEAR(size.width(), 612, 1.0);
     EXPECT_NEAR(size.height(), 792, 1.0);
     ExpectInsideTheMargins(PdfWords(pdf));
-    // Laid out again for Letter: more pages than the A4 layout offered.
-    EXPECT_EQ(PdfPageCount(pdf), printedPages);
-    EXPECT_GT(printedPages, offered);
-    EXPECT_EQ(app.state().linesPerPage, 60);
+    // Laid out again for Letter: more pages than the A4 layout offered, and
+    // the view laid out for Letter too.
+    EXPECT_GT(PdfPageCount(pdf), offered);
+    EXPECT_EQ(PdfPageCount(pdf), tallo.view().pageCount());
+    EXPECT_EQ(tallo.view().pages().linesPerPage(), 60);
 }
 
 // A queue that does not take jobs: tallo says what CUPS says, and fails.
@@ -502,20 +488,17 @@ protected:
     {
         TempGameFolder folder;
         WriteLongReport(folder, 10);
-        COrvApp app{GameFolder(folder.root())};
-        QStringList messages;
-        app.stopMessageHook = [&messages](const QString& text) { messages << text; };
-        if (!app.InitInstance() || !app.printer())
-            return {QStringLiteral("no window or no printer")};
-        COrvView& view = *app.mainFrame()->view();
-        view.printSteps.deliver = [&](const QByteArray& pdf, QPrinter& printer) {
+        TalloWindow tallo(folder.root());
+        if (!tallo.printer.printer() || tallo.printer.noSystemPrinter())
+            return {QStringLiteral("no printer")};
+        tallo.window->printSteps.deliver = [&](const QByteArray& pdf, QPrinter& printer) {
             meanwhile();
-            return DeliverJob(pdf, printer, app.folder());
+            return DeliverJob(pdf, printer, tallo.document.folder());
         };
         if (before)
             before();
-        app.mainFrame()->OnCommand(ID_FILE_PRINT_DIRECT);
-        return messages;
+        tallo.run("filePrintDirect");
+        return tallo.messages;
     }
 };
 
@@ -662,7 +645,7 @@ TEST_P(PdfTarget, IsRefusedOrWrittenAsTheFileRuleSays)
     const auto scratchBefore = Snapshot(scene.scratch.root());
 
     const Outcome run = RunTallo({QStringLiteral("--pdf"), QString::fromStdString(target.path),
-                                  QString::fromStdString(scene.game.root())},
+                                  QString::fromStdString(GameOf(scene, target))},
                                  120000, [target] {
                                      ::umask(target.umask);
                                      rlimit limit{target.fileSizeLimit, target.fileSizeLimit};
@@ -840,6 +823,57 @@ INSTANTIATE_TEST_SUITE_P(
                                  "/darkland.lst: Is a directory\n"}),
     RowName);
 
+// ---- what tallo --pdf reads ----
+
+// tallo --pdf reads the game's files for one report and prints it from
+// there: strace's record of every file the run opens shows the scan reading
+// each save's header once, and the report reading the newest save and the
+// item list once each.
+TEST(PdfReads, EachGameFileOnceForTheReport)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
+        GTEST_SKIP() << "strace is needed to see which files tallo opens";
+    const GameFolder demo(TALLO_DEMO_FOLDER);
+    SaveScan scan;
+    ASSERT_FALSE(ScanSaveFolder(demo, scan, [](const FileError&) {}).has_value());
+    ASSERT_GE(scan.saves.size(), 2u) << "the demo folder should hold several saves";
+    std::map<std::string, int> expected{{"darkland.lst", 1}};
+    for (const FoundSave& save : scan.saves)
+        expected[save.fileName] = save.suffix == scan.newestSuffix ? 2 : 1;
+
+    QTemporaryDir dir;
+    const std::string trace = dir.filePath(QStringLiteral("opens.txt")).toStdString();
+    ProcessOptions options;
+    options.withoutDisplay = true;
+    const ProcessResult run =
+        RunProcess("strace", {"-f", "-e", "trace=open,openat,openat2", "-o", trace, TALLO_BINARY, "--pdf",
+                              dir.filePath(QStringLiteral("report.pdf")).toStdString(), TALLO_DEMO_FOLDER},
+                   options);
+    if (run.status != 0 && run.err.find("ptrace") != std::string::npos)
+        GTEST_SKIP() << "strace cannot trace here: " << run.err;
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    // Each call names its path first, in quotes ("<... openat resumed>"
+    // lines, the second halves of calls that other threads interrupted,
+    // name none).
+    std::map<std::string, int> opened;
+    std::ifstream in(trace);
+    std::string line;
+    const std::string folder = std::string(TALLO_DEMO_FOLDER) + "/";
+    while (std::getline(in, line)) {
+        const std::size_t quote = line.find('"');
+        if (line.find("open") == std::string::npos || quote == std::string::npos)
+            continue;
+        const std::string path = line.substr(quote + 1, line.find('"', quote + 1) - quote - 1);
+        if (!path.starts_with(folder))
+            continue;
+        const std::string name = std::filesystem::path(path).filename().string();
+        if (expected.contains(name))
+            ++opened[name];
+    }
+    EXPECT_EQ(opened, expected);
+}
+
 // Where the system has no printer, Qt's PDF file printer stands in, on the
 // paper of the user's locale: the report is paged for it, and Print offers
 // the PDF file.
@@ -852,27 +886,25 @@ TEST(NoPrinter, APdfFilePrinterStandsIn)
     const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
         traced += text == QStringLiteral("No default printer.");
     });
-    COrvApp app{GameFolder(folder.root())};
-    ASSERT_TRUE(app.InitInstance());
-    ASSERT_TRUE(app.printer());
-    EXPECT_TRUE(app.noSystemPrinter());
-    EXPECT_EQ(app.printer()->outputFormat(), QPrinter::PdfFormat);
+    TalloWindow tallo(folder.root());
+    ASSERT_TRUE(tallo.printer.printer());
+    EXPECT_TRUE(tallo.printer.noSystemPrinter());
+    EXPECT_EQ(tallo.printer.printer()->outputFormat(), QPrinter::PdfFormat);
     const bool inches = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem;
-    EXPECT_EQ(app.printer()->pageLayout().pageSize().id(), inches ? QPageSize::Letter : QPageSize::A4);
-    CMainFrame& frame = *app.mainFrame();
-    frame.OnCommand(ID_VIEW_PAGEMODE);
-    EXPECT_EQ(app.state().linesPerPage, inches ? 60 : 64);
+    EXPECT_EQ(tallo.printer.printer()->pageLayout().pageSize().id(), inches ? QPageSize::Letter : QPageSize::A4);
+    tallo.run("viewPageMode");
+    EXPECT_EQ(tallo.view().pages().linesPerPage(), inches ? 60 : 64);
 
     bool offeredPdf = false;
-    frame.view()->runPrintDialog = [&](QPrintDialog& dialog) {
+    tallo.window->runPrintDialog = [&](QPrintDialog& dialog) {
         offeredPdf = dialog.printer()->outputFormat() == QPrinter::PdfFormat;
         return int(QDialog::Rejected);
     };
-    frame.OnCommand(ID_FILE_PRINT);
+    tallo.run("filePrint");
     EXPECT_TRUE(offeredPdf);
-    frame.OnCommand(ID_FILE_PRINT_PREVIEW);
-    EXPECT_TRUE(frame.preview());
-    frame.ClosePreview();
+    tallo.run("filePrintPreview");
+    EXPECT_TRUE(tallo.window->preview());
+    tallo.window->closePreview();
     qInstallMessageHandler(previous);
     EXPECT_EQ(traced, 1);
 }

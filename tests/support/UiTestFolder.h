@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "TempGameFolder.h"
-#include "layout/FixedDevice.h"
+#include "FixedDevice.h"
 #include "layout/ReportFont.h"
 #include "tools/SaveBuilder.h"
 #include "ui/CurrentPrinter.h"

@@ -2,9 +2,10 @@
 
 // The places a file may be asked to be written to, shared by the tests of
 // every way the program writes (the file rule itself, Save in the window,
-// tallo --pdf): the game's own files and links to them, things that are not
-// regular files, folders that cannot take the file, and good targets whose
-// permissions must come out right.
+// tallo --pdf): the game's own files and every other name for them (links,
+// hard links, bind mounts, another case on a file system that folds case),
+// things that are not regular files, folders that cannot take the file, and
+// good targets whose permissions must come out right.
 
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "Process.h"
 #include "TempGameFolder.h"
 #include "TestRows.h"
 #include "tools/SaveBuilder.h"
@@ -58,7 +60,8 @@ inline std::map<std::string, FileState> Snapshot(const std::string& root)
             state.content = ReadAll(it->path());
         else if (state.type == fs::file_type::symlink)
             state.content = fs::read_symlink(it->path()).string();
-        files[fs::relative(it->path(), root).string()] = state;
+        // By the path itself: relative() would follow a link to where it leads.
+        files[it->path().lexically_relative(root).string()] = state;
     }
     return files;
 }
@@ -70,7 +73,8 @@ inline unsigned ModeOf(const std::string& path)
 }
 
 // The game folder with its save and item list, a folder of the test's own
-// beside it, and any file systems mounted for a case; unmounted at the end.
+// beside it, and any file systems mounted for a case; unmounted at the end,
+// however the test ends.
 class Scene {
 public:
     Scene()
@@ -86,8 +90,11 @@ public:
     }
     ~Scene()
     {
+        // At once where nothing holds the mount, so that a FUSE file system
+        // has written its image when its program ends; else lazily.
         for (auto it = mounts_.rbegin(); it != mounts_.rend(); ++it)
-            ::umount2(it->c_str(), MNT_DETACH);
+            if (::umount2(it->c_str(), 0) != 0)
+                ::umount2(it->c_str(), MNT_DETACH);
     }
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -105,10 +112,77 @@ public:
         return true;
     }
 
+    // Mounts the folder `from` a second time, at scratch/<name>; false where
+    // this user may not mount.
+    bool BindMount(const std::string& from, const std::string& name)
+    {
+        const std::string at = scratch.path(name);
+        std::filesystem::create_directories(at);
+        if (::mount(from.c_str(), at.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return false;
+        mounts_.push_back(at);
+        return true;
+    }
+
+    // Mounts a fresh exFAT file system of `megabytes` at scratch/<name>: a
+    // file system that folds case, as the USB sticks DOSBox games are kept
+    // on. The kernel's own exFAT where it has one, else exFAT through FUSE
+    // (exfat-fuse); files come out 0644, folders 0755. Empty when mounted,
+    // else why it cannot be here.
+    std::string MountExfat(const std::string& name, int megabytes)
+    {
+        if (::geteuid() != 0)
+            return "mounting a file system image needs root";
+        const std::string image = images_.path(name + ".img");
+        std::ofstream(image).close();
+        std::filesystem::resize_file(image, static_cast<std::uintmax_t>(megabytes) << 20);
+        const ProcessResult made = RunProcess("mkfs.exfat", {image});
+        if (made.status != 0)
+            return "mkfs.exfat (exfatprogs) cannot make an exFAT image here: " + made.err;
+        const std::string at = scratch.path(name);
+        std::filesystem::create_directories(at);
+        const std::string masks = "dmask=022,fmask=133";
+        std::ifstream known("/proc/filesystems");
+        const std::string systems{std::istreambuf_iterator<char>(known), std::istreambuf_iterator<char>()};
+        if (systems.find("\texfat\n") != std::string::npos) {
+            const ProcessResult mounted = RunProcess("mount", {"-t", "exfat", "-o", "loop," + masks, image, at});
+            if (mounted.status != 0)
+                return "the kernel's exFAT does not mount here: " + mounted.err;
+            mounts_.push_back(at);
+            return {};
+        }
+        if (::access("/dev/fuse", R_OK | W_OK) != 0)
+            return "the kernel has no exFAT and there is no /dev/fuse for exfat-fuse";
+        // exfat-fuse as root wants a block device: a loop device, which goes
+        // by itself once the file system lets go of it.
+        const ProcessResult loop = RunProcess("losetup", {"--find", "--show", image});
+        std::string device = loop.out;
+        while (!device.empty() && device.back() == '\n')
+            device.pop_back();
+        if (loop.status != 0 || device.empty())
+            return "no loop device for the exFAT image: " + loop.err;
+        const ProcessResult mounted = RunProcess("mount.exfat-fuse", {"-o", masks, device, at});
+        RunProcess("losetup", {"--detach", device});
+        if (mounted.status != 0)
+            return "exfat-fuse cannot mount the exFAT image: " + mounted.err + mounted.out;
+        mounts_.push_back(at);
+        return {};
+    }
+
+    // A copy of the game folder at scratch/<relative>, e.g. on a mounted
+    // file system.
+    std::string CopyGame(const std::string& relative)
+    {
+        const std::string to = scratch.path(relative);
+        std::filesystem::copy(game.root(), to, std::filesystem::copy_options::recursive);
+        return to;
+    }
+
     TempGameFolder game;
     TempGameFolder scratch;
 
 private:
+    TempGameFolder images_;  // the images of mounted file systems, outside the folders compared
     std::vector<std::string> mounts_;
 };
 
@@ -116,6 +190,7 @@ private:
 struct Target {
     std::string path;    // what to write to; empty when the case cannot run here
     std::string skip;    // why it cannot
+    std::string game;    // the game folder to name, when not the scene's own by its own path
     bool written = false;
     bool gameFile = false;   // refused as one of the game's files
     bool checked = false;    // refused already by the check, before any writing
@@ -129,6 +204,12 @@ struct Target {
 struct Case : Row {
     Target (*make)(Scene& scene);
 };
+
+// The game folder a case names.
+inline std::string GameOf(const Scene& scene, const Target& target)
+{
+    return target.game.empty() ? scene.game.root() : target.game;
+}
 
 // The bytes every case writes: more than the small file systems hold.
 inline std::string LargeText()
@@ -176,6 +257,39 @@ inline Target Skipped(std::string why)
     return t;
 }
 
+// A game file through a second mount of the game folder at scratch/alias.
+inline Target ThroughAlias(Scene& s, const std::string& relative)
+{
+    if (!s.BindMount(s.game.root(), "alias"))
+        return Skipped("cannot bind-mount a folder here (needs root)");
+    return GameFile(s.scratch.path("alias/" + relative));
+}
+
+// A game file by its own path, the game folder named by a second mount of it.
+inline Target GameNamedByAlias(Scene& s, const std::string& relative)
+{
+    if (!s.BindMount(s.game.root(), "alias"))
+        return Skipped("cannot bind-mount a folder here (needs root)");
+    Target t = GameFile(s.game.path(relative));
+    t.game = s.scratch.path("alias");
+    return t;
+}
+
+// A target on an exFAT file system at scratch/stick holding a copy of the
+// game as stick/Game, the target named in other case where it names the
+// game's folders.
+inline Target OnStick(Scene& s, const std::string& relative, bool gameFile)
+{
+    const std::string why = s.MountExfat("stick", 16);
+    if (!why.empty())
+        return Skipped("no file system that folds case: " + why);
+    const std::string game = s.CopyGame("stick/Game");
+    Target t = gameFile ? GameFile(s.scratch.path("stick/" + relative))
+                        : Written(s.scratch.path("stick/" + relative), s.scratch.path("stick/" + relative), 0644);
+    t.game = game;
+    return t;
+}
+
 inline const std::vector<Case>& Cases()
 {
     namespace fs = std::filesystem;
@@ -199,6 +313,51 @@ inline const std::vector<Case>& Cases()
          [](Scene& s) {
              fs::create_symlink(s.game.path("SAVES"), s.scratch.path("saves"));
              return GameFile(s.scratch.path("saves/report.txt"));
+         }},
+        {{"AHardLinkToTheSave"},
+         [](Scene& s) {
+             fs::create_hard_link(s.game.path("SAVES/DKSAVE1.SAV"), s.scratch.path("report.txt"));
+             return GameFile(s.scratch.path("report.txt"));
+         }},
+        {{"AHardLinkToTheItemList"},
+         [](Scene& s) {
+             fs::create_hard_link(s.game.path("darkland.lst"), s.scratch.path("report.txt"));
+             return GameFile(s.scratch.path("report.txt"));
+         }},
+        // A folder cannot be hard-linked; a second mount of it is the nearest.
+        {{"IntoABindMountOfTheSaveFolder"},
+         [](Scene& s) {
+             if (!s.BindMount(s.game.path("SAVES"), "saves"))
+                 return Skipped("cannot bind-mount a folder here (needs root)");
+             return GameFile(s.scratch.path("saves/report.txt"));
+         }},
+        {{"TheSaveThroughABindMountOfTheGame"}, [](Scene& s) { return ThroughAlias(s, "SAVES/DKSAVE1.SAV"); }},
+        {{"TheItemListThroughABindMountOfTheGame"}, [](Scene& s) { return ThroughAlias(s, "darkland.lst"); }},
+        {{"ANewFileInTheSaveFolderThroughABindMountOfTheGame"},
+         [](Scene& s) { return ThroughAlias(s, "SAVES/report.txt"); }},
+        {{"TheSaveWithTheGameNamedByABindMount"}, [](Scene& s) { return GameNamedByAlias(s, "SAVES/DKSAVE1.SAV"); }},
+        {{"TheItemListWithTheGameNamedByABindMount"}, [](Scene& s) { return GameNamedByAlias(s, "darkland.lst"); }},
+        {{"TheSaveInOtherCaseWhereCaseIsFolded"}, [](Scene& s) { return OnStick(s, "GAME/SAVES/DKSAVE1.SAV", true); }},
+        {{"TheItemListInOtherCaseWhereCaseIsFolded"}, [](Scene& s) { return OnStick(s, "gAME/darkland.lst", true); }},
+        {{"ANewFileInTheSaveFolderInOtherCaseWhereCaseIsFolded"},
+         [](Scene& s) { return OnStick(s, "game/saves/report.txt", true); }},
+        // Where case counts, a folder whose name differs from the game's in
+        // case alone is a folder of its own.
+        {{"IntoAFolderAlikeButForCaseWhereCaseCounts"},
+         [](Scene& s) {
+             Target t = Written(s.scratch.path("GAME/SAVES/report.txt"), s.scratch.path("GAME/SAVES/report.txt"), 0644);
+             t.game = s.CopyGame("Game");
+             s.scratch.mkdir("GAME/SAVES");
+             return t;
+         }},
+        {{"ANewFileWhereCaseIsFolded"}, [](Scene& s) { return OnStick(s, "report.txt", false); }},
+        // Beside the game's files is no game file, in whatever case.
+        {{"ANewFileInTheGameFolderInOtherCaseWhereCaseIsFolded"},
+         [](Scene& s) {
+             Target t = OnStick(s, "GAME/report.txt", false);
+             if (!t.path.empty())
+                 t.landsOn = s.scratch.path("stick/Game/report.txt");
+             return t;
          }},
         {{"AFifo"},
          [](Scene& s) {
@@ -257,6 +416,13 @@ inline const std::vector<Case>& Cases()
          }},
         {{"ANewFileUnderUmask022"},
          [](Scene& s) { return Written(s.scratch.path("report.txt"), s.scratch.path("report.txt"), 0644); }},
+        // The longest name a file system takes: the temporary file's own
+        // name does not grow with it.
+        {{"ANameOf255Bytes"},
+         [](Scene& s) {
+             const std::string name(255, 'r');
+             return Written(s.scratch.path(name), s.scratch.path(name), 0644);
+         }},
         {{"ALinkToAFileElsewhere"},
          [](Scene& s) {
              s.scratch.writeBytes("real.txt", {'o', 'l', 'd'});

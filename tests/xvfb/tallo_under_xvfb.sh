@@ -88,23 +88,19 @@ if [[ -z $window ]]; then
   exit 1
 fi
 
-# The caption as the window manager reads it. The window may be mapped
-# before its first paint, which is when the report's title reaches the
-# caption ("Untitled - Tallo" until then): read it again until it is the
-# report's, or give up after a bounded wait with the last one read.
+# The caption as the window manager reads it. The report is loaded before
+# the window is shown, so the first caption the window has is already the
+# report's, never "Untitled - Tallo": it is read again only while the
+# window has none yet, and then checked once.
 expected=
 if [[ -n $report ]]; then
   title=$("$report" "$folder" | head -n 1)
   expected="${title:10} - Tallo"
 fi
 caption=
-for _ in $(seq 100); do
+for _ in $(seq 50); do
   caption=$(xprop -id "$window" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME([A-Z0-9_]*) = "\(.*\)"$/\1/p')
-  if [[ -n $expected ]]; then
-    [[ $caption == "$expected" ]] && break
-  elif [[ $caption == " DKSAVE"*" - Tallo" ]]; then
-    break
-  fi
+  [[ -n $caption ]] && break
   sleep 0.1
 done
 echo "window $window, caption: '$caption'"

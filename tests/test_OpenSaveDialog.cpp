@@ -1,6 +1,6 @@
-// The "Open save game" dialog on report states made by hand: the list as
-// the scan left it, the preselection, and how each way of ending it sets
-// the suffix or leaves it.
+// The "Open save game" dialog on scan results made by hand: the list as the
+// scan left it, the preselection, and how each way of ending it chooses a
+// save or none.
 
 #include <QListWidget>
 #include <QPushButton>
@@ -8,24 +8,19 @@
 #include <QTest>
 
 #include <string>
+#include <vector>
 
-#include "core/ReportState.h"
-#include "saves/FileList.h"
+#include "saves/OpenSaveDialog.h"
 
 namespace {
 
-// Entries as the scan writes them, in scan order (not sorted), each with its suffix.
-ReportState ScannedState(const std::string& current)
-{
-    ReportState state;
-    state.SaveList = {"DKSAVE3.SAV Hans A party 1404/3/9  14", "DKSAVE12.SAV Gretchen B 1404/1/2  8",
-                      "DKSAVE1.SAV K\xF6ln \xC4rger 1403/12/24  6", "DKSAVE12.SAV Uli C 1405/1/1  1"};
-    state.SaveSuffixes = {"3", "12", "1", "12"};
-    state.saveSuffix = current;
-    return state;
-}
+// Entries as the scan writes them, in scan order (not sorted), and their suffixes.
+const std::vector<std::string> kEntries = {
+    "DKSAVE3.SAV Hans A party 1404/3/9  14", "DKSAVE12.SAV Gretchen B 1404/1/2  8",
+    "DKSAVE1.SAV K\x94ln \x8Erger 1403/12/24  6", "DKSAVE12.SAV Uli C 1405/1/1  1"};
+const std::vector<std::string> kSuffixes = {"3", "12", "1", "12"};
 
-int SelectedRow(const CFileListDlg& dialog)
+int SelectedRow(const OpenSaveDialog& dialog)
 {
     const QList<QListWidgetItem*> chosen = dialog.saveList()->selectedItems();
     return chosen.isEmpty() ? -1 : dialog.saveList()->row(chosen.front());
@@ -33,7 +28,7 @@ int SelectedRow(const CFileListDlg& dialog)
 
 } // namespace
 
-class TestFileListDlg : public QObject {
+class TestOpenSaveDialog : public QObject {
     Q_OBJECT
 
 private slots:
@@ -46,18 +41,17 @@ private slots:
     void scrollBarOnlyWhenNeeded();
 };
 
-void TestFileListDlg::listsTheEntriesInScanOrder()
+void TestOpenSaveDialog::listsTheEntriesInScanOrder()
 {
-    ReportState state = ScannedState("3");
-    CFileListDlg dialog(state);
+    OpenSaveDialog dialog(kEntries, kSuffixes, "3");
 
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Open save game"));
     QCOMPARE(dialog.saveList()->count(), 4);
     QCOMPARE(dialog.saveList()->item(0)->text(), QStringLiteral("DKSAVE3.SAV Hans A party 1404/3/9  14"));
     QCOMPARE(dialog.saveList()->item(1)->text(), QStringLiteral("DKSAVE12.SAV Gretchen B 1404/1/2  8"));
-    // Each byte is shown as the character of the same number.
+    // The game's bytes read as code page 437: 0x94 is o with diaeresis, 0x8E A with it.
     QCOMPARE(dialog.saveList()->item(2)->text(),
-             QStringLiteral("DKSAVE1.SAV K") + QChar(0xF6) + QStringLiteral("ln ") + QChar(0xC4)
+             QStringLiteral("DKSAVE1.SAV K") + QChar(0x00F6) + QStringLiteral("ln ") + QChar(0x00C4)
                  + QStringLiteral("rger 1403/12/24  6"));
     // OK starts with the focus, so Enter confirms.
     dialog.show();
@@ -66,7 +60,7 @@ void TestFileListDlg::listsTheEntriesInScanOrder()
     QVERIFY(dialog.okButton()->isDefault());
 }
 
-void TestFileListDlg::preselectsTheCurrentSave_data()
+void TestOpenSaveDialog::preselectsTheCurrentSave_data()
 {
     QTest::addColumn<QString>("current");
     QTest::addColumn<int>("row");
@@ -79,42 +73,39 @@ void TestFileListDlg::preselectsTheCurrentSave_data()
     QTest::newRow("case and length count") << QStringLiteral("01") << -1;
 }
 
-void TestFileListDlg::preselectsTheCurrentSave()
+void TestOpenSaveDialog::preselectsTheCurrentSave()
 {
     QFETCH(QString, current);
     QFETCH(int, row);
 
-    ReportState state = ScannedState(current.toStdString());
-    CFileListDlg dialog(state);
+    OpenSaveDialog dialog(kEntries, kSuffixes, current.toStdString());
     QCOMPARE(SelectedRow(dialog), row);
 }
 
-void TestFileListDlg::endings_data()
+void TestOpenSaveDialog::endings_data()
 {
     QTest::addColumn<QString>("current");
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("result");
-    QTest::addColumn<QString>("suffix");  // afterwards
+    QTest::addColumn<QString>("suffix");  // chosen; empty for none
 
     QTest::newRow("enter confirms the preselection") << "3" << "enter" << int(QDialog::Accepted) << "3";
     QTest::newRow("ok on another entry") << "3" << "ok row 2" << int(QDialog::Accepted) << "1";
     QTest::newRow("either twin gives the same suffix") << "3" << "ok row 1" << int(QDialog::Accepted) << "12";
     QTest::newRow("double-click chooses at once") << "3" << "double-click row 2" << int(QDialog::Accepted) << "1";
-    QTest::newRow("ok with nothing chosen is cancel") << "7" << "ok" << int(QDialog::Rejected) << "7";
-    QTest::newRow("cancel") << "3" << "cancel row 2" << int(QDialog::Rejected) << "3";
-    QTest::newRow("escape") << "3" << "escape row 2" << int(QDialog::Rejected) << "3";
+    QTest::newRow("ok with nothing chosen is cancel") << "7" << "ok" << int(QDialog::Rejected) << "";
+    QTest::newRow("cancel") << "3" << "cancel row 2" << int(QDialog::Rejected) << "";
+    QTest::newRow("escape") << "3" << "escape row 2" << int(QDialog::Rejected) << "";
 }
 
-void TestFileListDlg::endings()
+void TestOpenSaveDialog::endings()
 {
     QFETCH(QString, current);
     QFETCH(QString, how);
     QFETCH(int, result);
     QFETCH(QString, suffix);
 
-    ReportState state = ScannedState(current.toStdString());
-    const ReportState before = state;
-    CFileListDlg dialog(state);
+    OpenSaveDialog dialog(kEntries, kSuffixes, current.toStdString());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QListWidget* list = dialog.saveList();
@@ -137,13 +128,10 @@ void TestFileListDlg::endings()
 
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), result);
-    QCOMPARE(QString::fromStdString(state.saveSuffix), suffix);
-    // Nothing else in the state changes.
-    QCOMPARE(state.SaveList, before.SaveList);
-    QCOMPARE(state.savePath, before.savePath);
+    QCOMPARE(QString::fromStdString(dialog.chosenSuffix()), suffix);
 }
 
-void TestFileListDlg::scrollBarOnlyWhenNeeded_data()
+void TestOpenSaveDialog::scrollBarOnlyWhenNeeded_data()
 {
     QTest::addColumn<int>("entries");
     QTest::addColumn<bool>("scrollBar");
@@ -153,21 +141,22 @@ void TestFileListDlg::scrollBarOnlyWhenNeeded_data()
     QTest::newRow("forty saves overflow: a bar") << 40 << true;
 }
 
-void TestFileListDlg::scrollBarOnlyWhenNeeded()
+void TestOpenSaveDialog::scrollBarOnlyWhenNeeded()
 {
     QFETCH(int, entries);
     QFETCH(bool, scrollBar);
 
-    ReportState state;
+    std::vector<std::string> names;
+    std::vector<std::string> suffixes;
     for (int i = 1; i <= entries; ++i) {
-        state.SaveList.push_back("DKSAVE" + std::to_string(i) + ".SAV Hans A party 1404/3/9  14");
-        state.SaveSuffixes.push_back(std::to_string(i));
+        names.push_back("DKSAVE" + std::to_string(i) + ".SAV Hans A party 1404/3/9  14");
+        suffixes.push_back(std::to_string(i));
     }
-    CFileListDlg dialog(state);
+    OpenSaveDialog dialog(names, suffixes, "1");
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(dialog.saveList()->verticalScrollBar()->isVisible(), scrollBar);
 }
 
-QTEST_MAIN(TestFileListDlg)
-#include "test_FileListDlg.moc"
+QTEST_MAIN(TestOpenSaveDialog)
+#include "test_OpenSaveDialog.moc"

@@ -2,13 +2,13 @@
 
 #include <memory>
 #include <optional>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "layout/Metrics.h"
 
-// A measuring device with fixed properties, for running the page arithmetic
-// without a window system: the tests, the worked example, the command line.
+// A measuring device with fixed properties, for the tests to run the page
+// arithmetic without a window system.
 
 struct FixedDeviceModel {
     int unitsPerInchX = 100;
@@ -56,7 +56,7 @@ public:
     std::unique_ptr<MeasuringDevice> printerDevice() override;
     std::unique_ptr<MeasuringDevice> screenDevice() override;
 
-    // A change of printer takes effect at the next recompute.
+    // A change of printer takes effect at the next measuring.
     void setPrinter(std::optional<FixedDeviceModel> printer) { printer_ = std::move(printer); }
 
     int printerRequests() const { return printerRequests_; }

@@ -1,31 +1,34 @@
 // The main window on game folders of the tests' own: start-up state, the
 // enable and check rules of the paging commands and Page Mode, the
 // accelerators, the bar toggles, Open and New, the caption, the scan's
-// message box and Save.
+// message box, Save, and the size, place and layout it keeps between runs.
+// HOME and the configuration folder are the test's own.
 
 #include <cerrno>
 #include <cstring>
 
 #include <QAction>
+#include <QDockWidget>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
+#include "OwnHome.h"
 #include "Process.h"
 #include "UiTestFolder.h"
 #include "WriteTargets.h"
+#include "core/Report.h"
 #include "core/ReportPrinter.h"
-#include "saves/FileList.h"
-#include "ui/AboutDlg.h"
-#include "ui/CommandIds.h"
-#include "ui/OrvDoc.h"
-#include "ui/OrvView.h"
+#include "saves/OpenSaveDialog.h"
+#include "ui/AboutDialog.h"
 
 namespace {
 
@@ -33,10 +36,24 @@ struct Paging {
     bool first, previous, next, last;
 };
 
-Paging PagingState(const CMainFrame& frame)
+// The window's action of that name; a name it has none of ends the test.
+QAction* Action(const MainWindow& frame, const QString& name)
 {
-    return {frame.action(ID_VIEW_FIRSTPAGE)->isEnabled(), frame.action(ID_VIEW_PREVIOUSPAGE)->isEnabled(),
-            frame.action(ID_VIEW_NEXTPAGE)->isEnabled(), frame.action(ID_VIEW_LASTPAGE)->isEnabled()};
+    QAction* action = frame.action(name);
+    if (!action)
+        qFatal("no action %s", qPrintable(name));
+    return action;
+}
+
+QAction* Action(const MainWindow& frame, const char* name)
+{
+    return Action(frame, QString::fromLatin1(name));
+}
+
+Paging PagingState(const MainWindow& frame)
+{
+    return {Action(frame, "viewFirstPage")->isEnabled(), Action(frame, "viewPreviousPage")->isEnabled(),
+            Action(frame, "viewNextPage")->isEnabled(), Action(frame, "viewLastPage")->isEnabled()};
 }
 
 // The real tallo, with or without a display to show a window on.
@@ -51,27 +68,51 @@ ProcessResult RunTallo(const QStringList& arguments, bool withoutDisplay)
     return RunProcess(TALLO_BINARY, args, options);
 }
 
-QString Caption(const ReportState& state)
+// What the view shows, to compare before and after a command.
+struct Shown {
+    std::shared_ptr<const Report> report;
+    std::string suffix;
+    bool pageMode;
+    int page;
+    int lines;
+    bool operator==(const Shown&) const = default;
+};
+
+Shown ShownBy(UiGame& game)
 {
-    return QString::fromLatin1(state.reportTitle.substr(10)) + QStringLiteral(" - Tallo");
+    return {game.document->report(), game.document->saveSuffix(), game.view().pageMode(), game.view().currentPage(),
+            game.view().pages().lineCount()};
 }
 
-void Paint(CMainFrame& frame)
+// The report as Save writes it in scroll mode: the title, an empty line and
+// every line.
+std::string ScrollText(const Report& report)
 {
-    frame.view()->viewport()->grab();
+    std::string text = report.title() + "\n\n";
+    for (const std::string_view line : report.lines())
+        text.append(line).append("\n");
+    return text;
 }
 
 } // namespace
 
-class TestMainFrame : public QObject {
+class TestMainWindow : public QObject {
     Q_OBJECT
 
+public:
+    static void initMain() { UseOwnHome(); }
+
 private slots:
+    // Each test starts on no settings: no size, place or layout kept.
+    void init() { QSettings().clear(); }
+
     void startsInScrollModeWithPagingDisabled();
+    void captionFollowsEachLoad();
     void pagingFollowsThePage_data();
     void pagingFollowsThePage();
     void onePageReportDisablesPaging();
-    void pageModeTwiceRebuildsInScrollMode();
+    void pagingFollowsAChangeOfPaper();
+    void pageModeTwiceKeepsTheReportLoaded();
     void acceleratorsWithoutHandlerDoNothing_data();
     void acceleratorsWithoutHandlerDoNothing();
     void menusShowChecksAndDisabledPrompts();
@@ -86,6 +127,7 @@ private slots:
     void unlistableSaveFolderShowsWhy();
     void aboutBoxTexts();
     void windowFitsTheScreen();
+    void sizePlaceAndLayoutAreKept();
     void saveWritesTheReport();
     void saveRefusesTheGameFiles_data();
     void saveRefusesTheGameFiles();
@@ -97,128 +139,183 @@ private slots:
     void withoutADisplay();
 };
 
-void TestMainFrame::startsInScrollModeWithPagingDisabled()
+void TestMainWindow::startsInScrollModeWithPagingDisabled()
 {
     UiGame game;
     game.writeSave("1", DeliverQuests(6), 10);
-    COrvApp& app = game.start();
-    CMainFrame& frame = game.frame();
+    MainWindow& frame = game.start();
 
-    // Before the first drawing the document has the default title.
-    QCOMPARE(frame.windowTitle(), QStringLiteral("Untitled - Tallo"));
-    QCOMPARE(app.state().scrollMode, 1);
-    QCOMPARE(app.state().lineCount, 18);
-    QCOMPARE(app.state().pageCount, 1);
+    // The caption follows the report as soon as it is loaded, leading blank included.
+    QCOMPARE(frame.windowTitle(), QStringLiteral(" DKSAVE1.SAV Hans A party of four 1404/3/9  hour 14 - Tallo"));
+    QVERIFY(!game.view().pageMode());
+    QCOMPARE(game.view().pages().lineCount(), 18);
+    QCOMPARE(game.view().pageCount(), 1);
     const Paging paging = PagingState(frame);
     QVERIFY(!paging.first && !paging.previous && !paging.next && !paging.last);
-    QVERIFY(!frame.action(ID_VIEW_PAGEMODE)->isChecked());
-    QVERIFY(frame.action(ID_VIEW_PAGEMODE)->isEnabled());
+    QVERIFY(!Action(frame, "viewPageMode")->isChecked());
+    QVERIFY(Action(frame, "viewPageMode")->isEnabled());
     // The print commands are always enabled.
-    QVERIFY(frame.action(ID_FILE_PRINT)->isEnabled());
-    QVERIFY(frame.action(ID_FILE_PRINT_PREVIEW)->isEnabled());
-    QVERIFY(frame.action(ID_FILE_PRINT_SETUP)->isEnabled());
-    QVERIFY(frame.action(ID_FILE_OPEN)->isEnabled());
-
-    // The drawing names the document after the report; the caption follows,
-    // leading blank included.
-    Paint(frame);
-    QCOMPARE(frame.windowTitle(), QStringLiteral(" DKSAVE1.SAV Hans A party of four 1404/3/9  hour 14 - Tallo"));
-    QCOMPARE(frame.pane(0)->text(), QStringLiteral("Ready"));
+    QVERIFY(Action(frame, "filePrint")->isEnabled());
+    QVERIFY(Action(frame, "filePrintPreview")->isEnabled());
+    QVERIFY(Action(frame, "filePrintSetup")->isEnabled());
+    QVERIFY(Action(frame, "fileOpen")->isEnabled());
+    QCOMPARE(frame.messagePane()->text(), QStringLiteral("Ready"));
 
     // The Page Mode button's tooltip and fly-by prompt.
-    QWidget* button = frame.toolBar()->widgetForAction(frame.action(ID_VIEW_PAGEMODE));
+    QWidget* button = frame.toolBar()->widgetForAction(Action(frame, "viewPageMode"));
     QVERIFY(button);
     QCOMPARE(button->toolTip(), QStringLiteral("Toggles Page mode"));
     QVERIFY(button->statusTip().startsWith(QStringLiteral("Togles display")));
     QCOMPARE(frame.toolBar()->actions().size(), 12);
 }
 
-void TestMainFrame::pagingFollowsThePage_data()
+// "Untitled" only before the first load; after it the report's title, or
+// none where there is no report, each at once, without a paint between.
+void TestMainWindow::captionFollowsEachLoad()
 {
-    QTest::addColumn<QList<int>>("commands");  // after Page Mode
+    UiGame game;
+    game.writeSave("1", DeliverQuests(1, "First"), 10);
+    game.folder.writeItems(NumberedItems(8));
+    game.printer = std::make_unique<CurrentPrinter>(game.font, game.devices.get());
+    game.document = std::make_unique<ReportDocument>(GameFolder(game.folder.root()));
+    game.document->setPrintsBuildFailures(false);
+    MainWindow frame(*game.document, *game.printer, game.font);
+    QCOMPARE(frame.windowTitle(), QStringLiteral("Untitled - Tallo"));
+
+    game.document->reloadNewest();
+    QVERIFY(frame.windowTitle().startsWith(QStringLiteral(" DKSAVE1.SAV First A party of four")));
+
+    QVERIFY(QFile::remove(QFile::decodeName(game.folder.path("SAVES/DKSAVE1.SAV").c_str())));
+    game.document->reloadNewest();
+    QCOMPARE(frame.windowTitle(), QStringLiteral(" - Tallo"));
+
+    game.writeSave("2", DeliverQuests(1, "Second"), 20);
+    game.document->reloadNewest();
+    QVERIFY(frame.windowTitle().startsWith(QStringLiteral(" DKSAVE2.SAV Second A party of four")));
+}
+
+void TestMainWindow::pagingFollowsThePage_data()
+{
+    QTest::addColumn<QStringList>("commands");  // after Page Mode
     QTest::addColumn<int>("page");
     QTest::addColumn<bool>("backward");  // First and Previous enabled
     QTest::addColumn<bool>("forward");   // Next and Last enabled
 
-    QTest::newRow("page mode shows page 1") << QList<int>{} << 1 << false << true;
-    QTest::newRow("next goes to page 2") << QList<int>{ID_VIEW_NEXTPAGE} << 2 << true << true;
-    QTest::newRow("last goes to page 3") << QList<int>{ID_VIEW_LASTPAGE} << 3 << true << false;
-    QTest::newRow("previous from the last") << QList<int>{ID_VIEW_LASTPAGE, ID_VIEW_PREVIOUSPAGE} << 2 << true << true;
-    QTest::newRow("first from the last") << QList<int>{ID_VIEW_LASTPAGE, ID_VIEW_FIRSTPAGE} << 1 << false << true;
+    QTest::newRow("page mode shows page 1") << QStringList{} << 1 << false << true;
+    QTest::newRow("next goes to page 2") << QStringList{QStringLiteral("viewNextPage")} << 2 << true << true;
+    QTest::newRow("last goes to page 3") << QStringList{QStringLiteral("viewLastPage")} << 3 << true << false;
+    QTest::newRow("previous from the last")
+        << QStringList{QStringLiteral("viewLastPage"), QStringLiteral("viewPreviousPage")} << 2 << true << true;
+    QTest::newRow("first from the last")
+        << QStringList{QStringLiteral("viewLastPage"), QStringLiteral("viewFirstPage")} << 1 << false << true;
 }
 
-void TestMainFrame::pagingFollowsThePage()
+void TestMainWindow::pagingFollowsThePage()
 {
-    QFETCH(QList<int>, commands);
+    QFETCH(QStringList, commands);
     QFETCH(int, page);
     QFETCH(bool, backward);
     QFETCH(bool, forward);
 
     UiGame game;
     game.writeSave("1", DeliverQuests(6), 10);
-    game.start();
-    CMainFrame& frame = game.frame();
-    frame.action(ID_VIEW_PAGEMODE)->trigger();
-    QCOMPARE(game.state().pageCount, 3);
-    for (const int id : commands)
-        frame.action(id)->trigger();
+    MainWindow& frame = game.start();
+    Action(frame, "viewPageMode")->trigger();
+    QCOMPARE(game.view().pageCount(), 3);
+    for (const QString& name : commands)
+        Action(frame, name)->trigger();
 
-    QCOMPARE(game.state().currentPage, page);
+    QCOMPARE(game.view().currentPage(), page);
     const Paging paging = PagingState(frame);
     QCOMPARE(paging.first, backward);
     QCOMPARE(paging.previous, backward);
     QCOMPARE(paging.next, forward);
     QCOMPARE(paging.last, forward);
-    QVERIFY(frame.action(ID_VIEW_PAGEMODE)->isChecked());
-    auto* button = qobject_cast<QToolButton*>(frame.toolBar()->widgetForAction(frame.action(ID_VIEW_PAGEMODE)));
+    QVERIFY(Action(frame, "viewPageMode")->isChecked());
+    auto* button = qobject_cast<QToolButton*>(frame.toolBar()->widgetForAction(Action(frame, "viewPageMode")));
     QVERIFY(button);
     QVERIFY(button->isChecked());
 }
 
-void TestMainFrame::onePageReportDisablesPaging()
+void TestMainWindow::onePageReportDisablesPaging()
 {
     UiGame game;
     game.writeSave("1", DeliverQuests(1), 10);
-    game.start();
-    CMainFrame& frame = game.frame();
-    frame.action(ID_VIEW_PAGEMODE)->trigger();
+    MainWindow& frame = game.start();
+    Action(frame, "viewPageMode")->trigger();
 
-    QCOMPARE(game.state().pageCount, 1);
+    QCOMPARE(game.view().pageCount(), 1);
     const Paging paging = PagingState(frame);
     QVERIFY(!paging.first && !paging.previous && !paging.next && !paging.last);
-    // The handlers clamp even where the commands are disabled.
-    frame.view()->OnViewNextPage();
-    QCOMPARE(game.state().currentPage, 1);
-    frame.view()->OnViewPreviousPage();
-    QCOMPARE(game.state().currentPage, 1);
+    // The view's slots clamp even where the commands are disabled.
+    game.view().nextPage();
+    QCOMPARE(game.view().currentPage(), 1);
+    game.view().previousPage();
+    QCOMPARE(game.view().currentPage(), 1);
 }
 
-void TestMainFrame::pageModeTwiceRebuildsInScrollMode()
+// A paper chosen that holds more lines lays the pages out again at once, and
+// the paging commands follow: page 2 of 3 becomes page 2 of 2, the last.
+void TestMainWindow::pagingFollowsAChangeOfPaper()
+{
+    UiGame game;
+    game.writeSave("1", DeliverQuests(6), 10);
+    MainWindow& frame = game.start();
+    Action(frame, "viewPageMode")->trigger();
+    Action(frame, "viewNextPage")->trigger();
+    QCOMPARE(game.view().currentPage(), 2);
+    QVERIFY(PagingState(frame).next);
+
+    // Paper 254 units high: (254 - 100 - 2 * 14) / 14 = 9 lines, three quests a page.
+    game.devices->setPrinter(FixedPrinterModel(100, {850, 254}, {0, 0}, {850, 254}, {14, 0, kAveCharWidth}));
+    game.printer->printerEdited();
+
+    QCOMPARE(game.view().pageCount(), 2);
+    QCOMPARE(game.view().currentPage(), 2);
+    Paging paging = PagingState(frame);
+    QVERIFY(paging.first && paging.previous);
+    QVERIFY(!paging.next && !paging.last);
+
+    // So do they after a load: New on a save of one page.
+    game.writeSave("1", DeliverQuests(1), 10);
+    Action(frame, "fileNew")->trigger();
+    QCOMPARE(game.view().pageCount(), 1);
+    paging = PagingState(frame);
+    QVERIFY(!paging.first && !paging.previous && !paging.next && !paging.last);
+    QVERIFY(Action(frame, "viewPageMode")->isChecked());
+}
+
+// Page Mode lays out the report loaded; it reads no game file, so a save
+// the game has rewritten meanwhile shows only after New.
+void TestMainWindow::pageModeTwiceKeepsTheReportLoaded()
 {
     UiGame game;
     game.writeSave("1", DeliverQuests(3), 10);
-    game.start();
-    CMainFrame& frame = game.frame();
-    QCOMPARE(game.state().lineCount, 9);
+    MainWindow& frame = game.start();
+    QCOMPARE(game.view().pages().lineCount(), 9);
+    const std::shared_ptr<const Report> loaded = game.document->report();
 
-    frame.action(ID_VIEW_PAGEMODE)->trigger();
+    Action(frame, "viewPageMode")->trigger();
     // In page mode two quests fill the first page; the third starts the second.
-    QCOMPARE(game.state().scrollMode, 0);
-    QCOMPARE(game.state().pageCount, 2);
-    frame.action(ID_VIEW_NEXTPAGE)->trigger();
-    QCOMPARE(game.state().currentPage, 2);
+    QVERIFY(game.view().pageMode());
+    QCOMPARE(game.view().pageCount(), 2);
+    Action(frame, "viewNextPage")->trigger();
+    QCOMPARE(game.view().currentPage(), 2);
 
-    // The save changes on disk; the second switch reads it again.
     game.writeSave("1", DeliverQuests(5), 10);
-    frame.action(ID_VIEW_PAGEMODE)->trigger();
-    QCOMPARE(game.state().scrollMode, 1);
-    QCOMPARE(game.state().currentPage, 1);
-    QCOMPARE(game.state().lineCount, 15);
-    QCOMPARE(game.state().pageCount, 1);
-    QVERIFY(!frame.action(ID_VIEW_PAGEMODE)->isChecked());
+    Action(frame, "viewPageMode")->trigger();
+    QVERIFY(!game.view().pageMode());
+    QCOMPARE(game.view().currentPage(), 1);
+    QCOMPARE(game.view().pages().lineCount(), 9);
+    QCOMPARE(game.view().pageCount(), 1);
+    QCOMPARE(game.document->report(), loaded);
+    QVERIFY(!Action(frame, "viewPageMode")->isChecked());
+
+    Action(frame, "fileNew")->trigger();
+    QCOMPARE(game.view().pages().lineCount(), 15);
 }
 
-void TestMainFrame::acceleratorsWithoutHandlerDoNothing_data()
+void TestMainWindow::acceleratorsWithoutHandlerDoNothing_data()
 {
     QTest::addColumn<QKeyCombination>("keys");
     QTest::addColumn<bool>("handled");  // whether the key reaches a handler
@@ -234,58 +331,52 @@ void TestMainFrame::acceleratorsWithoutHandlerDoNothing_data()
     QTest::newRow("F6 next pane") << QKeyCombination(Qt::Key_F6) << false;
     QTest::newRow("Shift+F6 previous pane") << (Qt::SHIFT | Qt::Key_F6) << false;
     // The control: the same road carries a handled key to its handler.
-    QTest::newRow("Ctrl+O open reaches the view") << (Qt::CTRL | Qt::Key_O) << true;
+    QTest::newRow("Ctrl+O open reaches the window") << (Qt::CTRL | Qt::Key_O) << true;
 }
 
-void TestMainFrame::acceleratorsWithoutHandlerDoNothing()
+void TestMainWindow::acceleratorsWithoutHandlerDoNothing()
 {
     QFETCH(QKeyCombination, keys);
     QFETCH(bool, handled);
 
     UiGame game;
     game.writeSave("1", DeliverQuests(6), 10);
-    game.start();
-    CMainFrame& frame = game.frame();
-    frame.action(ID_VIEW_PAGEMODE)->trigger();
-    frame.action(ID_VIEW_NEXTPAGE)->trigger();
+    MainWindow& frame = game.start();
+    Action(frame, "viewPageMode")->trigger();
+    Action(frame, "viewNextPage")->trigger();
     int dialogs = 0;
-    frame.view()->runOpenDialog = [&dialogs](CFileListDlg&) {
+    frame.runOpenDialog = [&dialogs](OpenSaveDialog&) {
         ++dialogs;
         return int(QDialog::Rejected);
     };
     frame.show();
     QVERIFY(QTest::qWaitForWindowActive(&frame));
-    const ReportState before = game.state();
+    const Shown before = ShownBy(game);
 
     QTest::keyClick(frame.view(), keys.key(), keys.keyboardModifiers());
 
     QCOMPARE(dialogs, handled ? 1 : 0);
-    const ReportState& after = game.state();
-    QCOMPARE(after.ReportLines, before.ReportLines);
-    QCOMPARE(after.currentPage, before.currentPage);
-    QCOMPARE(after.scrollMode, before.scrollMode);
-    QCOMPARE(after.savePath, before.savePath);
+    QVERIFY(ShownBy(game) == before);
     QVERIFY(game.messages.isEmpty());
 }
 
 // The menus carry check marks, not the toolbar's images, and a disabled
 // item's prompt shows in the status bar when it is highlighted.
-void TestMainFrame::menusShowChecksAndDisabledPrompts()
+void TestMainWindow::menusShowChecksAndDisabledPrompts()
 {
     UiGame game;
     game.writeSave("1", DeliverQuests(1), 10);
-    game.start();
-    CMainFrame& frame = game.frame();
+    MainWindow& frame = game.start();
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     for (int m = 0; frame.menu(m); ++m) {
         for (QAction* action : frame.menu(m)->actions())
             QVERIFY2(action->isSeparator() || !action->isIconVisibleInMenu(), qPrintable(action->text()));
     }
-    QVERIFY(frame.action(ID_VIEW_PAGEMODE)->isCheckable());
+    QVERIFY(Action(frame, "viewPageMode")->isCheckable());
 
     QMenu* view = frame.menu(1);
-    QAction* first = frame.action(ID_VIEW_FIRSTPAGE);
+    QAction* first = Action(frame, "viewFirstPage");
     view->popup(frame.mapToGlobal(QPoint(10, 10)));
     QVERIFY(QTest::qWaitForWindowExposed(view));
     QVERIFY(!first->isEnabled());
@@ -294,25 +385,25 @@ void TestMainFrame::menusShowChecksAndDisabledPrompts()
     view->close();
 }
 
-void TestMainFrame::barTogglesHideAndShow_data()
+void TestMainWindow::barTogglesHideAndShow_data()
 {
-    QTest::addColumn<int>("command");
-    QTest::newRow("toolbar") << int(ID_VIEW_TOOLBAR);
-    QTest::newRow("status bar") << int(ID_VIEW_STATUS_BAR);
+    QTest::addColumn<QString>("command");
+    QTest::newRow("toolbar") << QStringLiteral("viewToolbar");
+    QTest::newRow("status bar") << QStringLiteral("viewStatusBar");
 }
 
-void TestMainFrame::barTogglesHideAndShow()
+void TestMainWindow::barTogglesHideAndShow()
 {
-    QFETCH(int, command);
+    QFETCH(QString, command);
 
     UiGame game;
     game.writeSave("1", DeliverQuests(1), 10);
-    game.start();
-    CMainFrame& frame = game.frame();
+    MainWindow& frame = game.start();
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
-    QWidget* bar = command == ID_VIEW_TOOLBAR ? static_cast<QWidget*>(frame.toolBar()) : frame.statusBar();
-    QAction* toggle = frame.action(command);
+    QWidget* bar = command == QLatin1String("viewToolbar") ? static_cast<QWidget*>(frame.toolBar())
+                                                          : frame.statusBar();
+    QAction* toggle = Action(frame, command);
     QVERIFY(bar->isVisible());
     QVERIFY(toggle->isChecked());
 
@@ -329,20 +420,19 @@ void TestMainFrame::barTogglesHideAndShow()
     QVERIFY(toggle->isChecked());
 }
 
-void TestMainFrame::openChoosesASave()
+void TestMainWindow::openChoosesASave()
 {
     UiGame game;
     game.writeSave("1", DeliverQuests(1, "Oldest"), 10);
     game.writeSave("2", DeliverQuests(2, "Newest"), 30);
     game.writeSave("3", DeliverQuests(3, "Middle"), 20);
-    game.start();
-    CMainFrame& frame = game.frame();
-    QCOMPARE(game.state().saveSuffix, std::string("2"));
-    frame.action(ID_VIEW_PAGEMODE)->trigger();
-    frame.action(ID_VIEW_NEXTPAGE)->trigger();
+    MainWindow& frame = game.start();
+    QCOMPARE(game.document->saveSuffix(), std::string("2"));
+    Action(frame, "viewPageMode")->trigger();
+    Action(frame, "viewNextPage")->trigger();
 
     int preselected = -2;
-    frame.view()->runOpenDialog = [&preselected](CFileListDlg& dialog) {
+    frame.runOpenDialog = [&preselected](OpenSaveDialog& dialog) {
         const QList<QListWidgetItem*> chosen = dialog.saveList()->selectedItems();
         preselected = chosen.isEmpty() ? -1 : dialog.saveList()->row(chosen.front());
         // A double-click on the third entry chooses it at once.
@@ -353,19 +443,20 @@ void TestMainFrame::openChoosesASave()
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
         return dialog.result();
     };
-    frame.action(ID_FILE_OPEN)->trigger();
+    Action(frame, "fileOpen")->trigger();
 
     QCOMPARE(preselected, 1);  // the shown save, second in name order
-    QCOMPARE(game.state().saveSuffix, std::string("3"));
-    QCOMPARE(game.state().savePath, std::string("SAVES/DKSAVE3.SAV"));
-    QVERIFY(game.state().reportTitle.starts_with("Quests for DKSAVE3.SAV Middle"));
-    QCOMPARE(game.state().currentPage, 1);
-    QCOMPARE(game.state().lineCount, 9);
-    Paint(frame);
+    QCOMPARE(game.document->saveSuffix(), std::string("3"));
+    QVERIFY(game.document->report());
+    QCOMPARE(game.document->report()->savePath(), std::string("SAVES/DKSAVE3.SAV"));
+    QVERIFY(game.document->report()->title().starts_with("Quests for DKSAVE3.SAV Middle"));
+    QCOMPARE(game.view().currentPage(), 1);
+    QVERIFY(game.view().pageMode());
+    QCOMPARE(game.view().pageCount(), 2);
     QVERIFY(frame.windowTitle().startsWith(QStringLiteral(" DKSAVE3.SAV Middle")));
 }
 
-void TestMainFrame::openWithCancelOrNoChoiceChangesNothing_data()
+void TestMainWindow::openWithCancelOrNoChoiceChangesNothing_data()
 {
     QTest::addColumn<bool>("withSaves");
     QTest::addColumn<bool>("pressOk");  // else Cancel
@@ -376,7 +467,7 @@ void TestMainFrame::openWithCancelOrNoChoiceChangesNothing_data()
     QTest::newRow("ok on an empty list") << false << true << false;
 }
 
-void TestMainFrame::openWithCancelOrNoChoiceChangesNothing()
+void TestMainWindow::openWithCancelOrNoChoiceChangesNothing()
 {
     QFETCH(bool, withSaves);
     QFETCH(bool, pressOk);
@@ -389,12 +480,12 @@ void TestMainFrame::openWithCancelOrNoChoiceChangesNothing()
     } else {
         game.folder.mkdir("SAVES");
     }
-    game.start();
-    CMainFrame& frame = game.frame();
-    frame.action(ID_VIEW_PAGEMODE)->trigger();
-    const ReportState before = game.state();
+    MainWindow& frame = game.start();
+    Action(frame, "viewPageMode")->trigger();
+    const Shown before = ShownBy(game);
+    QSignalSpy loads(game.document.get(), &ReportDocument::reportChanged);
     bool listEmpty = false;
-    frame.view()->runOpenDialog = [&](CFileListDlg& dialog) {
+    frame.runOpenDialog = [&](OpenSaveDialog& dialog) {
         listEmpty = dialog.saveList()->count() == 0;
         if (clearChoice)
             dialog.saveList()->clearSelection();
@@ -402,68 +493,62 @@ void TestMainFrame::openWithCancelOrNoChoiceChangesNothing()
         QTest::mouseClick(pressOk ? dialog.okButton() : dialog.cancelButton(), Qt::LeftButton);
         return dialog.result();
     };
-    frame.action(ID_FILE_OPEN)->trigger();
+    Action(frame, "fileOpen")->trigger();
 
     QCOMPARE(listEmpty, !withSaves);
-    QCOMPARE(game.state().saveSuffix, before.saveSuffix);
-    QCOMPARE(game.state().savePath, before.savePath);
-    QCOMPARE(game.state().ReportLines, before.ReportLines);
-    QCOMPARE(game.state().scrollMode, 0);
+    QCOMPARE(loads.count(), 0);
+    QVERIFY(ShownBy(game) == before);
+    QVERIFY(game.view().pageMode());
 }
 
-void TestMainFrame::openTheShownSaveReadsItAgain()
+void TestMainWindow::openTheShownSaveReadsItAgain()
 {
     UiGame game;
     game.writeSave("1", DeliverQuests(1), 10);
     game.writeSave("2", DeliverQuests(2), 20);
-    game.start();
-    CMainFrame& frame = game.frame();
-    QCOMPARE(game.state().lineCount, 6);
+    MainWindow& frame = game.start();
+    QCOMPARE(game.view().pages().lineCount(), 6);
 
     game.writeSave("2", DeliverQuests(4), 20);
-    frame.view()->runOpenDialog = [](CFileListDlg& dialog) {
+    frame.runOpenDialog = [](OpenSaveDialog& dialog) {
         dialog.show();
         // Enter confirms the preselected save.
         QTest::keyClick(&dialog, Qt::Key_Return);
         return dialog.result();
     };
-    frame.action(ID_FILE_OPEN)->trigger();
+    Action(frame, "fileOpen")->trigger();
 
-    QCOMPARE(game.state().saveSuffix, std::string("2"));
-    QCOMPARE(game.state().lineCount, 12);
+    QCOMPARE(game.document->saveSuffix(), std::string("2"));
+    QCOMPARE(game.view().pages().lineCount(), 12);
 }
 
-void TestMainFrame::newAfterOpenReturnsToTheNewestAndRescans()
+void TestMainWindow::newAfterOpenReturnsToTheNewestAndRescans()
 {
     UiGame game;
     game.writeSave("1", DeliverQuests(1, "Older"), 10);
     game.writeSave("2", DeliverQuests(2, "Newer"), 20);
-    game.start();
-    CMainFrame& frame = game.frame();
-    frame.view()->runOpenDialog = [](CFileListDlg& dialog) {
+    MainWindow& frame = game.start();
+    frame.runOpenDialog = [](OpenSaveDialog& dialog) {
         dialog.saveList()->setCurrentRow(0);
         dialog.accept();
         return dialog.result();
     };
-    frame.action(ID_FILE_OPEN)->trigger();
-    QCOMPARE(game.state().saveSuffix, std::string("1"));
-    Paint(frame);
+    Action(frame, "fileOpen")->trigger();
+    QCOMPARE(game.document->saveSuffix(), std::string("1"));
     QVERIFY(frame.windowTitle().startsWith(QStringLiteral(" DKSAVE1.SAV Older")));
 
     // The game writes a save meanwhile; New finds it and reports on it.
     game.writeSave("7", DeliverQuests(3, "Latest"), 40);
-    frame.action(ID_FILE_NEW)->trigger();
+    Action(frame, "fileNew")->trigger();
 
-    QCOMPARE(frame.windowTitle(), QStringLiteral("Untitled - Tallo"));
-    QCOMPARE(game.state().SaveList.size(), std::size_t{3});
-    QCOMPARE(game.state().saveSuffix, std::string("7"));
-    QCOMPARE(game.state().savePath, std::string("SAVES/DKSAVE7.SAV"));
-    QCOMPARE(game.state().lineCount, 9);
-    Paint(frame);
-    QCOMPARE(frame.windowTitle(), Caption(game.state()));
+    QCOMPARE(game.document->saves().saves.size(), std::size_t{3});
+    QCOMPARE(game.document->saveSuffix(), std::string("7"));
+    QCOMPARE(game.document->report()->savePath(), std::string("SAVES/DKSAVE7.SAV"));
+    QCOMPARE(game.view().pages().lineCount(), 9);
+    QCOMPARE(frame.windowTitle(), QStringLiteral(" DKSAVE7.SAV Latest A party of four 1404/3/9  hour 14 - Tallo"));
 }
 
-void TestMainFrame::scanFailureShowsTheMessage()
+void TestMainWindow::scanFailureShowsTheMessage()
 {
     UiGame game;
     game.writeSave("1", DeliverQuests(1), 10);
@@ -476,11 +561,11 @@ void TestMainFrame::scanFailureShowsTheMessage()
     QCOMPARE(game.messages.front(), path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(EISDIR))
                                         + QLatin1Char('\n'));
     // The scan goes on: the readable save is reported.
-    QCOMPARE(game.state().saveSuffix, std::string("1"));
-    QCOMPARE(game.state().lineCount, 3);
+    QCOMPARE(game.document->saveSuffix(), std::string("1"));
+    QCOMPARE(game.view().pages().lineCount(), 3);
 }
 
-void TestMainFrame::unlistableSaveFolderShowsWhy()
+void TestMainWindow::unlistableSaveFolderShowsWhy()
 {
     UiGame game;
     // A file where the save folder should be.
@@ -489,13 +574,14 @@ void TestMainFrame::unlistableSaveFolderShowsWhy()
 
     QCOMPARE(game.messages, QStringList{QStringLiteral("SAVES: ") + QString::fromLocal8Bit(std::strerror(ENOTDIR))
                                         + QLatin1Char('\n')});
-    QCOMPARE(game.state().lineCount, 0);
-    QVERIFY(game.state().SaveList.empty());
+    QCOMPARE(game.view().pages().lineCount(), 0);
+    QVERIFY(game.document->saves().saves.empty());
+    QVERIFY(game.view().notice().contains(QStringLiteral("could not read the save folder")));
 }
 
-void TestMainFrame::aboutBoxTexts()
+void TestMainWindow::aboutBoxTexts()
 {
-    CAboutDlg about;
+    AboutDialog about;
     QCOMPARE(about.windowTitle(), QStringLiteral("About orv"));
     QStringList texts;
     for (const QLabel* label : about.findChildren<QLabel*>()) {
@@ -514,12 +600,11 @@ void TestMainFrame::aboutBoxTexts()
     QVERIFY(buttons.front()->isDefault());
 }
 
-void TestMainFrame::windowFitsTheScreen()
+void TestMainWindow::windowFitsTheScreen()
 {
     UiGame game;
     game.writeSave("1", DeliverQuests(1), 10);
-    game.start();
-    CMainFrame& frame = game.frame();
+    MainWindow& frame = game.start();
     const QSize available = frame.screen()->availableSize();
     QVERIFY(frame.width() <= available.width() && frame.height() <= available.height());
     // Never smaller than the window has always been, where the screen has room.
@@ -529,16 +614,54 @@ void TestMainFrame::windowFitsTheScreen()
     QVERIFY(frame.minimumWidth() <= available.width() && frame.minimumHeight() <= available.height());
 }
 
-void TestMainFrame::saveWritesTheReport()
+// The window's size and place, where its toolbar stands and whether it is
+// shown, and where the map's dock stands, as the user left them at close:
+// the next window opens so.
+void TestMainWindow::sizePlaceAndLayoutAreKept()
+{
+    QRect geometry;
+    {
+        UiGame game;
+        game.writeSave("1", DeliverQuests(1), 10);
+        MainWindow& frame = game.start();
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QVERIFY(!QSettings().contains(QStringLiteral("Window/Geometry")));
+        // Clear of the screen's edges, where the window system may move a window back.
+        frame.setGeometry(QRect(QPoint(60, 80), QSize(520, 410)));
+        frame.addToolBar(Qt::LeftToolBarArea, frame.toolBar());
+        frame.addDockWidget(Qt::LeftDockWidgetArea, frame.mapDock());
+        Action(frame, "viewQuestMap")->trigger();
+        Action(frame, "viewToolbar")->trigger();
+        QTRY_COMPARE(frame.geometry(), QRect(QPoint(60, 80), QSize(520, 410)));
+        geometry = frame.geometry();
+        QVERIFY(frame.close());
+    }
+    QVERIFY(!QSettings().value(QStringLiteral("Window/Geometry")).toByteArray().isEmpty());
+    QVERIFY(!QSettings().value(QStringLiteral("Window/State")).toByteArray().isEmpty());
+
+    UiGame game;
+    game.writeSave("1", DeliverQuests(1), 10);
+    MainWindow& frame = game.start();
+    QCOMPARE(frame.toolBarArea(frame.toolBar()), Qt::LeftToolBarArea);
+    QCOMPARE(frame.dockWidgetArea(frame.mapDock()), Qt::LeftDockWidgetArea);
+    QVERIFY(frame.toolBar()->isHidden());
+    QVERIFY(!frame.mapDock()->isHidden());
+    QVERIFY(!Action(frame, "viewToolbar")->isChecked());
+    QVERIFY(Action(frame, "viewQuestMap")->isChecked());
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QCOMPARE(frame.geometry(), geometry);
+}
+
+void TestMainWindow::saveWritesTheReport()
 {
     UiGame game;
     game.writeSave("1", DeliverQuests(2), 10);
-    game.start();
-    CMainFrame& frame = game.frame();
-    COrvDoc& doc = game.app->document();
+    MainWindow& frame = game.start();
     const std::string target = game.folder.path("quests.txt");
     int asked = 0;
-    doc.askSaveName = [&] {
+    frame.askSaveName = [&] {
         ++asked;
         return QFile::decodeName(target.c_str());
     };
@@ -548,28 +671,26 @@ void TestMainFrame::saveWritesTheReport()
     QTest::keyClick(frame.view(), Qt::Key_S, Qt::ControlModifier);
 
     QCOMPARE(asked, 1);
-    std::string expected = game.state().reportTitle + "\n\n";
-    for (const std::string& line : game.state().ReportLines)
-        expected += line + "\n";
     const std::vector<std::uint8_t> written = game.folder.readBytes("quests.txt");
-    QCOMPARE(std::string(written.begin(), written.end()), expected);
+    QCOMPARE(std::string(written.begin(), written.end()), ScrollText(*game.document->report()));
 
     // The name is kept: a further Save writes the same file without asking.
-    frame.action(ID_VIEW_PAGEMODE)->trigger();
+    Action(frame, "viewPageMode")->trigger();
     QTest::keyClick(frame.view(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(asked, 1);
     const std::vector<std::uint8_t> again = game.folder.readBytes("quests.txt");
-    QCOMPARE(std::string(again.begin(), again.end()), FormatReport(game.state()));
+    QCOMPARE(std::string(again.begin(), again.end()),
+             FormatReport(game.document->report()->title(), game.view().pages()));
     QVERIFY(std::string(again.begin(), again.end()).find("    Page 1 of 1") != std::string::npos);
 
     // New forgets it.
-    frame.action(ID_FILE_NEW)->trigger();
+    Action(frame, "fileNew")->trigger();
     QTest::keyClick(frame.view(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(asked, 2);
     QVERIFY(game.messages.isEmpty());
 }
 
-void TestMainFrame::saveRefusesTheGameFiles_data()
+void TestMainWindow::saveRefusesTheGameFiles_data()
 {
     QTest::addColumn<QString>("name");  // relative to the game folder
     QTest::newRow("the item list") << QStringLiteral("darkland.lst");
@@ -579,20 +700,23 @@ void TestMainFrame::saveRefusesTheGameFiles_data()
     QTest::newRow("through a dotted path") << QStringLiteral("SAVES/../darkland.lst");
 }
 
-void TestMainFrame::saveRefusesTheGameFiles()
+void TestMainWindow::saveRefusesTheGameFiles()
 {
     QFETCH(QString, name);
 
     UiGame game;
     game.writeSave("1", DeliverQuests(2), 10);
-    game.start();
+    MainWindow& frame = game.start();
     const std::vector<std::uint8_t> items = game.folder.readBytes("darkland.lst");
     const std::vector<std::uint8_t> save = game.folder.readBytes("SAVES/DKSAVE1.SAV");
     const QString path = QFile::decodeName(game.folder.root().c_str()) + QLatin1Char('/') + name;
-    COrvDoc& doc = game.app->document();
-    doc.askSaveName = [&] { return path; };
+    int asked = 0;
+    frame.askSaveName = [&] {
+        ++asked;
+        return path;
+    };
 
-    game.frame().OnCommand(ID_FILE_SAVE);
+    Action(frame, "fileSave")->trigger();
 
     QCOMPARE(game.messages.size(), 1);
     QVERIFY(game.messages.front().startsWith(path + QStringLiteral(": ")));
@@ -600,19 +724,21 @@ void TestMainFrame::saveRefusesTheGameFiles()
     QCOMPARE(game.folder.readBytes("SAVES/DKSAVE1.SAV"), save);
     QVERIFY(!QFile::exists(QFile::decodeName(game.folder.path("SAVES/report.txt").c_str())));
     QVERIFY(!QFile::exists(QFile::decodeName(game.folder.path("DARKLAND.LST").c_str())));
-    QVERIFY(doc.GetPathName().isEmpty());
+    // The name refused is not kept: the next Save asks again.
+    Action(frame, "fileSave")->trigger();
+    QCOMPARE(asked, 2);
 }
 
 // Save follows the program's one rule for the files it writes, on every
 // target of the shared table.
-void TestMainFrame::saveFollowsTheFileRule_data()
+void TestMainWindow::saveFollowsTheFileRule_data()
 {
     QTest::addColumn<int>("row");
     for (std::size_t i = 0; i < writetargets::Cases().size(); ++i)
         QTest::newRow(writetargets::Cases()[i].name) << int(i);
 }
 
-void TestMainFrame::saveFollowsTheFileRule()
+void TestMainWindow::saveFollowsTheFileRule()
 {
     using namespace writetargets;
     QFETCH(int, row);
@@ -623,15 +749,24 @@ void TestMainFrame::saveFollowsTheFileRule()
     const auto gameBefore = Snapshot(scene.game.root());
     const auto scratchBefore = Snapshot(scene.scratch.root());
     const auto devices = SixLinePages();
-    COrvApp app(GameFolder(scene.game.root()), devices.get());
+    const ReportFont font;
+    CurrentPrinter printer(font, devices.get());
+    ReportDocument document{GameFolder(GameOf(scene, target))};
+    document.setPrintsBuildFailures(false);
+    MainWindow frame(document, printer, font);
     QStringList messages;
-    app.stopMessageHook = [&messages](const QString& text) { messages << text; };
-    QVERIFY(app.InitInstance());
+    frame.stopMessageHook = [&messages](const QString& text) { messages << text; };
+    document.reloadNewest();
+    QVERIFY(document.report());
     const QString path = QFile::decodeName(target.path.c_str());
-    app.document().askSaveName = [&path] { return path; };
+    int asked = 0;
+    frame.askSaveName = [&path, &asked] {
+        ++asked;
+        return path;
+    };
     {
         const Limits limits(target);
-        app.mainFrame()->OnCommand(ID_FILE_SAVE);
+        Action(frame, "fileSave")->trigger();
     }
 
     QVERIFY2(Snapshot(scene.game.root()) == gameBefore, "a game file changed");
@@ -642,11 +777,17 @@ void TestMainFrame::saveFollowsTheFileRule()
                                                : QString::fromLocal8Bit(target.reason);
         QVERIFY2(messages.front().contains(reason), qPrintable(messages.front()));
         QVERIFY2(Snapshot(scene.scratch.root()) == scratchBefore, "something was left or changed");
-        QVERIFY(app.document().GetPathName().isEmpty());
+        // The name refused is not kept.
+        frame.askSaveName = [&asked] {
+            ++asked;
+            return QString();
+        };
+        Action(frame, "fileSave")->trigger();
+        QCOMPARE(asked, 2);
         return;
     }
     QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('|'))));
-    QCOMPARE(ReadAll(target.landsOn), FormatReport(app.state()));
+    QCOMPARE(ReadAll(target.landsOn), ScrollText(*document.report()));
     QCOMPARE(ModeOf(target.landsOn), target.mode);
     auto after = Snapshot(scene.scratch.root());
     const std::string landed = std::filesystem::relative(target.landsOn, scene.scratch.root()).string();
@@ -656,7 +797,7 @@ void TestMainFrame::saveFollowsTheFileRule()
     QVERIFY2(after == before, "a temporary file was left");
 }
 
-void TestMainFrame::commandLineMistakesGiveTheUsage_data()
+void TestMainWindow::commandLineMistakesGiveTheUsage_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("an unknown option") << QStringList{QStringLiteral("--page-mode")};
@@ -666,7 +807,7 @@ void TestMainFrame::commandLineMistakesGiveTheUsage_data()
         << QStringList{QStringLiteral("--follow"), QStringLiteral("--pdf"), QStringLiteral("out.pdf")};
 }
 
-void TestMainFrame::commandLineMistakesGiveTheUsage()
+void TestMainWindow::commandLineMistakesGiveTheUsage()
 {
     QFETCH(QStringList, arguments);
 
@@ -677,7 +818,7 @@ void TestMainFrame::commandLineMistakesGiveTheUsage()
 
 // The command line is read before the window system is asked for: help and
 // usage errors work anywhere, and the window says why it cannot open.
-void TestMainFrame::withoutADisplay_data()
+void TestMainWindow::withoutADisplay_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
@@ -697,7 +838,7 @@ void TestMainFrame::withoutADisplay_data()
                                 << QByteArray("tallo: no display to show the window on");
 }
 
-void TestMainFrame::withoutADisplay()
+void TestMainWindow::withoutADisplay()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
@@ -709,5 +850,5 @@ void TestMainFrame::withoutADisplay()
     QVERIFY2(text.startsWith(expected), text.constData());
 }
 
-QTEST_MAIN(TestMainFrame)
-#include "test_MainFrame.moc"
+QTEST_MAIN(TestMainWindow)
+#include "test_MainWindow.moc"

@@ -1,4 +1,4 @@
-#include "layout/FixedDevice.h"
+#include "FixedDevice.h"
 
 FixedDeviceModel FixedPrinterModel(int unitsPerInch, MetricsSize paper, MetricsSize offset, MetricsSize printable,
                                    FontMetrics font)

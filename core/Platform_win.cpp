@@ -1,6 +1,5 @@
+// The platform helpers on Windows.
 #include "core/Platform.h"
-
-#if TALLO_WINDOWS
 
 #include <cerrno>
 #include <cstdio>
@@ -107,34 +106,3 @@ std::string MessageOfWin32(unsigned long error)
         message.pop_back();
     return message.empty() ? "Windows error " + std::to_string(error) : message;
 }
-
-#else
-
-#include <cerrno>
-
-#include <unistd.h>
-
-bool WriteFully(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-std::vector<std::string> ProgramArguments(int argc, char** argv)
-{
-    return std::vector<std::string>(argv, argv + argc);
-}
-
-void UseBinaryStandardStreams() {}
-
-#endif

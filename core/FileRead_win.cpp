@@ -1,0 +1,213 @@
+// The reader on Windows: the Win32 calls, with paths in UTF-16.
+#include "core/FileRead.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <windows.h>
+
+#include "core/FileReadSystem.h"
+#include "core/Platform.h"
+
+using fileread::ErrorFor;
+
+std::uint8_t* fileread::MapPages(std::size_t capacity, std::size_t& length)
+{
+    // Committed pages come zeroed and are faulted in as the read fills them.
+    void* memory = ::VirtualAlloc(nullptr, capacity, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    length = capacity;
+    return static_cast<std::uint8_t*>(memory);
+}
+
+void fileread::UnmapPages(std::uint8_t* data, std::size_t)
+{
+    ::VirtualFree(data, 0, MEM_RELEASE);
+}
+
+namespace {
+
+FileError Win32ErrorFor(const std::string& path, DWORD error)
+{
+    return FileError{path, MessageOfWin32(error), ErrnoOfWin32(error)};
+}
+
+// Opens `path` for reading, sharing it with any writer (the game in DOSBox
+// may hold its save open). With `folders`, a folder opens too, so that it can
+// be told from a missing file.
+HANDLE OpenForReading(const std::string& path, bool folders)
+{
+    return ::CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING,
+                         FILE_FLAG_SEQUENTIAL_SCAN | (folders ? FILE_FLAG_BACKUP_SEMANTICS : 0), nullptr);
+}
+
+// Seconds and nanoseconds since 1970 of a FILETIME (100 ns since 1601).
+FileTime FileTimeOf(const FILETIME& time)
+{
+    constexpr std::int64_t kTicksPerSecond = 10000000;
+    constexpr std::int64_t kTicksTo1970 = 116444736000000000;
+    const std::int64_t ticks =
+        static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime) -
+        kTicksTo1970;
+    std::int64_t seconds = ticks / kTicksPerSecond;
+    std::int64_t rest = ticks % kTicksPerSecond;
+    if (rest < 0) {
+        --seconds;
+        rest += kTicksPerSecond;
+    }
+    return FileTime{seconds, static_cast<std::int32_t>(rest * 100)};
+}
+
+// "folder\*", the pattern of everything in `path`.
+std::wstring EverythingIn(const std::string& path)
+{
+    const std::string folder = path.empty() ? std::string(".") : path;
+    std::wstring pattern = WidePath(folder);
+    if (!IsPathSeparator(folder.back()))
+        pattern += L'\\';
+    return pattern + L'*';
+}
+
+bool IsFolderFollowingLinks(const std::wstring& path)
+{
+    const HANDLE handle = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool folder = ::GetFileInformationByHandle(handle, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    ::CloseHandle(handle);
+    return folder;
+}
+
+} // namespace
+
+std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limit, FileBuffer& out,
+                                       FileStamp* stamp)
+{
+    out.clear();
+    fileread::NoteOpen(path);
+    const HANDLE file = OpenForReading(path, true);
+    if (file == INVALID_HANDLE_VALUE)
+        return Win32ErrorFor(path, ::GetLastError());
+
+    const auto fail = [&](FileError error) {
+        ::CloseHandle(file);
+        out.clear();
+        return error;
+    };
+
+    // A console, a pipe or a printer port named like a save is not a file.
+    if (::GetFileType(file) != FILE_TYPE_DISK)
+        return fail(FileError{path, "Not a regular file"});
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(file, &info))
+        return fail(Win32ErrorFor(path, ::GetLastError()));
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return fail(ErrorFor(path, EISDIR));
+
+    // As on POSIX: the file is read as it is now.
+    const std::uint64_t fileSize = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, limit));
+    if (!out.allocate(wanted))
+        return fail(ErrorFor(path, ENOMEM));
+    std::uint8_t* data = out.data();
+    std::size_t got = 0;
+    while (got < wanted) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(wanted - got, 1u << 30));
+        DWORD n = 0;
+        if (!::ReadFile(file, data + got, chunk, &n, nullptr))
+            return fail(Win32ErrorFor(path, ::GetLastError()));
+        if (n == 0)
+            break;
+        got += n;
+    }
+    out.setSize(got);
+    ::CloseHandle(file);
+
+    if (stamp)
+        *stamp = FileStamp{fileSize, FileTimeOf(info.ftLastWriteTime), 0};
+    return std::nullopt;
+}
+
+std::optional<FileStamp> ReadFileStamp(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &data))
+        return std::nullopt;
+    // Without an identity, as ReadFileBytes gives it.
+    return FileStamp{(static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+                     FileTimeOf(data.ftLastWriteTime), 0};
+}
+
+bool IsReadableFile(const std::string& path)
+{
+    fileread::NoteOpen(path);
+    const HANDLE file = OpenForReading(path, false);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool regular = ::GetFileType(file) == FILE_TYPE_DISK && ::GetFileInformationByHandle(file, &info) &&
+                         !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    ::CloseHandle(file);
+    return regular;
+}
+
+bool IsListableFolder(const std::string& path)
+{
+    WIN32_FIND_DATAW entry;
+    const HANDLE find = ::FindFirstFileExW(EverythingIn(path).c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                           nullptr, 0);
+    if (find == INVALID_HANDLE_VALUE)
+        return ::GetLastError() == ERROR_FILE_NOT_FOUND && IsFolderFollowingLinks(WidePath(path));
+    ::FindClose(find);
+    return true;
+}
+
+bool ListFolderNames(const std::string& path, bool directoriesOnly, std::vector<std::string>& names,
+                     int& errorNumber, std::string& message)
+{
+    const auto fail = [&](DWORD error) {
+        errorNumber = ErrnoOfWin32(error);
+        message = MessageOfWin32(error);
+        return false;
+    };
+    WIN32_FIND_DATAW entry;
+    const HANDLE find = ::FindFirstFileExW(EverythingIn(path).c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                           nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        // "file\*" fails as a path not found; say what stands there, as
+        // opendir does. A folder with nothing at all in it (a drive's root)
+        // is no failure.
+        const DWORD attributes = ::GetFileAttributesW(WidePath(path.empty() ? std::string(".") : path).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return fail(ERROR_DIRECTORY);
+        if (error == ERROR_FILE_NOT_FOUND && attributes != INVALID_FILE_ATTRIBUTES)
+            return true;
+        return fail(error);
+    }
+    do {
+        const std::wstring_view name = entry.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        if (directoriesOnly) {
+            bool isDirectory = entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+                std::wstring full = EverythingIn(path);
+                full.pop_back();
+                isDirectory = IsFolderFollowingLinks(full + std::wstring(name));
+            }
+            if (!isDirectory)
+                continue;
+        }
+        names.push_back(Utf8(name));
+    } while (::FindNextFileW(find, &entry));
+    const DWORD error = ::GetLastError();
+    ::FindClose(find);
+    if (error != ERROR_NO_MORE_FILES)
+        return fail(error);
+    return true;
+}

@@ -1,0 +1,362 @@
+// The report document on game folders of the tests' own: it reads the game
+// only when asked (New, Open, another folder), says each load once, tells
+// why there is no report for each kind of failure, keeps a save the game is
+// still writing from a reload that follows the saves, and gives the caption
+// its title.
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include "TempGameFolder.h"
+#include "TestRows.h"
+#include "core/Report.h"
+#include "ui/ReportDocument.h"
+
+namespace {
+
+// A save of `quests` deliver quests between the first two towns, each quest
+// two lines and a separator.
+SaveBuilder Quests(int quests, std::string firstText = "Hans")
+{
+    SaveBuilder save;
+    save.texts(std::move(firstText), "A party of four").date(1404, 2, 9, 14);
+    save.place({"Aachen", 244, 213}).place({"Augsburg", 436, 378});
+    for (int i = 0; i < quests; ++i)
+        save.event(DeliverQuest(0, 1 + i % 4, 0, 1));
+    return save;
+}
+
+// Writes SAVES/DKSAVE<suffix>.SAV, written `second` seconds into 2020.
+void WriteSave(const TempGameFolder& folder, const std::string& suffix, const SaveBuilder& save, int second)
+{
+    const std::string path = "SAVES/DKSAVE" + suffix + ".SAV";
+    folder.writeSave(path, save);
+    folder.setModified(path, (1577836800LL + second) * 1000000000LL);
+}
+
+// A game with the item list, an older save "1" of one quest and a newer
+// save "2" of two.
+void WriteGame(const TempGameFolder& folder)
+{
+    folder.writeItems(NumberedItems(8));
+    WriteSave(folder, "1", Quests(1, "Older"), 10);
+    WriteSave(folder, "2", Quests(2, "Newer"), 20);
+}
+
+// One way of asking the document to load, and what it then shows.
+struct AskRow : Row {
+    std::function<void(ReportDocument&, const TempGameFolder& other)> ask;
+    std::string suffix;  // of the save reported on
+    int lines;
+    bool otherFolder;
+};
+
+// One folder fault and the problem it comes to.
+struct ProblemRow : Row {
+    std::function<void(const TempGameFolder&)> make;
+    std::function<void(ReportDocument&)> load;
+    ReportProblem::Kind kind;
+    std::string path;  // of the error, relative to the game folder
+    bool asStands;     // the error names the path as it stands, not from the game folder
+    int number;        // the error's errno; 0 for a reason of the program's own
+    int stopMessages;  // told at once in a message box
+};
+
+void ReloadNewest(ReportDocument& document)
+{
+    document.reloadNewest();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(AskRow)
+Q_DECLARE_METATYPE(ProblemRow)
+
+class TestReportDocument : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readsNothingUntilAsked();
+    void loadsWhenAsked_data();
+    void loadsWhenAsked();
+    void problemOfEachFault_data();
+    void problemOfEachFault();
+    void aLoadReplacesTheReportOrTheProblem();
+    void aSaveThatEndsEarly_data();
+    void aSaveThatEndsEarly();
+    void title_data();
+    void title();
+};
+
+// Made on a folder, the document holds nothing; the report it loads stays
+// as it was loaded while the game writes its saves.
+void TestReportDocument::readsNothingUntilAsked()
+{
+    TempGameFolder folder;
+    WriteGame(folder);
+    ReportDocument document{GameFolder(folder.root())};
+    document.setPrintsBuildFailures(false);
+    QSignalSpy changed(&document, &ReportDocument::reportChanged);
+
+    QVERIFY(!document.report());
+    QVERIFY(!document.problem());
+    QVERIFY(document.saves().saves.empty());
+    QCOMPARE(document.title(), QStringLiteral("Untitled"));
+    QCOMPARE(changed.count(), 0);
+
+    document.reloadNewest();
+    QCOMPARE(changed.count(), 1);
+    const std::shared_ptr<const Report> loaded = document.report();
+    QVERIFY(loaded);
+    QCOMPARE(loaded->saveSuffix(), std::string("2"));
+    QCOMPARE(loaded->lineCount(), 6);
+
+    // The game writes a newer save and rewrites the one shown.
+    WriteSave(folder, "2", Quests(4, "Newer"), 20);
+    WriteSave(folder, "3", Quests(3, "Newest"), 30);
+    QCoreApplication::processEvents();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(document.report(), loaded);
+    QCOMPARE(loaded->lineCount(), 6);
+    QCOMPARE(document.saves().saves.size(), std::size_t{2});
+}
+
+void TestReportDocument::loadsWhenAsked_data()
+{
+    QTest::addColumn<AskRow>("row");
+    const AskRow rows[] = {
+        {{"New finds the save written since"},
+         [](ReportDocument& document, const TempGameFolder&) { document.reloadNewest(); }, "3", 9, false},
+        {{"Open loads the save chosen"},
+         [](ReportDocument& document, const TempGameFolder&) { document.openSave("1"); }, "1", 3, false},
+        {{"Open of the shown save reads it again"},
+         [](ReportDocument& document, const TempGameFolder&) { document.openSave("2"); }, "2", 12, false},
+        {{"another folder gives its newest save"},
+         [](ReportDocument& document, const TempGameFolder& other) {
+             document.setFolder(GameFolder(other.root()));
+         },
+         "5", 15, true},
+    };
+    for (const AskRow& row : rows)
+        QTest::newRow(row.name) << row;
+}
+
+void TestReportDocument::loadsWhenAsked()
+{
+    QFETCH(AskRow, row);
+    TempGameFolder folder;
+    WriteGame(folder);
+    TempGameFolder other;
+    other.writeItems(NumberedItems(8));
+    WriteSave(other, "5", Quests(5, "Elsewhere"), 10);
+    ReportDocument document{GameFolder(folder.root())};
+    document.setPrintsBuildFailures(false);
+    document.reloadNewest();
+    // Meanwhile the game rewrites the shown save and writes a newer one.
+    WriteSave(folder, "2", Quests(4, "Newer"), 20);
+    WriteSave(folder, "3", Quests(3, "Newest"), 30);
+    QSignalSpy changed(&document, &ReportDocument::reportChanged);
+    QSignalSpy folderChanged(&document, &ReportDocument::folderChanged);
+
+    row.ask(document, other);
+
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(folderChanged.count(), row.otherFolder ? 1 : 0);
+    QCOMPARE(document.folder().root(), row.otherFolder ? other.root() : folder.root());
+    QVERIFY(!document.problem());
+    QVERIFY(document.report());
+    QCOMPARE(document.saveSuffix(), row.suffix);
+    QCOMPARE(document.report()->saveSuffix(), row.suffix);
+    QCOMPARE(document.report()->savePath(), "SAVES/DKSAVE" + row.suffix + ".SAV");
+    QCOMPARE(document.report()->lineCount(), row.lines);
+}
+
+void TestReportDocument::problemOfEachFault_data()
+{
+    using Kind = ReportProblem::Kind;
+    const auto items = [](const TempGameFolder& folder) { folder.writeItems(NumberedItems(8)); };
+    const auto save = [](const TempGameFolder& folder) { WriteSave(folder, "1", Quests(2), 10); };
+    QTest::addColumn<ProblemRow>("row");
+    const ProblemRow rows[] = {
+        {{"an empty folder holds no game"}, [](const TempGameFolder&) {}, ReloadNewest, Kind::NoGame,
+         "SAVES/DKSAVE.SAV", false, ENOENT, 0},
+        {{"an empty save folder holds no save"},
+         [items](const TempGameFolder& folder) {
+             items(folder);
+             folder.mkdir("SAVES");
+         },
+         ReloadNewest, Kind::NoSave, "SAVES/DKSAVE.SAV", false, ENOENT, 0},
+        {{"the item list is missing"}, save, ReloadNewest, Kind::NoItemList, "darkland.lst", false, ENOENT, 0},
+        {{"the item list is a folder"},
+         [save](const TempGameFolder& folder) {
+             save(folder);
+             folder.mkdir("darkland.lst");
+         },
+         ReloadNewest, Kind::Unreadable, "darkland.lst", false, EISDIR, 0},
+        {{"the save folder is a file"},
+         [items](const TempGameFolder& folder) {
+             items(folder);
+             folder.writeBytes("SAVES", {0});
+         },
+         ReloadNewest, Kind::SaveFolderUnreadable, "SAVES", true, ENOTDIR, 1},
+        {{"the save opened is gone"},
+         [items, save](const TempGameFolder& folder) {
+             items(folder);
+             save(folder);
+         },
+         [](ReportDocument& document) {
+             document.reloadNewest();
+             document.openSave("9");
+         },
+         Kind::Unreadable, "SAVES/DKSAVE9.SAV", false, ENOENT, 0},
+        {{"following the saves, a save cut short"},
+         [items](const TempGameFolder& folder) {
+             items(folder);
+             SaveBuilder cut = Quests(2);
+             WriteSave(folder, "1", cut.truncateTo(cut.bytes().size() - 1), 10);
+         },
+         [](ReportDocument& document) { document.reloadNewest(true); }, Kind::Unreadable, "SAVES/DKSAVE1.SAV", false,
+         0, 0},
+    };
+    for (const ProblemRow& row : rows)
+        QTest::newRow(row.name) << row;
+}
+
+void TestReportDocument::problemOfEachFault()
+{
+    QFETCH(ProblemRow, row);
+    TempGameFolder folder;
+    row.make(folder);
+    ReportDocument document{GameFolder(folder.root())};
+    document.setPrintsBuildFailures(false);
+    QStringList told;
+    connect(&document, &ReportDocument::stopMessage, this, [&told](const QString& text) { told << text; });
+
+    row.load(document);
+
+    QVERIFY(!document.report());
+    QVERIFY(document.problem());
+    const ReportProblem& problem = *document.problem();
+    QCOMPARE(int(problem.kind), int(row.kind));
+    QCOMPARE(problem.error.path, row.asStands ? row.path : folder.path(row.path));
+    QCOMPARE(problem.error.number, row.number);
+    if (row.number != 0)
+        QCOMPARE(problem.error.message, std::string(std::strerror(row.number)));
+    else
+        QCOMPARE(problem.error.message, std::string("it ends early (the game may still be writing it)"));
+    QCOMPARE(told.size(), row.stopMessages);
+    if (!told.isEmpty())
+        QCOMPARE(told.front(), QStringLiteral("SAVES: ") + QString::fromLocal8Bit(std::strerror(row.number))
+                                   + QLatin1Char('\n'));
+    // No report has no title.
+    QCOMPARE(document.title(), QString());
+}
+
+// A load that fails drops the report it replaces; one that succeeds drops
+// the problem. Each is said once.
+void TestReportDocument::aLoadReplacesTheReportOrTheProblem()
+{
+    TempGameFolder folder;
+    WriteGame(folder);
+    ReportDocument document{GameFolder(folder.root())};
+    document.setPrintsBuildFailures(false);
+    QSignalSpy changed(&document, &ReportDocument::reportChanged);
+    document.reloadNewest();
+    QVERIFY(document.report());
+
+    document.openSave("7");
+    QCOMPARE(changed.count(), 2);
+    QVERIFY(!document.report());
+    QVERIFY(document.problem());
+    QCOMPARE(document.saveSuffix(), std::string("7"));
+
+    document.openSave("1");
+    QCOMPARE(changed.count(), 3);
+    QVERIFY(!document.problem());
+    QVERIFY(document.report());
+    QCOMPARE(document.report()->saveSuffix(), std::string("1"));
+}
+
+// A save the game is still writing ends before its counts say: a plain
+// load reports what is there, a load that follows the saves gives none.
+void TestReportDocument::aSaveThatEndsEarly_data()
+{
+    QTest::addColumn<int>("cut");  // bytes cut off the end
+    QTest::addColumn<bool>("wholeSaveOnly");
+    QTest::addColumn<bool>("reported");
+    QTest::newRow("a whole save, loaded plainly") << 0 << false << true;
+    QTest::newRow("a whole save, following the saves") << 0 << true << true;
+    QTest::newRow("a save cut short, loaded plainly") << 1 << false << true;
+    QTest::newRow("a save cut short, following the saves") << 1 << true << false;
+}
+
+void TestReportDocument::aSaveThatEndsEarly()
+{
+    QFETCH(int, cut);
+    QFETCH(bool, wholeSaveOnly);
+    QFETCH(bool, reported);
+
+    TempGameFolder folder;
+    folder.writeItems(NumberedItems(8));
+    SaveBuilder save = Quests(3);
+    if (cut > 0)
+        save.truncateTo(save.bytes().size() - static_cast<std::size_t>(cut));
+    WriteSave(folder, "1", save, 10);
+    ReportDocument document{GameFolder(folder.root())};
+    document.setPrintsBuildFailures(false);
+    QSignalSpy changed(&document, &ReportDocument::reportChanged);
+
+    document.reloadNewest(wholeSaveOnly);
+
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(bool(document.report()), reported);
+    QCOMPARE(bool(document.problem()), !reported);
+    if (reported) {
+        QCOMPARE(document.report()->endsEarly(), cut > 0);
+        QCOMPARE(document.report()->quests().size(), std::size_t{3});
+    } else {
+        QCOMPARE(document.problem()->error.path, folder.path("SAVES/DKSAVE1.SAV"));
+    }
+}
+
+void TestReportDocument::title_data()
+{
+    QTest::addColumn<QByteArray>("firstText");  // of the save; empty: the game has no save
+    QTest::addColumn<bool>("load");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("before the first load") << QByteArray("Hans") << false << QStringLiteral("Untitled");
+    QTest::newRow("the report's title without its \"Quests for\"")
+        << QByteArray("Hans") << true << QStringLiteral(" DKSAVE1.SAV Hans A party of four 1404/3/9  hour 14");
+    // The game writes code page 437: 0x81 is u with diaeresis, 0x94 o with it.
+    QTest::newRow("the game's bytes as code page 437")
+        << QByteArray("Gr\x81tchen K\x94hler") << true
+        << QStringLiteral(" DKSAVE1.SAV Gr%1tchen K%2hler A party of four 1404/3/9  hour 14")
+               .arg(QChar(0x00FC))
+               .arg(QChar(0x00F6));
+    QTest::newRow("no report has none") << QByteArray() << true << QString();
+}
+
+void TestReportDocument::title()
+{
+    QFETCH(QByteArray, firstText);
+    QFETCH(bool, load);
+    QFETCH(QString, title);
+
+    TempGameFolder folder;
+    folder.writeItems(NumberedItems(8));
+    if (!firstText.isEmpty())
+        WriteSave(folder, "1", Quests(1, firstText.toStdString()), 10);
+    ReportDocument document{GameFolder(folder.root())};
+    document.setPrintsBuildFailures(false);
+    if (load)
+        document.reloadNewest();
+    QCOMPARE(document.title(), title);
+}
+
+QTEST_GUILESS_MAIN(TestReportDocument)
+#include "test_ReportDocument.moc"

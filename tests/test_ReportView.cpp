@@ -1,0 +1,549 @@
+// The report view: what it draws and where (recorded by a paint device of
+// the test's own), the notice in place of a report, its layout in pages for
+// the current printer's paper, its scroll sizes, the eight scroll keys and
+// bringing a quest into sight.
+
+#include <cmath>
+
+#include <QAction>
+#include <QImage>
+#include <QListWidget>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QRegion>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "OwnHome.h"
+#include "UiTestFolder.h"
+#include "core/Cp437.h"
+#include "core/Report.h"
+#include "saves/OpenSaveDialog.h"
+
+namespace {
+
+struct DrawnText {
+    QPointF at;  // the baseline's start, in device pixels
+    QString text;
+};
+
+// Records every text drawn on it.
+class RecordingEngine : public QPaintEngine {
+public:
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    // The background a widget is filled with.
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF& p, const QTextItem& item) override { texts.push_back({p, item.text()}); }
+    Type type() const override { return QPaintEngine::User; }
+
+    std::vector<DrawnText> texts;
+};
+
+// A page of 100 pixels per inch, so that logical units are pixels.
+class RecordingDevice : public QPaintDevice {
+public:
+    QPaintEngine* paintEngine() const override { return &engine; }
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 2000;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 100;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return 1 * QPaintDevice::devicePixelRatioFScale();
+        default:
+            return 0;
+        }
+    }
+
+    mutable RecordingEngine engine;
+};
+
+// What the view draws of its whole viewport.
+std::vector<DrawnText> Draw(ReportView& view)
+{
+    RecordingDevice device;
+    view.viewport()->render(&device);
+    return device.engine.texts;
+}
+
+// The page the view shows, drawn on paper with the print frame of `metrics`.
+std::vector<DrawnText> DrawOnPaper(const UiGame& game, const PageMetrics& metrics)
+{
+    RecordingDevice device;
+    {
+        QPainter painter(&device);
+        const ReportView& view = *game.window->view();
+        ReportRenderer(game.font).drawPage(painter, view.heading(), view.pages(), view.currentPage(),
+                                           PageFrame::Printed(metrics));
+    }
+    return device.engine.texts;
+}
+
+// The game's bytes as the game shows them, by the core's own table.
+QString Cp437(std::string_view bytes)
+{
+    return QString::fromStdString(Utf8FromCp437(bytes));
+}
+
+QString Joined(const std::vector<DrawnText>& drawn)
+{
+    QStringList texts;
+    for (const DrawnText& text : drawn)
+        texts << text.text;
+    return texts.join(QLatin1Char('|'));
+}
+
+int ToPixels(int logical, int dpi)
+{
+    return static_cast<int>(std::lround(logical * dpi / 100.0));
+}
+
+} // namespace
+
+class TestReportView : public QObject {
+    Q_OBJECT
+
+public:
+    static void initMain() { UseOwnHome(); }
+
+private slots:
+    void drawsTheLinesOfThePage_data();
+    void drawsTheLinesOfThePage();
+    void showsTheGamesBytesAsCodePage437();
+    void drawsOnlyTheNoticeWithoutAReport();
+    void drawsOnlyWhatTheNextReportHolds();
+    void pagesFollowTheModeAndThePaper();
+    void scrollSizesFollowTheMode_data();
+    void scrollSizesFollowTheMode();
+    void scrollKeys_data();
+    void scrollKeys();
+    void showQuestBringsItIntoSight_data();
+    void showQuestBringsItIntoSight();
+    void partialRepaintDrawsTheSamePixels_data();
+    void partialRepaintDrawsTheSamePixels();
+};
+
+void TestReportView::drawsTheLinesOfThePage_data()
+{
+    QTest::addColumn<bool>("pageMode");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("printing");
+    QTest::addColumn<int>("firstLine");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("pageText");
+
+    // 5 quests: in page mode two full pages of 6 lines and one of 3.
+    QTest::newRow("scroll mode: the whole report") << false << 1 << false << 0 << 15 << QString();
+    QTest::newRow("page mode, page 1") << true << 1 << false << 0 << 6 << QStringLiteral("    Page 1 of 3");
+    QTest::newRow("page mode, page 2") << true << 2 << false << 6 << 6 << QStringLiteral("    Page 2 of 3");
+    QTest::newRow("page mode, short last page") << true << 3 << false << 12 << 3 << QStringLiteral("    Page 3 of 3");
+    QTest::newRow("page 2 on paper") << true << 2 << true << 6 << 6 << QStringLiteral("    Page 2 of 3");
+}
+
+void TestReportView::drawsTheLinesOfThePage()
+{
+    QFETCH(bool, pageMode);
+    QFETCH(int, page);
+    QFETCH(bool, printing);
+    QFETCH(int, firstLine);
+    QFETCH(int, lines);
+    QFETCH(QString, pageText);
+
+    UiGame game;
+    game.writeSave("4", DeliverQuests(5, "J\x81rgen K\x94hler"), 10);
+    MainWindow& frame = game.start();
+    frame.resize(700, 500);
+    if (pageMode)
+        frame.action(QStringLiteral("viewPageMode"))->trigger();
+    for (int p = 1; p < page; ++p)
+        frame.action(QStringLiteral("viewNextPage"))->trigger();
+    QCOMPARE(game.view().currentPage(), page);
+    // Print margins and a printer line height unlike the screen's, so that
+    // the drawing shows which it used.
+    PageMetrics paper = game.printer->metrics();
+    paper.printMargins = {30, 20, 30, 20};
+    paper.printerCharSize.cy = 10;
+
+    const std::vector<DrawnText> drawn = printing ? DrawOnPaper(game, paper) : Draw(game.view());
+
+    QCOMPARE(int(drawn.size()), 1 + lines);
+    // The game's bytes as code page 437: 0x81 is u with diaeresis, 0x94 o with it.
+    const QString heading = QStringLiteral("Quests for DKSAVE4.SAV J") + QChar(0x00FC) + QStringLiteral("rgen K")
+                            + QChar(0x00F6) + QStringLiteral("hler A party of four 1404/3/9  hour 14") + pageText;
+    QCOMPARE(drawn[0].text, heading);
+    QCOMPARE(game.view().heading(), heading);
+    const int left = printing ? 30 : 50;
+    const int top = printing ? 20 : 50;
+    const int step = printing ? 10 : 14;
+    // The screen's pixels are the viewport's, the paper's those of the device.
+    const int dpi = printing ? 100 : game.view().viewport()->logicalDpiY();
+    const qreal ascent = drawn[0].at.y() - ToPixels(top, dpi);
+    for (int i = 0; i < lines; ++i) {
+        const DrawnText& line = drawn[static_cast<std::size_t>(1 + i)];
+        QCOMPARE(line.text, Cp437(game.view().pages().line(firstLine + i)));
+        QCOMPARE(line.at.x(), qreal(ToPixels(left, dpi)));
+        // Two steps below the heading (the heading and a blank line), then one a line.
+        QCOMPARE(line.at.y() - ascent, qreal(ToPixels(top + 2 * step + i * step, dpi)));
+    }
+    QCOMPARE(drawn[0].at.x(), qreal(ToPixels(left, dpi)));
+    QVERIFY(ascent > 0);
+}
+
+// The game writes code page 437, and its names show as the game shows them:
+// in the heading, in the report's lines and in the Open dialog's list.
+void TestReportView::showsTheGamesBytesAsCodePage437()
+{
+    UiGame game;
+    SaveBuilder save;
+    save.texts("Gr\x81tchen", "Die Vier").date(1404, 2, 9, 14);
+    save.place({"M\x81nchen", 244, 213}).place({"K\x94ln", 436, 378});
+    save.event(DeliverQuest(0, 1, 0, 1));
+    game.writeSave("1", save, 10);
+    MainWindow& frame = game.start();
+    const QChar ue(0x00FC);
+    const QChar oe(0x00F6);
+
+    QVERIFY2(game.view().heading().startsWith(QStringLiteral("Quests for DKSAVE1.SAV Gr") + ue
+                                              + QStringLiteral("tchen Die Vier")),
+             qPrintable(game.view().heading()));
+    const QString drawn = Joined(Draw(game.view()));
+    QVERIFY2(drawn.contains(QStringLiteral("M") + ue + QStringLiteral("nchen")), qPrintable(drawn));
+    QVERIFY2(drawn.contains(QStringLiteral("K") + oe + QStringLiteral("ln")), qPrintable(drawn));
+    QCOMPARE(frame.windowTitle(), QStringLiteral(" DKSAVE1.SAV Gr") + ue
+                                      + QStringLiteral("tchen Die Vier 1404/3/9  hour 14 - Tallo"));
+
+    QString entry;
+    frame.runOpenDialog = [&entry](OpenSaveDialog& dialog) {
+        entry = dialog.saveList()->item(0)->text();
+        return int(QDialog::Rejected);
+    };
+    frame.action(QStringLiteral("fileOpen"))->trigger();
+    QCOMPARE(entry, QStringLiteral("DKSAVE1.SAV Gr") + ue + QStringLiteral("tchen Die Vier 1404/3/9  14"));
+}
+
+void TestReportView::drawsOnlyTheNoticeWithoutAReport()
+{
+    UiGame game;
+    game.folder.mkdir("SAVES");
+    game.start();
+    ReportView& view = game.view();
+    QCOMPARE(view.pages().lineCount(), 0);
+    QCOMPARE(view.pageCount(), 0);
+    QVERIFY(view.reportTitle().empty());
+    QVERIFY2(view.notice().startsWith(QStringLiteral("No saved game in ")), qPrintable(view.notice()));
+
+    // The notice in the window's own font, wrapped, and nothing of a report.
+    const std::vector<DrawnText> drawn = Draw(view);
+    QVERIFY(!drawn.empty());
+    QString shown;
+    for (const DrawnText& text : drawn)
+        shown += text.text;
+    QCOMPARE(shown.simplified().remove(QLatin1Char(' ')), view.notice().simplified().remove(QLatin1Char(' ')));
+
+    // The paging commands change nothing on an empty report.
+    view.lastPage();
+    view.nextPage();
+    QCOMPARE(view.currentPage(), 1);
+}
+
+// The view lays out each report it is given: after a load that brings fewer
+// lines, or none, it draws no line of the report before.
+void TestReportView::drawsOnlyWhatTheNextReportHolds()
+{
+    UiGame game;
+    game.writeSave("1", DeliverQuests(6), 10);
+    MainWindow& frame = game.start();
+    ReportView& view = game.view();
+    view.setPageMode(true);
+    view.lastPage();
+    QCOMPARE(view.currentPage(), 3);
+
+    game.writeSave("1", DeliverQuests(1), 10);
+    frame.action(QStringLiteral("fileNew"))->trigger();
+    QCOMPARE(view.pageCount(), 1);
+    QCOMPARE(view.currentPage(), 1);
+    // The heading and one quest's two lines and separator.
+    QCOMPARE(int(Draw(view).size()), 1 + 3);
+    QVERIFY(view.notice().isEmpty());
+
+    QVERIFY(QFile::remove(QFile::decodeName(game.folder.path("SAVES/DKSAVE1.SAV").c_str())));
+    frame.action(QStringLiteral("fileNew"))->trigger();
+    QCOMPARE(view.pageCount(), 0);
+    QVERIFY(!view.notice().isEmpty());
+    QVERIFY(!Joined(Draw(view)).contains(QStringLiteral("Quests for")));
+}
+
+// Page mode pages the report by the lines the current printer's paper holds,
+// and a change of paper lays it out again at once, keeping the page where it
+// can; each change is told once.
+void TestReportView::pagesFollowTheModeAndThePaper()
+{
+    UiGame game;
+    game.writeSave("1", DeliverQuests(6), 10);
+    game.start();
+    ReportView& view = game.view();
+    const std::string title = game.document->report()->title();
+    QSignalSpy changed(&view, &ReportView::pagesChanged);
+    QCOMPARE(view.pageCount(), 1);
+    QCOMPARE(view.pages().lineCount(), 18);
+    QCOMPARE(view.heading(), QString::fromStdString(title));
+
+    view.setPageMode(true);
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(view.pageMode());
+    QCOMPARE(view.pages().linesPerPage(), kLinesPerPage);
+    QCOMPARE(view.pageCount(), 3);
+    view.lastPage();
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(view.heading(), QString::fromStdString(title) + QStringLiteral("    Page 3 of 3"));
+
+    // Paper 254 units high: (254 - 100 - 2 * 14) / 14 = 9 lines, three quests a page.
+    game.devices->setPrinter(FixedPrinterModel(100, {850, 254}, {0, 0}, {850, 254}, {14, 0, kAveCharWidth}));
+    game.printer->printerEdited();
+    QCOMPARE(changed.count(), 3);
+    QCOMPARE(view.pages().linesPerPage(), 9);
+    QCOMPARE(view.pageCount(), 2);
+    QCOMPARE(view.currentPage(), 2);
+    QCOMPARE(view.heading(), QString::fromStdString(title) + QStringLiteral("    Page 2 of 2"));
+    QCOMPARE(view.pages().pageLines(2).first, 9);
+
+    // The same paper again changes nothing.
+    game.printer->printerEdited();
+    QCOMPARE(changed.count(), 3);
+
+    view.setPageMode(false);
+    QCOMPARE(changed.count(), 4);
+    QCOMPARE(view.pageCount(), 1);
+    QCOMPARE(view.currentPage(), 1);
+    QCOMPARE(view.pages().lineCount(), 18);
+    QCOMPARE(view.heading(), QString::fromStdString(title));
+}
+
+void TestReportView::scrollSizesFollowTheMode_data()
+{
+    QTest::addColumn<bool>("pageMode");
+    QTest::addColumn<int>("linesHigh");
+    QTest::addColumn<QString>("pageText");  // after the title in the heading
+    // 5 quests: 15 lines in scroll mode; a page of 6 in page mode, 3 pages.
+    QTest::newRow("scroll mode covers the report") << false << 15 << QString();
+    QTest::newRow("page mode covers a page and the page text") << true << kLinesPerPage
+                                                               << QStringLiteral("    Page 3 of 3");
+}
+
+void TestReportView::scrollSizesFollowTheMode()
+{
+    QFETCH(bool, pageMode);
+    QFETCH(int, linesHigh);
+    QFETCH(QString, pageText);
+
+    UiGame game;
+    game.writeSave("1", DeliverQuests(5), 10);
+    game.start();
+    if (pageMode)
+        game.frame().action(QStringLiteral("viewPageMode"))->trigger();
+    const ReportView& view = game.view();
+    const int dpiX = view.viewport()->logicalDpiX();
+    const int dpiY = view.viewport()->logicalDpiY();
+    // The widest line, "Get Item1 from Aachen  (no limit from 1400/01/01)",
+    // is 49 characters of 8 units; the heading, with the last page's text in
+    // page mode, is wider, and must be reached too.
+    const qsizetype heading = qsizetype(game.document->report()->title().size()) + pageText.size();
+    QVERIFY(heading > 49);
+    const int width = 50 + int(std::max<qsizetype>(49, heading)) * kAveCharWidth + 50;
+    const int height = 14 * linesHigh + 50 + 50;
+
+    QCOMPARE(view.totalSize(), QSize(ToPixels(width, dpiX), ToPixels(height, dpiY)));
+    QCOMPARE(view.pageStep(), QSize(ToPixels(width / 4, dpiX), ToPixels(height / 4, dpiY)));
+    QCOMPARE(view.lineStep(), QSize(ToPixels(kAveCharWidth, dpiX), ToPixels(14, dpiY)));
+}
+
+void TestReportView::scrollKeys_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("horizontal");  // "0", "line", "max"
+    QTest::addColumn<QString>("vertical");    // "0", "line", "page", "max"
+
+    QTest::newRow("right: one line right") << QList<int>{Qt::Key_Right} << "line" << "0";
+    QTest::newRow("down: one line down") << QList<int>{Qt::Key_Down} << "0" << "line";
+    QTest::newRow("left after right: back") << QList<int>{Qt::Key_Right, Qt::Key_Left} << "0" << "0";
+    QTest::newRow("up after down: back") << QList<int>{Qt::Key_Down, Qt::Key_Up} << "0" << "0";
+    QTest::newRow("left at the start stays") << QList<int>{Qt::Key_Left} << "0" << "0";
+    QTest::newRow("page down: one page") << QList<int>{Qt::Key_PageDown} << "0" << "page";
+    QTest::newRow("page up after two pages down") << QList<int>{Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp}
+                                                  << "0" << "page";
+    QTest::newRow("end: both bars to their end") << QList<int>{Qt::Key_End} << "max" << "max";
+    QTest::newRow("right, then two lines down")
+        << QList<int>{Qt::Key_Right, Qt::Key_Down, Qt::Key_Down} << "line" << "2 lines";
+    QTest::newRow("home after scrolling right and down returns both bars")
+        << QList<int>{Qt::Key_Right, Qt::Key_PageDown, Qt::Key_Home} << "0" << "0";
+    QTest::newRow("end twice stays at the end") << QList<int>{Qt::Key_End, Qt::Key_End} << "max" << "max";
+    QTest::newRow("a letter scrolls nothing") << QList<int>{Qt::Key_A, Qt::Key_F5} << "0" << "0";
+}
+
+void TestReportView::scrollKeys()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, horizontal);
+    QFETCH(QString, vertical);
+
+    UiGame game;
+    game.writeSave("1", DeliverQuests(40), 10);
+    MainWindow& frame = game.start();
+    frame.resize(300, 240);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    ReportView& view = game.view();
+    QScrollBar* h = view.horizontalScrollBar();
+    QScrollBar* v = view.verticalScrollBar();
+    QVERIFY(h->maximum() > 3 * view.lineStep().width());
+    QVERIFY(v->maximum() > 3 * view.pageStep().height());
+
+    for (const int key : keys)
+        QTest::keyClick(&view, Qt::Key(key));
+
+    const auto expected = [](const QString& amount, const QScrollBar* bar, int line, int page) {
+        if (amount == QLatin1String("line"))
+            return line;
+        if (amount == QLatin1String("2 lines"))
+            return 2 * line;
+        if (amount == QLatin1String("page"))
+            return page;
+        if (amount == QLatin1String("max"))
+            return bar->maximum();
+        return 0;
+    };
+    QCOMPARE(h->value(), expected(horizontal, h, view.lineStep().width(), view.pageStep().width()));
+    QCOMPARE(v->value(), expected(vertical, v, view.lineStep().height(), view.pageStep().height()));
+    QCOMPARE(view.currentPage(), 1);
+}
+
+void TestReportView::showQuestBringsItIntoSight_data()
+{
+    QTest::addColumn<bool>("pageMode");
+    QTest::addColumn<int>("quest");
+    QTest::addColumn<int>("page");     // shown afterwards
+    QTest::addColumn<int>("topLine");  // the page's line at the top of the view; -1 the blank one below the heading
+    // 40 quests of three lines each: in page mode two quests a page.
+    QTest::newRow("scroll mode, quest 20") << false << 20 << 1 << 59;
+    QTest::newRow("scroll mode, the first quest") << false << 0 << 1 << -1;
+    QTest::newRow("page mode, quest 7 on page 4") << true << 7 << 4 << 2;
+    QTest::newRow("page mode, quest 6 first on page 4") << true << 6 << 4 << -1;
+    QTest::newRow("page mode, quest 2 back on page 2") << true << 2 << 2 << -1;
+}
+
+// In page mode the quest's page; its first line near the top of the view,
+// the line before it still in sight.
+void TestReportView::showQuestBringsItIntoSight()
+{
+    QFETCH(bool, pageMode);
+    QFETCH(int, quest);
+    QFETCH(int, page);
+    QFETCH(int, topLine);
+
+    UiGame game;
+    game.writeSave("1", DeliverQuests(40), 10);
+    MainWindow& frame = game.start();
+    frame.resize(400, 600);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    ReportView& view = game.view();
+    view.setPageMode(pageMode);
+    view.lastPage();
+
+    view.showQuest(quest);
+
+    QCOMPARE(view.currentPage(), page);
+    // The line's top lies below the margin, the heading and the blank line.
+    const int expected = ToPixels(50 + 2 * 14 + topLine * 14, view.viewport()->logicalDpiY());
+    const int bottom = view.verticalScrollBar()->maximum();
+    QVERIFY(pageMode || expected <= bottom);
+    QCOMPARE(view.scrollPosition().y(), std::min(expected, bottom));
+
+    // A quest the report does not have changes nothing.
+    view.showQuest(40);
+    view.showQuest(-1);
+    QCOMPARE(view.currentPage(), page);
+    QCOMPARE(view.scrollPosition().y(), std::min(expected, bottom));
+}
+
+// A repaint of part of the window draws only the lines that meet it, and
+// those pixels are exactly the ones a repaint of the whole window gives, for
+// lines of any bytes (high letters, control bytes, bytes without a glyph).
+void TestReportView::partialRepaintDrawsTheSamePixels_data()
+{
+    QTest::addColumn<bool>("pageMode");
+    QTest::addColumn<int>("scrolledLines");  // lines scrolled down before the repaint
+    QTest::addColumn<QRect>("exposed");      // in the viewport's pixels
+    QTest::addColumn<bool>("text");          // whether the band holds text
+    QTest::newRow("the top, through the heading") << false << 0 << QRect(0, 41, 400, 23) << true;
+    QTest::newRow("a band in the middle") << false << 40 << QRect(0, 101, 640, 37) << true;
+    QTest::newRow("one pixel row") << false << 90 << QRect(0, 55, 640, 1) << false;
+    QTest::newRow("a narrow column") << false << 17 << QRect(120, 0, 9, 300) << true;
+    QTest::newRow("page mode") << true << 0 << QRect(0, 60, 640, 50) << true;
+}
+
+void TestReportView::partialRepaintDrawsTheSamePixels()
+{
+    QFETCH(bool, pageMode);
+    QFETCH(int, scrolledLines);
+    QFETCH(QRect, exposed);
+    QFETCH(bool, text);
+
+    TempGameFolder folder;
+    ItemListBuilder items;
+    items.item("").item("K\xF6lner Gl\xFC" "ck \xA4\xB5\xFF").item(std::string("ctl\x01\x1B\x7F\x85\xAD!", 11));
+    folder.writeItems(items);
+    SaveBuilder save;
+    save.texts("J\xF6rg \x9C", "\x01\xE9t\xE9").place({"M\xFCnchen \xC6", 10, 10}).place({"\x80\x9F Ort", 20, 20});
+    for (int i = 0; i < 60; ++i)
+        save.event(i % 2 ? DeliverQuest(i % 12, 1 + i % 2, 0, 1) : ReturnQuest(i % 12, 1 + i % 2, 1, 1405, 0, 1));
+    folder.writeSave("SAVES/DKSAVE1.SAV", save);
+    // The real screen's font and measurements.
+    const ReportFont font;
+    CurrentPrinter printer(font);
+    ReportDocument document{GameFolder(folder.root())};
+    MainWindow frame(document, printer, font);
+    document.reloadNewest();
+    if (pageMode)
+        frame.action(QStringLiteral("viewPageMode"))->trigger();
+    frame.resize(700, 500);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    ReportView& view = *frame.view();
+    view.verticalScrollBar()->setValue(scrolledLines * view.lineStep().height());
+    QWidget* viewport = view.viewport();
+
+    const QImage whole = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage part(whole.size(), QImage::Format_RGB32);
+    part.fill(Qt::magenta);
+    viewport->render(&part, exposed.topLeft(), QRegion(exposed));
+    const QRect inside = exposed & whole.rect();
+    QVERIFY(!inside.isEmpty());
+    QCOMPARE(part.copy(inside), whole.copy(inside));
+    // Where there is text, the band is not the background alone.
+    if (text) {
+        const QImage band = whole.copy(QRect(0, inside.top(), whole.width(), inside.height()));
+        bool drawn = false;
+        for (int y = 0; y < band.height() && !drawn; ++y)
+            for (int x = 0; x < band.width() && !drawn; ++x)
+                drawn = band.pixel(x, y) != band.pixel(0, 0);
+        QVERIFY(drawn);
+    }
+}
+
+QTEST_MAIN(TestReportView)
+#include "test_ReportView.moc"
