@@ -2,6 +2,9 @@
 
 #include "core/Calendar.h"
 
+#include <map>
+#include <tuple>
+
 std::optional<int> Report::daysLeft(const Quest& quest) const
 {
     if (quest.record.noLimit)
@@ -21,4 +24,36 @@ std::optional<PlacePoint> Report::party() const
     if (header_.partyX < 0 || header_.partyX > 327 || header_.partyY < 0 || header_.partyY > 931)
         return std::nullopt;
     return PlacePoint{header_.partyX, header_.partyY};
+}
+
+namespace {
+
+using QuestKey = std::tuple<int, int, int, int, int, int, int, int, int, int>;
+
+QuestKey KeyOf(const QuestRecord& quest)
+{
+    return {static_cast<int>(quest.kind), quest.item,      quest.giver,   quest.destination, quest.from.year,
+            quest.from.month,             quest.from.day, quest.by.year, quest.by.month,     quest.by.day};
+}
+
+} // namespace
+
+QuestChanges CompareQuests(const Report& before, const Report& after)
+{
+    // How many of each quest there were: two alike count as two.
+    std::map<QuestKey, int> left;
+    for (const Report::Quest& quest : before.quests())
+        ++left[KeyOf(quest.record)];
+    QuestChanges changes;
+    const auto& quests = after.quests();
+    for (std::size_t i = 0; i < quests.size(); ++i) {
+        auto found = left.find(KeyOf(quests[i].record));
+        if (found != left.end() && found->second > 0)
+            --found->second;
+        else
+            changes.added.push_back(static_cast<int>(i));
+    }
+    for (const auto& [key, count] : left)
+        changes.done += count;
+    return changes;
 }

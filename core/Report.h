@@ -93,6 +93,16 @@ private:
     TextStore texts_;
 };
 
+// What changed from one report to the next, as following the saves tells
+// it: the quests of `after` that `before` did not have, and how many of
+// `before`'s are gone. A quest is the same quest when its kind, item,
+// giver, destination and both dates are the same.
+struct QuestChanges {
+    std::vector<int> added;  // indices in after.quests()
+    int done = 0;
+};
+QuestChanges CompareQuests(const Report& before, const Report& after);
+
 // What a report is to be made of: the save (its path relative to the game
 // folder and its suffix, as the folder scan gives them) and whether its
 // quest map is wanted too.

@@ -19,7 +19,7 @@ class Notice {
     Q_DECLARE_TR_FUNCTIONS(ProblemNotice)
 
 public:
-    static QString Of(const ReportProblem& problem, const GameFolder& folder);
+    static QString Of(const ReportProblem& problem, const GameFolder& folder, bool following);
     static QString NotAGame(const QString& chosen);
 
 private:
@@ -32,7 +32,7 @@ private:
 
 } // namespace
 
-QString Notice::Of(const ReportProblem& problem, const GameFolder& folder)
+QString Notice::Of(const ReportProblem& problem, const GameFolder& folder, bool following)
 {
     const QString reason = FromCore(problem.error.message);
     switch (problem.kind) {
@@ -43,9 +43,12 @@ QString Notice::Of(const ReportProblem& problem, const GameFolder& folder)
                    .arg(Whole(folder.root()))
                + ChooseInstall();
     case ReportProblem::Kind::NoSave:
-        return tr("No saved game in %1.\n\n"
-                  "Tallo reports on the newest of the game's saves, the files named DKSAVE*.SAV. Save "
-                  "the game in Darklands, then choose File, New; ")
+        return (following ? tr("No saved game in %1.\n\n"
+                               "Tallo reports on the newest of the game's saves, the files named DKSAVE*.SAV. "
+                               "Save the game in Darklands and the report follows; ")
+                          : tr("No saved game in %1.\n\n"
+                               "Tallo reports on the newest of the game's saves, the files named DKSAVE*.SAV. "
+                               "Save the game in Darklands, then choose File, New; "))
                    .arg(Whole(folder.pathFor(folder.saveFolderName())))
                + ChooseAnother();
     case ReportProblem::Kind::NoItemList:
@@ -55,13 +58,17 @@ QString Notice::Of(const ReportProblem& problem, const GameFolder& folder)
                    .arg(Whole(folder.root()))
                + ChooseInstall();
     case ReportProblem::Kind::Unreadable:
-        return tr("Tallo could not read %1: %2.\n\n"
-                  "Check that the file is there and can be read, then choose File, New; ")
+        return (following ? tr("Tallo could not read %1: %2.\n\n"
+                               "Check that the file is there and can be read; the report follows once it can be; ")
+                          : tr("Tallo could not read %1: %2.\n\n"
+                               "Check that the file is there and can be read, then choose File, New; "))
                    .arg(Whole(problem.error.path), reason)
                + ChooseAnother();
     case ReportProblem::Kind::SaveFolderUnreadable:
-        return tr("Tallo could not read the save folder %1: %2.\n\n"
-                  "Check that the folder can be read, then choose File, New; ")
+        return (following ? tr("Tallo could not read the save folder %1: %2.\n\n"
+                               "Check that the folder can be read; the report follows once it can be; ")
+                          : tr("Tallo could not read the save folder %1: %2.\n\n"
+                               "Check that the folder can be read, then choose File, New; "))
                    .arg(Whole(folder.pathFor(problem.error.path)), reason)
                + ChooseAnother();
     }
@@ -77,9 +84,9 @@ QString Notice::NotAGame(const QString& chosen)
         .arg(QDir::toNativeSeparators(QDir::cleanPath(chosen)));
 }
 
-QString NoticeText(const ReportProblem& problem, const GameFolder& folder)
+QString NoticeText(const ReportProblem& problem, const GameFolder& folder, bool following)
 {
-    return Notice::Of(problem, folder);
+    return Notice::Of(problem, folder, following);
 }
 
 QString NotAGameText(const QString& chosen)

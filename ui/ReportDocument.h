@@ -10,6 +10,7 @@
 #include "core/GameFolder.h"
 #include "core/Report.h"
 #include "core/ReportProblem.h"
+#include "core/ShowOptions.h"
 #include "saves/SaveScan.h"
 
 // The report the window shows, and where it comes from: the game folder,
@@ -40,6 +41,11 @@ public:
     // when there is no report.
     QString title() const;
 
+    // What of the report is shown, and how: the window, printing, the
+    // preview, the map and the exports all follow it.
+    const ShowOptions& showOptions() const { return showOptions_; }
+    void setShowOptions(const ShowOptions& options);
+
     // Whether a game file that cannot be opened is said on standard output
     // as well, "<path>: <reason>" (on by default).
     void setPrintsBuildFailures(bool on) { printsBuildFailures_ = on; }
@@ -59,6 +65,8 @@ signals:
     void reportChanged();
     // The game folder changed.
     void folderChanged();
+    // What is shown of the report changed.
+    void showOptionsChanged();
     // What the user must be told at once, in a message box with the stop
     // icon: a save the scan could not read, a save folder that cannot be listed.
     void stopMessage(const QString& text);
@@ -71,6 +79,7 @@ private:
     std::string suffix_;
     std::shared_ptr<const Report> report_;
     std::optional<ReportProblem> problem_;
+    ShowOptions showOptions_;
     bool loaded_ = false;
     bool printsBuildFailures_ = true;
 };

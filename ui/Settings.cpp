@@ -9,6 +9,9 @@ const QString kRecentGameFolders = QStringLiteral("Settings/RecentGameFolders");
 const QString kFollowSaves = QStringLiteral("Settings/FollowSaves");
 const QString kFollowSettleMilliseconds = QStringLiteral("Settings/FollowSettleMilliseconds");
 const QString kQuestMap = QStringLiteral("Settings/QuestMap");
+const QString kSortBy = QStringLiteral("Settings/SortBy");
+const QString kShowKinds = QStringLiteral("Settings/ShowKinds");
+const QString kDaysLeft = QStringLiteral("Settings/DaysLeft");
 const QString kPreviewPages = QStringLiteral("Settings/PreviewPages");
 const QString kWindowGeometry = QStringLiteral("Window/Geometry");
 const QString kWindowState = QStringLiteral("Window/State");
@@ -62,6 +65,26 @@ bool Settings::questMap() const
 void Settings::setQuestMap(bool shown)
 {
     settings_.setValue(kQuestMap, shown);
+}
+
+ShowOptions Settings::showOptions() const
+{
+    ShowOptions options;
+    const QByteArray sort = settings_.value(kSortBy).toString().toUtf8();
+    if (const std::optional<SortBy> by = SortByFromName(std::string_view(sort.constData(), sort.size())))
+        options.sortBy = *by;
+    const QByteArray kinds = settings_.value(kShowKinds).toString().toUtf8();
+    SetKindsFromNames(std::string_view(kinds.constData(), kinds.size()), options);
+    options.daysLeft = settings_.value(kDaysLeft, false).toBool();
+    return options;
+}
+
+void Settings::setShowOptions(const ShowOptions& options)
+{
+    const std::string_view sort = SortByName(options.sortBy);
+    settings_.setValue(kSortBy, QString::fromLatin1(sort.data(), static_cast<qsizetype>(sort.size())));
+    settings_.setValue(kShowKinds, QString::fromStdString(KindsName(options)));
+    settings_.setValue(kDaysLeft, options.daysLeft);
 }
 
 int Settings::previewPages() const

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/ShowOptions.h"
+
 // What the program keeps between runs, in the application's settings
 // (~/.config/Tallo/Tallo.conf on Linux), one typed accessor a key. Every
 // setting is read and written here and nowhere else.
@@ -29,6 +31,12 @@ public:
     // Whether the quest map is shown beside the report.
     bool questMap() const;
     void setQuestMap(bool shown);
+
+    // What of the report is shown: the sort, the kinds of quest and the days
+    // left. Late Only is not kept: a window that opens on no quest at all
+    // would look like a broken one.
+    ShowOptions showOptions() const;
+    void setShowOptions(const ShowOptions& options);
 
     // The print preview's choice of one or two pages.
     int previewPages() const;
