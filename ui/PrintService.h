@@ -35,6 +35,8 @@ PrintServiceState StartPrintService();
 
 // The text for a service that does not answer.
 QString SilentPrintServiceText();
+// The text for a service that is not there to talk to (stopped, or none).
+QString MissingPrintServiceText();
 
 // Whether DeliverJob can take the jobs of `printer`: a PDF printer, which
 // names its output file, and, where the program is built with CUPS, a CUPS

@@ -842,7 +842,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Where the system has no printer, Qt's PDF file printer stands in, on the
 // paper of the user's locale: the report is paged for it, and Print offers
-// the PDF file.
+// the PDF file, once it has said that there is no print service.
 TEST(NoPrinter, APdfFilePrinterStandsIn)
 {
     TempGameFolder folder;
@@ -853,6 +853,8 @@ TEST(NoPrinter, APdfFilePrinterStandsIn)
         traced += text == QStringLiteral("No default printer.");
     });
     COrvApp app{GameFolder(folder.root())};
+    QStringList messages;
+    app.stopMessageHook = [&messages](const QString& text) { messages << text; };
     ASSERT_TRUE(app.InitInstance());
     ASSERT_TRUE(app.printer());
     EXPECT_TRUE(app.noSystemPrinter());
@@ -864,12 +866,16 @@ TEST(NoPrinter, APdfFilePrinterStandsIn)
     EXPECT_EQ(app.state().linesPerPage, inches ? 60 : 64);
 
     bool offeredPdf = false;
+    QStringList toldBefore;
     frame.view()->runPrintDialog = [&](QPrintDialog& dialog) {
         offeredPdf = dialog.printer()->outputFormat() == QPrinter::PdfFormat;
+        toldBefore = messages;
         return int(QDialog::Rejected);
     };
     frame.OnCommand(ID_FILE_PRINT);
     EXPECT_TRUE(offeredPdf);
+    EXPECT_EQ(toldBefore, QStringList{QStringLiteral("The print service (CUPS) is not running.")});
+    EXPECT_EQ(messages, toldBefore);
     frame.OnCommand(ID_FILE_PRINT_PREVIEW);
     EXPECT_TRUE(frame.preview());
     frame.ClosePreview();
@@ -877,12 +883,12 @@ TEST(NoPrinter, APdfFilePrinterStandsIn)
     EXPECT_EQ(traced, 1);
 }
 
-// Run where no CUPS server can be reached.
+// Run where no CUPS server can be reached: the service is named.
 TEST(NoPrinter, PrintSaysSoAndFails)
 {
     const Outcome run = RunTallo({QStringLiteral("--print"), QStringLiteral(TALLO_DEMO_FOLDER)});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.contains("tallo: no printer to print on")) << run.err.constData();
+    EXPECT_TRUE(run.err.contains("tallo: The print service (CUPS) is not running.\n")) << run.err.constData();
     // Every measuring step finds no printer; the diagnostic says so once.
     EXPECT_EQ(run.err.count("No default printer."), 1) << run.err.constData();
 }
