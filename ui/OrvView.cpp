@@ -358,10 +358,18 @@ void COrvView::PrintCommand(CPrintInfo::Kind kind)
         emit stopMessage(SilentPrintServiceText());
         return;
     }
-    // The PDF file printer stands in for want of a print service: said
-    // before the job goes to a file, so that it is not taken for a printer.
-    if (service == PrintServiceState::Unreachable && context_.printer.standsIn())
-        emit stopMessage(MissingPrintServiceText());
+    if (service == PrintServiceState::Unreachable) {
+        // Said before the job can only go to a file (the PDF file printer
+        // standing in for want of one, or the print dialog's), unless it is
+        // a file the user chose to print to. Without the dialog, a job for a
+        // printer has nowhere to go.
+        const QPrinter* printer = context_.printer.get();
+        const bool toFile = printer && printer->outputFormat() == QPrinter::PdfFormat;
+        if (!toFile || context_.printer.standsIn())
+            emit stopMessage(MissingPrintServiceText());
+        if (!toFile && kind == CPrintInfo::Kind::Direct)
+            return;
+    }
     const PrintResult result = PrintReport(kind);
     if (result.outcome == PrintOutcome::Refused)
         emit stopMessage(PrintFailureText(result.failure));
