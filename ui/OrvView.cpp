@@ -364,10 +364,10 @@ void COrvView::PrintCommand(CPrintInfo::Kind kind)
         // a file the user chose to print to. Without the dialog, a job for a
         // printer has nowhere to go.
         const QPrinter* printer = context_.printer.get();
-        const bool toFile = printer && printer->outputFormat() == QPrinter::PdfFormat;
-        if (!toFile || context_.printer.standsIn())
+        const bool forPrinter = printer && printer->outputFormat() != QPrinter::PdfFormat;
+        if (forPrinter || context_.printer.standsIn())
             emit stopMessage(MissingPrintServiceText());
-        if (!toFile && kind == CPrintInfo::Kind::Direct)
+        if (forPrinter && kind == CPrintInfo::Kind::Direct)
             return;
     }
     const PrintResult result = PrintReport(kind);
