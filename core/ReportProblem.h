@@ -35,7 +35,8 @@ ReportProblem BuildProblem(const GameFolder& folder, const FileError& error, boo
 ReportProblem ListingProblem(const FileError& error);
 
 // What is said of a report built from a save that ends before its own counts
-// say, once: "DKSAVE2.SAV ends early: 474 of 7253 bytes; the report shows
-// what there is", with the save's file name. Empty when the save the report
-// was built from (state.saveExtent) was whole.
+// say, once: "DKSAVE2.SAV ends early: 474 of 1453 bytes; the report shows
+// what there is", with the save's file name and the size its counts give as
+// far as they can be read. Empty when the save the report was built from
+// (state.saveExtent) was whole.
 std::string EndsEarlyText(const ReportState& state);

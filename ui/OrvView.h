@@ -149,8 +149,9 @@ private:
     // Stops a print command, after saying so, when the print service holds
     // the connection but does not answer.
     bool PrintServiceSilent();
-    // The print command of `kind` (with the dialog or without): says why a
-    // job the printer refused did not print.
+    // The print command of `kind` (with the dialog or without): says first
+    // that the print service does not answer (and stops) or is not running,
+    // and afterwards why a job the printer refused did not print.
     void PrintCommand(CPrintInfo::Kind kind);
 
     // How much narrower a job's text is drawn on `printer` so that its
