@@ -16,6 +16,7 @@
 #include "core/Platform.h"
 #include "core/ReportBuilder.h"
 #include "core/ReportPrinter.h"
+#include "core/ReportProblem.h"
 #include "core/ReportState.h"
 #include "saves/SaveScan.h"
 
@@ -157,6 +158,14 @@ bool WriteDocument(const std::string& document)
     return std::fwrite(document.data(), 1, document.size(), stdout) == document.size() && std::fflush(stdout) == 0;
 }
 
+// A save that ends before its own counts say still gives its report, which
+// is said once.
+void SayIfEndsEarly(const ReportState& state)
+{
+    if (const std::string early = EndsEarlyText(state); !early.empty())
+        std::fprintf(stderr, "%s\n", early.c_str());
+}
+
 int CannotWrite()
 {
     std::fprintf(stderr, "tallo-report: cannot write the report: %s\n", std::strerror(errno));
@@ -202,6 +211,7 @@ int main(int argc, char** argv)
             PrintError(*error);
             return 1;
         }
+        SayIfEndsEarly(state);
         return WriteDocument(json.Document(state)) ? 0 : CannotWrite();
     }
 
@@ -217,6 +227,7 @@ int main(int argc, char** argv)
             PrintError(*error);
             return 1;
         }
+        SayIfEndsEarly(state);
         WriteReport(out, state);
     } else {
         // Scroll mode goes out line by line as the report is built, so that
@@ -225,6 +236,7 @@ int main(int argc, char** argv)
             PrintError(*error);
             return 1;
         }
+        SayIfEndsEarly(state);
     }
     if (!out.Finish())
         return CannotWrite();

@@ -11,6 +11,7 @@
 #include "core/FileRead.h"
 #include "core/GameFolder.h"
 #include "core/QuestKind.h"
+#include "core/ReportState.h"
 #include "core/SaveLayout.h"
 
 // The save's header: its two texts and its game date.
@@ -60,12 +61,6 @@ struct Place {
     int y = 0;
 };
 
-// Whether the save at `path` holds every byte its own counts say the
-// report reads (header, blocks, events and places): a save the game is still
-// writing ends early. The error names `path`: the system's reason when it
-// cannot be read, or that it ends early.
-std::optional<FileError> CheckSaveWhole(const std::string& path);
-
 // The save and the item list of one report build, read into memory at open
 // and served at the same offsets the game uses.
 class GameFiles {
@@ -79,6 +74,10 @@ public:
     // it while it is read, and a report of half the old and half the new
     // save must never be shown. False too when it is gone or was never open.
     bool SaveUnchanged() const;
+    // The size of the save as read, and the size its own counts say the
+    // report reads (header, blocks, events and places): a save the game is
+    // still writing, or one cut short, ends early.
+    SaveExtent saveExtent() const;
 
     SaveHeader ReadSaveHeader() const;
     // Event 0 <= i < eventCount(); others read as zeros.

@@ -516,8 +516,10 @@ std::optional<FileError> BuildLines(ReportState& state, const GameFolder& folder
     GameFiles files;
     auto error = files.OpenGameFiles(folder, state.savePath);
     ClearReport(state);
+    state.saveExtent = {};
     if (error)
         return error;
+    state.saveExtent = files.saveExtent();
 
     const SaveHeader header = files.ReadSaveHeader();
     state.reportTitle = FormatText("Quests for DKSAVE%s.SAV %s %s %d/%d/%d  hour %d", state.saveSuffix.c_str(),
@@ -562,6 +564,7 @@ std::optional<FileError> BuildLines(ReportState& state, const GameFolder& folder
     files.CloseGameFiles();
     if (!unchanged) {
         ClearReport(state);
+        state.saveExtent = {};
         return FileError{folder.pathFor(state.savePath), kChangedWhileRead, EAGAIN};
     }
     return std::nullopt;

@@ -35,13 +35,15 @@ struct QuestObserver {
 // null, is told of the build as it goes.
 //
 // Reads savePath, saveSuffix, linesPerPage and scrollMode; writes ReportLines,
-// lineCount and reportTitle, then calls `recomputeMetrics` so that the page
-// numbers follow the new lines.
+// lineCount, reportTitle and saveExtent (a save that ends early still gives
+// its report), then calls `recomputeMetrics` so that the page numbers follow
+// the new lines. StreamReport and ReadQuests set saveExtent alike.
 //
 // When the save or the item list cannot be opened, or the save changed on
 // disk while it was read (its size, time or file no longer those it was
 // opened with), the report is left empty (lineCount 0), reportTitle keeps
-// its text, `recomputeMetrics` is not called and the error is returned.
+// its text, saveExtent is zeros, `recomputeMetrics` is not called and the
+// error is returned.
 std::optional<FileError> BuildReport(ReportState& state, const GameFolder& folder,
                                      const std::function<void()>& recomputeMetrics,
                                      const QuestObserver* observer = nullptr);

@@ -53,3 +53,13 @@ std::string ReportProblem::Text(const GameFolder& folder) const
     }
     return error.Diagnostic();
 }
+
+std::string EndsEarlyText(const ReportState& state)
+{
+    if (!state.saveExtent.endsEarly())
+        return {};
+    const std::size_t slash = state.savePath.rfind('/');
+    const std::string file = slash == std::string::npos ? state.savePath : state.savePath.substr(slash + 1);
+    return file + " ends early: " + std::to_string(state.saveExtent.size) + " of " +
+           std::to_string(state.saveExtent.needed) + " bytes; the report shows what there is";
+}

@@ -1,7 +1,18 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+// How much there was of the save a report was built from: its size, and the
+// size its own counts (header, blocks, events, places) say it has. What is
+// missing of a save that ends early reads as zeros; the report is made all
+// the same.
+struct SaveExtent {
+    std::int64_t size = 0;
+    std::int64_t needed = 0;
+    bool endsEarly() const { return size < needed; }
+};
 
 // The current quest report and the numbers by which it is paged and shown.
 // The program keeps exactly one; the application owns it and every function
@@ -17,6 +28,8 @@ struct ReportState {
     int scrollMode = 1;    // 1: one big scrolling page; 0: page mode
     int metricsValid = 0;  // 1 once the metrics have been computed
     std::string reportTitle;  // "Quests for DKSAVE..." once a build opened both files
+    // Of the save the last build read; zeros when it built no report.
+    SaveExtent saveExtent;
     // The save the next build reads, relative to the game folder,
     // e.g. "SAVES/DKSAVE3.SAV".
     std::string savePath;

@@ -39,6 +39,7 @@ struct Shown {
     QString title;
     int lineCount;
     bool notice;
+    bool endsEarly;  // whether the window said that the save ends early
 };
 
 struct Recorder {
@@ -47,7 +48,9 @@ struct Recorder {
     {
         game.app->followReloaded = [this, &game] {
             reloads.push_back({Title(game.state()), game.state().lineCount,
-                               !game.frame().view()->Notice().isEmpty()});
+                               !game.frame().view()->Notice().isEmpty(),
+                               !game.frame().view()->EndsEarlyLine().isEmpty() ||
+                                   game.frame().pane(0)->text().contains(QStringLiteral("ends early"))});
         };
     }
 };
@@ -209,9 +212,11 @@ void TestFollowSaves::saveWrittenInSteps()
     QVERIFY(game.frame().view()->Notice().isEmpty());
 
     // Every reload showed the whole new save or, caught halfway, a notice
-    // and no report: never a part of it.
+    // and no report: never a part of it, nor the report of a save that ends
+    // early.
     QVERIFY(!recorder.reloads.empty());
     for (const Shown& shown : recorder.reloads) {
+        QVERIFY(!shown.endsEarly);
         if (shown.notice) {
             QCOMPARE(shown.lineCount, 0);
             QVERIFY(shown.title.isEmpty());

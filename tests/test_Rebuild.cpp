@@ -17,6 +17,7 @@
 #include "UiTestFolder.h"
 #include "core/ReportBuilder.h"
 #include "core/Paging.h"
+#include "core/Rebuild.h"
 #include "saves/FileList.h"
 #include "ui/CommandIds.h"
 #include "ui/OrvView.h"
@@ -131,9 +132,20 @@ void OpenOlderSave(CMainFrame& frame)
     frame.OnCommand(ID_FILE_OPEN);
 }
 
+// A save cut short, or whole, rebuilt as Follow Saves does (whole saves
+// only) or as Open does; the save may be written whole on disk once its
+// report is built, before the rebuild ends.
+struct WholeRow : Row {
+    bool cut;
+    bool wholeSaveOnly;
+    bool rewrittenAfterTheBuild;
+    bool noReport;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(RebuildRow)
+Q_DECLARE_METATYPE(WholeRow)
 
 class TestRebuild : public QObject {
     Q_OBJECT
@@ -141,6 +153,8 @@ class TestRebuild : public QObject {
 private slots:
     void followsTheOneOrder_data();
     void followsTheOneOrder();
+    void wholeSaveIsJudgedByTheBytesBuilt_data();
+    void wholeSaveIsJudgedByTheBytesBuilt();
 };
 
 void TestRebuild::followsTheOneOrder_data()
@@ -248,6 +262,57 @@ void TestRebuild::followsTheOneOrder()
     // The preview's drawing, where there is one, measures nothing.
     QVERIFY2(devices.measured == measured, qPrintable(QStringLiteral("%1 recomputes").arg(devices.measured.size())));
     frame.ClosePreview();
+}
+
+void TestRebuild::wholeSaveIsJudgedByTheBytesBuilt_data()
+{
+    QTest::addColumn<WholeRow>("row");
+    const WholeRow rows[] = {
+        {{"cut save followed"}, true, true, false, true},
+        {{"cut save followed, written whole after the build"}, true, true, true, true},
+        {{"cut save opened"}, true, false, false, false},
+        {{"whole save followed"}, false, true, false, false},
+    };
+    for (const WholeRow& row : rows)
+        QTest::newRow(row.name) << row;
+}
+
+void TestRebuild::wholeSaveIsJudgedByTheBytesBuilt()
+{
+    QFETCH(WholeRow, row);
+    TempGameFolder folder;
+    folder.writeItems(NumberedItems(8));
+    const std::vector<std::uint8_t> whole = MixedQuests("Hans").bytes();
+    // In the last place's record: every quest is read, the names in full.
+    std::vector<std::uint8_t> bytes = whole;
+    if (row.cut)
+        bytes.resize(whole.size() - 10);
+    folder.writeBytes("SAVES/DKSAVE1.SAV", bytes);
+
+    ReportState state;
+    state.savePath = "SAVES/DKSAVE1.SAV";
+    state.saveSuffix = "1";
+    state.linesPerPage = kLinesPerPage;
+    RebuildPlan plan;
+    plan.wholeSaveOnly = row.wholeSaveOnly;
+    int recomputes = 0;
+    // The second measuring comes at the end of the build.
+    const auto recompute = [&] {
+        if (++recomputes == 2 && row.rewrittenAfterTheBuild)
+            folder.writeBytes("SAVES/DKSAVE1.SAV", whole);
+    };
+    const std::optional<ReportProblem> problem = RebuildReport(state, GameFolder(folder.root()), plan, recompute);
+
+    QCOMPARE(problem.has_value(), row.noReport);
+    if (row.noReport) {
+        QCOMPARE(problem->error.message, std::string("it ends early (the game may still be writing it)"));
+        QCOMPARE(state.lineCount, 0);
+        QVERIFY(state.reportTitle.empty());
+        QCOMPARE(EndsEarlyText(state), std::string());
+    } else {
+        QCOMPARE(state.lineCount, 8);
+        QCOMPARE(EndsEarlyText(state).empty(), !row.cut);
+    }
 }
 
 QTEST_MAIN(TestRebuild)

@@ -10,8 +10,16 @@
 class CurrentPrinter {
 public:
     QPrinter* get() const { return printer_.get(); }
-    void set(std::unique_ptr<QPrinter> printer) { printer_ = std::move(printer); }
+    // `standsIn`: a PDF file printer standing in for a system printer where
+    // there was none at start-up.
+    void set(std::unique_ptr<QPrinter> printer, bool standsIn = false)
+    {
+        printer_ = std::move(printer);
+        standsIn_ = standsIn && printer_;
+    }
+    bool standsIn() const { return standsIn_; }
 
 private:
     std::unique_ptr<QPrinter> printer_;
+    bool standsIn_ = false;
 };

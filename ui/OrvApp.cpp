@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -95,7 +96,7 @@ bool COrvApp::InitInstance()
         if (!printer_.get()) {
             noSystemPrinter_ = true;
             DebugTrace()("No default printer.\n");
-            printer_.set(MakeFilePrinter());
+            printer_.set(MakeFilePrinter(), true);
         }
     }
     recent_ = QSettings().value(kRecentKey).toStringList().mid(0, kRecentKept);
@@ -172,13 +173,27 @@ void COrvApp::Rebuild(const RebuildPlan& plan)
     problem_ = RebuildReport(state_, folder_, withMap, [this] { RecomputeMetrics(); });
     if (problem_)
         map_.Clear();
-    if (frame_)
+    if (frame_) {
         frame_->mapView()->ModelChanged();
+        ShowEndsEarly();
+    }
     // A game file that cannot be opened is said on the diagnostic output.
     if (problem_ && printBuildFailures && problem_->kind != ReportProblem::Kind::SaveFolderUnreadable) {
         std::printf("%s\n", problem_->error.Diagnostic().c_str());
         std::fflush(stdout);
     }
+}
+
+void COrvApp::ShowEndsEarly()
+{
+    // Said in the status bar while it shows nothing newer; the view says it
+    // above the report for as long as the report is shown.
+    const QString early = FromCore(EndsEarlyText(state_));
+    if (!early.isEmpty())
+        frame_->ShowStatus(early);
+    else if (!endsEarlyShown_.isEmpty() && frame_->pane(0)->text() == endsEarlyShown_)
+        frame_->ShowStatus(QStringLiteral("Ready"));
+    endsEarlyShown_ = early;
 }
 
 void COrvApp::ShowStop(const QString& text)

@@ -132,6 +132,9 @@ public:
 
 private:
     void SetStartupDefaults();
+    // Says in the status bar that the save of the report ends early, or
+    // takes that back once the report is of a whole save.
+    void ShowEndsEarly();
     // As the metrics measure the report's lines on the screen.
     int ScreenTextWidth(std::string_view text);
 
@@ -146,6 +149,7 @@ private:
     bool printServiceSilent_ = false;
     bool noSystemPrinter_ = false;
     std::optional<ReportProblem> problem_;
+    QString endsEarlyShown_;  // in the status bar, by the last rebuild
     QStringList recent_;
     QuestMap map_;
     QuestObserver mapObserver_ = MapObserver(map_);

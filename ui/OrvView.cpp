@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPrintDialog>
@@ -15,11 +16,13 @@
 #include <QScrollBar>
 
 #include "core/Paging.h"
+#include "core/ReportProblem.h"
 #include "core/ReportPrinter.h"
 #include "core/ReportText.h"
 #include "layout/QtDevices.h"
 #include "layout/ReportFont.h"
 #include "saves/FileList.h"
+#include "ui/CoreText.h"
 #include "ui/CurrentPrinter.h"
 #include "ui/OrvDoc.h"
 #include "ui/ProblemNotice.h"
@@ -42,8 +45,14 @@ QString Latin1(const std::string& bytes)
 } // namespace
 
 COrvView::COrvView(const ReportContext& context, COrvDoc& doc, QWidget* parent)
-    : QAbstractScrollArea(parent), context_(context), doc_(doc)
+    : QAbstractScrollArea(parent), context_(context), doc_(doc), endsEarly_(new QLabel(this))
 {
+    // In the margin above the viewport, where it scrolls with nothing.
+    endsEarly_->setAutoFillBackground(true);
+    endsEarly_->setBackgroundRole(QPalette::ToolTipBase);
+    endsEarly_->setForegroundRole(QPalette::ToolTipText);
+    endsEarly_->setMargin(endsEarly_->fontMetrics().height() / 3);
+    endsEarly_->hide();
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
@@ -74,8 +83,32 @@ void COrvView::OnUpdate()
     total_ = QSize(ToDevice(totalX, dpiX), ToDevice(totalY, dpiY));
     page_ = QSize(ToDevice(totalX / 4, dpiX), ToDevice(totalY / 4, dpiY));
     line_ = QSize(ToDevice(metrics.screenCharSize.cx, dpiX), ToDevice(metrics.screenCharSize.cy, dpiY));
+    UpdateEndsEarlyLine();
     UpdateScrollRanges();
     viewport()->update();
+}
+
+QString COrvView::EndsEarlyLine() const
+{
+    if (context_.problem)
+        return {};
+    return FromCore(EndsEarlyText(context_.state));
+}
+
+void COrvView::UpdateEndsEarlyLine()
+{
+    const QString line = EndsEarlyLine();
+    endsEarly_->setText(line);
+    endsEarly_->setVisible(!line.isEmpty());
+    setViewportMargins(0, line.isEmpty() ? 0 : endsEarly_->sizeHint().height(), 0, 0);
+    PlaceEndsEarlyLine();
+}
+
+void COrvView::PlaceEndsEarlyLine()
+{
+    const QRect below = viewport()->geometry();
+    endsEarly_->setGeometry(below.left(), below.top() - viewportMargins().top(), below.width(),
+                            viewportMargins().top());
 }
 
 void COrvView::UpdateScrollRanges()
@@ -92,6 +125,7 @@ void COrvView::UpdateScrollRanges()
 void COrvView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    PlaceEndsEarlyLine();
     UpdateScrollRanges();
 }
 
@@ -319,8 +353,23 @@ void COrvView::OnFilePrintDirect()
 
 void COrvView::PrintCommand(CPrintInfo::Kind kind)
 {
-    if (PrintServiceSilent())
+    const PrintServiceState service = ProbePrintService();
+    if (service == PrintServiceState::Silent) {
+        emit stopMessage(SilentPrintServiceText());
         return;
+    }
+    if (service == PrintServiceState::Unreachable) {
+        // Said before the job can only go to a file (the PDF file printer
+        // standing in for want of one, or the print dialog's), unless it is
+        // a file the user chose to print to. Without the dialog, a job for a
+        // printer has nowhere to go.
+        const QPrinter* printer = context_.printer.get();
+        const bool forPrinter = printer && printer->outputFormat() != QPrinter::PdfFormat;
+        if (forPrinter || context_.printer.standsIn())
+            emit stopMessage(MissingPrintServiceText());
+        if (forPrinter && kind == CPrintInfo::Kind::Direct)
+            return;
+    }
     const PrintResult result = PrintReport(kind);
     if (result.outcome == PrintOutcome::Refused)
         emit stopMessage(PrintFailureText(result.failure));

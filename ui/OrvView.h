@@ -11,6 +11,7 @@
 
 class CFileListDlg;
 class COrvDoc;
+class QLabel;
 class QPainter;
 class QPrintDialog;
 
@@ -50,6 +51,9 @@ public:
     // empty while there is a report. It is the screen's alone: never
     // printed, previewed or saved.
     QString Notice() const;
+    // The line the window shows above a report built from a save that ends
+    // before its own counts say; empty otherwise. The screen's alone too.
+    QString EndsEarlyLine() const;
 
     // Brings report line `line` into sight: in page mode its page, with the
     // line near the top of the view.
@@ -134,6 +138,9 @@ protected:
 
 private:
     void UpdateScrollRanges();
+    // Shows EndsEarlyLine() in a band above the viewport, or no band.
+    void UpdateEndsEarlyLine();
+    void PlaceEndsEarlyLine();
     // Draws the notice at the viewport's top left, wrapped to its width.
     void DrawNotice(QPainter& painter, const QString& notice);
 
@@ -142,8 +149,9 @@ private:
     // Stops a print command, after saying so, when the print service holds
     // the connection but does not answer.
     bool PrintServiceSilent();
-    // The print command of `kind` (with the dialog or without): says why a
-    // job the printer refused did not print.
+    // The print command of `kind` (with the dialog or without): says first
+    // that the print service does not answer (and stops) or is not running,
+    // and afterwards why a job the printer refused did not print.
     void PrintCommand(CPrintInfo::Kind kind);
 
     // How much narrower a job's text is drawn on `printer` so that its
@@ -153,6 +161,7 @@ private:
 
     ReportContext context_;
     COrvDoc& doc_;
+    QLabel* endsEarly_;
     double condense_ = 1.0;  // of the running job
     bool jobRunning_ = false;
     // Mode and page as they were when the running job was prepared; jobs

@@ -17,6 +17,7 @@
 #include "core/FileWrite.h"
 #include "core/FindGame.h"
 #include "core/GameFolder.h"
+#include "core/ReportProblem.h"
 #include "ui/CoreText.h"
 #include "ui/MainFrm.h"
 #include "ui/OrvApp.h"
@@ -212,6 +213,14 @@ QString CannotWrite(const QString& path, const QString& reason)
     return QStringLiteral("cannot write ") + path + QStringLiteral(": ") + reason;
 }
 
+// A save that ends before its own counts say still gives its report; the
+// commands say so once, on standard error.
+void SayIfEndsEarly(COrvApp& app)
+{
+    if (const std::string early = EndsEarlyText(app.state()); !early.empty())
+        Fail(FromCore(early));
+}
+
 // Prints the report without a window, to the current printer or, with
 // --pdf, to the PDF file. Returns the exit status.
 int PrintWithoutWindow(COrvApp& app, const Options& options)
@@ -241,12 +250,14 @@ int PrintWithoutWindow(COrvApp& app, const Options& options)
         Fail(FromCore(problem->Text(app.folder())));
         return 1;
     }
+    SayIfEndsEarly(app);
     if (options.print && app.printServiceSilent()) {
         Fail(SilentPrintServiceText());
         return 1;
     }
     if (!app.printer() || app.noSystemPrinter()) {
-        Fail(QStringLiteral("no printer to print on"));
+        Fail(StartPrintService() == PrintServiceState::Unreachable ? MissingPrintServiceText()
+                                                                   : QStringLiteral("no printer to print on"));
         return 1;
     }
     const COrvView::PrintResult result = app.mainFrame()->view()->PrintReport(CPrintInfo::Kind::Direct);
@@ -287,6 +298,7 @@ int WriteMapWithoutWindow(COrvApp& app, const Options& options)
         Fail(FromCore(problem->Text(app.folder())));
         return 1;
     }
+    SayIfEndsEarly(app);
     const std::string& title = app.state().reportTitle;
     const QByteArray bytes =
         MapFileBytes(app.questMap(), file, QString::fromLatin1(title.data(), static_cast<qsizetype>(title.size())));
