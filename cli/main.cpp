@@ -17,6 +17,7 @@
 #include "core/ReportBuilder.h"
 #include "core/ReportPages.h"
 #include "core/ReportPrinter.h"
+#include "core/ReportProblem.h"
 #include "core/ShowOptions.h"
 #include "saves/SaveScan.h"
 
@@ -188,6 +189,14 @@ bool WriteDocument(const std::string& document)
     return std::fwrite(document.data(), 1, document.size(), stdout) == document.size() && std::fflush(stdout) == 0;
 }
 
+// A save that ends before its own counts say still gives its report, which
+// is said once.
+void SayIfEndsEarly(const ReportSource& source, const SaveExtent& extent)
+{
+    if (const std::string early = EndsEarlyText(source.savePath, extent); !early.empty())
+        std::fprintf(stderr, "%s\n", early.c_str());
+}
+
 int CannotWrite()
 {
     std::fprintf(stderr, "tallo-report: cannot write the report: %s\n", std::strerror(errno));
@@ -228,13 +237,15 @@ int main(int argc, char** argv)
         return WriteDocument(SaveListJson(scan.saves, scan.newestSuffix)) ? 0 : CannotWrite();
     if (options.json) {
         QuestsJson json;
+        SaveExtent extent;
         if (auto error = ReadQuests(
                 folder, source,
                 [&json](const std::string& title, const SaveHeader& header) { json.Header(title, header); },
-                [&json](const QuestRecord& quest) { json.Add(quest); })) {
+                [&json](const QuestRecord& quest) { json.Add(quest); }, &extent)) {
             PrintError(*error);
             return 1;
         }
+        SayIfEndsEarly(source, extent);
         return WriteDocument(json.Document(source)) ? 0 : CannotWrite();
     }
 
@@ -249,6 +260,7 @@ int main(int argc, char** argv)
             PrintError(*error);
             return 1;
         }
+        SayIfEndsEarly(source, report.saveExtent());
         const ReportPages pages =
             options.pageMode ? ReportPages::Paged(report, options.linesPerPage, options.show)
                              : ReportPages::Scroll(report, options.show);
@@ -256,10 +268,12 @@ int main(int argc, char** argv)
     } else {
         // Scroll mode goes out line by line as the report is built, so that
         // the largest saves need not be held in memory.
-        if (auto error = StreamReport(folder, source, out)) {
+        SaveExtent extent;
+        if (auto error = StreamReport(folder, source, out, &extent)) {
             PrintError(*error);
             return 1;
         }
+        SayIfEndsEarly(source, extent);
     }
     if (!out.Finish())
         return CannotWrite();

@@ -54,23 +54,9 @@ std::optional<FileError> GameFiles::OpenGameFiles(const GameFolder& folder, cons
     return std::nullopt;
 }
 
-std::optional<FileError> CheckSaveWhole(const std::string& path)
+SaveExtent GameFiles::saveExtent() const
 {
-    FileBuffer bytes;
-    if (auto error = ReadFileBytes(path, kLargestSave, bytes))
-        return error;
-    const ByteReader save(bytes.bytes());
-    const int blocks = save.uint8(kBlockCount);
-    const int events = std::max<int>(0, save.int16LE(EventCountOffset(blocks)));
-    const int places = std::max<int>(0, save.int16LE(PlaceCountOffset(blocks, events)));
-    if (static_cast<std::int64_t>(bytes.size()) < PlaceOffset(blocks, events, places))
-        return FileError{path, "it ends early (the game may still be writing it)"};
-    return std::nullopt;
-}
-
-std::int64_t GameFiles::saveSizeNeeded() const
-{
-    return PlaceOffset(blockCount_, eventCount_, std::max(0, placeCount_));
+    return SaveExtent{save_.size(), PlaceOffset(blockCount_, eventCount_, std::max(0, placeCount_))};
 }
 
 bool GameFiles::SaveUnchanged() const

@@ -13,6 +13,16 @@
 #include "core/QuestKind.h"
 #include "core/SaveLayout.h"
 
+// How much there was of a save as it was read: its size, and the size its
+// own counts (header, blocks, events, places) say it has. What is missing of
+// a save that ends early reads as zeros; the report is made all the same.
+struct SaveExtent {
+    std::int64_t size = 0;
+    std::int64_t needed = 0;
+    bool endsEarly() const { return size < needed; }
+    bool operator==(const SaveExtent&) const = default;
+};
+
 // The save's header: its two texts and its game date.
 struct SaveHeader {
     std::string firstText;   // at most 21 bytes
@@ -66,12 +76,6 @@ struct Place {
     int y = 0;
 };
 
-// Whether the save at `path` holds every byte its own counts say the
-// report reads (header, blocks, events and places): a save the game is still
-// writing ends early. The error names `path`: the system's reason when it
-// cannot be read, or that it ends early.
-std::optional<FileError> CheckSaveWhole(const std::string& path);
-
 // The save and the item list of one report build, read into memory at open
 // and served at the same offsets the game uses.
 class GameFiles {
@@ -85,6 +89,10 @@ public:
     // it while it is read, and a report of half the old and half the new
     // save must never be shown. False too when it is gone or was never open.
     bool SaveUnchanged() const;
+    // The size of the save as read, and the size its own counts say the
+    // report reads (header, blocks, events and places): a save the game is
+    // still writing, or one cut short, ends early.
+    SaveExtent saveExtent() const;
 
     SaveHeader ReadSaveHeader() const;
     // Event 0 <= i < eventCount(); others read as zeros.
@@ -123,12 +131,6 @@ public:
     bool hasItem(int i) const { return i >= 1 && i < itemCount_; }
 
     int blockCount() const { return blockCount_; }
-    // The save's size in bytes, and the size its own counts say it has:
-    // header, blocks, events and places. A save that ends early reads as
-    // zeros past its end.
-    std::int64_t saveSize() const { return static_cast<std::int64_t>(save_.size()); }
-    std::int64_t saveSizeNeeded() const;
-
     // The event count as used: a negative stored count counts as 0.
     int eventCount() const { return eventCount_; }
     // The place count as stored, not limited to the place table.

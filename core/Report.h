@@ -71,10 +71,9 @@ public:
 
     // The save's size, and the size its own counts say it has (header,
     // blocks, events and places): a save that ends early reads as zeros
-    // past its end.
-    std::int64_t saveBytes() const { return saveBytes_; }
-    std::int64_t saveBytesNeeded() const { return saveBytesNeeded_; }
-    bool endsEarly() const { return saveBytes_ < saveBytesNeeded_; }
+    // past its end, and still gives its report.
+    const SaveExtent& saveExtent() const { return saveExtent_; }
+    bool endsEarly() const { return saveExtent_.endsEarly(); }
 
 private:
     friend class ReportMaker;
@@ -88,8 +87,7 @@ private:
     std::vector<std::string_view> lines_;
     std::vector<std::unique_ptr<NearTown>> near_;
     std::unique_ptr<QuestMap> map_ = std::make_unique<QuestMap>();
-    std::int64_t saveBytes_ = 0;
-    std::int64_t saveBytesNeeded_ = 0;
+    SaveExtent saveExtent_;
     TextStore texts_;
 };
 

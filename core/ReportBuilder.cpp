@@ -508,8 +508,7 @@ public:
         files_ = &files;
         report_.title_ = std::move(title);
         report_.header_ = header;
-        report_.saveBytes_ = files.saveSize();
-        report_.saveBytesNeeded_ = files.saveSizeNeeded();
+        report_.saveExtent_ = files.saveExtent();
         near_.assign(static_cast<std::size_t>(files.loadedPlaces()), nullptr);
         if (observer_ && observer_->opened)
             observer_->opened(files);
@@ -603,9 +602,12 @@ std::optional<FileError> LoadReport(const GameFolder& folder, const ReportSource
     return std::nullopt;
 }
 
-std::optional<FileError> StreamReport(const GameFolder& folder, const ReportSource& source, ReportOutput& out)
+std::optional<FileError> StreamReport(const GameFolder& folder, const ReportSource& source, ReportOutput& out,
+                                      SaveExtent* extent)
 {
-    const auto title = [&](const GameFiles&, const std::string& title, const SaveHeader&) {
+    const auto title = [&](const GameFiles& files, const std::string& title, const SaveHeader&) {
+        if (extent)
+            *extent = files.saveExtent();
         out.Line(title);
         out.Line({});
     };
@@ -615,10 +617,12 @@ std::optional<FileError> StreamReport(const GameFolder& folder, const ReportSour
 
 std::optional<FileError> ReadQuests(const GameFolder& folder, const ReportSource& source,
                                     const std::function<void(const std::string& title, const SaveHeader&)>& header,
-                                    const std::function<void(const QuestRecord&)>& each)
+                                    const std::function<void(const QuestRecord&)>& each, SaveExtent* extent)
 {
     RecordLines lines(each);
-    const auto before = [&](const GameFiles&, const std::string& title, const SaveHeader& read) {
+    const auto before = [&](const GameFiles& files, const std::string& title, const SaveHeader& read) {
+        if (extent)
+            *extent = files.saveExtent();
         header(title, read);
     };
     return BuildLines(folder, source, before, lines);

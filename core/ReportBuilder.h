@@ -29,6 +29,7 @@ struct QuestObserver {
 
 struct ReportSource;
 class ReportOutput;
+struct SaveExtent;
 struct SaveHeader;
 
 // Builds the report in its scroll-mode layout and writes it to `out` as it
@@ -37,7 +38,9 @@ struct SaveHeader;
 // any length. When a game file cannot be opened nothing is written and the
 // error is returned; a save that changed while it was read is found only at
 // the end, when its lines are out, and gives the error too.
-std::optional<FileError> StreamReport(const GameFolder& folder, const ReportSource& source, ReportOutput& out);
+// With `extent`, it is given how much there was of the save.
+std::optional<FileError> StreamReport(const GameFolder& folder, const ReportSource& source, ReportOutput& out,
+                                      SaveExtent* extent = nullptr);
 
 // The open quests of the save `source` names, in report order: `header` is
 // given the report's title and the save's header once both files are open,
@@ -48,7 +51,8 @@ std::optional<FileError> StreamReport(const GameFolder& folder, const ReportSour
 // the error too.
 std::optional<FileError> ReadQuests(const GameFolder& folder, const ReportSource& source,
                                     const std::function<void(const std::string& title, const SaveHeader&)>& header,
-                                    const std::function<void(const QuestRecord&)>& each);
+                                    const std::function<void(const QuestRecord&)>& each,
+                                    SaveExtent* extent = nullptr);
 
 // The title of a save's report: "Quests for DKSAVE%s.SAV %s %s %d/%d/%d  hour %d".
 std::string ReportTitle(const std::string& saveSuffix, const SaveHeader& header);

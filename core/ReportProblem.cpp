@@ -53,3 +53,13 @@ std::string ReportProblem::Text(const GameFolder& folder) const
     }
     return error.Diagnostic();
 }
+
+std::string EndsEarlyText(const std::string& savePath, const SaveExtent& extent)
+{
+    if (!extent.endsEarly())
+        return {};
+    const std::size_t slash = savePath.rfind('/');
+    const std::string file = slash == std::string::npos ? savePath : savePath.substr(slash + 1);
+    return file + " ends early: " + std::to_string(extent.size) + " of " + std::to_string(extent.needed) +
+           " bytes; the report shows what there is";
+}

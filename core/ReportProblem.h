@@ -5,6 +5,7 @@
 
 #include "core/FileError.h"
 #include "core/GameFolder.h"
+#include "core/GameFiles.h"
 
 // Why there is no report to show, told apart as the user must act on it:
 // the wrong folder, a game without saves, a game file that is missing or
@@ -32,3 +33,9 @@ struct ReportProblem {
 ReportProblem BuildProblem(const GameFolder& folder, const FileError& error, bool savesFound);
 // What a save folder that cannot be listed comes to.
 ReportProblem ListingProblem(const FileError& error);
+
+// What is said of a report built from a save that ends before its own counts
+// say, once: "DKSAVE2.SAV ends early: 474 of 1453 bytes; the report shows
+// what there is", with the save's file name and the size its counts give as
+// far as they can be read. Empty when the save at `savePath` was whole.
+std::string EndsEarlyText(const std::string& savePath, const SaveExtent& extent);

@@ -46,6 +46,7 @@ struct Shown {
     QString title;
     int lineCount;
     bool notice;
+    bool endsEarly;  // whether the window said that the save ends early
 };
 
 struct Recorder {
@@ -53,7 +54,9 @@ struct Recorder {
     void Watch(UiGame& game)
     {
         game.frame().followReloaded = [this, &game] {
-            reloads.push_back({Title(game), LineCount(game), !game.view().notice().isEmpty()});
+            reloads.push_back({Title(game), LineCount(game), !game.view().notice().isEmpty(),
+                               !game.view().endsEarlyLine().isEmpty() ||
+                                   game.frame().messagePane()->text().contains(QStringLiteral("ends early"))});
         };
     }
 };
@@ -216,9 +219,11 @@ void TestFollowSaves::saveWrittenInSteps()
     QVERIFY(game.view().notice().isEmpty());
 
     // Every reload showed the whole new save or, caught halfway, a notice
-    // and no report: never a part of it.
+    // and no report: never a part of it, nor the report of a save that ends
+    // early.
     QVERIFY(!recorder.reloads.empty());
     for (const Shown& shown : recorder.reloads) {
+        QVERIFY(!shown.endsEarly);
         if (shown.notice) {
             QCOMPARE(shown.lineCount, 0);
             QVERIFY(shown.title.isEmpty());

@@ -382,40 +382,47 @@ std::vector<std::uint8_t> CountedSave(std::size_t size)
     return bytes;
 }
 
-struct WholeCase : Row {
+struct ExtentCase : Row {
     std::size_t size;
-    bool whole;
+    std::int64_t needed;  // what the counts that can be read say
 };
 
-class SaveWhole : public GameFilesTest, public ::testing::WithParamInterface<WholeCase> {};
+class SaveExtentOf : public GameFilesTest, public ::testing::WithParamInterface<ExtentCase> {};
 
-// A save the game is still writing ends before its counts say.
-TEST_P(SaveWhole, HoldsEveryByteItsCountsSay)
+// A save the game is still writing, or one cut short, ends before its
+// counts say; a count beyond its end reads as 0.
+TEST_P(SaveExtentOf, IsItsSizeAndWhatItsCountsSay)
 {
-    game_.writeBytes("SAVES/DKSAVE1.SAV", CountedSave(GetParam().size));
-    const auto error = CheckSaveWhole(game_.path("SAVES/DKSAVE1.SAV"));
-    EXPECT_EQ(!error, GetParam().whole);
-    if (error) {
-        EXPECT_EQ(error->path, game_.path("SAVES/DKSAVE1.SAV"));
-        EXPECT_EQ(error->message, "it ends early (the game may still be writing it)");
-    }
+    const ExtentCase& c = GetParam();
+    Open(CountedSave(c.size));
+    const SaveExtent extent = files_.saveExtent();
+    EXPECT_EQ(extent.size, static_cast<std::int64_t>(c.size));
+    EXPECT_EQ(extent.needed, c.needed);
+    EXPECT_EQ(extent.endsEarly(), static_cast<std::int64_t>(c.size) < c.needed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SaveWhole,
-                         ::testing::Values(WholeCase{{"Whole"}, kWholeSize, true},
-                                           WholeCase{{"WithMoreAfterThePlaces"}, kWholeSize + 500, true},
-                                           WholeCase{{"CutInTheLastPlace"}, kWholeSize - 1, false},
-                                           WholeCase{{"CutInTheEvents"}, 1000, false},
-                                           WholeCase{{"CutBeforeTheEventCount"}, 900, false},
-                                           WholeCase{{"CutInTheHeader"}, 60, false},
-                                           WholeCase{{"Empty"}, 0, false}),
-                         RowName);
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveExtentOf,
+    ::testing::Values(ExtentCase{{"Whole"}, kWholeSize, kWholeSize},
+                      ExtentCase{{"WithMoreAfterThePlaces"}, kWholeSize + 500, kWholeSize},
+                      ExtentCase{{"CutInTheLastPlace"}, kWholeSize - 1, kWholeSize},
+                      // The place count at 1045 is lost: no places.
+                      ExtentCase{{"CutInTheEvents"}, 1000, 1047},
+                      // The event count at 947 is lost: no events, no places.
+                      ExtentCase{{"CutBeforeTheEventCount"}, 900, 951},
+                      // Not even the block count: the least a save can need.
+                      ExtentCase{{"CutInTheHeader"}, 60, 397},
+                      ExtentCase{{"Empty"}, 0, 397}),
+    RowName);
 
-TEST_F(GameFilesTest, SaveWholeOfAMissingSaveGivesTheReason)
+// The extent is of the bytes read at open: a save rewritten since does not
+// change it.
+TEST_F(GameFilesTest, SaveExtentIsOfTheBytesRead)
 {
-    const auto error = CheckSaveWhole(game_.path("SAVES/DKSAVE9.SAV"));
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->number, ENOENT);
+    Open(CountedSave(1000));
+    game_.writeBytes("SAVES/DKSAVE1.SAV", CountedSave(kWholeSize));
+    EXPECT_EQ(files_.saveExtent().size, 1000);
+    EXPECT_TRUE(files_.saveExtent().endsEarly());
 }
 
 } // namespace

@@ -353,8 +353,8 @@ TEST_P(SaveSize, IsTheFilesAndTheCountsSay)
         save.truncateTo(whole - GetParam().cutBy);
     Build(save);
     ASSERT_FALSE(error_);
-    EXPECT_EQ(report_.saveBytes(), static_cast<std::int64_t>(whole - GetParam().cutBy));
-    EXPECT_EQ(report_.saveBytesNeeded(), static_cast<std::int64_t>(whole));
+    EXPECT_EQ(report_.saveExtent().size, static_cast<std::int64_t>(whole - GetParam().cutBy));
+    EXPECT_EQ(report_.saveExtent().needed, static_cast<std::int64_t>(whole));
     EXPECT_EQ(report_.endsEarly(), GetParam().cutBy > 0);
 }
 

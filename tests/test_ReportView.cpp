@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QPaintEngine>
 #include <QPainter>
@@ -135,6 +136,8 @@ private slots:
     void showQuestBringsItIntoSight();
     void partialRepaintDrawsTheSamePixels_data();
     void partialRepaintDrawsTheSamePixels();
+    void endsEarlyIsSaidAboveTheReport_data();
+    void endsEarlyIsSaidAboveTheReport();
 };
 
 void TestReportView::drawsTheLinesOfThePage_data()
@@ -543,6 +546,60 @@ void TestReportView::partialRepaintDrawsTheSamePixels()
                 drawn = band.pixel(x, y) != band.pixel(0, 0);
         QVERIFY(drawn);
     }
+}
+
+// A save that ends before its own counts say still gives its report: the
+// window says so in a band above it and in the status bar, and takes both
+// back once New reads the save whole.
+void TestReportView::endsEarlyIsSaidAboveTheReport_data()
+{
+    QTest::addColumn<int>("cutBy");       // bytes cut off the end of the save
+    QTest::addColumn<QString>("counts");  // "N of M"
+    // Four quests and two places: 393 + 2 + 4 * 48 + 2 + 2 * 58 = 705 bytes.
+    QTest::newRow("cut in the last place") << 10 << QStringLiteral("695 of 705");
+    // Not even the event count: the least a save can need.
+    QTest::newRow("empty") << 705 << QStringLiteral("0 of 397");
+}
+
+void TestReportView::endsEarlyIsSaidAboveTheReport()
+{
+    QFETCH(int, cutBy);
+    QFETCH(QString, counts);
+    UiGame game;
+    std::vector<std::uint8_t> bytes = DeliverQuests(4).bytes();
+    QCOMPARE(bytes.size(), std::size_t{705});
+    bytes.resize(bytes.size() - static_cast<std::size_t>(cutBy));
+    game.folder.writeBytes("SAVES/DKSAVE1.SAV", bytes);
+    game.start();
+    MainWindow& frame = game.frame();
+    frame.resize(700, 500);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    ReportView& view = game.view();
+
+    const QString said = QStringLiteral("DKSAVE1.SAV ends early: %1 bytes; the report shows what there is").arg(counts);
+    QCOMPARE(view.endsEarlyLine(), said);
+    QCOMPARE(frame.messagePane()->text(), said);
+    QVERIFY(view.notice().isEmpty());
+    QVERIFY(game.messages.isEmpty());
+    // The report is there, below the band, none of it hidden.
+    QVERIFY(QString::fromStdString(view.reportTitle()).startsWith(QStringLiteral("Quests for DKSAVE1.SAV")));
+    QCOMPARE(view.pages().lineCount(), cutBy == 705 ? 0 : 12);
+    QLabel* band = nullptr;
+    for (QLabel* label : view.findChildren<QLabel*>())
+        band = label->text() == said ? label : band;
+    QVERIFY(band && band->isVisible());
+    QVERIFY(band->height() > 0);
+    QCOMPARE(band->geometry().bottom() + 1, view.viewport()->geometry().top());
+    QVERIFY(view.viewport()->height() > 0);
+
+    game.folder.writeSave("SAVES/DKSAVE1.SAV", DeliverQuests(4));
+    frame.action(QStringLiteral("fileNew"))->trigger();
+    QCOMPARE(view.endsEarlyLine(), QString());
+    QCOMPARE(frame.messagePane()->text(), QStringLiteral("Ready"));
+    QVERIFY(!band->isVisible());
+    QCOMPARE(view.viewport()->geometry().top(), view.frameWidth());
+    QCOMPARE(view.pages().lineCount(), 12);
 }
 
 QTEST_MAIN(TestReportView)

@@ -342,6 +342,50 @@ TEST_F(TalloReport, UnreadableSaveIsReportedAndTheReportStillPrinted)
     EXPECT_EQ(list.out, "DKSAVE3.SAV J\xF6rg Vier Reisende 1415/3/9  14\n");
 }
 
+// A save that ends before its own counts say still gives its report, the
+// missing bytes read as zeros: the same report as of the save filled up with
+// zeros to its size. Standard error says so once; the exit status stays 0.
+struct EndsEarlyCase : Row {
+    std::size_t size;    // of TwoQuests(), cut
+    std::size_t needed;  // what the counts that are left say
+    std::vector<std::string> options;
+};
+
+class TalloReportEndsEarly : public TalloReport, public ::testing::WithParamInterface<EndsEarlyCase> {};
+
+TEST_P(TalloReportEndsEarly, SaysSoOnceAndReportsWhatThereIs)
+{
+    const EndsEarlyCase& c = GetParam();
+    std::vector<std::uint8_t> bytes = TwoQuests().bytes();
+    bytes.resize(c.size);
+    std::vector<std::string> args = c.options;
+    args.push_back(game_.root());
+
+    game_.writeBytes("SAVES/DKSAVE3.SAV", bytes);
+    const RunResult cut = RunTalloReport(args);
+    EXPECT_EQ(cut.status, 0);
+    EXPECT_EQ(cut.err, "DKSAVE3.SAV ends early: " + std::to_string(c.size) + " of " + std::to_string(c.needed) +
+                           " bytes; the report shows what there is\n");
+
+    bytes.resize(c.needed);
+    game_.writeBytes("SAVES/DKSAVE3.SAV", bytes);
+    const RunResult filled = RunTalloReport(args);
+    EXPECT_EQ(filled.status, 0);
+    EXPECT_EQ(filled.err, "");
+    EXPECT_EQ(cut.out, filled.out);
+    EXPECT_FALSE(cut.out.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TalloReportEndsEarly,
+    ::testing::Values(EndsEarlyCase{{"Empty"}, 0, 397, {}},
+                      EndsEarlyCase{{"CutInTheHeader"}, 60, 397, {"--page-mode", "--lines-per-page", "4"}},
+                      // Both counts are there: 2 events and 93 places.
+                      EndsEarlyCase{{"CutInThePlaces"}, 1000, 5887, {}},
+                      EndsEarlyCase{{"CutInTheLastPlace"}, 5886, 5887, {"--save", "3"}},
+                      EndsEarlyCase{{"CutInThePlacesAsJson"}, 1000, 5887, {"--json"}}),
+    RowName);
+
 // A save folder that is there but cannot be listed is said as such, and
 // nothing is listed or reported, whichever way the saves are asked for.
 struct ListingCase : Row {

@@ -233,6 +233,57 @@ TEST_F(TalloReportJson, ListGivesEverySaveAndTheNewest)
     EXPECT_EQ(Run({"--list", "--json"}), Json::parse(R"({"saves": [], "newest": null})"));
 }
 
+// File names are the file system's, in UTF-8, not the game's code page 437
+// text; a name that is not UTF-8 has U+FFFD for its stray bytes and its own
+// bytes in fileBytes. What --list gives as the newest suffix, --save takes.
+struct NameCase : Row {
+    std::string suffix;      // as the file system has it
+    std::string shown;       // the suffix in the JSON
+    const char* fileBytes;   // base64 of the file name; null when it is UTF-8
+    bool windowsToo;         // Windows file names are UTF-16: always UTF-8 here
+};
+
+class JsonFileName : public TalloReportJson, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(JsonFileName, IsTheFileSystemsNameInUtf8)
+{
+    const NameCase& c = GetParam();
+#if TALLO_WINDOWS
+    if (!c.windowsToo)
+        GTEST_SKIP() << "a Windows file name is UTF-16, and never anything but UTF-8 here";
+#endif
+    game_.writeSave("SAVES/DKSAVE" + c.suffix + ".SAV", SaveBuilder().texts("J\x94rg", "Vier").date(1415, 2, 9, 14));
+    Json expected = {{"file", "DKSAVE" + c.shown + ".SAV"}};
+    if (c.fileBytes)
+        expected["fileBytes"] = c.fileBytes;
+    expected["suffix"] = c.shown;
+
+    Json list = Run({"--list", "--json"});
+    ASSERT_EQ(list["saves"].size(), 1u);
+    Json entry = list["saves"][0];
+    for (const char* game : {"texts", "date", "modified"})
+        entry.erase(game);
+    EXPECT_EQ(entry, expected);
+    EXPECT_EQ(list["newest"], c.shown);
+
+    // The newest suffix as a script takes it from the list names the save
+    // again; the raw suffix, for a name that is not UTF-8.
+    Json report = Run({"--json", "--save", c.fileBytes ? c.suffix : list["newest"].get<std::string>()});
+    Json save = report["save"];
+    EXPECT_EQ(save["texts"], Json::parse(R"(["Jörg", "Vier"])"));
+    save.erase("texts");
+    save.erase("date");
+    EXPECT_EQ(save, expected);
+    EXPECT_EQ(report["title"], "Quests for DKSAVE" + c.shown + ".SAV Jörg Vier 1415/3/9  hour 14");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JsonFileName,
+    ::testing::Values(NameCase{{"Umlaut"}, "\xC3\xA4", "ä", nullptr, true},
+                      NameCase{{"InvalidByte"}, "\xFF", "\xEF\xBF\xBD", "REtTQVZF/y5TQVY=", false},
+                      NameCase{{"CutSequence"}, "\xC3" "1", "\xEF\xBF\xBD" "1", "REtTQVZFwzEuU0FW", false}),
+    RowName);
+
 // On an error the line on standard error and the exit status are as for the
 // text, and nothing goes to standard output.
 TEST_F(TalloReportJson, ErrorsWriteNothing)

@@ -43,10 +43,16 @@ target_link_libraries(test_PrintCommand PRIVATE tallo_ui tallo_test_qtmain)
 target_compile_definitions(test_PrintCommand PRIVATE QT_NO_CAST_FROM_ASCII
   TALLO_BINARY="$<TARGET_FILE:tallo>" TALLO_DEMO_FOLDER="${PROJECT_SOURCE_DIR}/demo")
 add_dependencies(test_PrintCommand tallo)
+# What became of a job, asked of the private server.
+if(CUPS_FOUND)
+  target_compile_definitions(test_PrintCommand PRIVATE TALLO_HAVE_CUPS)
+  target_link_libraries(test_PrintCommand PRIVATE Cups::Cups)
+endif()
 add_test(NAME PrintCommand.DirectPrint COMMAND test_PrintCommand --private-cups
-  --gtest_filter=DirectPrint.*:Queues/DefaultPaper.*:LostJob.QueueRemovedMeanwhile:LostJob.ServiceSilentWhenPrinting)
-# Ends its print service halfway, so it runs in a process of its own.
-add_test(NAME PrintCommand.ServiceLost COMMAND test_PrintCommand --private-cups --gtest_filter=LostJob.ServiceEndedMeanwhile)
+  --gtest_filter=DirectPrint.*:Queues/DefaultPaper.*:LostJob.QueueRemovedMeanwhile:LostJob.ServiceSilentWhenPrinting:-DirectPrint.StoppedServiceIsNamed)
+# These end their print service, so they run in a process of their own.
+add_test(NAME PrintCommand.ServiceLost COMMAND test_PrintCommand --private-cups
+  --gtest_filter=LostJob.ServiceEndedMeanwhile:LostJob.ServiceStoppedBeforeTheJob:DirectPrint.StoppedServiceIsNamed)
 add_test(NAME PrintCommand.PdfExport COMMAND test_PrintCommand --gtest_filter=*Pdf*:NoPrinter.*:Folders/NoReport.*)
 set_tests_properties(PrintCommand.DirectPrint PrintCommand.ServiceLost PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen" SKIP_RETURN_CODE 77 TIMEOUT 240 RUN_SERIAL TRUE)

@@ -12,9 +12,10 @@ CurrentPrinter::CurrentPrinter(const ReportFont& font, DeviceSource* devices, QO
 
 CurrentPrinter::~CurrentPrinter() = default;
 
-void CurrentPrinter::setPrinter(std::unique_ptr<QPrinter> printer)
+void CurrentPrinter::setPrinter(std::unique_ptr<QPrinter> printer, bool standsIn)
 {
     printer_ = std::move(printer);
+    standsIn_ = standsIn && printer_;
     printerEdited();
 }
 
@@ -61,7 +62,8 @@ void CurrentPrinter::useSystemPrinter()
     noSystemPrinter_ = !printer;
     if (!printer) {
         DebugTrace()("No default printer.\n");
-        printer = MakeFilePrinter();
+        setPrinter(MakeFilePrinter(), true);
+        return;
     }
     setPrinter(std::move(printer));
 }

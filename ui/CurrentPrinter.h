@@ -25,7 +25,10 @@ public:
 
     QPrinter* printer() const { return printer_.get(); }
     // Makes `printer` the current one (null: none) and measures it.
-    void setPrinter(std::unique_ptr<QPrinter> printer);
+    // `standsIn`: a PDF file printer standing in for a system printer where
+    // there was none at start-up.
+    void setPrinter(std::unique_ptr<QPrinter> printer, bool standsIn = false);
+    bool standsIn() const { return standsIn_; }
     // The current printer's settings were changed in place (a print dialog
     // edits the printer it is given): measures it again.
     void printerEdited();
@@ -60,4 +63,5 @@ private:
     mutable bool measured_ = false;
     bool noSystemPrinter_ = false;
     bool serviceSilent_ = false;
+    bool standsIn_ = false;
 };

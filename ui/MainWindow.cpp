@@ -237,6 +237,7 @@ MainWindow::MainWindow(ReportDocument& document, CurrentPrinter& printer, const 
     // The actions follow what they depend on.
     connect(&document_, &ReportDocument::reportChanged, this, &MainWindow::UpdateTitle);
     connect(&document_, &ReportDocument::reportChanged, this, &MainWindow::UpdateActions);
+    connect(&document_, &ReportDocument::reportChanged, this, &MainWindow::ShowEndsEarly);
     connect(&document_, &ReportDocument::folderChanged, this, [this] {
         if (followingSaves())
             follower_->Follow(document_.folder());
@@ -475,6 +476,18 @@ void MainWindow::updateIndicators()
         indicators_[i]->setText(on[i] ? QString::fromLatin1(kIndicators[i]) : QString());
 }
 
+void MainWindow::ShowEndsEarly()
+{
+    // Said in the status bar while it shows nothing newer; the view says it
+    // above the report for as long as the report is shown.
+    const QString early = view_->endsEarlyLine();
+    if (!early.isEmpty())
+        showStatus(early);
+    else if (!endsEarlyShown_.isEmpty() && message_->text() == endsEarlyShown_)
+        showStatus(tr("Ready"));
+    endsEarlyShown_ = early;
+}
+
 void MainWindow::showStatus(const QString& text)
 {
     message_->setText(text);
@@ -587,14 +600,34 @@ bool MainWindow::PrintServiceSilent()
 
 void MainWindow::print()
 {
-    if (!PrintServiceSilent())
-        PrintReport(true);
+    PrintCommand(true);
 }
 
 void MainWindow::printDirect()
 {
-    if (!PrintServiceSilent())
-        PrintReport(false);
+    PrintCommand(false);
+}
+
+void MainWindow::PrintCommand(bool withDialog)
+{
+    const PrintServiceState service = ProbePrintService();
+    if (service == PrintServiceState::Silent) {
+        ShowStop(SilentPrintServiceText());
+        return;
+    }
+    if (service == PrintServiceState::Unreachable) {
+        // Said before the job can only go to a file (the PDF file printer
+        // standing in for want of one, or the print dialog's), unless it is
+        // a file the user chose to print to. Without the dialog, a job for a
+        // printer has nowhere to go.
+        const QPrinter* printer = printer_.printer();
+        const bool forPrinter = printer && printer->outputFormat() != QPrinter::PdfFormat;
+        if (forPrinter || printer_.standsIn())
+            ShowStop(MissingPrintServiceText());
+        if (forPrinter && !withDialog)
+            return;
+    }
+    PrintReport(withDialog);
 }
 
 void MainWindow::PrintReport(bool withDialog)

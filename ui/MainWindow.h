@@ -119,8 +119,12 @@ private:
     // Says so and stops a print command when the print service holds the
     // connection but does not answer.
     bool PrintServiceSilent();
+    void PrintCommand(bool withDialog);
     void PrintReport(bool withDialog);
     void SavesSettled();
+    // Says in the status bar that the save of the report ends early, or
+    // takes that back once the report is of a whole save.
+    void ShowEndsEarly();
 
     ReportDocument& document_;
     CurrentPrinter& printer_;
@@ -148,4 +152,5 @@ private:
     // The file the report was last saved to; empty until the first Save
     // after a New.
     QString savedPath_;
+    QString endsEarlyShown_;  // in the status bar, by the last load
 };

@@ -172,11 +172,10 @@ std::optional<PrintFailure> SubmitToCups(const QByteArray& pdf, const QPrinter& 
             HTTP_STATUS_CONTINUE)
             return abandon();
     }
-    if (cupsFinishDestDocument(connection.get(), dest, info) != IPP_STATUS_OK) {
-        PrintFailure failure{{}, CupsReason(connection)};
-        release();
-        return failure;
-    }
+    // A document the service could not finish (a full spool) would leave
+    // its job waiting in the queue for a document that never comes.
+    if (cupsFinishDestDocument(connection.get(), dest, info) != IPP_STATUS_OK)
+        return abandon();
     release();
     return std::nullopt;
 }
@@ -187,6 +186,11 @@ std::optional<PrintFailure> SubmitToCups(const QByteArray& pdf, const QPrinter& 
 QString SilentPrintServiceText()
 {
     return QStringLiteral("The print service (CUPS) does not answer.");
+}
+
+QString MissingPrintServiceText()
+{
+    return QStringLiteral("The print service (CUPS) is not running.");
 }
 
 PrintServiceState ProbePrintService()

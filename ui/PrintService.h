@@ -35,6 +35,8 @@ PrintServiceState StartPrintService();
 
 // The text for a service that does not answer.
 QString SilentPrintServiceText();
+// The text for a service that is not there to talk to (stopped, or none).
+QString MissingPrintServiceText();
 
 // Whether DeliverJob can take the jobs of `printer`: a PDF printer, which
 // names its output file, and, where the program is built with CUPS, a CUPS
@@ -46,7 +48,8 @@ bool CanDeliver(const QPrinter& printer);
 // (never a game file of `game`), or one job on the printer's CUPS queue with
 // the printer's paper, copies and sides. Returns why not when the file could
 // not be written, or when CUPS did not take the whole job (refused, queue
-// gone, service lost or silent).
+// gone, service lost or silent, its document not finished); a job begun on
+// the queue and not taken whole is cancelled there.
 std::optional<PrintFailure> DeliverJob(const QByteArray& pdf, const QPrinter& printer, const GameFolder& game);
 
 // A PDF writer into `document` (open for writing) that lays the pages out

@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
 #include "core/Report.h"
+#include "core/ReportProblem.h"
 #include "ui/CoreText.h"
 #include "ui/CurrentPrinter.h"
 #include "ui/ProblemNotice.h"
@@ -15,9 +17,15 @@
 
 ReportView::ReportView(const ReportDocument& document, CurrentPrinter& printer, const ReportFont& font,
                        QWidget* parent)
-    : QAbstractScrollArea(parent), document_(document), printer_(printer), renderer_(font)
+    : QAbstractScrollArea(parent), document_(document), printer_(printer), renderer_(font),
+      endsEarly_(new QLabel(this))
 {
     setObjectName(QStringLiteral("reportView"));
+    endsEarly_->setAutoFillBackground(true);
+    endsEarly_->setBackgroundRole(QPalette::ToolTipBase);
+    endsEarly_->setForegroundRole(QPalette::ToolTipText);
+    endsEarly_->setMargin(endsEarly_->fontMetrics().height() / 3);
+    endsEarly_->hide();
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
@@ -25,11 +33,13 @@ ReportView::ReportView(const ReportDocument& document, CurrentPrinter& printer, 
         report_ = document_.report();
         widest_ = -1;
         page_ = 1;
+        UpdateEndsEarlyLine();
         Layout();
     });
     connect(&printer_, &CurrentPrinter::metricsChanged, this, &ReportView::Layout);
     report_ = document_.report();
     widest_ = -1;
+    UpdateEndsEarlyLine();
     Layout();
 }
 
@@ -44,6 +54,29 @@ const std::string& ReportView::reportTitle() const
 QString ReportView::heading() const
 {
     return FromGame(pages_.heading(reportTitle(), page_));
+}
+
+QString ReportView::endsEarlyLine() const
+{
+    if (!report_)
+        return {};
+    return FromCore(EndsEarlyText(report_->savePath(), report_->saveExtent()));
+}
+
+void ReportView::UpdateEndsEarlyLine()
+{
+    const QString line = endsEarlyLine();
+    endsEarly_->setText(line);
+    endsEarly_->setVisible(!line.isEmpty());
+    setViewportMargins(0, line.isEmpty() ? 0 : endsEarly_->sizeHint().height(), 0, 0);
+    PlaceEndsEarlyLine();
+}
+
+void ReportView::PlaceEndsEarlyLine()
+{
+    const QRect below = viewport()->geometry();
+    endsEarly_->setGeometry(below.left(), below.top() - viewportMargins().top(), below.width(),
+                            viewportMargins().top());
 }
 
 QString ReportView::notice() const
@@ -105,6 +138,7 @@ void ReportView::UpdateScrollRanges()
 void ReportView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    PlaceEndsEarlyLine();
     UpdateScrollRanges();
 }
 

@@ -9,6 +9,7 @@
 #include "ui/ReportRenderer.h"
 
 class CurrentPrinter;
+class QLabel;
 class Report;
 class ReportDocument;
 class ReportFont;
@@ -40,6 +41,9 @@ public:
     // What the window shows in place of a report that could not be built;
     // empty while there is a report.
     QString notice() const;
+    // The line shown above a report whose save ends before its own counts
+    // say; empty for a whole save or no report.
+    QString endsEarlyLine() const;
 
     // Where the view is scrolled to, in pixels; setting it is bounded by the
     // scroll ranges.
@@ -79,6 +83,8 @@ private:
     void UpdateScrollSizes();
     void UpdateScrollRanges();
     void DrawNotice(QPainter& painter, const QString& notice);
+    void UpdateEndsEarlyLine();
+    void PlaceEndsEarlyLine();
 
     const ReportDocument& document_;
     CurrentPrinter& printer_;
@@ -93,4 +99,6 @@ private:
     QSize total_;
     QSize pageStep_;
     QSize lineStep_;
+    // In the margin above the viewport, where it scrolls with nothing.
+    QLabel* endsEarly_;
 };

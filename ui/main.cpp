@@ -18,6 +18,7 @@
 #include "core/FindGame.h"
 #include "core/GameFolder.h"
 #include "core/Report.h"
+#include "core/ReportProblem.h"
 #include "layout/ReportFont.h"
 #include "ui/CoreText.h"
 #include "ui/CurrentPrinter.h"
@@ -225,6 +226,17 @@ void SayOnStandardError(ReportDocument& document)
     QObject::connect(&document, &ReportDocument::stopMessage, [](const QString& text) { Fail(text); });
 }
 
+// A save that ends before its own counts say still gives its report; the
+// commands say so once, on standard error.
+void SayIfEndsEarly(const ReportDocument& document)
+{
+    const std::shared_ptr<const Report>& report = document.report();
+    if (!report)
+        return;
+    if (const std::string early = EndsEarlyText(report->savePath(), report->saveExtent()); !early.empty())
+        Fail(FromCore(early));
+}
+
 // Prints the report without a window, to the current printer or, with
 // --pdf, to the PDF file. Returns the exit status.
 int PrintWithoutWindow(const Options& options, const GameFolder& folder)
@@ -253,12 +265,14 @@ int PrintWithoutWindow(const Options& options, const GameFolder& folder)
         Fail(FromCore(problem->Text(document.folder())));
         return 1;
     }
+    SayIfEndsEarly(document);
     if (options.print && printer.serviceSilent()) {
         Fail(SilentPrintServiceText());
         return 1;
     }
     if (!printer.printer() || printer.noSystemPrinter()) {
-        Fail(QStringLiteral("no printer to print on"));
+        Fail(StartPrintService() == PrintServiceState::Unreachable ? MissingPrintServiceText()
+                                                                   : QStringLiteral("no printer to print on"));
         return 1;
     }
     PrintJob job(document.report(), printer, font);
@@ -296,6 +310,7 @@ int WriteMapWithoutWindow(const Options& options, const GameFolder& folder)
         Fail(FromCore(problem->Text(document.folder())));
         return 1;
     }
+    SayIfEndsEarly(document);
     const Report& report = *document.report();
     const QByteArray bytes = MapFileBytes(report.map(), file, FromGame(report.title()));
     if (auto error = WriteFileSafely(CorePath(file), folder, std::string_view(bytes.constData(), bytes.size()))) {

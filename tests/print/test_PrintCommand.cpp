@@ -35,8 +35,13 @@
 
 #include <csignal>
 #include <unistd.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+
+#if defined(TALLO_HAVE_CUPS)
+#include <cups/cups.h>
+#endif
 
 #include "PrivateCups.h"
 #include "PdfText.h"
@@ -443,6 +448,116 @@ TEST_F(DirectPrint, RefusedJobFailsWithTheServicesOwnMessage)
     EXPECT_FALSE(std::filesystem::exists(cups_->outputPath()));
 }
 
+#if defined(TALLO_HAVE_CUPS)
+// The jobs the private server has had on its default queue, finished or
+// not: their numbers and states.
+std::map<int, ipp_jstate_t> QueueJobs()
+{
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, PrivateCups::kQueue, 0, CUPS_WHICHJOBS_ALL);
+    std::map<int, ipp_jstate_t> states;
+    for (int i = 0; i < count; ++i)
+        states[jobs[i].id] = jobs[i].state;
+    cupsFreeJobs(count, jobs);
+    return states;
+}
+#endif
+
+// A tmpfs of a few kilobytes over a spool folder, with the folder's owner
+// and permissions and its folder of temporary files: room for a job's
+// control file, none for a report's pages.
+class FullSpool {
+public:
+    explicit FullSpool(const std::string& spool) : spool_(spool)
+    {
+        struct stat folder {}, temporary {};
+        if (::stat(spool.c_str(), &folder) != 0 || ::stat((spool + "/tmp").c_str(), &temporary) != 0)
+            return;
+        const std::string options = "size=8k,mode=" + Octal(folder.st_mode) + ",uid=" + std::to_string(folder.st_uid) +
+                                    ",gid=" + std::to_string(folder.st_gid);
+        if (::mount("tmpfs", spool.c_str(), "tmpfs", 0, options.c_str()) != 0)
+            return;
+        mounted_ = true;
+        const std::string tmp = spool + "/tmp";
+        ready_ = ::mkdir(tmp.c_str(), 0700) == 0 && ::chown(tmp.c_str(), temporary.st_uid, temporary.st_gid) == 0 &&
+                 ::chmod(tmp.c_str(), temporary.st_mode & 07777) == 0;
+    }
+    ~FullSpool()
+    {
+        if (mounted_)
+            ::umount2(spool_.c_str(), MNT_DETACH);
+    }
+    FullSpool(const FullSpool&) = delete;
+    FullSpool& operator=(const FullSpool&) = delete;
+
+    bool mounted() const { return mounted_; }
+    bool ready() const { return ready_; }
+
+private:
+    static std::string Octal(mode_t mode)
+    {
+        char text[8];
+        std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+        return text;
+    }
+
+    std::string spool_;
+    bool mounted_ = false;
+    bool ready_ = false;
+};
+
+// A document the print service could not take in whole (its spool is full)
+// leaves no job behind waiting for it: the job is cancelled, and tallo says
+// what the service said.
+TEST_F(DirectPrint, JobOnAFullSpoolIsCancelled)
+{
+#if defined(TALLO_HAVE_CUPS)
+    TempGameFolder folder;
+    WriteLongReport(folder, 150);
+    const std::map<int, ipp_jstate_t> before = QueueJobs();
+    Outcome run;
+    {
+        FullSpool spool(cups_->spoolPath());
+        if (!spool.mounted())
+            GTEST_SKIP() << "cannot mount a tmpfs on " << cups_->spoolPath() << ": " << std::strerror(errno);
+        ASSERT_TRUE(spool.ready());
+        run = RunTallo({QStringLiteral("--print"), QString::fromStdString(folder.root())});
+    }
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains("tallo: could not print: ")) << run.err.constData();
+
+    // The jobs made meanwhile, once they have ended or ten seconds are up.
+    std::map<int, ipp_jstate_t> made;
+    for (int i = 0; i < 100; ++i) {
+        made = QueueJobs();
+        for (const auto& [id, state] : before)
+            made.erase(id);
+        if (!made.empty() && made.begin()->second >= IPP_JSTATE_CANCELED)
+            break;
+        ::usleep(100000);
+    }
+    ASSERT_EQ(made.size(), 1u) << cupsLastErrorString();
+    EXPECT_EQ(made.begin()->second, IPP_JSTATE_CANCELED);
+    EXPECT_EQ(JobsLeft(), "");
+#else
+    GTEST_SKIP() << "built without CUPS";
+#endif
+}
+
+// A stopped print service is named as such.
+TEST_F(DirectPrint, StoppedServiceIsNamed)
+{
+    TempGameFolder folder;
+    WriteLongReport(folder, 10);
+    cups_->Stop();
+    const Outcome run = RunTallo({QStringLiteral("--print"), QString::fromStdString(folder.root())});
+    const bool restarted = cups_->Start();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains("tallo: The print service (CUPS) is not running.\n")) << run.err.constData();
+    EXPECT_FALSE(run.err.contains("no printer")) << run.err.constData();
+    EXPECT_TRUE(restarted) << cups_->problem();
+}
+
 // A print service that takes the connection but never answers (a stopped
 // cupsd) is given up on within seconds, not minutes.
 TEST_F(DirectPrint, SilentServiceIsGivenUpOn)
@@ -522,6 +637,18 @@ TEST_F(LostJob, QueueRemovedMeanwhile)
     ASSERT_TRUE(cups_->RestoreQueue()) << cups_->problem();
     ASSERT_EQ(messages.size(), 1) << messages.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(messages.front().toStdString(), "Could not start print job.\nThe printer or class does not exist.");
+}
+
+// A print service stopped after the start is named before the job is
+// begun; a job for a printer then has nowhere to go.
+TEST_F(LostJob, ServiceStoppedBeforeTheJob)
+{
+    bool drawn = false;
+    const QStringList messages = PrintFromTheWindow([&drawn] { drawn = true; }, [this] { cups_->Stop(); });
+    const bool restarted = cups_->Start();
+    EXPECT_FALSE(drawn);
+    EXPECT_EQ(messages.join(QLatin1Char('|')).toStdString(), "The print service (CUPS) is not running.");
+    EXPECT_TRUE(restarted) << cups_->problem();
 }
 
 TEST_F(LostJob, ServiceEndedMeanwhile)
@@ -693,6 +820,41 @@ TEST(PdfScan, UnreadableSaveIsReportedAndThePdfStillWritten)
     EXPECT_FALSE(run.err.contains("failed")) << run.err.constData();
     EXPECT_TRUE(QFileInfo(target).size() > 0);
 }
+
+// A save that ends before its own counts say still gives its report, and
+// the command says so once; so does the map, made of the same quests.
+struct EndsEarlyCase : Row {
+    const char* option;  // --pdf or --map
+    const char* file;    // its file, in a fresh folder
+};
+
+class PdfEndsEarly : public testing::TestWithParam<EndsEarlyCase> {};
+
+TEST_P(PdfEndsEarly, IsSaidOnceAndTheFileWritten)
+{
+    TempGameFolder folder;
+    WriteLongReport(folder, 20);
+    const std::string saved = writetargets::ReadAll(folder.path("SAVES/DKSAVE1.SAV"));
+    std::vector<std::uint8_t> bytes(saved.begin(), saved.end());
+    const std::size_t whole = bytes.size();
+    bytes.resize(whole - 30);
+    folder.writeBytes("SAVES/DKSAVE1.SAV", bytes);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QString::fromLatin1(GetParam().file));
+
+    const Outcome run =
+        RunTallo({QString::fromLatin1(GetParam().option), target, QString::fromStdString(folder.root())});
+    EXPECT_EQ(run.status, 0) << run.err.constData();
+    const QByteArray said = QByteArray("tallo: DKSAVE1.SAV ends early: ") + QByteArray::number(whole - 30) + " of " +
+                            QByteArray::number(whole) + " bytes; the report shows what there is\n";
+    EXPECT_EQ(run.err.count(said), 1) << run.err.constData();
+    EXPECT_GT(QFileInfo(target).size(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, PdfEndsEarly,
+                         testing::Values(EndsEarlyCase{{"Pdf"}, "--pdf", "report.pdf"},
+                                         EndsEarlyCase{{"Map"}, "--map", "map.svg"}),
+                         RowName);
 
 // The longest lines a save can give: the widest title (a two-character
 // suffix, both texts at full length, six-character numbers) and quests with
@@ -876,7 +1038,7 @@ TEST(PdfReads, EachGameFileOnceForTheReport)
 
 // Where the system has no printer, Qt's PDF file printer stands in, on the
 // paper of the user's locale: the report is paged for it, and Print offers
-// the PDF file.
+// the PDF file, once it has said that there is no print service.
 TEST(NoPrinter, APdfFilePrinterStandsIn)
 {
     TempGameFolder folder;
@@ -890,18 +1052,23 @@ TEST(NoPrinter, APdfFilePrinterStandsIn)
     ASSERT_TRUE(tallo.printer.printer());
     EXPECT_TRUE(tallo.printer.noSystemPrinter());
     EXPECT_EQ(tallo.printer.printer()->outputFormat(), QPrinter::PdfFormat);
+    const QStringList& messages = tallo.messages;
     const bool inches = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem;
     EXPECT_EQ(tallo.printer.printer()->pageLayout().pageSize().id(), inches ? QPageSize::Letter : QPageSize::A4);
     tallo.run("viewPageMode");
     EXPECT_EQ(tallo.view().pages().linesPerPage(), inches ? 60 : 64);
 
     bool offeredPdf = false;
+    QStringList toldBefore;
     tallo.window->runPrintDialog = [&](QPrintDialog& dialog) {
         offeredPdf = dialog.printer()->outputFormat() == QPrinter::PdfFormat;
+        toldBefore = messages;
         return int(QDialog::Rejected);
     };
     tallo.run("filePrint");
     EXPECT_TRUE(offeredPdf);
+    EXPECT_EQ(toldBefore, QStringList{QStringLiteral("The print service (CUPS) is not running.")});
+    EXPECT_EQ(messages, toldBefore);
     tallo.run("filePrintPreview");
     EXPECT_TRUE(tallo.window->preview());
     tallo.window->closePreview();
@@ -909,12 +1076,12 @@ TEST(NoPrinter, APdfFilePrinterStandsIn)
     EXPECT_EQ(traced, 1);
 }
 
-// Run where no CUPS server can be reached.
+// Run where no CUPS server can be reached: the service is named.
 TEST(NoPrinter, PrintSaysSoAndFails)
 {
     const Outcome run = RunTallo({QStringLiteral("--print"), QStringLiteral(TALLO_DEMO_FOLDER)});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.contains("tallo: no printer to print on")) << run.err.constData();
+    EXPECT_TRUE(run.err.contains("tallo: The print service (CUPS) is not running.\n")) << run.err.constData();
     // Every measuring step finds no printer; the diagnostic says so once.
     EXPECT_EQ(run.err.count("No default printer."), 1) << run.err.constData();
 }

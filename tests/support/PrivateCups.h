@@ -44,6 +44,8 @@ public:
     {
         return dir_ + (queue == kA4Queue ? "/out/tallo-a4.pdf" : "/out/tallo.pdf");
     }
+    // The folder the server spools its jobs in.
+    std::string spoolPath() const { return dir_ + "/spool"; }
     // Makes `queue` the default printer.
     bool SetDefault(const std::string& queue);
 
