@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/Calendar.h"
 #include "core/Cp437.h"
 #include "core/QuestRecord.h"
 #include "core/Report.h"
@@ -187,7 +188,7 @@ void QuestsJson::Header(const std::string& title, const SaveHeader& header)
     state_->header = header;
 }
 
-void QuestsJson::Add(const QuestRecord& quest)
+void QuestsJson::Add(const QuestRecord& quest, std::string_view firstLine)
 {
     Json destination{{"index", quest.destination},
                      {"name", Text(quest.destinationName)},
@@ -200,7 +201,11 @@ void QuestsJson::Add(const QuestRecord& quest)
     }
     Json lines = Json::array();
     for (int i = 0; i < quest.lineCount; ++i)
-        lines.push_back(Text(quest.lines[i]));
+        lines.push_back(Text(i == 0 && !firstLine.empty() ? firstLine : quest.lines[i]));
+    const SaveHeader& header = state_->header;
+    const std::optional<int> days =
+        quest.noLimit ? std::nullopt
+                      : DaysBetween(QuestDate{header.year, header.month + 1, header.day}, quest.date);
 
     Json record;
     record["kind"] = KindName(quest.kind);
@@ -214,6 +219,8 @@ void QuestsJson::Add(const QuestRecord& quest)
                              : Json(nullptr);
     record["deadline"] = quest.noLimit ? Json(nullptr) : Date(quest.date);
     record["noLimitFrom"] = quest.noLimit ? Date(quest.date) : Json(nullptr);
+    record["daysLeft"] = days ? Json(*days) : Json(nullptr);
+    record["late"] = days && *days < 0;
     record["lines"] = std::move(lines);
     state_->quests.push_back(std::move(record));
 }
@@ -226,8 +233,14 @@ std::string QuestsJson::Document(const ReportSource& source)
     save["suffix"] = NameText(source.saveSuffix);
     save["texts"] = Texts(state_->header);
     save["date"] = GameDate(state_->header);
+    const SaveHeader& header = state_->header;
+    Json party(nullptr);
+    if (const std::optional<PlacePoint> at = PartyOnMap(header))
+        party = Json{{"x", at->x}, {"y", at->y}, {"place", header.partyPlace >= 0 ? Json(header.partyPlace) : Json(nullptr)}};
     const Json document{{"save", std::move(save)},
                         {"title", Title(source.saveSuffix, state_->title)},
+                        {"gameDate", GameDate(header)},
+                        {"party", std::move(party)},
                         {"quests", std::move(state_->quests)}};
     return Dump(document);
 }

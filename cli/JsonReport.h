@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct FoundSave;
@@ -25,7 +26,9 @@ public:
     QuestsJson& operator=(const QuestsJson&) = delete;
 
     void Header(const std::string& title, const SaveHeader& header);
-    void Add(const QuestRecord& quest);
+    // `firstLine` is the quest's first line as the report shows it (with
+    // the days left when asked for); empty for the record's own.
+    void Add(const QuestRecord& quest, std::string_view firstLine = {});
     // The whole document, of the save that `source` names, with a line feed
     // at its end; the quests go into it.
     std::string Document(const ReportSource& source);

@@ -26,7 +26,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: tallo-report [--list] [--save SUFFIX] [--page-mode --lines-per-page L] [--utf8]\n"
     "                    [--sort save|deadline|nearest] [--kind KINDS] [--late] [--days-left] [GAME_FOLDER]\n"
-    "       tallo-report --json [--list | --save SUFFIX] [GAME_FOLDER]\n"
+    "       tallo-report --json [--list | --save SUFFIX] [--sort ORDER] [--kind KINDS] [--late]\n"
+    "                    [--days-left] [GAME_FOLDER]\n"
     "\n"
     "Prints the open quests of a Darklands save. GAME_FOLDER (default: the working\n"
     "directory) holds darkland.lst and the save folder SAVES.\n"
@@ -235,6 +236,21 @@ int main(int argc, char** argv)
     // JSON is made whole before any of it goes out: on an error, nothing.
     if (options.json && options.list)
         return WriteDocument(SaveListJson(scan.saves, scan.newestSuffix)) ? 0 : CannotWrite();
+    if (options.json && !(options.show == ShowOptions{})) {
+        // Sorted or chosen, the quests are had whole first.
+        Report report;
+        if (auto error = LoadReport(folder, source, report)) {
+            PrintError(*error);
+            return 1;
+        }
+        QuestsJson json;
+        json.Header(report.title(), report.header());
+        const ReportPages pages = ReportPages::Scroll(report, options.show);
+        for (const int quest : pages.shownQuests())
+            json.Add(report.quests()[static_cast<std::size_t>(quest)].record, pages.line(pages.questLine(quest)));
+        SayIfEndsEarly(source, report.saveExtent());
+        return WriteDocument(json.Document(source)) ? 0 : CannotWrite();
+    }
     if (options.json) {
         QuestsJson json;
         SaveExtent extent;

@@ -18,12 +18,17 @@ bool Report::late(const Quest& quest) const
     return days && *days < 0;
 }
 
-std::optional<PlacePoint> Report::party() const
+std::optional<PlacePoint> PartyOnMap(const SaveHeader& header)
 {
     // The game's world map spans 0 to 327 in x and 0 to 931 in y.
-    if (header_.partyX < 0 || header_.partyX > 327 || header_.partyY < 0 || header_.partyY > 931)
+    if (header.partyX < 0 || header.partyX > 327 || header.partyY < 0 || header.partyY > 931)
         return std::nullopt;
-    return PlacePoint{header_.partyX, header_.partyY};
+    return PlacePoint{header.partyX, header.partyY};
+}
+
+std::optional<PlacePoint> Report::party() const
+{
+    return PartyOnMap(header_);
 }
 
 namespace {

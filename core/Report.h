@@ -91,6 +91,10 @@ private:
     TextStore texts_;
 };
 
+// Where the party is on the game's map by the save's header; none when the
+// position lies off the map (x 0 to 327, y 0 to 931).
+std::optional<PlacePoint> PartyOnMap(const SaveHeader& header);
+
 // What changed from one report to the next, as following the saves tells
 // it: the quests of `after` that `before` did not have, and how many of
 // `before`'s are gone. A quest is the same quest when its kind, item,

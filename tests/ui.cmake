@@ -66,6 +66,9 @@ tallo_ui_test(test_GameFolderCommand)
 target_compile_definitions(test_GameFolderCommand PRIVATE TALLO_BINARY="$<TARGET_FILE:tallo>")
 add_dependencies(test_GameFolderCommand tallo)
 
+# The planner: days left, sort orders, kinds shown, find, selection and copy.
+tallo_ui_test(test_Planner)
+
 # Follow Saves on a game folder the test writes to, with a short settle time.
 tallo_ui_test(test_FollowSaves)
 

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -11,7 +12,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -23,6 +26,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QSvgRenderer>
@@ -66,10 +70,26 @@ const MenuSpec kMenus[] = {
     {QT_TRANSLATE_NOOP("MainWindow", "&File"),
      {"fileNew", "fileOpen", "fileGameFolder", "-", "filePrint", "filePrintPreview", "filePrintSetup", "-", "recent",
       "appExit"}},
+    {QT_TRANSLATE_NOOP("MainWindow", "&Edit"), {"editFind", "-", "editCopy", "editSelectAll"}},
     {QT_TRANSLATE_NOOP("MainWindow", "&View"),
-     {"viewFirstPage", "viewNextPage", "viewPreviousPage", "viewLastPage", "-", "viewPageMode", "viewFollowSaves",
-      "viewQuestMap", "-", "viewToolbar", "viewStatusBar"}},
+     {"viewFirstPage", "viewNextPage", "viewPreviousPage", "viewLastPage", "-", "viewPageMode", "menu:sortBy",
+      "menu:show", "viewDaysLeft", "-", "viewFollowSaves", "viewQuestMap", "viewFitAll", "-", "viewToolbar",
+      "viewStatusBar"}},
     {QT_TRANSLATE_NOOP("MainWindow", "&Help"), {"appAbout"}},
+};
+
+// The submenus, by the names the menus give them after "menu:".
+struct SubmenuSpec {
+    const char* name;
+    const char* title;
+    std::initializer_list<const char*> items;
+};
+
+const SubmenuSpec kSubmenus[] = {
+    {"sortBy", QT_TRANSLATE_NOOP("MainWindow", "Sort &By"), {"viewSortSaveOrder", "viewSortDeadline", "viewSortNearest"}},
+    {"show",
+     QT_TRANSLATE_NOOP("MainWindow", "S&how"),
+     {"viewShowAll", "-", "viewShowDeliver", "viewShowReturn", "viewShowRaubritter", "-", "viewShowLate"}},
 };
 
 // The twelve toolbar slots.
@@ -138,6 +158,7 @@ std::vector<MainWindow::Command> MainWindow::Commands()
         };
     };
     const auto never = [] { return false; };
+    const auto hasReport = [this] { return document_.report() != nullptr; };
     return {
         {"fileNew", tr("&New\tCtrl+N"), {Qt::CTRL | Qt::Key_N}, ":/toolbar/new.svg",
          tr("Reloads most recent save game\nReload current save game"), [this] { newReport(); }, {}, {}},
@@ -184,10 +205,55 @@ std::vector<MainWindow::Command> MainWindow::Commands()
          [this] { return !statusBar()->isHidden(); }},
         {"appAbout", tr("&About orv..."), {}, ":/toolbar/about.svg",
          tr("Display program information, version number and copyright\nAbout"), [this] { about(); }, {}, {}},
+        {"editFind", tr("&Find...\tCtrl+F"), {Qt::CTRL | Qt::Key_F}, nullptr,
+         tr("Find a text in the report, and mark where it stands\nFind"), [this] { showFindBar(); }, {}, {}},
+        {"findNext", {}, {QKeyCombination(Qt::Key_F3)}, nullptr, {}, [this] { view_->findNext(); }, {}, {}},
+        {"findPrevious", {}, {Qt::SHIFT | Qt::Key_F3}, nullptr, {}, [this] { view_->findPrevious(); }, {}, {}},
+        {"editCopy", tr("&Copy\tCtrl+C"), {Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_Insert}, nullptr,
+         tr("Copy the selected quest, or the whole report, as text\nCopy"), [this] { copy(); }, hasReport, {}},
+        {"editSelectAll", tr("Select &All\tCtrl+A"), {Qt::CTRL | Qt::Key_A}, nullptr,
+         tr("Select every quest of the report\nSelect All"), [this] { view_->selectAll(); }, hasReport, {}},
+        {"viewSortSaveOrder", tr("&Save Order"), {}, nullptr, tr("The quests in the order the save holds them\nSave Order"),
+         [this] { SortQuests(::SortBy::SaveOrder); }, {}, [this] { return Shown().sortBy == ::SortBy::SaveOrder; }},
+        {"viewSortDeadline", tr("&Deadline"), {}, nullptr,
+         tr("The quests with the soonest deadline first\nSort by Deadline"), [this] { SortQuests(::SortBy::Deadline); },
+         {}, [this] { return Shown().sortBy == ::SortBy::Deadline; }},
+        {"viewSortNearest", tr("&Nearest"), {}, nullptr,
+         tr("The quests nearest to the party first, on the game's map\nSort by Nearest"),
+         [this] { SortQuests(::SortBy::Nearest); }, {}, [this] { return Shown().sortBy == ::SortBy::Nearest; }},
+        {"viewShowAll", tr("&All Quests"), {}, nullptr, tr("Show the quests of every kind\nAll Quests"),
+         [this] {
+             ShowOptions options = Shown();
+             options.deliver = options.returns = options.raubritter = true;
+             options.lateOnly = false;
+             SetShown(options);
+         },
+         {}, [this] { return Shown().allKinds() && !Shown().lateOnly; }},
+        {"viewShowDeliver", tr("&Deliver"), {}, nullptr, tr("Show the quests to fetch and deliver an item\nDeliver"),
+         [this] { ToggleKind(&ShowOptions::deliver); }, {}, [this] { return Shown().deliver; }},
+        {"viewShowReturn", tr("&Return"), {}, nullptr, tr("Show the quests to return an item\nReturn"),
+         [this] { ToggleKind(&ShowOptions::returns); }, {}, [this] { return Shown().returns; }},
+        {"viewShowRaubritter", tr("Raub&ritter"), {}, nullptr, tr("Show the Raubritter quests\nRaubritter"),
+         [this] { ToggleKind(&ShowOptions::raubritter); }, {}, [this] { return Shown().raubritter; }},
+        {"viewShowLate", tr("&Late Only"), {}, nullptr, tr("Show only the quests whose deadline has passed\nLate Only"),
+         [this] {
+             ShowOptions options = Shown();
+             options.lateOnly = !options.lateOnly;
+             SetShown(options);
+         },
+         {}, [this] { return Shown().lateOnly; }},
+        {"viewDaysLeft", tr("&Days Left"), {}, nullptr, tr("Show the days left to each deadline\nDays Left"),
+         [this] {
+             ShowOptions options = Shown();
+             options.daysLeft = !options.daysLeft;
+             SetShown(options);
+         },
+         {}, [this] { return Shown().daysLeft; }},
+        {"viewFitAll", tr("&Fit All"), {}, nullptr, tr("Show every quest on the quest map\nFit All"),
+         [this] { map_->fitAll(); }, {}, {}},
         // Keys of the editing commands, which nothing here carries out.
         {"editUndo", {}, {Qt::CTRL | Qt::Key_Z, Qt::ALT | Qt::Key_Backspace}, nullptr, {}, {}, {}, {}},
         {"editCut", {}, {Qt::CTRL | Qt::Key_X, Qt::SHIFT | Qt::Key_Delete}, nullptr, {}, {}, {}, {}},
-        {"editCopy", {}, {Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_Insert}, nullptr, {}, {}, {}, {}},
         {"editPaste", {}, {Qt::CTRL | Qt::Key_V, Qt::SHIFT | Qt::Key_Insert}, nullptr, {}, {}, {}, {}},
         // Switching panes needs a split window, which this view never is.
         {"nextPane", {}, {QKeyCombination(Qt::Key_F6)}, nullptr, {}, {}, never, {}},
@@ -210,10 +276,20 @@ MainWindow::MainWindow(ReportDocument& document, CurrentPrinter& printer, const 
     setMinimumSize(QSize(400, 300).boundedTo(available));
 
     view_ = new ReportView(document_, printer_, font_);
-    // The preview takes the view's place while it is shown.
-    central_ = new QStackedWidget(this);
+    // The preview takes the view's place while it is shown; the find bar
+    // stands below them.
+    auto* centre = new QWidget(this);
+    auto* column = new QVBoxLayout(centre);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    central_ = new QStackedWidget(centre);
     central_->addWidget(view_);
-    setCentralWidget(central_);
+    column->addWidget(central_, 1);
+    CreateFindBar();
+    column->addWidget(findBar_);
+    setCentralWidget(centre);
+    // What is shown is what was shown last time.
+    document_.setShowOptions(Settings().showOptions());
 
     CreateActions();
     CreateMapDock();
@@ -244,6 +320,8 @@ MainWindow::MainWindow(ReportDocument& document, CurrentPrinter& printer, const 
     });
     connect(&document_, &ReportDocument::stopMessage, this, &MainWindow::ShowStop);
     connect(view_, &ReportView::pagesChanged, this, &MainWindow::UpdateActions);
+    connect(view_, &ReportView::findChanged, this, &MainWindow::ShowFindCount);
+    connect(&document_, &ReportDocument::showOptionsChanged, this, &MainWindow::UpdateActions);
     connect(this, &MainWindow::previewChanged, this, &MainWindow::UpdateActions);
     connect(mapDock_, &QDockWidget::visibilityChanged, this, &MainWindow::UpdateActions);
     connect(toolBar_, &QToolBar::visibilityChanged, this, &MainWindow::UpdateActions);
@@ -324,10 +402,9 @@ void MainWindow::CreateActions()
         enabledRules_.emplace_back(action, [this, i] { return i < recent_.size(); });
     }
 
-    for (const MenuSpec& spec : kMenus) {
-        QMenu* menu = menuBar()->addMenu(tr(spec.title));
+    const auto fill = [this, menuStyle](QMenu* menu, std::initializer_list<const char*> items, const auto& self) -> void {
         menu->setStyle(menuStyle);
-        for (const char* name : spec.items) {
+        for (const char* name : items) {
             const QString item = QString::fromLatin1(name);
             if (item == QLatin1String("-")) {
                 menu->addSeparator();
@@ -335,10 +412,22 @@ void MainWindow::CreateActions()
                 for (QAction* recent : recentActions_)
                     menu->addAction(recent);
                 recentSeparator_ = menu->addSeparator();
+            } else if (item.startsWith(QLatin1String("menu:"))) {
+                for (const SubmenuSpec& sub : kSubmenus) {
+                    if (item.mid(5) != QLatin1String(sub.name))
+                        continue;
+                    QMenu* submenu = menu->addMenu(tr(sub.title));
+                    submenu->setObjectName(QLatin1String(sub.name) + QStringLiteral("Menu"));
+                    self(submenu, sub.items, self);
+                }
             } else {
                 menu->addAction(action(item));
             }
         }
+    };
+    for (const MenuSpec& spec : kMenus) {
+        QMenu* menu = menuBar()->addMenu(tr(spec.title));
+        fill(menu, spec.items, fill);
         menus_.push_back(menu);
     }
     recent_ = Settings().recentGameFolders();
@@ -376,6 +465,13 @@ void MainWindow::CreateStatusBar()
         if (!prompt.isEmpty())
             message_->setText(tr("Ready"));
     });
+    // Shown while the saves are followed.
+    following_ = new QLabel(tr("Following"), bar);
+    following_->setObjectName(QStringLiteral("following"));
+    following_->setFrameShape(QFrame::Panel);
+    following_->setFrameShadow(QFrame::Sunken);
+    bar->addPermanentWidget(following_);
+    following_->hide();
     for (const char* text : kIndicators) {
         auto* label = new QLabel(bar);
         label->setObjectName(QString::fromLatin1(text));
@@ -412,8 +508,8 @@ void MainWindow::CreateMapDock()
     addDockWidget(Qt::RightDockWidgetArea, mapDock_);
     resizeDocks({mapDock_}, {width() * 2 / 5}, Qt::Horizontal);
     mapDock_->hide();
-    // A click on a mark shows its quest in the report.
-    connect(map_, &QuestMapView::questClicked, view_, &ReportView::showQuest);
+    // A click on a mark selects its quest in the report.
+    connect(map_, &QuestMapView::questClicked, view_, &ReportView::selectQuest);
 }
 
 QAction* MainWindow::action(const QString& name) const
@@ -632,7 +728,7 @@ void MainWindow::PrintCommand(bool withDialog)
 
 void MainWindow::PrintReport(bool withDialog)
 {
-    PrintJob job(document_.report(), printer_, font_);
+    PrintJob job(document_.report(), printer_, font_, document_.showOptions());
     job.runDialog = runPrintDialog;
     job.steps = printSteps;
     if (!job.steps.deliver) {
@@ -671,7 +767,7 @@ void MainWindow::printPreview()
 {
     if (preview_ || PrintServiceSilent())
         return;
-    auto* preview = new PrintPreview(document_.report(), printer_, font_, central_);
+    auto* preview = new PrintPreview(document_.report(), printer_, font_, document_.showOptions(), central_);
     if (!preview->ready()) {
         delete preview;
         return;
@@ -755,6 +851,8 @@ void MainWindow::setFollowSaves(bool on)
         follower_->Follow(document_.folder());
     else
         follower_->Stop();
+    following_->setVisible(on);
+    view_->setFollowing(on);
     UpdateActions();
 }
 
@@ -771,14 +869,26 @@ void MainWindow::SavesSettled()
     const bool pageMode = view_->pageMode();
     const int page = view_->currentPage();
     const QPoint scrolled = view_->scrollPosition();
+    const std::shared_ptr<const Report> before = document_.report();
 
     document_.reloadNewest(true);
     if (pageMode && view_->pageCount() > 0)
         view_->setCurrentPage(std::clamp(page, 1, view_->pageCount()));
     view_->setScrollPosition(scrolled);
     if (!document_.problem()) {
-        showStatus(tr("Reloaded DKSAVE%1.SAV at %2")
-                       .arg(FromCore(document_.saveSuffix()), QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+        QString said = tr("Reloaded DKSAVE%1.SAV at %2")
+                           .arg(FromCore(document_.saveSuffix()), QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+        // What is new since the report before is marked until the next one.
+        if (before && document_.report()) {
+            const QuestChanges changes = CompareQuests(*before, *document_.report());
+            view_->setNewQuests(changes.added);
+            if (!changes.added.empty() || changes.done > 0)
+                said += QStringLiteral(": ") + tr("%1 new, %2 done since DKSAVE%3.SAV")
+                                                   .arg(changes.added.size())
+                                                   .arg(changes.done)
+                                                   .arg(FromCore(before->saveSuffix()));
+        }
+        showStatus(said);
     }
     if (followReloaded)
         followReloaded();
@@ -806,6 +916,96 @@ void MainWindow::printMap()
     }
     if (failure)
         ShowStop(PrintFailureText(failure));
+}
+
+void MainWindow::CreateFindBar()
+{
+    findBar_ = new QWidget(this);
+    findBar_->setObjectName(QStringLiteral("findBar"));
+    auto* row = new QHBoxLayout(findBar_);
+    row->setContentsMargins(6, 3, 6, 3);
+    auto* label = new QLabel(tr("Find:"), findBar_);
+    findText_ = new QLineEdit(findBar_);
+    findText_->setObjectName(QStringLiteral("findText"));
+    findText_->setClearButtonEnabled(true);
+    label->setBuddy(findText_);
+    auto* previous = new QPushButton(tr("&Previous"), findBar_);
+    auto* next = new QPushButton(tr("&Next"), findBar_);
+    auto* close = new QPushButton(tr("Close"), findBar_);
+    row->addWidget(label);
+    row->addWidget(findText_, 1);
+    row->addWidget(previous);
+    row->addWidget(next);
+    row->addWidget(close);
+    connect(findText_, &QLineEdit::textChanged, view_, &ReportView::setFindText);
+    connect(findText_, &QLineEdit::returnPressed, view_, &ReportView::findNext);
+    connect(next, &QPushButton::clicked, view_, &ReportView::findNext);
+    connect(previous, &QPushButton::clicked, view_, &ReportView::findPrevious);
+    connect(close, &QPushButton::clicked, this, &MainWindow::hideFindBar);
+    // Escape in the bar closes it.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), findBar_, this, &MainWindow::hideFindBar);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    findBar_->hide();
+}
+
+void MainWindow::showFindBar()
+{
+    findBar_->show();
+    findText_->setFocus();
+    findText_->selectAll();
+    view_->setFindText(findText_->text());
+    ShowFindCount();
+}
+
+void MainWindow::hideFindBar()
+{
+    if (findBar_->isHidden())
+        return;
+    findBar_->hide();
+    view_->setFindText(QString());
+    showStatus(tr("Ready"));
+    view_->setFocus();
+}
+
+void MainWindow::ShowFindCount()
+{
+    if (findBar_->isHidden() || view_->findText().isEmpty())
+        return;
+    showStatus(view_->matchCount() == 0 ? tr("Not found")
+                                        : tr("%1 of %2").arg(view_->currentMatch()).arg(view_->matchCount()));
+}
+
+void MainWindow::copy()
+{
+    QGuiApplication::clipboard()->setText(view_->copyText());
+}
+
+const ShowOptions& MainWindow::Shown() const
+{
+    return document_.showOptions();
+}
+
+void MainWindow::SetShown(const ShowOptions& options)
+{
+    document_.setShowOptions(options);
+    Settings().setShowOptions(options);
+}
+
+void MainWindow::SortQuests(::SortBy sort)
+{
+    ShowOptions options = Shown();
+    options.sortBy = sort;
+    SetShown(options);
+}
+
+void MainWindow::ToggleKind(bool ShowOptions::*kind)
+{
+    ShowOptions options = Shown();
+    options.*kind = !(options.*kind);
+    // One kind at least is shown: a report of no kind at all is no use.
+    if (!options.deliver && !options.returns && !options.raubritter)
+        return;
+    SetShown(options);
 }
 
 void MainWindow::about()

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "core/ShowOptions.h"
 #include "ui/PrintJob.h"
 
 class CurrentPrinter;
@@ -16,6 +17,7 @@ class PrintPreview;
 class QAction;
 class QDockWidget;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPrintDialog;
 class QStackedWidget;
@@ -44,6 +46,7 @@ public:
     QuestMapView* mapView() const { return map_; }
     QDockWidget* mapDock() const { return mapDock_; }
     QToolBar* toolBar() const { return toolBar_; }
+    QWidget* findBar() const { return findBar_; }
     // The print preview while it is shown, else null.
     PrintPreview* preview() const { return preview_; }
     // The action of a command by its object name; null for none.
@@ -96,6 +99,11 @@ public slots:
     void setQuestMapShown(bool shown);
     void printMap();
     void about();
+    // The find bar under the report, its text selected, and away again.
+    void showFindBar();
+    void hideFindBar();
+    // Copies the selected quest, or the whole report as shown, to the clipboard.
+    void copy();
 
 signals:
     // The preview opened or closed.
@@ -125,6 +133,13 @@ private:
     // Says in the status bar that the save of the report ends early, or
     // takes that back once the report is of a whole save.
     void ShowEndsEarly();
+    void CreateFindBar();
+    void ShowFindCount();
+    const ShowOptions& Shown() const;
+    // Shows the report as `options` say, and remembers it.
+    void SetShown(const ShowOptions& options);
+    void SortQuests(::SortBy sort);
+    void ToggleKind(bool ShowOptions::*kind);
 
     ReportDocument& document_;
     CurrentPrinter& printer_;
@@ -136,6 +151,9 @@ private:
     PrintPreview* preview_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QLabel* message_ = nullptr;
+    QLabel* following_ = nullptr;
+    QWidget* findBar_ = nullptr;
+    QLineEdit* findText_ = nullptr;
     std::vector<QLabel*> indicators_;
     std::vector<QMenu*> menus_;
     QAction* recentSeparator_ = nullptr;

@@ -13,8 +13,9 @@
 #include "ui/CoreText.h"
 #include "ui/CurrentPrinter.h"
 
-PrintJob::PrintJob(std::shared_ptr<const Report> report, CurrentPrinter& printer, const ReportFont& font)
-    : report_(std::move(report)), printer_(printer), renderer_(font)
+PrintJob::PrintJob(std::shared_ptr<const Report> report, CurrentPrinter& printer, const ReportFont& font,
+                   const ShowOptions& options)
+    : report_(std::move(report)), options_(options), printer_(printer), renderer_(font)
 {
     Layout();
 }
@@ -39,13 +40,17 @@ int PrintJob::pageCount() const
 void PrintJob::Layout()
 {
     const PageMetrics& metrics = printer_.metrics();
-    pages_ = report_ ? ReportPages::Paged(*report_, metrics.linesPerPage) : ReportPages();
+    pages_ = report_ ? ReportPages::Paged(*report_, metrics.linesPerPage, options_) : ReportPages();
     condense_ = 1.0;
     QPrinter* printer = printer_.printer();
     const auto device = printer_.printerDevice();
     if (report_ && printer && device) {
         // The last page's numbers are the widest of any page's.
-        const int widest = std::max(WidestLine(report_->lines(), *device),
+        std::vector<std::string_view> lines;
+        lines.reserve(static_cast<std::size_t>(pages_.lineCount()));
+        for (int i = 0; i < pages_.lineCount(); ++i)
+            lines.push_back(pages_.line(i));
+        const int widest = std::max(WidestLine(lines, *device),
                                     device->textWidth(pages_.heading(report_->title(), pages_.pageCount())));
         const double paper = printer->pageLayout().fullRect(QPageLayout::Point).width() * 100.0 / 72.0;
         const double room = paper - metrics.pageMargins.left - metrics.pageMargins.right;

@@ -57,8 +57,10 @@ struct PrintSteps {
 class PrintJob {
 public:
     // The job holds on to `report`, which may be null (a job of one blank
-    // page). `printer` must outlive the job.
-    PrintJob(std::shared_ptr<const Report> report, CurrentPrinter& printer, const ReportFont& font);
+    // page), and prints of it what `options` show. `printer` must outlive
+    // the job.
+    PrintJob(std::shared_ptr<const Report> report, CurrentPrinter& printer, const ReportFont& font,
+             const ShowOptions& options = {});
     ~PrintJob();
     PrintJob(const PrintJob&) = delete;
     PrintJob& operator=(const PrintJob&) = delete;
@@ -95,6 +97,7 @@ private:
     PrintResult PrintPages(int first, int last, const QPageRanges& ranges);
 
     std::shared_ptr<const Report> report_;
+    ShowOptions options_;
     CurrentPrinter& printer_;
     ReportRenderer renderer_;
     ReportPages pages_;

@@ -131,8 +131,8 @@ private:
 };
 
 PrintPreview::PrintPreview(std::shared_ptr<const Report> report, CurrentPrinter& printer, const ReportFont& font,
-                           QWidget* parent)
-    : QWidget(parent), job_(std::make_unique<PrintJob>(std::move(report), printer, font))
+                           const ShowOptions& options, QWidget* parent)
+    : QWidget(parent), job_(std::make_unique<PrintJob>(std::move(report), printer, font, options))
 {
     setObjectName(QStringLiteral("printPreview"));
     if (!job_->ready())

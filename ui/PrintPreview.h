@@ -28,7 +28,7 @@ class PrintPreview : public QWidget {
 
 public:
     PrintPreview(std::shared_ptr<const Report> report, CurrentPrinter& printer, const ReportFont& font,
-                 QWidget* parent = nullptr);
+                 const ShowOptions& options, QWidget* parent = nullptr);
     ~PrintPreview() override;
 
     // False when there is no printer to lay the pages out for; the preview

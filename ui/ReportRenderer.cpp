@@ -37,7 +37,7 @@ int ReportRenderer::lineAt(int y, int dotsPerInch, const PageFrame& frame)
 }
 
 void ReportRenderer::drawPage(QPainter& painter, const QString& heading, const ReportPages& pages, int page,
-                              const PageFrame& frame, const QRect* exposed) const
+                              const PageFrame& frame, const QRect* exposed, const LineStyler& style) const
 {
     QPaintDevice* device = painter.device();
     const int dpiX = device->logicalDpiX();
@@ -71,9 +71,44 @@ void ReportRenderer::drawPage(QPainter& painter, const QString& heading, const R
         end = std::clamp(lines.first + lineAt(exposed->bottom(), dpiY, frame) + 2, from, end);
     }
     int y = frame.top + 2 * frame.headingStep + (from - lines.first) * frame.lineStep;
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetrics metrics(font, device);
+    const QPen pen = painter.pen();
     for (int i = from; i < end; ++i) {
-        drawAt(y, FromGame(pages.line(i)));
+        const QString text = FromGame(pages.line(i));
+        if (!style) {
+            drawAt(y, text);
+            y += frame.lineStep;
+            continue;
+        }
+        const LineStyle look = style(i);
+        const int top = toDevice(y, dpiY);
+        const int height = toDevice(y + frame.lineStep, dpiY) - top;
+        // The band spans the device's width wherever it is scrolled to.
+        if (look.band.isValid())
+            painter.fillRect(QRect(static_cast<int>(-painter.worldTransform().dx()), top, device->width(), height),
+                             look.band);
+        if (look.marker.isValid()) {
+            // A dot in the margin, half a line across, ending before the text.
+            const int size = std::max(2, height / 2);
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(look.marker);
+            painter.drawEllipse(QRect(x - 2 * size, top + (height - size) / 2, size, size));
+            painter.restore();
+        }
+        for (const auto& [start, length] : look.marks) {
+            const int left = x + metrics.horizontalAdvance(text.left(start));
+            painter.fillRect(QRect(left, top, metrics.horizontalAdvance(text.mid(start, length)), height), look.marked);
+        }
+        painter.setFont(look.bold ? bold : font);
+        painter.setPen(look.text.isValid() ? QPen(look.text) : pen);
+        drawAt(y, text);
         y += frame.lineStep;
     }
+    painter.setFont(font);
+    painter.setPen(pen);
     painter.restore();
 }

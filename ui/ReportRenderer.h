@@ -1,5 +1,10 @@
 #pragma once
 
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include <QColor>
 #include <QRect>
 #include <QString>
 
@@ -27,6 +32,19 @@ struct PageFrame {
     static PageFrame Printed(const PageMetrics& metrics, double condense = 1.0);
 };
 
+// How one line is drawn in the window: its text's colour and weight, a band
+// behind it, a mark in the margin before it, and parts of it marked (what a
+// find matched). Empty colours draw nothing; paper draws every line plainly.
+struct LineStyle {
+    QColor text;
+    bool bold = false;
+    QColor band;
+    QColor marker;
+    QColor marked;
+    std::vector<std::pair<int, int>> marks;  // start and length, in characters
+};
+using LineStyler = std::function<LineStyle(int line)>;
+
 // Draws report pages, the heading and the page's lines in the report font,
 // on any painter: the window, a printer, a PDF, the preview. The device's
 // resolution sizes everything.
@@ -37,8 +55,9 @@ public:
     // Draws `heading` and the lines of `page` of `pages`. With `exposed` (in
     // the painter's pixels) only the lines that meet it are drawn: the
     // pixels are those of drawing every line.
+    // `style`, when given, says how each line (its index in `pages`) is drawn.
     void drawPage(QPainter& painter, const QString& heading, const ReportPages& pages, int page,
-                  const PageFrame& frame, const QRect* exposed = nullptr) const;
+                  const PageFrame& frame, const QRect* exposed = nullptr, const LineStyler& style = {}) const;
 
     // The line of `page` at device height `y` of a device of `dotsPerInch`
     // (-1 above the first line, the page's line count or more below the last).

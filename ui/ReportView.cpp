@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 
 #include "core/Report.h"
+#include "core/ReportPrinter.h"
 #include "core/ReportProblem.h"
 #include "ui/CoreText.h"
 #include "ui/CurrentPrinter.h"
@@ -33,7 +35,19 @@ ReportView::ReportView(const ReportDocument& document, CurrentPrinter& printer, 
         report_ = document_.report();
         widest_ = -1;
         page_ = 1;
+        // The quests of another report are others.
+        const bool selected = selected_ >= 0 || allSelected_;
+        selected_ = -1;
+        allSelected_ = false;
+        new_.clear();
         UpdateEndsEarlyLine();
+        Layout();
+        if (selected)
+            emit selectionChanged();
+    });
+    connect(&document_, &ReportDocument::showOptionsChanged, this, [this] {
+        widest_ = -1;
+        page_ = 1;
         Layout();
     });
     connect(&printer_, &CurrentPrinter::metricsChanged, this, &ReportView::Layout);
@@ -83,18 +97,31 @@ QString ReportView::notice() const
 {
     if (report_ || !document_.problem())
         return {};
-    return NoticeText(*document_.problem(), document_.folder());
+    return NoticeText(*document_.problem(), document_.folder(), following_);
+}
+
+void ReportView::setFollowing(bool on)
+{
+    following_ = on;
+    viewport()->update();
 }
 
 void ReportView::Layout()
 {
+    const ShowOptions& options = document_.showOptions();
     if (!report_)
         pages_ = ReportPages();
     else if (pageMode_)
-        pages_ = ReportPages::Paged(*report_, printer_.metrics().linesPerPage);
+        pages_ = ReportPages::Paged(*report_, printer_.metrics().linesPerPage, options);
     else
-        pages_ = ReportPages::Scroll(*report_);
+        pages_ = ReportPages::Scroll(*report_, options);
     page_ = std::clamp(page_, 1, std::max(1, pages_.pageCount()));
+    // A quest no longer shown is no longer selected.
+    if (selected_ >= 0 && pages_.questLine(selected_) < 0) {
+        selected_ = -1;
+        emit selectionChanged();
+    }
+    FindMatches();
     UpdateScrollSizes();
     viewport()->update();
     emit pagesChanged();
@@ -108,8 +135,13 @@ void ReportView::UpdateScrollSizes()
     // than every line of the report.
     int widest = 0;
     if (report_ && screen) {
-        if (widest_ < 0)
-            widest_ = WidestLine(report_->lines(), *screen);
+        if (widest_ < 0) {
+            std::vector<std::string_view> lines;
+            lines.reserve(static_cast<std::size_t>(pages_.lineCount()));
+            for (int i = 0; i < pages_.lineCount(); ++i)
+                lines.push_back(pages_.line(i));
+            widest_ = WidestLine(document_.showOptions() == ShowOptions{} ? report_->lines() : lines, *screen);
+        }
         widest = std::max(widest_, screen->textWidth(pages_.heading(report_->title(), pages_.pageCount())));
     }
     const int totalX = metrics.pageMargins.left + widest + metrics.pageMargins.right;
@@ -165,7 +197,8 @@ void ReportView::paintEvent(QPaintEvent* event)
         const QPoint scrolled = scrollPosition();
         painter.translate(-scrolled);
         const QRect exposed = event->rect().translated(scrolled);
-        renderer_.drawPage(painter, heading(), pages_, page_, PageFrame::Screen(printer_.metrics()), &exposed);
+        renderer_.drawPage(painter, heading(), pages_, page_, PageFrame::Screen(printer_.metrics()), &exposed,
+                           [this](int line) { return StyleOf(line); });
     }
     if (const QString text = notice(); !text.isEmpty()) {
         painter.resetTransform();
@@ -231,20 +264,8 @@ void ReportView::lastPage()
 void ReportView::showQuest(int quest)
 {
     const int line = pages_.questLine(quest);
-    if (line < 0)
-        return;
-    int first = 0;
-    if (pageMode_) {
-        setCurrentPage(pages_.pageOf(line));
-        first = pages_.pageLines(page_).first;
-    }
-    // The line's top below the margin and the heading, one line of the
-    // report above it still in sight.
-    const PageMetrics& metrics = printer_.metrics();
-    const int logical = metrics.pageMargins.top + 2 * metrics.screenCharSize.cy +
-                        (line - first - 1) * metrics.screenCharSize.cy;
-    verticalScrollBar()->setValue(ReportRenderer::toDevice(std::max(0, logical), viewport()->logicalDpiY()));
-    viewport()->update();
+    if (line >= 0)
+        ShowLine(line);
 }
 
 void ReportView::keyPressEvent(QKeyEvent* event)
@@ -278,10 +299,200 @@ void ReportView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Down:
         v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         break;
+    case Qt::Key_Escape:
+        clearSelection();
+        break;
     default:
         break;
     }
     // Every key goes on to the default handling: the widget's, not the scroll
     // area's, which would scroll a second time.
     QWidget::keyPressEvent(event);
+}
+
+QColor ReportView::lateColour() const
+{
+    // The palette has no colour for errors of its own: a red, dark on a
+    // light base and light on a dark one, either way well apart from it.
+    return palette().color(QPalette::Base).lightnessF() > 0.5 ? QColor(0xb0, 0x00, 0x20) : QColor(0xff, 0x8a, 0x80);
+}
+
+LineStyle ReportView::StyleOf(int line) const
+{
+    LineStyle style;
+    const int quest = pages_.questAt(line);
+    const std::string_view text = pages_.line(line);
+    const bool questLine = quest >= 0 && text != "  ";
+    // With the days left shown, a quest that is late stands out by more than
+    // its words.
+    if (questLine && document_.showOptions().daysLeft &&
+        report_->late(report_->quests()[static_cast<std::size_t>(quest)])) {
+        style.text = lateColour();
+        style.bold = true;
+    }
+    if (quest >= 0 && (allSelected_ || quest == selected_)) {
+        style.band = palette().color(QPalette::Highlight);
+        style.text = palette().color(QPalette::HighlightedText);
+    }
+    if (questLine && line == pages_.questLine(quest) && quest < static_cast<int>(new_.size()) &&
+        new_[static_cast<std::size_t>(quest)])
+        style.marker = palette().color(QPalette::Link);
+    // The matches of the find on this line, the current one stronger.
+    const auto first = std::lower_bound(matches_.begin(), matches_.end(), line,
+                                        [](const Match& match, int at) { return match.line < at; });
+    for (auto match = first; match != matches_.end() && match->line == line; ++match) {
+        style.marks.emplace_back(match->start, match->length);
+        const bool current = static_cast<int>(match - matches_.begin()) == current_;
+        QColor marked = palette().color(QPalette::Highlight);
+        if (!current)
+            marked.setAlphaF(0.35);
+        style.marked = marked;
+    }
+    return style;
+}
+
+QString ReportView::copyText() const
+{
+    if (!report_)
+        return {};
+    if (selected_ >= 0 && !allSelected_) {
+        const int first = pages_.questLine(selected_);
+        QString text;
+        const int lines = report_->quests()[static_cast<std::size_t>(selected_)].record.lineCount;
+        for (int i = first; i >= 0 && i < first + lines && i < pages_.lineCount(); ++i)
+            text += FromGame(pages_.line(i)) + QLatin1Char('\n');
+        return text;
+    }
+    return FromGame(FormatReport(report_->title(), pages_));
+}
+
+void ReportView::selectQuest(int quest)
+{
+    if (quest >= 0 && pages_.questLine(quest) < 0)
+        return;
+    if (quest == selected_ && !allSelected_)
+        return;
+    selected_ = quest;
+    allSelected_ = false;
+    if (quest >= 0)
+        showQuest(quest);
+    viewport()->update();
+    emit selectionChanged();
+}
+
+void ReportView::clearSelection()
+{
+    if (selected_ < 0 && !allSelected_)
+        return;
+    selected_ = -1;
+    allSelected_ = false;
+    viewport()->update();
+    emit selectionChanged();
+}
+
+void ReportView::selectAll()
+{
+    if (!report_ || allSelected_)
+        return;
+    allSelected_ = true;
+    selected_ = -1;
+    viewport()->update();
+    emit selectionChanged();
+}
+
+void ReportView::setNewQuests(const std::vector<int>& quests)
+{
+    new_.assign(report_ ? report_->quests().size() : 0, false);
+    for (const int quest : quests)
+        if (quest >= 0 && quest < static_cast<int>(new_.size()))
+            new_[static_cast<std::size_t>(quest)] = true;
+    viewport()->update();
+}
+
+void ReportView::setFindText(const QString& text)
+{
+    if (text == findText_)
+        return;
+    findText_ = text;
+    current_ = 0;
+    FindMatches();
+    ShowMatch();
+}
+
+void ReportView::FindMatches()
+{
+    matches_.clear();
+    if (!findText_.isEmpty()) {
+        for (int line = 0; line < pages_.lineCount(); ++line) {
+            const QString text = FromGame(pages_.line(line));
+            for (qsizetype at = text.indexOf(findText_, 0, Qt::CaseInsensitive); at >= 0;
+                 at = text.indexOf(findText_, at + findText_.size(), Qt::CaseInsensitive))
+                matches_.push_back(Match{line, static_cast<int>(at), static_cast<int>(findText_.size())});
+        }
+    }
+    current_ = std::clamp(current_, 0, std::max(0, matchCount() - 1));
+    viewport()->update();
+    emit findChanged();
+}
+
+void ReportView::findNext()
+{
+    if (matches_.empty())
+        return;
+    current_ = (current_ + 1) % matchCount();
+    ShowMatch();
+}
+
+void ReportView::findPrevious()
+{
+    if (matches_.empty())
+        return;
+    current_ = (current_ + matchCount() - 1) % matchCount();
+    ShowMatch();
+}
+
+void ReportView::ShowMatch()
+{
+    if (!matches_.empty())
+        ShowLine(matches_[static_cast<std::size_t>(current_)].line);
+    viewport()->update();
+    emit findChanged();
+}
+
+void ReportView::ShowLine(int line)
+{
+    int first = 0;
+    if (pageMode_) {
+        setCurrentPage(pages_.pageOf(line));
+        first = pages_.pageLines(page_).first;
+    }
+    // The line's top below the margin and the heading, one line of the
+    // report above it still in sight.
+    const PageMetrics& metrics = printer_.metrics();
+    const int logical = metrics.pageMargins.top + 2 * metrics.screenCharSize.cy +
+                        (line - first - 1) * metrics.screenCharSize.cy;
+    verticalScrollBar()->setValue(ReportRenderer::toDevice(std::max(0, logical), viewport()->logicalDpiY()));
+    viewport()->update();
+}
+
+void ReportView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !report_) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    // The line under the pointer, on the page shown.
+    const int y = static_cast<int>(event->position().y()) + verticalScrollBar()->value();
+    const int inPage = ReportRenderer::lineAt(y, viewport()->logicalDpiY(), PageFrame::Screen(printer_.metrics()));
+    const LineRange lines = pages_.pageLines(page_);
+    const int line = lines.first + inPage;
+    const int quest = inPage >= 0 && line < lines.end ? pages_.questAt(line) : -1;
+    if (quest >= 0) {
+        selected_ = quest;
+        allSelected_ = false;
+        viewport()->update();
+        emit selectionChanged();
+    } else {
+        clearSelection();
+    }
 }

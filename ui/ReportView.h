@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <QAbstractScrollArea>
 #include <QSize>
@@ -39,11 +40,39 @@ public:
     const std::string& reportTitle() const;
 
     // What the window shows in place of a report that could not be built;
-    // empty while there is a report.
+    // empty while there is a report. While the saves are followed it says
+    // that the report follows rather than to choose File, New.
     QString notice() const;
+    void setFollowing(bool on);
     // The line shown above a report whose save ends before its own counts
     // say; empty for a whole save or no report.
     QString endsEarlyLine() const;
+
+    // The quest selected (its index in the report), -1 for none; and whether
+    // every quest is (Select All).
+    int selectedQuest() const { return selected_; }
+    bool allSelected() const { return allSelected_; }
+    // What Copy takes: the selected quest's lines as shown, or the whole
+    // report as shown when none is selected (or all are), as plain text,
+    // each line ending in a line feed.
+    QString copyText() const;
+
+    // Find: every match of `text` in the report's lines as shown, found
+    // without regard to case, is marked; one of them is the current one.
+    void setFindText(const QString& text);
+    const QString& findText() const { return findText_; }
+    int matchCount() const { return static_cast<int>(matches_.size()); }
+    // The current match, from 1; 0 for none.
+    int currentMatch() const { return matches_.empty() ? 0 : current_ + 1; }
+
+    // The quests new since the report before (as following the saves finds
+    // them), marked until the next report.
+    void setNewQuests(const std::vector<int>& quests);
+    const std::vector<bool>& newQuests() const { return new_; }
+
+    // The colour of the lines of a quest whose deadline has passed: a red
+    // that reads on the palette's base, light or dark.
+    QColor lateColour() const;
 
     // Where the view is scrolled to, in pixels; setting it is bounded by the
     // scroll ranges.
@@ -65,15 +94,26 @@ public slots:
     // Brings quest `quest` (its index in the report) into sight: in page
     // mode its page, with its first line near the top of the view.
     void showQuest(int quest);
+    // Selects quest `quest` and brings it into sight; -1 clears.
+    void selectQuest(int quest);
+    void clearSelection();
+    void selectAll();
+    // The next and previous match of the find, brought into sight.
+    void findNext();
+    void findPrevious();
 
 signals:
     // The mode, the page shown or the number of pages changed.
     void pagesChanged();
+    void selectionChanged();
+    // The matches of the find, or the current one, changed.
+    void findChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
@@ -84,6 +124,12 @@ private:
     void UpdateScrollRanges();
     void DrawNotice(QPainter& painter, const QString& notice);
     void UpdateEndsEarlyLine();
+    // Finds the matches of the find text in the lines as laid out now.
+    void FindMatches();
+    void ShowMatch();
+    // Brings line `line` of the layout into sight, near the top.
+    void ShowLine(int line);
+    LineStyle StyleOf(int line) const;
     void PlaceEndsEarlyLine();
 
     const ReportDocument& document_;
@@ -101,4 +147,16 @@ private:
     QSize lineStep_;
     // In the margin above the viewport, where it scrolls with nothing.
     QLabel* endsEarly_;
+    bool following_ = false;
+    int selected_ = -1;
+    bool allSelected_ = false;
+    std::vector<bool> new_;  // by quest of the report
+    QString findText_;
+    struct Match {
+        int line;
+        int start;
+        int length;
+    };
+    std::vector<Match> matches_;
+    int current_ = 0;
 };

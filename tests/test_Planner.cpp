@@ -1,0 +1,325 @@
+// The window as the player's planner: the days left and late quests, the
+// sort orders and the kinds shown, find, selection and copy, and what
+// following the saves says has changed. HOME and the configuration folder
+// are the test's own.
+
+#include <cmath>
+#include <filesystem>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSettings>
+#include <QTest>
+
+#include "OwnHome.h"
+#include "UiTestFolder.h"
+#include "layout/GameText.h"
+
+namespace {
+
+// The game's date is 1404/06/02 (months stored from 0):
+//   quest 0  Return Item1 at Aachen       by 1404/07/01  29 days left
+//   quest 1  Raubritter to Bonn           by 1404/06/01  1 day late
+//   quest 2  Deliver Item4 from Celle     no limit
+//   quest 3  Return Item2 at Aachen       by 1404/06/12  10 days left
+SaveBuilder PlannerSave(const std::string& name = "Hans")
+{
+    SaveBuilder save;
+    save.texts(name, "A party of four").date(1404, 5, 2, 14).party(-1, 100, 300);
+    save.place({"Aachen", 110, 300}).place({"Bonn", 100, 330}).place({"Celle", 100, 350});
+    save.event(ReturnQuest(0, 1, 0, 1404, 6, 1));
+    save.event(RaubritterQuest(4, 1, 1404, 5, 1));
+    save.event(DeliverQuest(0, 4, 2, 0));
+    save.event(ReturnQuest(5, 2, 0, 1404, 5, 12));
+    return save;
+}
+
+QAction* Action(UiGame& game, const char* name)
+{
+    QAction* action = game.frame().action(QString::fromLatin1(name));
+    if (!action)
+        qFatal("no action %s", name);
+    return action;
+}
+
+QStringList Lines(UiGame& game)
+{
+    QStringList lines;
+    const ReportPages& pages = game.view().pages();
+    for (int i = 0; i < pages.lineCount(); ++i)
+        lines << FromGame(pages.line(i));
+    return lines;
+}
+
+// Where line `line` of the report stands in the view, scrolled to the top:
+// the heading and the blank line below it, then the lines.
+QPoint LineAt(UiGame& game, int line)
+{
+    const PageMetrics& metrics = game.printer->metrics();
+    const int dpi = game.view().viewport()->logicalDpiY();
+    const int logical = metrics.pageMargins.top + (2 + line) * metrics.screenCharSize.cy + metrics.screenCharSize.cy / 2;
+    return QPoint(40, qRound(logical * dpi / 100.0) - game.view().scrollPosition().y());
+}
+
+} // namespace
+
+class TestPlanner : public QObject {
+    Q_OBJECT
+
+public:
+    static void initMain() { UseOwnHome(); }
+
+private slots:
+    void init() { QSettings().clear(); }
+
+    void daysLeftEndTheDeadlinesLines();
+    void lateQuestsStandOutInTheWindow();
+    void sortOrdersAreRemembered();
+    void showNarrowsTheQuests();
+    void findMarksAndCountsTheMatches();
+    void clickSelectsAndCopyTakesTheQuest();
+    void followingSaysWhatChanged();
+};
+
+void TestPlanner::daysLeftEndTheDeadlinesLines()
+{
+    UiGame game;
+    game.writeSave("1", PlannerSave(), 10);
+    game.start();
+    QCOMPARE(Lines(game).front(), QStringLiteral("Return Item1 to Merchant at Aachen by 1404/07/01"));
+    QVERIFY(!Action(game, "viewDaysLeft")->isChecked());
+
+    Action(game, "viewDaysLeft")->trigger();
+    QVERIFY(Action(game, "viewDaysLeft")->isChecked());
+    const QStringList lines = Lines(game);
+    QCOMPARE(lines[0], QStringLiteral("Return Item1 to Merchant at Aachen by 1404/07/01 (29 days left)"));
+    QCOMPARE(lines[2], QStringLiteral("Raubritter Quest (Foreign Trader) - return to - Bonn by 1404/06/01 (1 day late)"));
+    QCOMPARE(lines[4], QStringLiteral("Get Item4 from Celle  (no limit from 1400/01/01)"));
+    QCOMPARE(lines[7], QStringLiteral("Return Item2 to Pharmacist at Aachen by 1404/06/12 (10 days left)"));
+    // Remembered for the next start.
+    QCOMPARE(QSettings().value(QStringLiteral("Settings/DaysLeft")).toBool(), true);
+    UiGame next;
+    next.writeSave("1", PlannerSave(), 10);
+    next.start();
+    QVERIFY(Action(next, "viewDaysLeft")->isChecked());
+    QVERIFY(Lines(next).front().endsWith(QStringLiteral("(29 days left)")));
+}
+
+void TestPlanner::lateQuestsStandOutInTheWindow()
+{
+    UiGame game;
+    game.writeSave("1", PlannerSave(), 10);
+    game.start();
+    Action(game, "viewDaysLeft")->trigger();
+    game.frame().resize(900, 600);
+    const QColor late = game.view().lateColour();
+    // The error colour reads on the base: at least 4.5 to 1.
+    const auto luminance = [](const QColor& colour) {
+        const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+    };
+    const double base = luminance(game.view().palette().color(QPalette::Base));
+    const double ink = luminance(late);
+    QVERIFY((std::max(base, ink) + 0.05) / (std::min(base, ink) + 0.05) >= 4.5);
+
+    // Drawn in it: the late quest's line (the third), and only that one.
+    const QImage shot = game.view().viewport()->grab().toImage();
+    const auto lateInRow = [&](int line) {
+        const QPoint at = LineAt(game, line);
+        for (int x = 0; x < shot.width(); ++x)
+            for (int y = at.y() - 3; y <= at.y() + 3; ++y)
+                if (shot.pixelColor(x, y) == late)
+                    return true;
+        return false;
+    };
+    QVERIFY(lateInRow(2));
+    QVERIFY(!lateInRow(0));
+    QVERIFY(!lateInRow(7));
+}
+
+void TestPlanner::sortOrdersAreRemembered()
+{
+    UiGame game;
+    game.writeSave("1", PlannerSave(), 10);
+    game.start();
+    QVERIFY(Action(game, "viewSortSaveOrder")->isChecked());
+    QCOMPARE(game.view().pages().shownQuests(), (std::vector<int>{0, 1, 2, 3}));
+
+    Action(game, "viewSortDeadline")->trigger();
+    QVERIFY(Action(game, "viewSortDeadline")->isChecked());
+    QVERIFY(!Action(game, "viewSortSaveOrder")->isChecked());
+    // Late first, then 10 and 29 days; the quest without a limit last.
+    QCOMPARE(game.view().pages().shownQuests(), (std::vector<int>{1, 3, 0, 2}));
+    // Page mode lays out the sorted quests, each still on one page.
+    Action(game, "viewPageMode")->trigger();
+    QCOMPARE(game.view().pages().shownQuests(), (std::vector<int>{1, 3, 0, 2}));
+    QCOMPARE(game.view().pageCount(), 2);
+
+    Action(game, "viewSortNearest")->trigger();
+    // 30 y units, then 10 x units counted as 40 (twice, as saved), then 50.
+    QCOMPARE(game.view().pages().shownQuests(), (std::vector<int>{1, 0, 3, 2}));
+    QCOMPARE(QSettings().value(QStringLiteral("Settings/SortBy")).toString(), QStringLiteral("nearest"));
+
+    // The menu offers them in View, Sort By.
+    QMenu* sortBy = game.frame().findChild<QMenu*>(QStringLiteral("sortByMenu"));
+    QVERIFY(sortBy);
+    QCOMPARE(sortBy->title(), QStringLiteral("Sort &By"));
+    QCOMPARE(sortBy->actions().size(), 3);
+}
+
+void TestPlanner::showNarrowsTheQuests()
+{
+    UiGame game;
+    game.writeSave("1", PlannerSave(), 10);
+    game.start();
+    QVERIFY(Action(game, "viewShowAll")->isChecked());
+
+    Action(game, "viewShowRaubritter")->trigger();
+    QVERIFY(!Action(game, "viewShowRaubritter")->isChecked());
+    QVERIFY(!Action(game, "viewShowAll")->isChecked());
+    QCOMPARE(game.view().pages().shownQuests(), (std::vector<int>{0, 2, 3}));
+    QCOMPARE(QSettings().value(QStringLiteral("Settings/ShowKinds")).toString(), QStringLiteral("deliver,return"));
+
+    Action(game, "viewShowDeliver")->trigger();
+    // The last kind shown stays shown.
+    Action(game, "viewShowReturn")->trigger();
+    QVERIFY(Action(game, "viewShowReturn")->isChecked());
+    QCOMPARE(game.view().pages().shownQuests(), (std::vector<int>{0, 3}));
+
+    Action(game, "viewShowAll")->trigger();
+    Action(game, "viewShowLate")->trigger();
+    QVERIFY(Action(game, "viewShowLate")->isChecked());
+    QCOMPARE(game.view().pages().shownQuests(), std::vector<int>{1});
+    // Page mode too keeps only the late quest, on its one page.
+    Action(game, "viewPageMode")->trigger();
+    QCOMPARE(game.view().pageCount(), 1);
+    QCOMPARE(Lines(game).size(), 2);
+
+    Action(game, "viewShowAll")->trigger();
+    QVERIFY(!Action(game, "viewShowLate")->isChecked());
+    QCOMPARE(game.view().pages().shownQuests(), (std::vector<int>{0, 1, 2, 3}));
+}
+
+void TestPlanner::findMarksAndCountsTheMatches()
+{
+    UiGame game;
+    game.writeSave("1", PlannerSave(), 10);
+    game.start();
+    game.frame().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&game.frame()));
+    QVERIFY(game.frame().findBar()->isHidden());
+
+    QTest::keyClick(&game.frame(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(game.frame().findBar()->isVisible());
+    auto* text = game.frame().findBar()->findChild<QLineEdit*>(QStringLiteral("findText"));
+    QVERIFY(text && text->hasFocus());
+    // Without regard to case, over the lines as shown.
+    QTest::keyClicks(text, QStringLiteral("aachen"));
+    QCOMPARE(game.view().matchCount(), 3);
+    QCOMPARE(game.view().currentMatch(), 1);
+    QCOMPARE(game.frame().messagePane()->text(), QStringLiteral("1 of 3"));
+
+    QTest::keyClick(&game.frame(), Qt::Key_F3);
+    QCOMPARE(game.frame().messagePane()->text(), QStringLiteral("2 of 3"));
+    QTest::keyClick(&game.frame(), Qt::Key_F3, Qt::ShiftModifier);
+    QTest::keyClick(&game.frame(), Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(game.frame().messagePane()->text(), QStringLiteral("3 of 3"));
+
+    text->setText(QStringLiteral("Nowhere"));
+    QCOMPARE(game.view().matchCount(), 0);
+    QCOMPARE(game.frame().messagePane()->text(), QStringLiteral("Not found"));
+
+    text->setText(QStringLiteral("aachen"));
+    QTest::keyClick(text, Qt::Key_Escape);
+    QVERIFY(game.frame().findBar()->isHidden());
+    QCOMPARE(game.view().matchCount(), 0);
+    QVERIFY(game.view().hasFocus());
+}
+
+void TestPlanner::clickSelectsAndCopyTakesTheQuest()
+{
+    UiGame game;
+    game.writeSave("1", PlannerSave(), 10);
+    game.start();
+    game.frame().resize(900, 600);
+    game.frame().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&game.frame()));
+    QCOMPARE(game.view().selectedQuest(), -1);
+
+    // The deliver quest's second line.
+    QTest::mouseClick(game.view().viewport(), Qt::LeftButton, {}, LineAt(game, 5));
+    QCOMPARE(game.view().selectedQuest(), 2);
+    Action(game, "editCopy")->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("Get Item4 from Celle  (no limit from 1400/01/01)\nDeliver to Merchant at Aachen\n"));
+
+    // Escape clears it; then Copy takes the whole report as shown.
+    QTest::keyClick(game.view().viewport(), Qt::Key_Escape);
+    QCOMPARE(game.view().selectedQuest(), -1);
+    Action(game, "editCopy")->trigger();
+    const QString whole = QGuiApplication::clipboard()->text();
+    QVERIFY(whole.startsWith(QStringLiteral("Quests for DKSAVE1.SAV Hans A party of four 1404/6/2  hour 14\n\n")));
+    QCOMPARE(whole.count(QLatin1Char('\n')), 2 + Lines(game).size());
+
+    // Ctrl+C and Ctrl+Insert both copy; Select All takes every quest.
+    QTest::mouseClick(game.view().viewport(), Qt::LeftButton, {}, LineAt(game, 0));
+    QCOMPARE(game.view().selectedQuest(), 0);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&game.frame(), Qt::Key_Insert, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Return Item1 to Merchant at Aachen by 1404/07/01\n"));
+    QTest::keyClick(&game.frame(), Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(game.view().allSelected());
+    QTest::keyClick(&game.frame(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), whole);
+}
+
+void TestPlanner::followingSaysWhatChanged()
+{
+    QSettings().setValue(QStringLiteral("Settings/FollowSettleMilliseconds"), 80);
+    UiGame game;
+    game.writeSave("1", PlannerSave(), 10);
+    game.start();
+    QLabel* following = game.frame().findChild<QLabel*>(QStringLiteral("following"));
+    QVERIFY(following && following->isHidden());
+    Action(game, "viewFollowSaves")->trigger();
+    QVERIFY(!following->isHidden());
+    QCOMPARE(following->text(), QStringLiteral("Following"));
+
+    // The next save: the Raubritter quest done, two new ones.
+    SaveBuilder next;
+    next.texts("Hans", "A party of four").date(1404, 5, 3, 9).party(-1, 100, 300);
+    next.place({"Aachen", 110, 300}).place({"Bonn", 100, 330}).place({"Celle", 100, 350});
+    next.event(ReturnQuest(0, 1, 0, 1404, 6, 1));
+    next.event(DeliverQuest(0, 4, 2, 0));
+    next.event(ReturnQuest(5, 2, 0, 1404, 5, 12));
+    next.event(ReturnQuest(6, 3, 2, 1404, 8, 1));
+    next.event(RaubritterQuest(7, 0, 1404, 9, 1));
+    bool reloaded = false;
+    game.frame().followReloaded = [&reloaded] { reloaded = true; };
+    game.writeSave("2", next, 20);
+    QTRY_VERIFY(reloaded);
+    const QString status = game.frame().messagePane()->text();
+    QVERIFY2(status.startsWith(QStringLiteral("Reloaded DKSAVE2.SAV at ")), qPrintable(status));
+    QVERIFY2(status.endsWith(QStringLiteral(": 2 new, 1 done since DKSAVE1.SAV")), qPrintable(status));
+    const std::vector<bool>& marked = game.view().newQuests();
+    QCOMPARE(marked, (std::vector<bool>{false, false, false, true, true}));
+
+    // A New afterwards marks nothing.
+    Action(game, "fileNew")->trigger();
+    QVERIFY(game.view().newQuests().empty());
+
+    // Without a save, the notice says that the report follows.
+    std::filesystem::remove(game.folder.path("SAVES/DKSAVE1.SAV"));
+    std::filesystem::remove(game.folder.path("SAVES/DKSAVE2.SAV"));
+    QTRY_VERIFY(!game.view().notice().isEmpty());
+    QVERIFY2(!game.view().notice().contains(QStringLiteral("File, New")), qPrintable(game.view().notice()));
+    QVERIFY(game.view().notice().contains(QStringLiteral("the report follows")));
+}
+
+QTEST_MAIN(TestPlanner)
+#include "test_Planner.moc"
