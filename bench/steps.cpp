@@ -8,10 +8,11 @@
 //
 //   LD_PRELOAD=libtallo-bench-steps.so tallo GAME_FOLDER
 //
-// and drives the window as a user would, by its actions' names and by keys,
-// knowing nothing of the window's own classes.
+// and drives the window as a user would, by its actions' names, knowing
+// nothing of the window's own classes.
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -20,7 +21,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QMainWindow>
 #include <QScrollBar>
 #include <QTimer>
@@ -55,10 +55,14 @@ QMainWindow* ShownWindow()
 
 void Trigger(QMainWindow& window, const char* action)
 {
-    if (QAction* found = window.findChild<QAction*>(QString::fromLatin1(action)))
+    QAction* found = window.findChild<QAction*>(QString::fromLatin1(action));
+    if (found && found->isEnabled()) {
         found->trigger();
-    else
-        std::fprintf(stderr, "tallo-bench-steps: no action %s\n", action);
+        return;
+    }
+    // A step that did nothing would time nothing.
+    std::fprintf(stderr, "tallo-bench-steps: %s %s\n", found ? "disabled:" : "no action", action);
+    std::exit(1);
 }
 
 void RunSteps(QMainWindow& window)
@@ -111,15 +115,18 @@ void RunSteps(QMainWindow& window)
                 preview->focusProxy()->repaint();
         }));
         close.push_back(Milliseconds([&] {
-            // Escape closes the preview.
-            QWidget* target = preview && preview->focusProxy() ? preview->focusProxy() : preview;
-            if (target) {
-                QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-                QApplication::sendEvent(target, &press);
-            }
+            // The preview's own Close.
+            if (preview)
+                Trigger(window, "previewClose");
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             paint();
         }));
+        // A step that did nothing would time nothing.
+        if (window.findChild<QWidget*>(QStringLiteral("printPreview"))) {
+            std::fprintf(stderr, "tallo-bench-steps: the preview did not close\n");
+            QApplication::exit(1);
+            return;
+        }
     }
     Report("page-mode-on", on);
     Report("page-mode-off", off);

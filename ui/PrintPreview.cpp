@@ -149,17 +149,21 @@ PrintPreview::PrintPreview(std::shared_ptr<const Report> report, CurrentPrinter&
     layout->addWidget(area_, 1);
 
     QAction* print = toolBar_->addAction(tr("Print..."), this, &PrintPreview::printRequested);
+    print->setObjectName(QStringLiteral("previewPrint"));
     // A text-only button drops the dots unless it is told otherwise.
     print->setIconText(print->text());
     nextAction_ = toolBar_->addAction(tr("Next Page"), this, &PrintPreview::nextPage);
+    nextAction_->setObjectName(QStringLiteral("previewNextPage"));
     previousAction_ = toolBar_->addAction(tr("Previous Page"), this, &PrintPreview::previousPage);
+    previousAction_->setObjectName(QStringLiteral("previewPreviousPage"));
     pagesAction_ = toolBar_->addAction(QString(), this, [this] {
         setPagesShown(pages_ == 1 ? 2 : 1);
         Settings().setPreviewPages(pages_);
     });
-    toolBar_->addAction(tr("Zoom In"), this, &PrintPreview::zoomIn);
-    toolBar_->addAction(tr("Zoom Out"), this, &PrintPreview::zoomOut);
-    toolBar_->addAction(tr("Close"), this, &PrintPreview::closeRequested);
+    pagesAction_->setObjectName(QStringLiteral("previewPages"));
+    toolBar_->addAction(tr("Zoom In"), this, &PrintPreview::zoomIn)->setObjectName(QStringLiteral("previewZoomIn"));
+    toolBar_->addAction(tr("Zoom Out"), this, &PrintPreview::zoomOut)->setObjectName(QStringLiteral("previewZoomOut"));
+    toolBar_->addAction(tr("Close"), this, &PrintPreview::closeRequested)->setObjectName(QStringLiteral("previewClose"));
     // Escape closes the preview, as Close does.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &PrintPreview::closeRequested);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
