@@ -151,7 +151,10 @@ void TestFollowSaves::newSaveKeepsModeAndLowersThePage()
     QVERIFY(frame.action(QStringLiteral("viewPreviousPage"))->isEnabled());
 
     const QString status = frame.messagePane()->text();
-    QVERIFY2(QRegularExpression(QStringLiteral("^Reloaded DKSAVE2\\.SAV at \\d\\d:\\d\\d:\\d\\d$")).match(status).hasMatch(),
+    // Six quests became four: two of them done.
+    QVERIFY2(QRegularExpression(QStringLiteral("^Reloaded DKSAVE2\\.SAV at \\d\\d:\\d\\d:\\d\\d: 0 new, 2 done since DKSAVE1\\.SAV$"))
+                 .match(status)
+                 .hasMatch(),
              qPrintable(status));
     // The next prompt brings "Ready" back.
     frame.statusBar()->showMessage(QStringLiteral("View next page in report"));

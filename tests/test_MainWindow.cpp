@@ -375,7 +375,9 @@ void TestMainWindow::menusShowChecksAndDisabledPrompts()
     }
     QVERIFY(Action(frame, "viewPageMode")->isCheckable());
 
-    QMenu* view = frame.menu(1);
+    // File, Edit, View, Help.
+    QMenu* view = frame.menu(2);
+    QCOMPARE(view->title(), QStringLiteral("&View"));
     QAction* first = Action(frame, "viewFirstPage");
     view->popup(frame.mapToGlobal(QPoint(10, 10)));
     QVERIFY(QTest::qWaitForWindowExposed(view));
@@ -412,7 +414,7 @@ void TestMainWindow::barTogglesHideAndShow()
     QVERIFY(!toggle->isChecked());
 
     // The View menu shows the mark as it is when it opens.
-    emit frame.menu(1)->aboutToShow();
+    emit frame.menu(2)->aboutToShow();
     QVERIFY(!toggle->isChecked());
 
     toggle->trigger();

@@ -120,7 +120,7 @@ void TestPrintPreview::previewTakesTheViewsPlaceAndLeavesIt()
     frame.action(QStringLiteral("filePrintPreview"))->trigger();
     PrintPreview* preview = frame.preview();
     QVERIFY(preview);
-    auto* central = qobject_cast<QStackedWidget*>(frame.centralWidget());
+    auto* central = frame.centralWidget()->findChild<QStackedWidget*>();
     QVERIFY(central);
     QCOMPARE(central->currentWidget(), static_cast<QWidget*>(preview));
     // The pages are the printer's, five of six lines, while the view stays
@@ -163,7 +163,7 @@ void TestPrintPreview::noPrinterNoPreview()
     game.printer->setPrinter(nullptr);
     frame.action(QStringLiteral("filePrintPreview"))->trigger();
     QVERIFY(!frame.preview());
-    QCOMPARE(qobject_cast<QStackedWidget*>(frame.centralWidget())->currentWidget(),
+    QCOMPARE(frame.centralWidget()->findChild<QStackedWidget*>()->currentWidget(),
              static_cast<QWidget*>(frame.view()));
     QVERIFY(frame.action(QStringLiteral("viewPageMode"))->isEnabled());
 }
@@ -247,7 +247,7 @@ void TestPrintPreview::previewShowsPagesInPairs()
 
     QTest::keyClick(preview->pageArea(), Qt::Key_Escape);
     QVERIFY(!frame.preview());
-    QCOMPARE(qobject_cast<QStackedWidget*>(frame.centralWidget())->currentWidget(),
+    QCOMPARE(frame.centralWidget()->findChild<QStackedWidget*>()->currentWidget(),
              static_cast<QWidget*>(frame.view()));
 }
 

@@ -111,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "destination": {"index": 92, "name": "Raubnest", "town": false, "direction": "E",
                                       "nearestTown": "München"},
                       "delivery": {"index": 5, "name": "München"},
-                      "deadline": null, "noLimitFrom": {"year": 1412, "month": 1, "day": 3}})"},
+                      "deadline": null, "noLimitFrom": {"year": 1412, "month": 1, "day": 3},
+                      "daysLeft": null, "late": false})"},
         QuestCase{{"ReturnToATown"},
                   ReturnQuest(10, 1, 5, 1420, 11, 24),
                   R"({"kind": "return", "item": {"index": 1, "name": "Heiltrank"},
@@ -119,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "destination": {"index": 5, "name": "München", "town": true, "direction": null,
                                       "nearestTown": null},
                       "delivery": null,
-                      "deadline": {"year": 1420, "month": 12, "day": 24}, "noLimitFrom": null})"},
+                      "deadline": {"year": 1420, "month": 12, "day": 24}, "noLimitFrom": null,
+                      "daysLeft": 2117, "late": false})"},
         QuestCase{{"RaubritterAtASite"},
                   RaubritterQuest(4, 92, 1416, 5, 1),
                   R"({"kind": "raubritter", "item": null,
@@ -127,33 +129,78 @@ INSTANTIATE_TEST_SUITE_P(
                       "destination": {"index": 92, "name": "Raubnest", "town": false, "direction": "E",
                                       "nearestTown": "München"},
                       "delivery": null,
-                      "deadline": {"year": 1416, "month": 6, "day": 1}, "noLimitFrom": null})"},
+                      "deadline": {"year": 1416, "month": 6, "day": 1}, "noLimitFrom": null,
+                      "daysLeft": 450, "late": false})"},
         QuestCase{{"RaubritterWithoutLimit"},
                   From1412(RaubritterQuest(0, 5, 1500, 0, 1)),
                   R"({"kind": "raubritter", "item": null, "giver": {"index": 0, "name": "Merchant"},
                       "destination": {"index": 5, "name": "München", "town": true, "direction": null,
                                       "nearestTown": null},
-                      "delivery": null, "deadline": null, "noLimitFrom": {"year": 1412, "month": 1, "day": 3}})"},
+                      "delivery": null, "deadline": null, "noLimitFrom": {"year": 1412, "month": 1, "day": 3},
+                      "daysLeft": null, "late": false})"},
         QuestCase{{"GiverItemAndPlaceBeyondTheirTables"},
                   ReturnQuest(12, 40, 600, 1420, 0, 2),
                   R"({"kind": "return", "item": {"index": 40, "name": "item #40"},
                       "giver": {"index": 12, "name": "#12"},
                       "destination": {"index": 600, "name": "place #600", "town": false, "direction": null,
                                       "nearestTown": null},
-                      "delivery": null, "deadline": {"year": 1420, "month": 1, "day": 2}, "noLimitFrom": null})"},
+                      "delivery": null, "deadline": {"year": 1420, "month": 1, "day": 2}, "noLimitFrom": null,
+                      "daysLeft": 1760, "late": false})"},
         QuestCase{{"SiteWithoutCoordinates"},
                   RaubritterQuest(10, 425, 1416, 0, 9),
                   R"({"kind": "raubritter", "item": null, "giver": {"index": 10, "name": "Mayor"},
                       "destination": {"index": 425, "name": "Fernort", "town": false, "direction": null,
                                       "nearestTown": null},
-                      "delivery": null, "deadline": {"year": 1416, "month": 1, "day": 9}, "noLimitFrom": null})"},
+                      "delivery": null, "deadline": {"year": 1416, "month": 1, "day": 9}, "noLimitFrom": null,
+                      "daysLeft": 306, "late": false})"},
         QuestCase{{"ControlBytesInAName"},
                   RaubritterQuest(10, 93, 1416, 0, 9),
                   R"({"kind": "raubritter", "item": null, "giver": {"index": 10, "name": "Mayor"},
                       "destination": {"index": 93, "name": "Ort\u0001\u001f", "town": false, "direction": "SE",
                                       "nearestTown": "München"},
-                      "delivery": null, "deadline": {"year": 1416, "month": 1, "day": 9}, "noLimitFrom": null})"}),
+                      "delivery": null, "deadline": {"year": 1416, "month": 1, "day": 9}, "noLimitFrom": null,
+                      "daysLeft": 306, "late": false})"}),
     RowName);
+
+// The planner's parts: the game's date and the party's position, each
+// quest's days left, and with --sort, --kind, --late and --days-left the
+// quests as the text report shows them.
+TEST_F(TalloReportJson, DaysLeftThePartyAndTheChoiceOfQuests)
+{
+    SaveBuilder save = Places().party(92, 50, 0);
+    save.event(ReturnQuest(10, 1, 5, 1416, 0, 9));    // 306 days left
+    save.event(RaubritterQuest(4, 92, 1415, 2, 1));   // 8 days late
+    save.event(DeliverQuest(7, 2, 92, 5));            // no limit
+    game_.writeSave("SAVES/DKSAVE3.SAV", save);
+
+    const Json all = Run({"--json"});
+    EXPECT_EQ(all["gameDate"], Json::parse(R"({"year": 1415, "month": 3, "day": 9, "hour": 14})"));
+    EXPECT_EQ(all["party"], Json::parse(R"({"x": 50, "y": 0, "place": 92})"));
+    ASSERT_EQ(all["quests"].size(), 3u);
+    EXPECT_EQ(all["quests"][0]["daysLeft"], 306);
+    EXPECT_EQ(all["quests"][1]["daysLeft"], -8);
+    EXPECT_EQ(all["quests"][1]["late"], true);
+    EXPECT_EQ(all["quests"][2]["daysLeft"], nullptr);
+
+    const auto kinds = [](const Json& document) {
+        std::vector<std::string> found;
+        for (const Json& quest : document["quests"])
+            found.push_back(quest["kind"].get<std::string>());
+        return found;
+    };
+    EXPECT_EQ(kinds(Run({"--json", "--sort=deadline"})), (std::vector<std::string>{"raubritter", "return", "deliver"}));
+    EXPECT_EQ(kinds(Run({"--json", "--late"})), std::vector<std::string>{"raubritter"});
+    EXPECT_EQ(kinds(Run({"--json", "--kind", "deliver,return"})), (std::vector<std::string>{"return", "deliver"}));
+    const Json days = Run({"--json", "--days-left"});
+    EXPECT_EQ(days["quests"][0]["lines"][0], "Return Heiltrank to Mayor at München by 1416/01/09 (306 days left)");
+    EXPECT_EQ(days["quests"][2]["lines"][0], all["quests"][2]["lines"][0]);
+
+    // A party off the map, and one in the wilderness.
+    game_.writeSave("SAVES/DKSAVE3.SAV", Places().party(-1, 400, 10));
+    EXPECT_EQ(Run({"--json"})["party"], nullptr);
+    game_.writeSave("SAVES/DKSAVE3.SAV", Places().party(-1, 300, 900));
+    EXPECT_EQ(Run({"--json"})["party"], Json::parse(R"({"x": 300, "y": 900, "place": null})"));
+}
 
 // The JSON's lines are the text report's, quest by quest, and its title is
 // the report's; control bytes are escaped in the document itself.

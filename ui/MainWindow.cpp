@@ -418,6 +418,7 @@ void MainWindow::CreateActions()
                         continue;
                     QMenu* submenu = menu->addMenu(tr(sub.title));
                     submenu->setObjectName(QLatin1String(sub.name) + QStringLiteral("Menu"));
+                    submenu->menuAction()->setIconVisibleInMenu(false);
                     self(submenu, sub.items, self);
                 }
             } else {
