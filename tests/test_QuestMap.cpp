@@ -157,9 +157,10 @@ void TestQuestMap::placesLieWhereTheirCoordinatesPutThem()
     const QPointF dorf = ViewOf(drawn, map, 1);
     QCOMPARE(turm.x(), burg.x());
     QVERIFY(turm.y() < burg.y());
-    // Dorf lies east of Burg, at the distance the coordinates say.
+    // Dorf lies east of Burg, at the distance the coordinates say: 150 x
+    // units, each as wide as four y units, against Turm's 50 y units.
     QCOMPARE(dorf.y(), burg.y());
-    QVERIFY(qAbs((dorf.x() - burg.x()) - 3 * (burg.y() - turm.y())) < 0.01);
+    QVERIFY(qAbs((dorf.x() - burg.x()) - 12 * (burg.y() - turm.y())) < 0.01);
     // A town is a dark dot where it lies.
     QVERIFY(IsDark(drawn.at(burg)));
     QVERIFY(IsDark(drawn.at(dorf)));
@@ -393,13 +394,13 @@ void TestQuestMap::zoomAndPan()
     view.resize(400, 400);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    const double fitted = view.painter().scale();
+    const double fitted = view.painter().yScale();
     // Ctrl+plus zooms in around the middle, Ctrl+minus out again.
     QTest::keyClick(&view, Qt::Key_Plus, Qt::ControlModifier);
-    QVERIFY(view.painter().scale() > fitted * 1.2);
+    QVERIFY(view.painter().yScale() > fitted * 1.2);
     const QPointF middle = view.painter().ToWorld(QPointF(200, 200));
     QTest::keyClick(&view, Qt::Key_Minus, Qt::ControlModifier);
-    QVERIFY(qAbs(view.painter().scale() - fitted) < fitted * 0.01);
+    QVERIFY(qAbs(view.painter().yScale() - fitted) < fitted * 0.01);
     // Dragging moves the map with the pointer.
     const QPointF before = view.painter().ToView(middle.x(), middle.y());
     QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(200, 200));
@@ -415,7 +416,7 @@ void TestQuestMap::zoomAndPan()
     QVERIFY(game.document->report().get() != shown);
     QVERIFY(qAbs(view.painter().ToView(middle.x(), middle.y()).x() - after.x()) < 0.5);
     view.fitAll();
-    QVERIFY(qAbs(view.painter().scale() - fitted) < fitted * 0.01);
+    QVERIFY(qAbs(view.painter().yScale() - fitted) < fitted * 0.01);
 }
 
 void TestQuestMap::printsFromTheMapWindow()

@@ -24,6 +24,14 @@ QString ReportDocument::title() const
     return FromGame(std::string_view(report_->title()).substr(10));
 }
 
+void ReportDocument::setShowOptions(const ShowOptions& options)
+{
+    if (options == showOptions_)
+        return;
+    showOptions_ = options;
+    emit showOptionsChanged();
+}
+
 void ReportDocument::reloadNewest(bool wholeSaveOnly)
 {
     const auto tell = [this](const FileError& error) { emit stopMessage(FromCore(error.Diagnostic()) + QLatin1Char('\n')); };
