@@ -54,6 +54,8 @@ constexpr const char* kUsage =
     "  --map FILE     write the quest map to FILE, SVG or PNG by its name's ending\n"
     "                 (.svg, .png), and exit\n"
     "  --save SUFFIX  the map of SAVES/DKSAVE<SUFFIX>.SAV instead of the newest save\n"
+    "  --help         show this help\n"
+    "  --version      show the version\n"
     "\n"
     "SHOW chooses the quests shown and how (View, Sort By and Show in the window):\n"
     "  --sort ORDER   save (the save's order, the default), deadline (soonest\n"
@@ -62,8 +64,6 @@ constexpr const char* kUsage =
     "  --kind KINDS   only these kinds, parted by commas: deliver, return, raubritter\n"
     "  --late         only the quests whose deadline has passed\n"
     "  --days-left    the days left to each deadline, after the date\n"
-    "  --help         show this help\n"
-    "  --version      show the version\n"
     "\n"
     "An option's value may also follow it after \"=\", as in --pdf=quests.pdf.\n"
     "Qt's own options (-style, -platform, ...) are taken as well.\n";
