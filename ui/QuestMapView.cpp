@@ -4,8 +4,8 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -50,10 +50,10 @@ constexpr double kPartyStar = 1.5 * kMark;        // the party's star, across
 // Where a label is tried around what it names, the first first: the
 // direction from it, with the larger of x and y 1.
 constexpr std::pair<double, double> kLabelPlaces[] = {
-    {1, 0}, {-1, 0}, {0, -1}, {0, 1},                                          // right, left, above, below
-    {1, -1}, {-1, -1}, {1, 1}, {-1, 1},                                        // the corners
-    {1, -0.5}, {1, 0.5}, {-1, -0.5}, {-1, 0.5},                                // beside, higher and lower
-    {0.5, -1}, {-0.5, -1}, {0.5, 1}, {-0.5, 1},                                // above and below, to one side
+    {1, 0}, {-1, 0}, {0, -1}, {0, 1},            // right, left, above, below
+    {1, -1}, {-1, -1}, {1, 1}, {-1, 1},          // the corners
+    {1, -0.5}, {1, 0.5}, {-1, -0.5}, {-1, 0.5},  // beside, higher and lower
+    {0.5, -1}, {-0.5, -1}, {0.5, 1}, {-0.5, 1},  // above and below, to one side
 };
 
 // The most quests a cluster's tooltip lists.
@@ -458,6 +458,14 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std:
     const QRectF legend(target_.left() + 4.5 * pt, target_.top() + 4.5 * pt, legendWidth + sampleWidth + 13.5 * pt,
                         row * legendTexts.size() + 6 * pt);
     placer.Take(legend);
+    // The note of the places left out, in the bottom corner.
+    const QString note = map_.leftOut == 1
+                             ? QCoreApplication::translate("QuestMap", "1 place left out: its coordinates lie off the map")
+                             : QCoreApplication::translate("QuestMap", "%1 places left out: their coordinates lie off the map").arg(map_.leftOut);
+    const QRectF noteAt(target_.left() + 4.5 * pt, target_.bottom() - metrics.height() - 4.5 * pt,
+                        metrics.horizontalAdvance(note) + 6 * pt, metrics.height() + 1.5 * pt);
+    if (map_.leftOut > 0)
+        placer.Take(noteAt);
 
     // Which places the quests shown lead to, and those with the marks drawn.
     std::unordered_map<int, bool> questPlace;
@@ -614,16 +622,11 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std:
 
     // What the map leaves out.
     if (map_.leftOut > 0) {
-        const QString note = map_.leftOut == 1
-                                 ? QCoreApplication::translate("QuestMap", "1 place left out: its coordinates lie off the map")
-                                 : QCoreApplication::translate("QuestMap", "%1 places left out: their coordinates lie off the map").arg(map_.leftOut);
-        const QRectF at(target_.left() + 4.5 * pt, target_.bottom() - metrics.height() - 4.5 * pt,
-                        metrics.horizontalAdvance(note) + 6 * pt, metrics.height() + 1.5 * pt);
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(255, 255, 255, 220));
-        painter.drawRect(at);
+        painter.drawRect(noteAt);
         painter.setPen(Qt::black);
-        painter.drawText(at, Qt::AlignCenter, note);
+        painter.drawText(noteAt, Qt::AlignCenter, note);
     }
     painter.restore();
     return marks;
