@@ -537,6 +537,7 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std:
     // further out by half a line at a time, up to a line. The name of a
     // quest site is tried up to two lines out, and then once more over the
     // dots of towns without quests.
+    bool boldNow = false;
     const auto label = [&](const QString& text, const QRectF& anchor, const QColor& colour, bool strong, bool site = false) {
         const QFontMetricsF& measure = strong ? boldMetrics : metrics;
         const QSizeF size(measure.horizontalAdvance(text) + 2, measure.height());
@@ -553,7 +554,12 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std:
                     if (!target_.contains(rect) || !placer.Free(rect, pass == 1))
                         continue;
                     placer.Take(rect);
-                    painter.setFont(strong ? bold : small);
+                    // A change of font or colour only when there is one:
+                    // each is a group of its own in an SVG file.
+                    if (strong != boldNow) {
+                        painter.setFont(strong ? bold : small);
+                        boldNow = strong;
+                    }
                     painter.setPen(colour);
                     painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
                     if (labels)
