@@ -1,8 +1,12 @@
-// The quest map: places where their coordinates put them (x east, y south),
-// one mark per quest of its kind, places off the map counted and left out,
-// the map following the report, a click on a mark moving the report to its
-// quest, zoom and pan, printing, and tallo --map writing SVG and PNG by the
-// file rule. HOME and the configuration folder are the test's own.
+// The quest map: places where their coordinates put them (x east, y south,
+// an x unit four times as wide as a y unit), one mark per quest of its
+// kind, sized in points, the party's mark, the quests the document's
+// options show (kinds, late only, the order, the days left), late marks,
+// labels that never overlap and keep every quest site's name, clusters of
+// close marks, places off the map counted and left out, the map following
+// the report, a click on a mark moving the report to its quest, zoom, pan
+// and Home, printing, and tallo --map writing SVG and PNG by the file rule
+// with the same options. HOME and the configuration folder are the test's own.
 
 #include <filesystem>
 #include <map>
@@ -14,8 +18,10 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,8 +33,10 @@
 #include "TestRows.h"
 #include "UiTestFolder.h"
 #include "core/Report.h"
+#include "core/ShowOptions.h"
 #include "layout/GameText.h"
 #include "ui/QuestMapView.h"
+#include "ui/ReportDocument.h"
 
 namespace {
 
@@ -91,10 +99,15 @@ struct Drawn {
     QColor at(QPointF point) const { return image.pixelColor(point.toPoint()); }
 };
 
-QPointF ViewOf(const Drawn& drawn, const QuestMap& map, int place)
+QPointF ViewOf(const MapPainter& painter, const QuestMap& map, int place)
 {
     const MapPlace* p = map.Place(place);
-    return p ? drawn.painter->ToView(p->x, p->y) : QPointF(-1, -1);
+    return p ? painter.ToView(p->x, p->y) : QPointF(-1, -1);
+}
+
+QPointF ViewOf(const Drawn& drawn, const QuestMap& map, int place)
+{
+    return ViewOf(*drawn.painter, map, place);
 }
 
 // The map of the report the window's map shows.
@@ -112,6 +125,90 @@ QString ReportLine(UiGame& game, int line)
 bool IsDark(const QColor& colour)
 {
     return colour.red() < 120 && colour.green() < 120 && colour.blue() < 120;
+}
+
+bool IsNear(const QColor& colour, const QColor& wanted, int by = 40)
+{
+    return qAbs(colour.red() - wanted.red()) + qAbs(colour.green() - wanted.green()) +
+               qAbs(colour.blue() - wanted.blue()) <
+           by;
+}
+
+// The party's star is of a gold no quest mark has.
+bool IsGold(const QColor& colour)
+{
+    return colour.red() > 200 && colour.green() > 150 && colour.blue() < 100;
+}
+
+// The quests of a planner, on MapSave's places, the game's date 1410/01/01:
+//   0  Raubritter to Turm    by 1411/01/01  365 days left
+//   1  Return to Burg        by 1409/06/06  late
+//   2  Deliver Hof to Burg   no limit
+//   3  Return to Dorf        by 1410/01/13  12 days left
+//   4  Raubritter to Hof     by 1409/12/31  1 day late
+// The party stands 10 x units west of Dorf: nearest are Dorf, then Hof,
+// Burg and Turm.
+SaveBuilder PlannerSave()
+{
+    SaveBuilder save = MapSave();
+    save.party(-1, 240, 500)
+        .event(RaubritterQuest(10, 92, 1411, 0, 1))
+        .event(ReturnQuest(0, 1, 0, 1409, 5, 6))
+        .event(DeliverQuest(0, 2, 94, 0))
+        .event(ReturnQuest(0, 3, 1, 1410, 0, 13))
+        .event(RaubritterQuest(10, 94, 1409, 11, 31));
+    return save;
+}
+
+// The view drawn as it draws itself, with its marks and labels.
+struct ViewDrawing {
+    QImage image;
+    std::vector<MapMark> marks;
+    std::vector<MapPainter::Label> labels;
+
+    explicit ViewDrawing(const QuestMapView& view) : image(view.size(), QImage::Format_RGB32)
+    {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        marks = view.painter().Draw(painter, view.font(), &labels);
+    }
+    QStringList texts() const
+    {
+        QStringList all;
+        for (const auto& label : labels)
+            all << label.text;
+        return all;
+    }
+    const MapPainter::Label* labelWith(const QString& text) const
+    {
+        for (const auto& label : labels)
+            if (label.text == text)
+                return &label;
+        return nullptr;
+    }
+    std::vector<int> quests() const
+    {
+        std::vector<int> all;
+        for (const MapMark& mark : marks)
+            all.push_back(mark.quest);
+        return all;
+    }
+};
+
+void ShowView(QuestMapView& view, QSize size = QSize(600, 400))
+{
+    view.resize(size);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+}
+
+// Runs tallo --map without a display; its standard error and exit status.
+ProcessResult RunMap(const std::vector<std::string>& arguments)
+{
+    ProcessOptions run;
+    run.withoutDisplay = true;
+    run.environment = {{"CUPS_SERVER", "/nonexistent/tallo-no-cups.sock"}};
+    return RunProcess(TALLO_BINARY, arguments, run);
 }
 
 } // namespace
@@ -139,6 +236,27 @@ private slots:
     void mapFileIsSvgOrPng_data();
     void mapFileIsSvgOrPng();
     void mapFileFollowsTheFileRule();
+    void anXUnitIsFourYUnitsWide_data();
+    void anXUnitIsFourYUnitsWide();
+    void theShapeHoldsInTheWindowAndTheFile();
+    void thePartyHasAMarkOfItsOwn_data();
+    void thePartyHasAMarkOfItsOwn();
+    void theMapShowsTheQuestsShown_data();
+    void theMapShowsTheQuestsShown();
+    void lateMarksStandOut();
+    void labelsSayTheDaysLeft_data();
+    void labelsSayTheDaysLeft();
+    void nearestFirstNumbersTheMarks();
+    void marksAreSizedInPoints_data();
+    void marksAreSizedInPoints();
+    void thePrintedMapHasMarksOfPointsAndFillsThePage();
+    void everyQuestSiteKeepsItsName_data();
+    void everyQuestSiteKeepsItsName();
+    void marksCloseTogetherFormOneCluster();
+    void mapFileShowsWhatTheOptionsShow_data();
+    void mapFileShowsWhatTheOptionsShow();
+    void mapShowOptionMistakes_data();
+    void mapShowOptionMistakes();
 };
 
 void TestQuestMap::placesLieWhereTheirCoordinatesPutThem()
@@ -157,9 +275,10 @@ void TestQuestMap::placesLieWhereTheirCoordinatesPutThem()
     const QPointF dorf = ViewOf(drawn, map, 1);
     QCOMPARE(turm.x(), burg.x());
     QVERIFY(turm.y() < burg.y());
-    // Dorf lies east of Burg, at the distance the coordinates say.
+    // Dorf lies east of Burg, at the distance the coordinates say: 150 x
+    // units, each as wide as four y units, against Turm's 50 y units.
     QCOMPARE(dorf.y(), burg.y());
-    QVERIFY(qAbs((dorf.x() - burg.x()) - 3 * (burg.y() - turm.y())) < 0.01);
+    QVERIFY(qAbs((dorf.x() - burg.x()) - 12 * (burg.y() - turm.y())) < 0.01);
     // A town is a dark dot where it lies.
     QVERIFY(IsDark(drawn.at(burg)));
     QVERIFY(IsDark(drawn.at(dorf)));
@@ -393,13 +512,13 @@ void TestQuestMap::zoomAndPan()
     view.resize(400, 400);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    const double fitted = view.painter().scale();
+    const double fitted = view.painter().yScale();
     // Ctrl+plus zooms in around the middle, Ctrl+minus out again.
     QTest::keyClick(&view, Qt::Key_Plus, Qt::ControlModifier);
-    QVERIFY(view.painter().scale() > fitted * 1.2);
+    QVERIFY(view.painter().yScale() > fitted * 1.2);
     const QPointF middle = view.painter().ToWorld(QPointF(200, 200));
     QTest::keyClick(&view, Qt::Key_Minus, Qt::ControlModifier);
-    QVERIFY(qAbs(view.painter().scale() - fitted) < fitted * 0.01);
+    QVERIFY(qAbs(view.painter().yScale() - fitted) < fitted * 0.01);
     // Dragging moves the map with the pointer.
     const QPointF before = view.painter().ToView(middle.x(), middle.y());
     QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(200, 200));
@@ -415,7 +534,14 @@ void TestQuestMap::zoomAndPan()
     QVERIFY(game.document->report().get() != shown);
     QVERIFY(qAbs(view.painter().ToView(middle.x(), middle.y()).x() - after.x()) < 0.5);
     view.fitAll();
-    QVERIFY(qAbs(view.painter().scale() - fitted) < fitted * 0.01);
+    QVERIFY(qAbs(view.painter().yScale() - fitted) < fitted * 0.01);
+    // Home in the map does the same.
+    QTest::keyClick(&view, Qt::Key_Plus, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_Plus, Qt::ControlModifier);
+    QVERIFY(view.painter().yScale() > fitted * 1.5);
+    QTest::keyClick(&view, Qt::Key_Home);
+    QVERIFY(qAbs(view.painter().yScale() - fitted) < fitted * 0.01);
+    QVERIFY(qAbs(view.painter().ToView(middle.x(), middle.y()).x() - 200) < 0.5);
 }
 
 void TestQuestMap::printsFromTheMapWindow()
@@ -562,6 +688,578 @@ void TestQuestMap::mapFileFollowsTheFileRule()
         QVERIFY2(result.err.find(c.says) != std::string::npos, result.err.c_str());
         QVERIFY(!std::filesystem::exists(c.file));
     }
+}
+
+// The game's map draws an x unit four times as wide as a y unit: three
+// towns, the second 10 x units east of the first and the third 10 y units
+// south of it, lie 4 times as far apart across as down, whatever the
+// shape of the part of the window or page they are drawn in.
+void TestQuestMap::anXUnitIsFourYUnitsWide_data()
+{
+    QTest::addColumn<QRectF>("target");
+    QTest::newRow("square") << QRectF(0, 0, 600, 600);
+    QTest::newRow("wide") << QRectF(0, 0, 1200, 300);
+    QTest::newRow("tall, away from the corner") << QRectF(30, 40, 200, 900);
+}
+
+void TestQuestMap::anXUnitIsFourYUnitsWide()
+{
+    QFETCH(QRectF, target);
+    SaveBuilder save;
+    save.date(1410, 0, 1, 8);
+    save.place({"Burg", 100, 500}).place({"Osten", 110, 500}).place({"Sueden", 100, 510});
+    for (int i = 3; i < 92; ++i)
+        save.place({"Stadt" + std::to_string(i), static_cast<std::int16_t>(3 * i), 900});
+    save.event(ReturnQuest(0, 1, 1, 1411, 5, 6)).event(ReturnQuest(0, 1, 2, 1411, 5, 6));
+    UiGame game;
+    game.writeSave("1", save, 10);
+    game.start();
+    const QuestMap& map = MapOf(game);
+    QImage image(1240, 1000, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const MapPainter drawing(map, MapPainter::FitAll(map), target);
+    QPainter painter(&image);
+    drawing.Draw(painter, QFont());
+    const QPointF burg = drawing.ToView(100, 500);
+    const QPointF east = drawing.ToView(110, 500);
+    const QPointF south = drawing.ToView(100, 510);
+    QCOMPARE(east.y(), burg.y());
+    QCOMPARE(south.x(), burg.x());
+    QVERIFY2(qAbs((east.x() - burg.x()) / (south.y() - burg.y()) - 4) < 1e-9,
+             qPrintable(QStringLiteral("%1 / %2").arg(east.x() - burg.x()).arg(south.y() - burg.y())));
+    QCOMPARE(drawing.xScale(), 4 * drawing.yScale());
+    // The towns' dots are drawn where they lie.
+    for (const QPointF& town : {burg, east, south})
+        QVERIFY(IsDark(image.pixelColor(town.toPoint())));
+    // The map fits its target: it fills it in one direction, centred.
+    const QRectF world = MapPainter::FitAll(map);
+    const QRectF drawn(drawing.ToView(world.left(), world.top()), drawing.ToView(world.right(), world.bottom()));
+    QVERIFY(qAbs(drawn.width() - target.width()) < 1e-6 || qAbs(drawn.height() - target.height()) < 1e-6);
+    QVERIFY(target.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(drawn));
+    QVERIFY(QLineF(drawn.center(), target.center()).length() < 1e-6);
+}
+
+// In the window the shape holds as it is fitted, zoomed and panned, and
+// the file tallo --map writes has it too.
+void TestQuestMap::theShapeHoldsInTheWindowAndTheFile()
+{
+    UiGame game;
+    game.writeSave("1", MapQuests(), 10);
+    game.start();
+    QuestMapView view(*game.document);
+    ShowView(view, QSize(300, 500));
+    const auto ratio = [&view] {
+        const QPointF burg = view.painter().ToView(100, 500);
+        return (view.painter().ToView(110, 500).x() - burg.x()) / (view.painter().ToView(100, 510).y() - burg.y());
+    };
+    QVERIFY(qAbs(ratio() - 4) < 1e-9);
+    view.zoomBy(3, QPointF(100, 100));
+    QVERIFY(qAbs(ratio() - 4) < 1e-9);
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(150, 250));
+    QMouseEvent move(QEvent::MouseMove, QPointF(190, 210), view.mapToGlobal(QPointF(190, 210)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&view, &move);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(190, 210));
+    QVERIFY(qAbs(ratio() - 4) < 1e-9);
+
+    // The file: its towns' dots lie where a painter of that shape puts them.
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("shape.png"));
+    const ProcessResult result = RunMap({"--map", file.toStdString(), game.folder.root()});
+    QVERIFY2(result.status == 0, result.err.c_str());
+    QImage image;
+    QVERIFY(image.load(file));
+    const QuestMap& map = MapOf(game);
+    const MapPainter expected(map, MapPainter::FitAll(map), QRectF(image.rect()));
+    for (const int town : {0, 1})
+        QVERIFY(IsDark(image.pixelColor(ViewOf(expected, map, town).toPoint())));
+    // An image of the fitted part's shape, 4:1.
+    const QRectF world = MapPainter::FitAll(map);
+    QVERIFY(qAbs(image.height() - std::clamp(1200 * world.height() / (4 * world.width()), 600.0, 2400.0)) <= 1);
+}
+
+void TestQuestMap::thePartyHasAMarkOfItsOwn_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("between Burg and Dorf") << 175 << 480 << true;
+    QTest::newRow("on the map's edge") << 0 << 931 << true;
+    QTest::newRow("west of the map") << -1 << 480 << false;
+    QTest::newRow("south of the map") << 175 << 932 << false;
+}
+
+void TestQuestMap::thePartyHasAMarkOfItsOwn()
+{
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(bool, shown);
+    SaveBuilder save = MapQuests();
+    save.party(-1, x, y);
+    UiGame game;
+    game.writeSave("1", save, 10);
+    game.start();
+    QuestMapView view(*game.document);
+    ShowView(view);
+    // The whole map in view, so that a party anywhere on it is drawn.
+    const QRectF whole(0, 0, 327, 931);
+    QImage image(600, 600, QImage::Format_RGB32);
+    QPainter painter(&image);
+    const MapPainter drawing(view.map(), std::make_shared<const MapShown>(view.shown()), whole, QRectF(0, 0, 600, 600));
+    const std::vector<MapMark> marks = drawing.Draw(painter, QFont());
+    painter.end();
+    QCOMPARE(drawing.partyAt().has_value(), shown);
+    if (shown) {
+        QVERIFY(IsGold(image.pixelColor(drawing.partyAt()->toPoint())));
+        QCOMPARE(*drawing.partyAt(), drawing.ToView(x, y));
+    }
+    // It is no quest's mark.
+    QCOMPARE(marks.size(), std::size_t(5));
+    // The legend names it only when it is drawn.
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("party.svg"));
+    const ProcessResult result = RunMap({"--map", file.toStdString(), game.folder.root()});
+    QVERIFY2(result.status == 0, result.err.c_str());
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    QVERIFY(bytes.contains(">Raubritter<"));
+    // The file fits the quests, and Burg and Dorf with the party between them.
+    QCOMPARE(bytes.contains(">Party<"), shown && x == 175);
+}
+
+void TestQuestMap::theMapShowsTheQuestsShown_data()
+{
+    QTest::addColumn<QString>("kinds");
+    QTest::addColumn<bool>("lateOnly");
+    QTest::addColumn<QString>("sort");
+    QTest::addColumn<std::vector<int>>("quests");  // the marks, in the order drawn
+    QTest::newRow("every quest") << QStringLiteral("deliver,return,raubritter") << false << QStringLiteral("save")
+                                 << std::vector<int>{0, 1, 2, 3, 4};
+    QTest::newRow("returns") << QStringLiteral("return") << false << QStringLiteral("save") << std::vector<int>{1, 3};
+    QTest::newRow("deliver and raubritter") << QStringLiteral("deliver,raubritter") << false << QStringLiteral("save")
+                                            << std::vector<int>{0, 2, 4};
+    QTest::newRow("late only") << QStringLiteral("deliver,return,raubritter") << true << QStringLiteral("save")
+                               << std::vector<int>{1, 4};
+    QTest::newRow("late raubritter") << QStringLiteral("raubritter") << true << QStringLiteral("save")
+                                     << std::vector<int>{4};
+    QTest::newRow("by deadline") << QStringLiteral("deliver,return,raubritter") << false << QStringLiteral("deadline")
+                                 << std::vector<int>{1, 4, 3, 0, 2};
+    QTest::newRow("nearest first") << QStringLiteral("deliver,return,raubritter") << false << QStringLiteral("nearest")
+                                   << std::vector<int>{3, 2, 4, 1, 0};
+}
+
+void TestQuestMap::theMapShowsTheQuestsShown()
+{
+    QFETCH(QString, kinds);
+    QFETCH(bool, lateOnly);
+    QFETCH(QString, sort);
+    QFETCH(std::vector<int>, quests);
+    UiGame game;
+    game.writeSave("1", PlannerSave(), 10);
+    game.start();
+    QuestMapView view(*game.document);
+    ShowView(view);
+    QCOMPARE(ViewDrawing(view).quests(), (std::vector<int>{0, 1, 2, 3, 4}));
+    // The map follows the document's choice as it changes.
+    ShowOptions options;
+    QVERIFY(SetKindsFromNames(kinds.toStdString(), options));
+    options.lateOnly = lateOnly;
+    options.sortBy = *SortByFromName(sort.toStdString());
+    game.document->setShowOptions(options);
+    QCOMPARE(ViewDrawing(view).quests(), quests);
+    view.grab();
+    std::vector<int> marked;
+    for (const MapMark& mark : view.marks())
+        marked.push_back(mark.quest);
+    QCOMPARE(marked, quests);
+    // Only the places of the quests shown count in the first view.
+    const QRectF world = MapPainter::FitAll(view.map(), view.shown());
+    for (const int quest : quests) {
+        const MapPlace* place = view.map().Place(view.map().quests[static_cast<std::size_t>(quest)].destination);
+        QVERIFY(world.contains(QPointF(place->x, place->y)));
+    }
+    if (quests.size() == 1) {
+        QVERIFY(!world.contains(QPointF(100, 450)));  // Turm's
+    }
+    // The report's window shows them in that order too.
+    QCOMPARE(ShownQuests(*game.document->report(), options), quests);
+}
+
+void TestQuestMap::lateMarksStandOut()
+{
+    UiGame game;
+    game.writeSave("1", PlannerSave(), 10);
+    game.start();
+    QuestMapView view(*game.document);
+    ShowView(view);
+    const ViewDrawing drawn(view);
+    // The late ones say so in the error colour; the others do not.
+    const QColor late = MapPainter::LateColour();
+    const QStringList texts = drawn.texts();
+    for (const QString& text : {QStringLiteral("by 1409/06/06, late"), QStringLiteral("by 1409/12/31, late")}) {
+        const MapPainter::Label* label = drawn.labelWith(text);
+        QVERIFY2(label, qPrintable(texts.join(QLatin1Char('|'))));
+        QCOMPARE(label->colour, late);
+    }
+    for (const QString& text : {QStringLiteral("by 1411/01/01"), QStringLiteral("by 1410/01/13"), QStringLiteral("no limit")}) {
+        const MapPainter::Label* label = drawn.labelWith(text);
+        QVERIFY2(label, qPrintable(texts.join(QLatin1Char('|'))));
+        QVERIFY(label->colour != late);
+    }
+    // Their marks lie in a ring of it: left of the mark, halfway down.
+    for (const MapMark& mark : drawn.marks) {
+        const bool isLate = mark.quest == 1 || mark.quest == 4;
+        const QPointF ring(mark.rect.left() - 1, mark.rect.center().y());
+        QCOMPARE(IsNear(drawn.image.pixelColor(ring.toPoint()), late, 120), isLate);
+    }
+    QVERIFY(!texts.contains(QStringLiteral("Late")));  // the legend is no label
+}
+
+void TestQuestMap::labelsSayTheDaysLeft_data()
+{
+    QTest::addColumn<bool>("daysLeft");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QString>("toolTip");  // of quest 3
+    QTest::newRow("without") << false
+                             << QStringList{QStringLiteral("by 1411/01/01"), QStringLiteral("by 1409/06/06, late"),
+                                            QStringLiteral("no limit"), QStringLiteral("by 1410/01/13"),
+                                            QStringLiteral("by 1409/12/31, late")}
+                             << QStringLiteral("Return Item3 to Merchant at Dorf by 1410/01/13");
+    QTest::newRow("with the days left")
+        << true
+        << QStringList{QStringLiteral("by 1411/01/01 (365 days left)"), QStringLiteral("by 1409/06/06 (209 days late)"),
+                       QStringLiteral("no limit"), QStringLiteral("by 1410/01/13 (12 days left)"),
+                       QStringLiteral("by 1409/12/31 (1 day late)")}
+        << QStringLiteral("Return Item3 to Merchant at Dorf by 1410/01/13 (12 days left)");
+}
+
+void TestQuestMap::labelsSayTheDaysLeft()
+{
+    QFETCH(bool, daysLeft);
+    QFETCH(QStringList, labels);
+    QFETCH(QString, toolTip);
+    UiGame game;
+    game.writeSave("1", PlannerSave(), 10);
+    game.start();
+    ShowOptions options;
+    options.daysLeft = daysLeft;
+    game.document->setShowOptions(options);
+    QuestMapView view(*game.document);
+    ShowView(view);
+    const ViewDrawing drawn(view);
+    for (const QString& text : labels)
+        QVERIFY2(drawn.labelWith(text), qPrintable(text + QStringLiteral(" in ") + drawn.texts().join(QLatin1Char('|'))));
+    QCOMPARE(view.questLines(3), toolTip);
+    view.grab();
+    const auto mark = std::find_if(view.marks().begin(), view.marks().end(), [](const MapMark& m) { return m.quest == 3; });
+    QVERIFY(mark != view.marks().end());
+    QCOMPARE(view.toolTipAt(mark->rect.center()), toolTip);
+}
+
+// Nearest first, the marks are numbered in that order; in the save's order
+// they are not.
+void TestQuestMap::nearestFirstNumbersTheMarks()
+{
+    UiGame game;
+    game.writeSave("1", PlannerSave(), 10);
+    game.start();
+    QuestMapView view(*game.document);
+    ShowView(view);
+    const QRegularExpression numbered(QStringLiteral("^(\\d+)\\. "));
+    for (const QString& text : ViewDrawing(view).texts())
+        QVERIFY2(!numbered.match(text).hasMatch(), qPrintable(text));
+    ShowOptions options;
+    options.sortBy = SortBy::Nearest;
+    game.document->setShowOptions(options);
+    const QStringList texts = ViewDrawing(view).texts();
+    for (const QString& text : {QStringLiteral("1. by 1410/01/13"), QStringLiteral("2. no limit"),
+                                QStringLiteral("3. by 1409/12/31, late"), QStringLiteral("4. by 1409/06/06, late"),
+                                QStringLiteral("5. by 1411/01/01")})
+        QVERIFY2(texts.contains(text), qPrintable(text + QStringLiteral(" in ") + texts.join(QLatin1Char('|'))));
+}
+
+// A mark is 6.75 points on every device: 9 pixels on a screen of 96 dots
+// per inch, 112.5 at 1200.
+void TestQuestMap::marksAreSizedInPoints_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("72 dpi") << 72;
+    QTest::newRow("96 dpi") << 96;
+    QTest::newRow("300 dpi") << 300;
+    QTest::newRow("1200 dpi") << 1200;
+}
+
+void TestQuestMap::marksAreSizedInPoints()
+{
+    QFETCH(int, dpi);
+    UiGame game;
+    game.writeSave("1", MapQuests(), 10);
+    game.start();
+    const QuestMap& map = MapOf(game);
+    // A page of 8 by 10 inches at that resolution.
+    QImage image(8 * dpi, 10 * dpi, QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    QPainter painter(&image);
+    const std::vector<MapMark> marks = MapPainter(map, MapPainter::FitAll(map), QRectF(image.rect())).Draw(painter, QFont());
+    QCOMPARE(marks.size(), std::size_t(5));
+    for (const MapMark& mark : marks) {
+        QVERIFY2(qAbs(mark.rect.width() - 6.75 * dpi / 72) < 0.01, qPrintable(QString::number(mark.rect.width())));
+        QVERIFY(qAbs(mark.rect.height() - 6.75 * dpi / 72) < 0.01);
+    }
+}
+
+// Printed on a printer of 1200 dots per inch, a mark is as large on paper
+// as on the screen, and the map fills the printable area.
+void TestQuestMap::thePrintedMapHasMarksOfPointsAndFillsThePage()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        QSKIP("pdftoppm (poppler-utils) is needed to look at the printed page");
+    UiGame game;
+    game.writeSave("1", MapQuests(), 10);
+    game.start();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("map.pdf"));
+    game.printer->setPrinter(PdfFilePrinter(pdf));
+    QCOMPARE(game.printer->printer()->resolution(), 1200);
+    game.frame().mapView()->runPrintDialog = [](QPrintDialog&) { return int(QDialog::Accepted); };
+    game.frame().action(QStringLiteral("mapPrint"))->trigger();
+    QVERIFY2(game.messages.isEmpty(), qPrintable(game.messages.join(QLatin1Char('|'))));
+
+    // The page at 144 dots per inch: two pixels a point.
+    const std::string stem = dir.filePath(QStringLiteral("page")).toStdString();
+    const ProcessResult shot = RunProcess("pdftoppm", {"-r", "144", "-png", "-singlefile", pdf.toStdString(), stem});
+    QVERIFY2(shot.status == 0, shot.err.c_str());
+    QImage page;
+    QVERIFY(page.load(QString::fromStdString(stem + ".png")));
+
+    // The blue of the deliver marks: each mark's fill, inside its outline,
+    // is 6.75 points less two outlines, about 9 pixels here.
+    const QColor blue(0x1f, 0x5f, 0xbf);
+    std::vector<std::vector<bool>> seen(page.width(), std::vector<bool>(page.height()));
+    std::vector<QRect> blobs;
+    for (int x = 0; x < page.width(); ++x) {
+        for (int y = 0; y < page.height(); ++y) {
+            if (seen[x][y] || !IsNear(page.pixelColor(x, y), blue))
+                continue;
+            QRect box(x, y, 1, 1);
+            std::vector<QPoint> todo{{x, y}};
+            seen[x][y] = true;
+            while (!todo.empty()) {
+                const QPoint p = todo.back();
+                todo.pop_back();
+                box |= QRect(p, QSize(1, 1));
+                for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                    const QPoint q = p + d;
+                    if (q.x() >= 0 && q.y() >= 0 && q.x() < page.width() && q.y() < page.height() &&
+                        !seen[q.x()][q.y()] && IsNear(page.pixelColor(q), blue)) {
+                        seen[q.x()][q.y()] = true;
+                        todo.push_back(q);
+                    }
+                }
+            }
+            blobs.push_back(box);
+        }
+    }
+    // Three deliver marks and the legend's sample.
+    int marks = 0;
+    QStringList sizes;
+    for (const QRect& blob : blobs) {
+        sizes << QStringLiteral("%1x%2").arg(blob.width()).arg(blob.height());
+        if (blob.width() >= 6 && blob.width() <= 13 && blob.height() >= 6 && blob.height() <= 13)
+            ++marks;
+    }
+    QVERIFY2(marks == 4, qPrintable(sizes.join(QLatin1Char(' '))));
+
+    // The paper's colour reaches the printable area's edges, and no further.
+    const QRectF printable = game.printer->printer()->pageLayout().paintRect(QPageLayout::Point);
+    const QColor paper(0xf6, 0xf0, 0xe0);
+    QRect filled;
+    for (int x = 0; x < page.width(); x += 2)
+        for (int y = 0; y < page.height(); y += 2)
+            if (page.pixelColor(x, y) == paper)
+                filled |= QRect(x, y, 2, 2);
+    const QRectF expected(printable.topLeft() * 2, printable.size() * 2);
+    QVERIFY2(qAbs(filled.left() - expected.left()) <= 3 && qAbs(filled.top() - expected.top()) <= 3 &&
+                 qAbs(filled.right() - expected.right()) <= 3 && qAbs(filled.bottom() - expected.bottom()) <= 3,
+             qPrintable(QStringLiteral("(%1,%2 %3x%4) against (%5,%6 %7x%8)")
+                            .arg(filled.left()).arg(filled.top()).arg(filled.width()).arg(filled.height())
+                            .arg(expected.left()).arg(expected.top()).arg(expected.width()).arg(expected.height())));
+}
+
+// The demo folder's map, in the window's map at sizes a window gives it:
+// every quest site keeps its name, and most deadlines are drawn (the rest
+// are in the marks' tooltips).
+void TestQuestMap::everyQuestSiteKeepsItsName_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("deadlines");  // at least, of the 18
+    QTest::newRow("the window's first size on a full HD screen") << QSize(512, 560) << 15;
+    QTest::newRow("narrow") << QSize(320, 450) << 4;
+    QTest::newRow("tall") << QSize(400, 700) << 8;
+}
+
+void TestQuestMap::everyQuestSiteKeepsItsName()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, deadlines);
+    QTemporaryDir dir;
+    const ProcessResult made = RunProcess(TALLO_MAKE_DEMO, {dir.path().toStdString()});
+    QVERIFY2(made.status == 0, made.err.c_str());
+    ReportDocument document(GameFolder(dir.path().toStdString()));
+    document.setPrintsBuildFailures(false);
+    document.reloadNewest();
+    QVERIFY(document.report());
+    QuestMapView view(document);
+    ShowView(view, size);
+    const ViewDrawing drawn(view);
+    QCOMPARE(drawn.marks.size(), std::size_t(18));
+    const QStringList texts = drawn.texts();
+    const QuestMap& map = view.map();
+    int sites = 0;
+    for (const MapPlace& place : map.places) {
+        if (place.town)
+            continue;
+        ++sites;
+        QVERIFY2(texts.contains(FromGame(place.name)),
+                 qPrintable(FromGame(place.name) + QStringLiteral(" in ") + texts.join(QLatin1Char('|'))));
+    }
+    QCOMPARE(sites, 8);
+    int shown = 0;
+    for (const QString& text : texts)
+        shown += text.startsWith(QLatin1String("by ")) || text == QLatin1String("no limit");
+    QVERIFY2(shown >= deadlines, qPrintable(QString::number(shown)));
+    for (const auto& label : drawn.labels)
+        for (const auto& other : drawn.labels)
+            QVERIFY2(&other == &label || !other.rect.intersects(label.rect),
+                     qPrintable(label.text + QStringLiteral(" / ") + other.text));
+}
+
+// Two sites a single x unit apart, as far as the map is drawn, lie closer
+// than a mark's size: hovering either mark lists both quests. Zoomed in
+// they part.
+void TestQuestMap::marksCloseTogetherFormOneCluster()
+{
+    SaveBuilder save = MapSave();
+    save.place({"Nah", 101, 450}).place({"Weit", 250, 600});
+    save.event(RaubritterQuest(10, 92, 1411, 0, 1))   // Turm (100, 450)
+        .event(ReturnQuest(0, 1, 100, 1411, 5, 6))    // Nah (101, 450)
+        .event(ReturnQuest(0, 2, 101, 1411, 5, 6));   // Weit
+    UiGame game;
+    game.writeSave("1", save, 10);
+    game.start();
+    QuestMapView view(*game.document);
+    ShowView(view, QSize(400, 400));
+    view.grab();
+    QCOMPARE(view.marks().size(), std::size_t(3));
+    const MapMark& turm = view.marks()[0];
+    const MapMark& nah = view.marks()[1];
+    const MapMark& weit = view.marks()[2];
+    QVERIFY(QLineF(turm.rect.center(), nah.rect.center()).length() < turm.rect.width());
+    QCOMPARE(turm.cluster, nah.cluster);
+    QVERIFY(weit.cluster != turm.cluster);
+    const QString both = view.questLines(0) + QStringLiteral("\n\n") + view.questLines(1);
+    QCOMPARE(view.toolTipAt(nah.rect.center()), both);
+    QCOMPARE(view.toolTipAt(turm.rect.topLeft() + QPointF(1, 1)), both);
+    QCOMPARE(view.clusterAt(nah.rect.center()), (std::vector<int>{0, 1}));
+    QCOMPARE(view.toolTipAt(weit.rect.center()), view.questLines(2));
+    QVERIFY(view.toolTipAt(QPointF(399, 399)).isEmpty());
+    // As the tooltip shows it.
+    const QPoint at = nah.rect.center().toPoint();
+    QHelpEvent help(QEvent::ToolTip, at, view.mapToGlobal(at));
+    QCoreApplication::sendEvent(&view, &help);
+    QCOMPARE(QToolTip::text(), both);
+    QToolTip::hideText();
+
+    // Zoomed in far enough, a unit is wider than a mark.
+    for (int i = 0; i < 20 && view.painter().xScale() < 20; ++i)
+        view.zoomBy(2, view.painter().ToView(100, 450));
+    QVERIFY(view.painter().xScale() >= 20);
+    view.grab();
+    QCOMPARE(view.clusterAt(view.marks()[0].rect.center()), std::vector<int>{0});
+    QCOMPARE(view.toolTipAt(view.marks()[0].rect.center()), view.questLines(0));
+}
+
+// tallo --map draws what --sort, --kind, --late and --days-left choose.
+void TestQuestMap::mapFileShowsWhatTheOptionsShow_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("drawn");  // labels in the file
+    QTest::addColumn<QStringList>("notDrawn");
+    const QString raubritter = QStringLiteral("by 1411/01/01");
+    const QString dorf = QStringLiteral("by 1410/01/13");
+    QTest::newRow("every quest") << QStringList()
+                                 << QStringList{raubritter, dorf, QStringLiteral("no limit"), QStringLiteral("by 1409/06/06, late")}
+                                 << QStringList{QStringLiteral("1. ") + dorf};
+    QTest::newRow("returns") << QStringList{QStringLiteral("--kind"), QStringLiteral("return")} << QStringList{dorf}
+                             << QStringList{raubritter, QStringLiteral("no limit")};
+    QTest::newRow("late raubritter, after =") << QStringList{QStringLiteral("--kind=raubritter"), QStringLiteral("--late")}
+                                              << QStringList{QStringLiteral("by 1409/12/31, late")}
+                                              << QStringList{raubritter, dorf, QStringLiteral("by 1409/06/06, late")};
+    QTest::newRow("days left") << QStringList{QStringLiteral("--days-left")}
+                               << QStringList{dorf + QStringLiteral(" (12 days left)"), QStringLiteral("by 1409/12/31 (1 day late)")}
+                               << QStringList{dorf};
+    QTest::newRow("nearest first") << QStringList{QStringLiteral("--sort"), QStringLiteral("nearest")}
+                                   << QStringList{QStringLiteral("1. ") + dorf, QStringLiteral("5. ") + raubritter}
+                                   << QStringList{dorf};
+    QTest::newRow("by deadline") << QStringList{QStringLiteral("--sort=deadline")} << QStringList{dorf}
+                                 << QStringList{QStringLiteral("1. ") + dorf};
+}
+
+void TestQuestMap::mapFileShowsWhatTheOptionsShow()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, drawn);
+    QFETCH(QStringList, notDrawn);
+    TempGameFolder game;
+    game.writeItems(NumberedItems(8));
+    game.writeSave("SAVES/DKSAVE1.SAV", PlannerSave());
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("planner.svg"));
+    std::vector<std::string> args{"--map", file.toStdString()};
+    for (const QString& option : options)
+        args.push_back(option.toStdString());
+    args.push_back(game.root());
+    const ProcessResult result = RunMap(args);
+    QVERIFY2(result.status == 0, result.err.c_str());
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    for (const QString& text : drawn)
+        QVERIFY2(bytes.contains(">" + text.toUtf8() + "<"), qPrintable(text));
+    for (const QString& text : notDrawn)
+        QVERIFY2(!bytes.contains(">" + text.toUtf8() + "<"), qPrintable(text));
+}
+
+void TestQuestMap::mapShowOptionMistakes_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("says");
+    const QString sort = QStringLiteral("--sort needs save, deadline or nearest");
+    const QString kind = QStringLiteral("--kind needs a list of deliver, return and raubritter, parted by commas");
+    const QString map = QStringLiteral("--map");
+    QTest::newRow("an unknown order") << QStringList{map, QStringLiteral("m.svg"), QStringLiteral("--sort"), QStringLiteral("soonest")} << sort;
+    QTest::newRow("no order") << QStringList{map, QStringLiteral("m.svg"), QStringLiteral("--sort")} << sort;
+    QTest::newRow("an unknown kind") << QStringList{map, QStringLiteral("m.svg"), QStringLiteral("--kind=return,ship")} << kind;
+    QTest::newRow("no kinds") << QStringList{map, QStringLiteral("m.svg"), QStringLiteral("--kind=")} << kind;
+    QTest::newRow("no kind at all") << QStringList{map, QStringLiteral("m.svg"), QStringLiteral("--kind")} << kind;
+    QTest::newRow("without --map") << QStringList{QStringLiteral("--late")}
+                                   << QStringLiteral("--sort, --kind, --late and --days-left go with --map");
+}
+
+void TestQuestMap::mapShowOptionMistakes()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, says);
+    QTemporaryDir out;
+    std::vector<std::string> args;
+    for (const QString& option : options)
+        args.push_back(option == QLatin1String("m.svg") ? out.filePath(option).toStdString() : option.toStdString());
+    const ProcessResult result = RunMap(args);
+    QCOMPARE(result.status, 2);
+    QVERIFY2(result.err.find("tallo: " + says.toStdString() + "\nusage: tallo") != std::string::npos, result.err.c_str());
+    QVERIFY(!QFileInfo::exists(out.filePath(QStringLiteral("m.svg"))));
 }
 
 QTEST_MAIN(TestQuestMap)

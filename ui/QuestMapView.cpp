@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <unordered_map>
+#include <utility>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -21,6 +23,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include "core/Calendar.h"
 #include "core/Report.h"
 #include "core/ReportText.h"
 #include "ui/CoreText.h"
@@ -33,9 +36,28 @@ const QColor kLand(0x40, 0x40, 0x40);
 const QColor kDeliver(0x1f, 0x5f, 0xbf);
 const QColor kReturn(0x2e, 0x8b, 0x3a);
 const QColor kRaubritter(0xc0, 0x39, 0x2b);
-constexpr double kMark = 9;       // a mark's size in pixels
-constexpr double kTownDot = 2.5;  // a town's dot's radius
+const QColor kLate(0xe0, 0x00, 0x60);
+const QColor kParty(0xf2, 0xc2, 0x1b);
 
+// Sizes in points: 9, 2.5 and 1 pixels of a screen of 96 dots per inch.
+constexpr double kMark = MapPainter::kMarkPoints;  // a quest mark's size
+constexpr double kTownDot = 1.875;                // a town dot's radius
+constexpr double kLine = 0.75;                    // the width of lines and outlines
+constexpr double kGap = 1.5;                      // between marks, and between a label and what it names
+constexpr double kLateRing = 1.5;                 // how far a late mark's ring reaches past it
+constexpr double kPartyStar = 1.5 * kMark;        // the party's star, across
+
+// Where a label is tried around what it names, the first first: the
+// direction from it, with the larger of x and y 1.
+constexpr std::pair<double, double> kLabelPlaces[] = {
+    {1, 0}, {-1, 0}, {0, -1}, {0, 1},            // right, left, above, below
+    {1, -1}, {-1, -1}, {1, 1}, {-1, 1},          // the corners
+    {1, -0.5}, {1, 0.5}, {-1, -0.5}, {-1, 0.5},  // beside, higher and lower
+    {0.5, -1}, {-0.5, -1}, {0.5, 1}, {-0.5, 1},  // above and below, to one side
+};
+
+// The most quests a cluster's tooltip lists.
+constexpr int kToolTipQuests = 40;
 
 const QuestMap kNoMap;
 
@@ -52,17 +74,25 @@ QColor ColourOf(QuestKind kind)
     return kLand;
 }
 
+// The device's pixels in a point.
+double PixelsPerPoint(const QPainter& painter)
+{
+    const QPaintDevice* device = painter.device();
+    const int dpi = device ? device->logicalDpiY() : 96;
+    return (dpi > 0 ? dpi : 96) / 72.0;
+}
+
 // The mark of a kind in `rect`: a square where an item is to be fetched
 // for delivery, a triangle where one is to be returned, a diamond where a
-// Raubritter waits.
-void DrawMark(QPainter& painter, QuestKind kind, const QRectF& rect)
+// Raubritter waits. `line` is the outline's width in pixels.
+void DrawMark(QPainter& painter, QuestKind kind, const QRectF& rect, double line)
 {
-    painter.setPen(QPen(ColourOf(kind).darker(150), 1));
+    painter.setPen(QPen(ColourOf(kind).darker(150), line));
     painter.setBrush(ColourOf(kind));
     const QPointF c = rect.center();
     switch (kind) {
     case QuestKind::DeliverItem:
-        painter.drawRect(rect.adjusted(1, 1, -1, -1));
+        painter.drawRect(rect.adjusted(line, line, -line, -line));
         break;
     case QuestKind::ReturnItem: {
         const QPointF corners[] = {{c.x(), rect.top()}, rect.bottomRight(), rect.bottomLeft()};
@@ -77,6 +107,28 @@ void DrawMark(QPainter& painter, QuestKind kind, const QRectF& rect)
     }
 }
 
+// The ring of the error colour around a late quest's mark.
+void DrawLateRing(QPainter& painter, const QRectF& ring, double line)
+{
+    painter.setPen(QPen(kLate, 2 * line));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(ring.adjusted(line, line, -line, -line));
+}
+
+// The party: a five-pointed star of `across` pixels.
+void DrawParty(QPainter& painter, const QPointF& centre, double across, double line)
+{
+    QPointF corners[10];
+    for (int i = 0; i < 10; ++i) {
+        const double angle = -std::numbers::pi / 2 + i * std::numbers::pi / 5;
+        const double radius = (i % 2 == 0 ? 0.5 : 0.21) * across;
+        corners[i] = centre + QPointF(radius * std::cos(angle), radius * std::sin(angle));
+    }
+    painter.setPen(QPen(kLand, line));
+    painter.setBrush(kParty);
+    painter.drawPolygon(corners, 10);
+}
+
 QString DeadlineText(const MapQuest& quest)
 {
     if (quest.noLimit)
@@ -86,53 +138,210 @@ QString DeadlineText(const MapQuest& quest)
     return QCoreApplication::translate("QuestMap", "by %1").arg(QString::fromStdString(date));
 }
 
+// What a mark's label says: its number, its deadline, and the days left or
+// that it is late. "3. by 1405/02/14 (12 days left)".
+QString MarkText(const MapQuest& quest, const MapShown::Quest& shown)
+{
+    QString text = DeadlineText(quest);
+    if (shown.daysLeft)
+        text += QString::fromStdString(DaysLeftText(*shown.daysLeft));
+    else if (shown.late)
+        text += QCoreApplication::translate("QuestMap", ", late");
+    if (shown.number > 0)
+        text = QCoreApplication::translate("QuestMap", "%1. %2").arg(shown.number).arg(text);
+    return text;
+}
+
 // Where labels may still go: the rectangles taken so far, kept in a grid
-// so that tens of thousands of labels are placed quickly.
+// over the area drawn so that tens of thousands of labels are placed
+// quickly. A rectangle reaching past the area is kept in the cells at its
+// edge. Some may be given up when nothing else is free: those taken `soft`.
 class Placer {
 public:
-    bool Free(const QRectF& rect) const
+    Placer(const QRectF& area, double cell) : area_(area), cell_(cell)
     {
-        bool free = true;
-        ForCells(rect, [&](long long cell) {
-            const auto found = cells_.find(cell);
-            if (found == cells_.end())
-                return;
-            for (const QRectF& taken : found->second)
-                if (taken.intersects(rect))
-                    free = false;
-        });
-        return free;
+        columns_ = std::clamp(static_cast<int>(std::ceil(area.width() / cell)), 1, kMostCells);
+        rows_ = std::clamp(static_cast<int>(std::ceil(area.height() / cell)), 1, kMostCells);
+        cells_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_));
     }
-    void Take(const QRectF& rect)
+    // Whether `rect` covers nothing taken, or with `overSoft` nothing but
+    // what was taken soft.
+    bool Free(const QRectF& rect, bool overSoft = false) const
     {
-        ForCells(rect, [&](long long cell) { cells_[cell].push_back(rect); });
+        const Span span = SpanOf(rect);
+        for (int y = span.top; y <= span.bottom; ++y)
+            for (int x = span.left; x <= span.right; ++x)
+                for (const Taken& taken : cells_[Cell(x, y)])
+                    if (!(overSoft && taken.soft) && taken.rect.intersects(rect))
+                        return false;
+        return true;
+    }
+    void Take(const QRectF& rect, bool soft = false)
+    {
+        const Span span = SpanOf(rect);
+        for (int y = span.top; y <= span.bottom; ++y)
+            for (int x = span.left; x <= span.right; ++x)
+                cells_[Cell(x, y)].push_back(Taken{rect, soft});
     }
 
 private:
-    static constexpr double kCell = 48;
-    template <typename F>
-    void ForCells(const QRectF& rect, F&& f) const
+    static constexpr int kMostCells = 1024;  // in a row or a column
+    struct Taken {
+        QRectF rect;
+        bool soft;
+    };
+    struct Span {
+        int left, right, top, bottom;
+    };
+    Span SpanOf(const QRectF& rect) const
     {
-        const auto at = [](double v) { return static_cast<long long>(std::floor(v / kCell)); };
-        for (long long x = at(rect.left()); x <= at(rect.right()); ++x)
-            for (long long y = at(rect.top()); y <= at(rect.bottom()); ++y)
-                f(x * 1000003LL + y);
+        const auto at = [this](double v, double from, int count) {
+            const double cell = std::floor((v - from) / cell_);
+            return static_cast<int>(std::clamp(cell, 0.0, count - 1.0));
+        };
+        return Span{at(rect.left(), area_.left(), columns_), at(rect.right(), area_.left(), columns_),
+                    at(rect.top(), area_.top(), rows_), at(rect.bottom(), area_.top(), rows_)};
     }
-    std::unordered_map<long long, std::vector<QRectF>> cells_;
+    std::size_t Cell(int x, int y) const { return static_cast<std::size_t>(y) * columns_ + x; }
+
+    QRectF area_;
+    double cell_;
+    int columns_ = 1;
+    int rows_ = 1;
+    std::vector<std::vector<Taken>> cells_;
 };
+
+// Joins the marks whose centres lie closer than `size` to one another,
+// directly or through others, into clusters: each mark's cluster becomes
+// the index of its cluster's first mark.
+void Cluster(std::vector<MapMark>& marks, double size)
+{
+    std::vector<int> parent(marks.size());
+    for (std::size_t i = 0; i < parent.size(); ++i)
+        parent[i] = static_cast<int>(i);
+    const auto find = [&parent](int i) {
+        while (parent[static_cast<std::size_t>(i)] != i)
+            i = parent[static_cast<std::size_t>(i)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(i)])];
+        return i;
+    };
+    const auto join = [&](int a, int b) {
+        a = find(a);
+        b = find(b);
+        if (a != b)
+            parent[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+    };
+    // Cells small enough that any two marks in one are close; a close mark
+    // lies at most two cells away.
+    const double cell = size * 0.7;
+    const auto key = [](long long x, long long y) { return x * 4000037LL + y; };
+    std::unordered_map<long long, std::vector<int>> cells;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const QPointF c = marks[i].rect.center();
+        cells[key(static_cast<long long>(std::floor(c.x() / cell)), static_cast<long long>(std::floor(c.y() / cell)))]
+            .push_back(static_cast<int>(i));
+    }
+    for (const auto& [at, members] : cells)
+        for (const int m : members)
+            join(members.front(), m);
+    const double most = size * size;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const QPointF c = marks[i].rect.center();
+        const long long x = static_cast<long long>(std::floor(c.x() / cell));
+        const long long y = static_cast<long long>(std::floor(c.y() / cell));
+        const std::vector<int>& own = cells[key(x, y)];
+        // Each pair of cells once, from the cell's first mark.
+        if (own.front() != static_cast<int>(i))
+            continue;
+        for (long long dx = -2; dx <= 2; ++dx) {
+            for (long long dy = -2; dy <= 2; ++dy) {
+                if (dx < 0 || (dx == 0 && dy <= 0))
+                    continue;
+                const auto other = cells.find(key(x + dx, y + dy));
+                if (other == cells.end() || find(own.front()) == find(other->second.front()))
+                    continue;
+                [&] {
+                    for (const int a : own) {
+                        for (const int b : other->second) {
+                            const QPointF d = marks[static_cast<std::size_t>(a)].rect.center() -
+                                              marks[static_cast<std::size_t>(b)].rect.center();
+                            if (QPointF::dotProduct(d, d) < most) {
+                                join(a, b);
+                                return;
+                            }
+                        }
+                    }
+                }();
+            }
+        }
+    }
+    for (std::size_t i = 0; i < marks.size(); ++i)
+        marks[i].cluster = find(static_cast<int>(i));
+}
 
 } // namespace
 
-MapPainter::MapPainter(const QuestMap& map, const QRectF& world, const QRectF& target)
-    : map_(map), world_(world), target_(target)
+MapShown MapShown::Every(const QuestMap& map)
 {
-    const double w = std::max(world.width(), 1e-6);
+    MapShown shown;
+    shown.quests.resize(map.quests.size());
+    for (std::size_t i = 0; i < shown.quests.size(); ++i)
+        shown.quests[i].index = static_cast<int>(i);
+    return shown;
+}
+
+MapShown MapShown::Of(const Report& report, const ShowOptions& options)
+{
+    MapShown shown;
+    shown.party = report.party();
+    const std::vector<int> indices = ShownQuests(report, options);
+    shown.quests.reserve(indices.size());
+    // A report loaded without its map has no quests on it.
+    const std::size_t onMap = report.map().quests.size();
+    int number = 0;
+    for (const int index : indices) {
+        ++number;
+        if (static_cast<std::size_t>(index) >= onMap)
+            continue;
+        const Report::Quest& quest = report.quests()[static_cast<std::size_t>(index)];
+        MapShown::Quest q;
+        q.index = index;
+        q.late = report.late(quest);
+        if (options.daysLeft)
+            q.daysLeft = report.daysLeft(quest);
+        if (options.sortBy == SortBy::Nearest)
+            q.number = number;
+        shown.quests.push_back(q);
+    }
+    return shown;
+}
+
+MapPainter::MapPainter(const QuestMap& map, const QRectF& world, const QRectF& target)
+    : MapPainter(map, std::make_shared<const MapShown>(MapShown::Every(map)), world, target)
+{
+}
+
+MapPainter::MapPainter(const QuestMap& map, std::shared_ptr<const MapShown> shown, const QRectF& world,
+                       const QRectF& target)
+    : map_(map), shown_(std::move(shown)), world_(world), target_(target)
+{
+    const double w = std::max(world.width() * kXUnit, 1e-6);
     const double h = std::max(world.height(), 1e-6);
-    scale_ = std::min(target.width() / w, target.height() / h);
-    offset_ = target.center() - world.center() * scale_;
+    yScale_ = std::min(target.width() / w, target.height() / h);
+    const QPointF centre = world.center();
+    offset_ = target.center() - QPointF(centre.x() * xScale(), centre.y() * yScale_);
+}
+
+QColor MapPainter::LateColour()
+{
+    return kLate;
 }
 
 QRectF MapPainter::FitAll(const QuestMap& map)
+{
+    return FitAll(map, MapShown::Every(map));
+}
+
+QRectF MapPainter::FitAll(const QuestMap& map, const MapShown& shown)
 {
     // The box of the points, kept by hand: Qt's united() passes over boxes
     // of no size, which single points are.
@@ -145,7 +354,8 @@ QRectF MapPainter::FitAll(const QuestMap& map)
         bottom = any ? std::max<double>(bottom, place.y) : place.y;
         any = true;
     };
-    for (const MapQuest& quest : map.quests) {
+    for (const MapShown::Quest& q : shown.quests) {
+        const MapQuest& quest = map.quests[static_cast<std::size_t>(q.index)];
         for (const int index : {quest.destination, quest.delivery}) {
             if (const MapPlace* place = index >= 0 ? map.Place(index) : nullptr)
                 include(*place);
@@ -157,19 +367,28 @@ QRectF MapPainter::FitAll(const QuestMap& map)
     }
     if (!any)
         return QRectF(0, 0, 327, 931);
-    // Room around, for the marks and labels at the edge.
-    const double pad = std::max(right - left, bottom - top) * 0.08 + 10;
-    return QRectF(QPointF(left - pad, top - pad), QPointF(right + pad, bottom + pad));
+    // Room around, for the marks and labels at the edge: alike in x and y
+    // as drawn.
+    const double pad = std::max((right - left) * kXUnit, bottom - top) * 0.08 + 10;
+    return QRectF(QPointF(left - pad / kXUnit, top - pad), QPointF(right + pad / kXUnit, bottom + pad));
 }
 
 QPointF MapPainter::ToView(double x, double y) const
 {
-    return QPointF(x, y) * scale_ + offset_;
+    return QPointF(x * xScale(), y * yScale_) + offset_;
 }
 
 QPointF MapPainter::ToWorld(const QPointF& view) const
 {
-    return (view - offset_) / scale_;
+    const QPointF at = view - offset_;
+    return QPointF(at.x() / xScale(), at.y() / yScale_);
+}
+
+std::optional<QPointF> MapPainter::partyAt() const
+{
+    if (!shown_->party)
+        return std::nullopt;
+    return ToView(shown_->party->x, shown_->party->y);
 }
 
 std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std::vector<Label>* labels) const
@@ -180,92 +399,176 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std:
     painter.fillRect(target_, kPaper);
     QFont small = font;
     small.setPointSizeF(std::max(6.0, font.pointSizeF() * 0.85));
+    QFont bold = small;
+    bold.setBold(true);
     painter.setFont(small);
     const QFontMetricsF metrics(small, painter.device());
-    Placer placer;
+    const QFontMetricsF boldMetrics(bold, painter.device());
 
-    // The legend first, so that no label covers it.
-    const QString legendTexts[] = {QCoreApplication::translate("QuestMap", "Deliver"), QCoreApplication::translate("QuestMap", "Return"), QCoreApplication::translate("QuestMap", "Raubritter"), QCoreApplication::translate("QuestMap", "Town")};
+    // Every size in points, as the device has them.
+    const double pt = PixelsPerPoint(painter);
+    const double mark = kMark * pt;
+    const double dot = kTownDot * pt;
+    const double line = kLine * pt;
+    const double gap = kGap * pt;
+    const double ringReach = kLateRing * pt;
+    Placer placer(target_, 36 * pt);
+
+    // One mark per quest, side by side where several share a place.
+    std::vector<MapMark> marks;
+    std::vector<const MapShown::Quest*> markShown;
+    std::unordered_map<int, int> atPlace;
+    for (const MapShown::Quest& q : shown_->quests) {
+        const MapQuest& quest = map_.quests[static_cast<std::size_t>(q.index)];
+        const MapPlace* place = map_.Place(quest.destination);
+        if (!place)
+            continue;
+        const int n = atPlace[quest.destination]++;
+        const QPointF centre = ToView(place->x, place->y) +
+                               QPointF((n % 4) * (mark + gap) + mark / 2 + gap, (n / 4) * (mark + gap) - mark / 2);
+        const QRectF rect(centre.x() - mark / 2, centre.y() - mark / 2, mark, mark);
+        if (!rect.intersects(target_))
+            continue;
+        marks.push_back(MapMark{q.index, quest.kind, rect, 0});
+        markShown.push_back(&q);
+    }
+    bool anyLate = false;
+    for (const MapShown::Quest* q : markShown)
+        anyLate = anyLate || q->late;
+    // The party, when its mark is in view.
+    const double across = kPartyStar * pt;
+    std::optional<QPointF> party = partyAt();
+    if (party && !QRectF(party->x() - across / 2, party->y() - across / 2, across, across).intersects(target_))
+        party.reset();
+
+    // The legend's place first, so that no label covers it.
+    QStringList legendTexts = {QCoreApplication::translate("QuestMap", "Deliver"), QCoreApplication::translate("QuestMap", "Return"),
+                               QCoreApplication::translate("QuestMap", "Raubritter"), QCoreApplication::translate("QuestMap", "Town")};
+    const int partyRow = party ? static_cast<int>(legendTexts.size()) : -1;
+    if (party)
+        legendTexts << QCoreApplication::translate("QuestMap", "Party");
+    const int lateRow = anyLate ? static_cast<int>(legendTexts.size()) : -1;
+    if (anyLate)
+        legendTexts << QCoreApplication::translate("QuestMap", "Late");
     double legendWidth = 0;
     for (const QString& text : legendTexts)
         legendWidth = std::max(legendWidth, metrics.horizontalAdvance(text));
-    const double row = std::max(metrics.height(), kMark + 3);
-    const QRectF legend(target_.left() + 6, target_.top() + 6, legendWidth + kMark + 18, row * 4 + 8);
+    const double row = std::max(metrics.height(), kPartyStar * pt + 2 * line);
+    const double sampleWidth = kPartyStar * pt;
+    const QRectF legend(target_.left() + 4.5 * pt, target_.top() + 4.5 * pt, legendWidth + sampleWidth + 13.5 * pt,
+                        row * legendTexts.size() + 6 * pt);
     placer.Take(legend);
+    // The note of the places left out, in the bottom corner.
+    const QString note = map_.leftOut == 1
+                             ? QCoreApplication::translate("QuestMap", "1 place left out: its coordinates lie off the map")
+                             : QCoreApplication::translate("QuestMap", "%1 places left out: their coordinates lie off the map").arg(map_.leftOut);
+    const QRectF noteAt(target_.left() + 4.5 * pt, target_.bottom() - metrics.height() - 4.5 * pt,
+                        metrics.horizontalAdvance(note) + 6 * pt, metrics.height() + 1.5 * pt);
+    if (map_.leftOut > 0)
+        placer.Take(noteAt);
+
+    // Which places the quests shown lead to, and those with the marks drawn.
+    std::unordered_map<int, bool> questPlace;
+    for (const MapShown::Quest& q : shown_->quests) {
+        const MapQuest& quest = map_.quests[static_cast<std::size_t>(q.index)];
+        questPlace[quest.destination] = true;
+        if (quest.delivery >= 0)
+            questPlace[quest.delivery] = true;
+    }
 
     // The lines from deliver quests' sites to their delivery towns.
-    QPen line(kDeliver, 1, Qt::DashLine);
-    line.setColor(QColor(kDeliver.red(), kDeliver.green(), kDeliver.blue(), 140));
-    painter.setPen(line);
-    for (const MapQuest& quest : map_.quests) {
+    QPen dashed(QColor(kDeliver.red(), kDeliver.green(), kDeliver.blue(), 140), line, Qt::DashLine);
+    painter.setPen(dashed);
+    for (const MapShown::Quest& q : shown_->quests) {
+        const MapQuest& quest = map_.quests[static_cast<std::size_t>(q.index)];
         const MapPlace* from = map_.Place(quest.destination);
         const MapPlace* to = quest.delivery >= 0 ? map_.Place(quest.delivery) : nullptr;
         if (from && to)
             painter.drawLine(ToView(from->x, from->y), ToView(to->x, to->y));
     }
 
-    // The towns as dots, the other places as rings; no label covers them.
+    // The towns as dots, and the other places quests lead to as rings; no
+    // label covers them.
+    const auto dotOf = [&](const MapPlace& place) {
+        const QPointF c = ToView(place.x, place.y);
+        return QRectF(c.x() - dot, c.y() - dot, 2 * dot, 2 * dot);
+    };
     for (const MapPlace& place : map_.places) {
-        const QPointF at = ToView(place.x, place.y);
+        if (!place.town && !questPlace.count(place.index))
+            continue;
+        const QRectF at = dotOf(place);
+        const bool quiet = place.town && !questPlace.count(place.index);
         if (place.town) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(kLand);
         } else {
-            painter.setPen(QPen(kLand, 1));
+            painter.setPen(QPen(kLand, line));
             painter.setBrush(Qt::NoBrush);
         }
-        painter.drawEllipse(at, kTownDot, kTownDot);
-        placer.Take(QRectF(at.x() - kTownDot, at.y() - kTownDot, 2 * kTownDot, 2 * kTownDot));
+        painter.drawEllipse(at);
+        // The name of a quest site may cover the dot of a town without
+        // quests when it finds no room elsewhere.
+        placer.Take(at, quiet);
     }
 
-    // One mark per quest, side by side where several share a place.
-    std::vector<MapMark> marks;
-    std::unordered_map<int, int> atPlace;
-    std::unordered_map<int, bool> questTown;
-    for (std::size_t i = 0; i < map_.quests.size(); ++i) {
-        const MapQuest& quest = map_.quests[i];
-        if (quest.delivery >= 0)
-            questTown[quest.delivery] = true;
-        const MapPlace* place = map_.Place(quest.destination);
-        if (!place)
-            continue;
-        questTown[quest.destination] = true;
-        const int n = atPlace[quest.destination]++;
-        const QPointF centre = ToView(place->x, place->y) +
-                               QPointF((n % 4) * (kMark + 2) + kMark / 2 + 2, (n / 4) * (kMark + 2) - kMark / 2);
-        const QRectF rect(centre.x() - kMark / 2, centre.y() - kMark / 2, kMark, kMark);
-        if (!rect.intersects(target_))
-            continue;
-        DrawMark(painter, quest.kind, rect);
-        placer.Take(rect);
-        marks.push_back(MapMark{static_cast<int>(i), quest.kind, rect});
+    // The marks, over the lines and dots.
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const QRectF& rect = marks[i].rect;
+        DrawMark(painter, marks[i].kind, rect, line);
+        if (markShown[i]->late) {
+            const QRectF ring = rect.adjusted(-ringReach, -ringReach, ringReach, ringReach);
+            DrawLateRing(painter, ring, line);
+            placer.Take(ring);
+        } else {
+            placer.Take(rect);
+        }
+    }
+    Cluster(marks, mark);
+
+    // The party, over the marks.
+    if (party) {
+        DrawParty(painter, *party, across, line);
+        placer.Take(QRectF(party->x() - across / 2, party->y() - across / 2, across, across));
     }
 
     // The labels, the most important first; one that would cover another
-    // is left out.
-    painter.setPen(Qt::black);
-    const auto label = [&](const QString& text, const QRectF& anchor, const QColor& colour) {
-        const QSizeF size(metrics.horizontalAdvance(text) + 2, metrics.height());
-        const QRectF candidates[] = {
-            {QPointF(anchor.right() + 2, anchor.center().y() - size.height() / 2), size},
-            {QPointF(anchor.left() - 2 - size.width(), anchor.center().y() - size.height() / 2), size},
-            {QPointF(anchor.center().x() - size.width() / 2, anchor.top() - 1 - size.height()), size},
-            {QPointF(anchor.center().x() - size.width() / 2, anchor.bottom() + 1), size},
-        };
-        for (const QRectF& rect : candidates) {
-            if (!target_.contains(rect) || !placer.Free(rect))
-                continue;
-            placer.Take(rect);
-            painter.setPen(colour);
-            painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
-            if (labels)
-                labels->push_back(Label{text, rect});
-            return;
+    // is left out. Each is tried beside what it names: on its right, its
+    // left, above, below, at its four corners and between those, and then
+    // further out by half a line at a time, up to a line. The name of a
+    // quest site is tried up to two lines out, and then once more over the
+    // dots of towns without quests.
+    bool boldNow = false;
+    const auto label = [&](const QString& text, const QRectF& anchor, const QColor& colour, bool strong, bool site = false) {
+        const QFontMetricsF& measure = strong ? boldMetrics : metrics;
+        const QSizeF size(measure.horizontalAdvance(text) + 2, measure.height());
+        const QPointF centre = anchor.center();
+        const int rings = site ? 5 : 3;
+        for (int pass = 0, passes = site ? 2 : 1; pass < passes; ++pass) {
+            for (int ring = 0; ring < rings; ++ring) {
+                const double out = gap + ring * size.height() / 2;
+                const double dx = anchor.width() / 2 + out + size.width() / 2;
+                const double dy = anchor.height() / 2 + out + size.height() / 2;
+                for (const auto& [sx, sy] : kLabelPlaces) {
+                    const QRectF rect(centre.x() + sx * dx - size.width() / 2, centre.y() + sy * dy - size.height() / 2,
+                                      size.width(), size.height());
+                    if (!target_.contains(rect) || !placer.Free(rect, pass == 1))
+                        continue;
+                    placer.Take(rect);
+                    // A change of font or colour only when there is one:
+                    // each is a group of its own in an SVG file.
+                    if (strong != boldNow) {
+                        painter.setFont(strong ? bold : small);
+                        boldNow = strong;
+                    }
+                    painter.setPen(colour);
+                    painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
+                    if (labels)
+                        labels->push_back(Label{text, rect, colour});
+                    return true;
+                }
+            }
         }
-    };
-    const auto dotOf = [&](const MapPlace& place) {
-        const QPointF c = ToView(place.x, place.y);
-        return QRectF(c.x() - kTownDot, c.y() - kTownDot, 2 * kTownDot, 2 * kTownDot);
+        return false;
     };
     // The marks of a place with its dot, as one rectangle: its name goes
     // beside them all.
@@ -273,56 +576,63 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std:
     for (const MapMark& mark : marks)
         marksAt[map_.quests[static_cast<std::size_t>(mark.quest)].destination] |= mark.rect;
     for (const MapPlace& place : map_.places) {
-        if (marksAt.count(place.index))
-            marksAt[place.index] |= dotOf(place);
+        if (const auto found = marksAt.find(place.index); found != marksAt.end())
+            found->second |= dotOf(place);
     }
     for (const MapPlace& place : map_.places) {
         if (!place.town && marksAt.count(place.index))
-            label(FromGame(place.name), marksAt[place.index], Qt::black);
+            label(FromGame(place.name), marksAt[place.index], Qt::black, false, true);
     }
     for (const MapPlace& place : map_.places) {
-        if (place.town && questTown.count(place.index))
-            label(FromGame(place.name), marksAt.count(place.index) ? marksAt[place.index] : dotOf(place), Qt::black);
+        if (place.town && questPlace.count(place.index))
+            label(FromGame(place.name), marksAt.count(place.index) ? marksAt[place.index] : dotOf(place), Qt::black, false);
     }
-    for (const MapMark& mark : marks)
-        label(DeadlineText(map_.quests[static_cast<std::size_t>(mark.quest)]), mark.rect, ColourOf(mark.kind).darker(130));
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const MapShown::Quest& q = *markShown[i];
+        const QString text = MarkText(map_.quests[static_cast<std::size_t>(q.index)], q);
+        const QColor colour = q.late ? kLate : ColourOf(marks[i].kind).darker(130);
+        // Where the whole label finds no room, the number alone may.
+        if (!label(text, marks[i].rect, colour, q.late) && q.number > 0)
+            label(QString::number(q.number), marks[i].rect, colour, q.late);
+    }
     for (const MapPlace& place : map_.places) {
-        if (place.town && !questTown.count(place.index))
-            label(FromGame(place.name), dotOf(place), kLand);
+        if (place.town && !questPlace.count(place.index))
+            label(FromGame(place.name), dotOf(place), kLand, false);
     }
+    painter.setFont(small);
 
     // The legend.
-    painter.setPen(QPen(kLand, 1));
+    painter.setPen(QPen(kLand, line));
     painter.setBrush(QColor(255, 255, 255, 220));
     painter.drawRect(legend);
     const QuestKind kinds[] = {QuestKind::DeliverItem, QuestKind::ReturnItem, QuestKind::Raubritter};
-    for (int i = 0; i < 4; ++i) {
-        const double y = legend.top() + 4 + i * row;
-        const QRectF sample(legend.left() + 5, y + (row - kMark) / 2, kMark, kMark);
+    for (int i = 0; i < static_cast<int>(legendTexts.size()); ++i) {
+        const double y = legend.top() + 3 * pt + i * row;
+        const QRectF cell(legend.left() + 3.75 * pt, y, sampleWidth, row);
+        const QRectF sample(cell.center().x() - mark / 2, cell.center().y() - mark / 2, mark, mark);
         if (i < 3) {
-            DrawMark(painter, kinds[i], sample);
+            DrawMark(painter, kinds[i], sample, line);
+        } else if (i == partyRow) {
+            DrawParty(painter, cell.center(), kPartyStar * pt, line);
+        } else if (i == lateRow) {
+            DrawLateRing(painter, sample.adjusted(-ringReach, -ringReach, ringReach, ringReach), line);
         } else {
             painter.setPen(Qt::NoPen);
             painter.setBrush(kLand);
-            painter.drawEllipse(sample.center(), kTownDot, kTownDot);
+            painter.drawEllipse(sample.center(), dot, dot);
         }
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(sample.right() + 6, y, legendWidth + 4, row), Qt::AlignLeft | Qt::AlignVCenter,
+        painter.drawText(QRectF(cell.right() + 4.5 * pt, y, legendWidth + 3 * pt, row), Qt::AlignLeft | Qt::AlignVCenter,
                          legendTexts[i]);
     }
 
     // What the map leaves out.
     if (map_.leftOut > 0) {
-        const QString note = map_.leftOut == 1
-                                 ? QCoreApplication::translate("QuestMap", "1 place left out: its coordinates lie off the map")
-                                 : QCoreApplication::translate("QuestMap", "%1 places left out: their coordinates lie off the map").arg(map_.leftOut);
-        const QRectF at(target_.left() + 6, target_.bottom() - metrics.height() - 6,
-                        metrics.horizontalAdvance(note) + 8, metrics.height() + 2);
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(255, 255, 255, 220));
-        painter.drawRect(at);
+        painter.drawRect(noteAt);
         painter.setPen(Qt::black);
-        painter.drawText(at, Qt::AlignCenter, note);
+        painter.drawText(noteAt, Qt::AlignCenter, note);
     }
     painter.restore();
     return marks;
@@ -334,15 +644,19 @@ bool IsMapFileName(const QString& fileName)
            fileName.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
 }
 
-QByteArray MapFileBytes(const QuestMap& map, const QString& fileName, const QString& title)
+QByteArray MapFileBytes(const Report& report, const ShowOptions& options, const QString& fileName)
 {
-    const QRectF world = MapPainter::FitAll(map);
+    const QuestMap& map = report.map();
+    const auto shown = std::make_shared<const MapShown>(MapShown::Of(report, options));
+    const QRectF world = MapPainter::FitAll(map, *shown);
     constexpr int kWidth = 1200;
-    const int height = std::clamp(static_cast<int>(std::lround(kWidth * world.height() / world.width())), 600, 2400);
+    const double drawnWidth = world.width() * MapPainter::kXUnit;
+    const int height = std::clamp(static_cast<int>(std::lround(kWidth * world.height() / drawnWidth)), 600, 2400);
     const QRectF target(0, 0, kWidth, height);
-    const MapPainter drawing(map, world, target);
+    const MapPainter drawing(map, shown, world, target);
     QFont font;
     font.setPointSizeF(10);
+    const QString title = FromGame(report.title());
 
     QBuffer bytes;
     bytes.open(QIODevice::WriteOnly);
@@ -379,8 +693,10 @@ QuestMapView::QuestMapView(const ReportDocument& document, QWidget* parent) : QW
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(160, 160);
     connect(&document_, &ReportDocument::reportChanged, this, &QuestMapView::reportChanged);
+    connect(&document_, &ReportDocument::showOptionsChanged, this, &QuestMapView::showOptionsChanged);
     report_ = document_.report();
-    world_ = MapPainter::FitAll(map());
+    shown_ = std::make_shared<const MapShown>(report_ ? MapShown::Of(*report_, document_.showOptions()) : MapShown{});
+    world_ = MapPainter::FitAll(map(), *shown_);
     UpdatePainter();
 }
 
@@ -391,19 +707,25 @@ const QuestMap& QuestMapView::map() const
 
 void QuestMapView::UpdatePainter()
 {
-    painter_ = std::make_unique<MapPainter>(map(), world_, QRectF(rect()));
+    painter_ = std::make_unique<MapPainter>(map(), shown_, world_, QRectF(rect()));
 }
 
 void QuestMapView::reportChanged()
 {
     report_ = document_.report();
+    showOptionsChanged();
+}
+
+void QuestMapView::showOptionsChanged()
+{
+    shown_ = std::make_shared<const MapShown>(report_ ? MapShown::Of(*report_, document_.showOptions()) : MapShown{});
     Refit();
 }
 
 void QuestMapView::Refit()
 {
     if (!moved_)
-        world_ = MapPainter::FitAll(map());
+        world_ = MapPainter::FitAll(map(), *shown_);
     UpdatePainter();
     marks_.clear();
     update();
@@ -417,8 +739,9 @@ void QuestMapView::fitAll()
 
 void QuestMapView::zoomBy(double factor, QPointF around)
 {
-    const double width = world_.width() / factor;
-    if (width < 5 || width > 40000)
+    // How much of the map is shown, in y units as drawn.
+    const double size = std::max(world_.width() * MapPainter::kXUnit, world_.height()) / factor;
+    if (size < 20 || size > 160000)
         return;
     const QPointF at = painter_->ToWorld(around);
     world_ = QRectF(at - (at - world_.topLeft()) / factor, world_.size() / factor);
@@ -436,15 +759,47 @@ int QuestMapView::questAt(const QPointF& point) const
     return -1;
 }
 
+std::vector<int> QuestMapView::clusterAt(const QPointF& point) const
+{
+    const auto top = std::find_if(marks_.rbegin(), marks_.rend(),
+                                  [&point](const MapMark& mark) { return mark.rect.adjusted(-1, -1, 1, 1).contains(point); });
+    std::vector<int> quests;
+    if (top == marks_.rend())
+        return quests;
+    for (const MapMark& mark : marks_)
+        if (mark.cluster == top->cluster)
+            quests.push_back(mark.quest);
+    return quests;
+}
+
 QString QuestMapView::questLines(int quest) const
 {
     if (!report_ || quest < 0 || quest >= static_cast<int>(report_->quests().size()))
         return {};
-    const QuestRecord& record = report_->quests()[static_cast<std::size_t>(quest)].record;
+    const Report::Quest& shown = report_->quests()[static_cast<std::size_t>(quest)];
+    const QuestRecord& record = shown.record;
     QStringList lines;
     for (int i = 0; i < record.lineCount; ++i)
         lines << FromGame(record.lines[i]);
+    // The days left follow the deadline, which ends the first line, as in the report.
+    if (document_.showOptions().daysLeft && !lines.isEmpty()) {
+        if (const std::optional<int> days = report_->daysLeft(shown))
+            lines.front() += QString::fromStdString(DaysLeftText(*days));
+    }
     return lines.join(QLatin1Char('\n'));
+}
+
+QString QuestMapView::toolTipAt(const QPointF& point) const
+{
+    const std::vector<int> quests = clusterAt(point);
+    QStringList parts;
+    for (std::size_t i = 0; i < quests.size() && i < static_cast<std::size_t>(kToolTipQuests); ++i)
+        parts << questLines(quests[i]);
+    if (quests.size() > static_cast<std::size_t>(kToolTipQuests)) {
+        const int more = static_cast<int>(quests.size()) - kToolTipQuests;
+        parts << (more == 1 ? tr("and 1 more quest here") : tr("and %1 more quests here").arg(more));
+    }
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 std::optional<PrintFailure> QuestMapView::print(QPrinter& printer, const Deliver& deliver)
@@ -466,7 +821,7 @@ std::optional<PrintFailure> QuestMapView::print(QPrinter& printer, const Deliver
     if (!painter.begin(device))
         return PrintFailure{};
     const QRectF page(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
-    MapPainter(map(), world_, page).Draw(painter, font());
+    MapPainter(map(), shown_, world_, page).Draw(painter, font());
     if (!painter.end())
         return PrintFailure{};
     if (!writer)
@@ -479,9 +834,9 @@ bool QuestMapView::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        const int quest = questAt(help->pos());
-        if (quest >= 0)
-            QToolTip::showText(help->globalPos(), questLines(quest), this);
+        const QString tip = toolTipAt(help->pos());
+        if (!tip.isEmpty())
+            QToolTip::showText(help->globalPos(), tip, this);
         else
             QToolTip::hideText();
         return true;
@@ -499,7 +854,7 @@ void QuestMapView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     if (!moved_)
-        world_ = MapPainter::FitAll(map());
+        world_ = MapPainter::FitAll(map(), *shown_);
     UpdatePainter();
 }
 
@@ -526,7 +881,7 @@ void QuestMapView::mouseMoveEvent(QMouseEvent* event)
     if (!dragging_ && moved.manhattanLength() < 4)
         return;
     dragging_ = true;
-    world_ = pressedWorld_.translated(-moved.x() / painter_->scale(), -moved.y() / painter_->scale());
+    world_ = pressedWorld_.translated(-moved.x() / painter_->xScale(), -moved.y() / painter_->yScale());
     moved_ = true;
     UpdatePainter();
     update();
@@ -546,6 +901,10 @@ void QuestMapView::mouseReleaseEvent(QMouseEvent* event)
 
 void QuestMapView::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Home && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        fitAll();
+        return;
+    }
     if (event->modifiers() & Qt::ControlModifier) {
         const QPointF centre = QRectF(rect()).center();
         if (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Equal) {

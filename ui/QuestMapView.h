@@ -6,12 +6,15 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QColor>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
 
+#include "core/GameFiles.h"
 #include "core/QuestMap.h"
+#include "core/ShowOptions.h"
 #include "ui/PrintService.h"
 
 class QPainter;
@@ -25,33 +28,77 @@ struct MapMark {
     int quest = 0;  // its index in QuestMap::quests
     QuestKind kind = QuestKind::DeliverItem;
     QRectF rect;
+    // Marks closer to one another than a mark's size form a cluster: the
+    // index, among the marks drawn, of its cluster's first mark.
+    int cluster = 0;
 };
 
-// Draws a quest map: the towns as small dots with their names, each quest
+// Which quests a map shows, in the order shown, with what their labels say,
+// and where the party is.
+struct MapShown {
+    struct Quest {
+        int index = 0;               // in QuestMap::quests, the same as in the report
+        bool late = false;           // its deadline has passed
+        std::optional<int> daysLeft;  // said after its deadline; none when not asked for or not known
+        int number = 0;              // its place in the order shown, from 1; 0 for none
+    };
+    std::vector<Quest> quests;
+    std::optional<PlacePoint> party;
+
+    // Every quest of the map, in its order, with nothing but its deadline.
+    static MapShown Every(const QuestMap& map);
+    // The quests of `report` that `options` show, in the order shown; with
+    // Sort by Nearest they are numbered.
+    static MapShown Of(const Report& report, const ShowOptions& options);
+};
+
+// Draws a quest map as the game's own map is drawn, one x unit as wide as
+// four y units: the towns as small dots with their names, each quest shown
 // as a mark of its kind at its destination (several at one place side by
-// side), a line from a deliver quest's site to its delivery town, the
-// deadline beside each mark, a legend, and a note of the places left out.
-// Labels never overlap: those that would are dropped, the least important
-// first (towns without quests, then towns with quests, then deadlines, and
-// last the names of quest sites).
+// side, late ones on a ring of the error colour), a line from a deliver
+// quest's site to its delivery town, the deadline beside each mark, the
+// party's position, a legend, and a note of the places left out. Marks,
+// dots and lines are sized in points, so that they are as large on paper
+// as on the screen. Labels never overlap: one is tried in several places
+// around what it names, and one that finds no room is left out, the least
+// important first (towns without quests, then deadlines, then towns with
+// quests, and last the names of quest sites).
 class MapPainter {
 public:
     // Shows the part `world` of the map (save coordinates) in `target`
-    // (the painter's pixels), scaled alike in x and y and centred.
+    // (the painter's pixels), centred; every quest of the map, or those of
+    // `shown`.
     MapPainter(const QuestMap& map, const QRectF& world, const QRectF& target);
+    MapPainter(const QuestMap& map, std::shared_ptr<const MapShown> shown, const QRectF& world, const QRectF& target);
+
+    // How many y units an x unit is wide on the game's map: its tiles are
+    // 16 pixels wide and its rows lie 4 pixels apart.
+    static constexpr double kXUnit = 4;
+    // A quest mark's size in points.
+    static constexpr double kMarkPoints = 6.75;
+    // The colour that marks what is late.
+    static QColor LateColour();
 
     // The part of the map that shows every quest's destination and delivery
-    // town, with room around; every town when there is no quest.
+    // town (of those shown), with room around; every town when there is no
+    // quest.
     static QRectF FitAll(const QuestMap& map);
+    static QRectF FitAll(const QuestMap& map, const MapShown& shown);
 
     QPointF ToView(double x, double y) const;
     QPointF ToWorld(const QPointF& view) const;
-    double scale() const { return scale_; }
+    // The painter's pixels per unit of the map in x and in y.
+    double xScale() const { return yScale_ * kXUnit; }
+    double yScale() const { return yScale_; }
+    // Where the party's mark is drawn; none when the party's position is
+    // not known.
+    std::optional<QPointF> partyAt() const;
 
-    // A label drawn: its text and where.
+    // A label drawn: its text, where, and in which colour.
     struct Label {
         QString text;
         QRectF rect;
+        QColor colour;
     };
     // Draws in `font`; returns every quest mark drawn, and with `labels`
     // gives the labels drawn.
@@ -59,20 +106,24 @@ public:
 
 private:
     const QuestMap& map_;
+    std::shared_ptr<const MapShown> shown_;
     QRectF world_;
     QRectF target_;
-    double scale_ = 1;
+    double yScale_ = 1;
     QPointF offset_;
 };
 
-// The whole map as a file, without a window: SVG for a name ending in
-// ".svg", PNG for ".png" (in any case); an empty result for any other name.
-QByteArray MapFileBytes(const QuestMap& map, const QString& fileName, const QString& title);
+// The map of what `options` show of `report` as a file, without a window:
+// SVG for a name ending in ".svg", PNG for ".png" (in any case); an empty
+// result for any other name. The file is titled with the report's title.
+QByteArray MapFileBytes(const Report& report, const ShowOptions& options, const QString& fileName);
 bool IsMapFileName(const QString& fileName);
 
-// The map in the window: zoomed by the wheel and Ctrl+plus/minus, panned by
-// dragging, its first view fitting every quest. A mark shows its quest's
-// report lines as a tooltip; a click on it asks for that quest in the report.
+// The map in the window, of the quests the document's options show: zoomed
+// by the wheel and Ctrl+plus/minus, panned by dragging, its first view (and
+// Home) fitting every quest shown. A mark shows the report lines of its
+// cluster's quests as a tooltip; a click on it asks for its quest in the
+// report.
 class QuestMapView : public QWidget {
     Q_OBJECT
 
@@ -84,10 +135,18 @@ public:
     const MapPainter& painter() const { return *painter_; }
     // The marks as last drawn.
     const std::vector<MapMark>& marks() const { return marks_; }
-    // The quest whose mark lies under `point`; -1 for none.
+    // What the map shows of the report.
+    const MapShown& shown() const { return *shown_; }
+    // The quest whose mark lies under `point` (the one on top); -1 for none.
     int questAt(const QPointF& point) const;
-    // The tooltip of a quest: its report lines.
+    // The quests of the cluster of that mark, in the order shown; none
+    // where there is no mark.
+    std::vector<int> clusterAt(const QPointF& point) const;
+    // A quest's report lines, with the days left when they are shown.
     QString questLines(int quest) const;
+    // The tooltip at `point`: the lines of the quests of the cluster there,
+    // parted by blank lines; empty where there is no mark.
+    QString toolTipAt(const QPointF& point) const;
 
     // Prints the map as it is shown, fitted to the page, after the print
     // dialog on `printer`. A job `deliver` can take (CanDeliver) is drawn
@@ -100,7 +159,7 @@ public:
     std::function<int(QPrintDialog&)> runPrintDialog;
 
 public slots:
-    // Shows every quest again.
+    // Shows every quest shown again, as the first view did (Home).
     void fitAll();
     void zoomBy(double factor, QPointF around);
 
@@ -122,11 +181,14 @@ private:
     // The document has another report: redraws it, fitting all quests again
     // unless the user has zoomed or panned since the last fit.
     void reportChanged();
+    // Other quests are shown: redraws as for another report.
+    void showOptionsChanged();
     void Refit();
     void UpdatePainter();
 
     const ReportDocument& document_;
     std::shared_ptr<const Report> report_;
+    std::shared_ptr<const MapShown> shown_;
     QRectF world_;        // the part of the map shown
     bool moved_ = false;  // zoomed or panned since the last fit
     std::unique_ptr<MapPainter> painter_;

@@ -19,6 +19,7 @@
 #include "core/GameFolder.h"
 #include "core/Report.h"
 #include "core/ReportProblem.h"
+#include "core/ShowOptions.h"
 #include "layout/ReportFont.h"
 #include "ui/CoreText.h"
 #include "ui/CurrentPrinter.h"
@@ -36,9 +37,9 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tallo [--follow] [GAME_FOLDER]\n"
-    "       tallo --print [GAME_FOLDER]\n"
-    "       tallo --pdf FILE [--paper Letter|A4] [GAME_FOLDER]\n"
-    "       tallo --map FILE [--save SUFFIX] [GAME_FOLDER]\n"
+    "       tallo --print [SHOW] [GAME_FOLDER]\n"
+    "       tallo --pdf FILE [--paper Letter|A4] [SHOW] [GAME_FOLDER]\n"
+    "       tallo --map FILE [--save SUFFIX] [SHOW] [GAME_FOLDER]\n"
     "\n"
     "Shows the open quests of the newest Darklands save. GAME_FOLDER holds\n"
     "darkland.lst and the save folder SAVES. Without it: the working directory when\n"
@@ -56,6 +57,14 @@ constexpr const char* kUsage =
     "  --save SUFFIX  the map of SAVES/DKSAVE<SUFFIX>.SAV instead of the newest save\n"
     "  --help         show this help\n"
     "  --version      show the version\n"
+    "\n"
+    "SHOW chooses the quests shown and how (View, Sort By and Show in the window):\n"
+    "  --sort ORDER   save (the save's order, the default), deadline (soonest\n"
+    "                 first) or nearest (nearest to the party first; the map\n"
+    "                 numbers the marks in that order)\n"
+    "  --kind KINDS   only these kinds, parted by commas: deliver, return, raubritter\n"
+    "  --late         only the quests whose deadline has passed\n"
+    "  --days-left    the days left to each deadline, after the date\n"
     "\n"
     "An option's value may also follow it after \"=\", as in --pdf=quests.pdf.\n"
     "Qt's own options (-style, -platform, ...) are taken as well.\n";
@@ -77,6 +86,7 @@ struct Options {
     bool map = false;
     QString mapFile;
     std::optional<QString> save;
+    ShowOptions show;
     std::optional<QString> folder;
 };
 
@@ -107,6 +117,52 @@ QString AsGiven(const QStringList& arguments, const QString& name)
     return QStringLiteral("--") + name;
 }
 
+// The options that choose which quests are shown, and how.
+struct ShowFlags {
+    QCommandLineOption sort{QStringLiteral("sort"), QString(), QStringLiteral("ORDER")};
+    QCommandLineOption kind{QStringLiteral("kind"), QString(), QStringLiteral("KINDS")};
+    QCommandLineOption late{QStringLiteral("late")};
+    QCommandLineOption daysLeft{QStringLiteral("days-left")};
+
+    QList<QCommandLineOption> all() const { return {sort, kind, late, daysLeft}; }
+    bool anySet(const QCommandLineParser& parser) const
+    {
+        return parser.isSet(sort) || parser.isSet(kind) || parser.isSet(late) || parser.isSet(daysLeft);
+    }
+    // What the parser says of a missing value, as the usage error says it.
+    std::optional<QString> missingValue(const QString& errorText) const
+    {
+        if (errorText.contains(QLatin1String("'--sort'")) || errorText.contains(QLatin1String("'sort'")))
+            return kSortNeeds;
+        if (errorText.contains(QLatin1String("'--kind'")) || errorText.contains(QLatin1String("'kind'")))
+            return kKindNeeds;
+        return std::nullopt;
+    }
+
+    static inline const QString kSortNeeds = QStringLiteral("--sort needs save, deadline or nearest");
+    static inline const QString kKindNeeds =
+        QStringLiteral("--kind needs a list of deliver, return and raubritter, parted by commas");
+};
+
+// Reads the choice of what is shown into `show`; the usage error for a
+// value it does not know.
+std::optional<QString> ShowOptionsFrom(const QCommandLineParser& parser, const ShowFlags& flags, ShowOptions& show)
+{
+    if (parser.isSet(flags.sort)) {
+        const std::optional<SortBy> sort = SortByFromName(parser.values(flags.sort).constLast().toStdString());
+        if (!sort)
+            return ShowFlags::kSortNeeds;
+        show.sortBy = *sort;
+    }
+    if (parser.isSet(flags.kind) && !SetKindsFromNames(parser.values(flags.kind).constLast().toStdString(), show))
+        return ShowFlags::kKindNeeds;
+    if (parser.isSet(flags.late))
+        show.lateOnly = true;
+    if (parser.isSet(flags.daysLeft))
+        show.daysLeft = true;
+    return std::nullopt;
+}
+
 // Reads the arguments that Qt has left once it took its own.
 Parsed ParseOptions(const QStringList& arguments)
 {
@@ -119,7 +175,9 @@ Parsed ParseOptions(const QStringList& arguments)
     const QCommandLineOption paper(QStringLiteral("paper"), QString(), QStringLiteral("PAPER"));
     const QCommandLineOption map(QStringLiteral("map"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption save(QStringLiteral("save"), QString(), QStringLiteral("SUFFIX"));
+    const ShowFlags shows;
     parser.addOptions({help, version, follow, print, pdf, paper, map, save});
+    parser.addOptions(shows.all());
     parser.addPositionalArgument(QStringLiteral("GAME_FOLDER"), QString());
 
     if (!parser.parse(arguments)) {
@@ -134,6 +192,8 @@ Parsed ParseOptions(const QStringList& arguments)
             return UsageError(QStringLiteral("--map needs a FILE"));
         if (parser.errorText().contains(QStringLiteral("'save'")))
             return UsageError(QStringLiteral("--save needs a SUFFIX"));
+        if (const std::optional<QString> needs = shows.missingValue(parser.errorText()))
+            return UsageError(*needs);
         return UsageError(parser.errorText());
     }
     if (parser.isSet(help)) {
@@ -173,6 +233,10 @@ Parsed ParseOptions(const QStringList& arguments)
         if (!options.map)
             return UsageError(QStringLiteral("--save goes with --map"));
     }
+    if (const std::optional<QString> error = ShowOptionsFrom(parser, shows, options.show))
+        return UsageError(*error);
+    if (shows.anySet(parser) && !options.map && !options.pdf && !options.print)
+        return UsageError(QStringLiteral("--sort, --kind, --late and --days-left go with --print, --pdf or --map"));
     const QStringList folders = parser.positionalArguments();
     if (folders.size() > 1)
         return UsageError(QStringLiteral("more than one GAME_FOLDER given"));
@@ -259,6 +323,7 @@ int PrintWithoutWindow(const Options& options, const GameFolder& folder)
     }
     ReportDocument document(folder);
     SayOnStandardError(document);
+    document.setShowOptions(options.show);
     document.reloadNewest();
     // Why there is no report is said once, and nothing is printed.
     if (const auto& problem = document.problem()) {
@@ -275,7 +340,7 @@ int PrintWithoutWindow(const Options& options, const GameFolder& folder)
                                                                    : QStringLiteral("no printer to print on"));
         return 1;
     }
-    PrintJob job(document.report(), printer, font);
+    PrintJob job(document.report(), printer, font, document.showOptions());
     job.steps.deliver = [&document](const QByteArray& pdf, QPrinter& target) {
         return DeliverJob(pdf, target, document.folder());
     };
@@ -311,8 +376,8 @@ int WriteMapWithoutWindow(const Options& options, const GameFolder& folder)
         return 1;
     }
     SayIfEndsEarly(document);
-    const Report& report = *document.report();
-    const QByteArray bytes = MapFileBytes(report.map(), file, FromGame(report.title()));
+    document.setShowOptions(options.show);
+    const QByteArray bytes = MapFileBytes(*document.report(), document.showOptions(), file);
     if (auto error = WriteFileSafely(CorePath(file), folder, std::string_view(bytes.constData(), bytes.size()))) {
         Fail(CannotWrite(file, FromCore(error->message)));
         return 1;
