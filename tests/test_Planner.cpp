@@ -19,6 +19,7 @@
 #include "OwnHome.h"
 #include "UiTestFolder.h"
 #include "layout/GameText.h"
+#include "ui/QuestMapView.h"
 
 namespace {
 
@@ -308,10 +309,18 @@ void TestPlanner::followingSaysWhatChanged()
     QVERIFY2(status.endsWith(QStringLiteral(": 2 new, 1 done since DKSAVE1.SAV")), qPrintable(status));
     const std::vector<bool>& marked = game.view().newQuests();
     QCOMPARE(marked, (std::vector<bool>{false, false, false, true, true}));
+    // The map marks them too.
+    std::vector<int> newOnTheMap;
+    for (const MapShown::Quest& quest : game.frame().mapView()->shown().quests)
+        if (quest.isNew)
+            newOnTheMap.push_back(quest.index);
+    QCOMPARE(newOnTheMap, (std::vector<int>{3, 4}));
 
     // A New afterwards marks nothing.
     Action(game, "fileNew")->trigger();
     QVERIFY(game.view().newQuests().empty());
+    for (const MapShown::Quest& quest : game.frame().mapView()->shown().quests)
+        QVERIFY(!quest.isNew);
 
     // Without a save, the notice says that the report follows.
     std::filesystem::remove(game.folder.path("SAVES/DKSAVE1.SAV"));

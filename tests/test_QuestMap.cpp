@@ -1245,7 +1245,7 @@ void TestQuestMap::mapShowOptionMistakes_data()
     QTest::newRow("no kinds") << QStringList{map, QStringLiteral("m.svg"), QStringLiteral("--kind=")} << kind;
     QTest::newRow("no kind at all") << QStringList{map, QStringLiteral("m.svg"), QStringLiteral("--kind")} << kind;
     QTest::newRow("without --map") << QStringList{QStringLiteral("--late")}
-                                   << QStringLiteral("--sort, --kind, --late and --days-left go with --map");
+                                   << QStringLiteral("--sort, --kind, --late and --days-left go with --print, --pdf or --map");
 }
 
 void TestQuestMap::mapShowOptionMistakes()

@@ -883,6 +883,7 @@ void MainWindow::SavesSettled()
         if (before && document_.report()) {
             const QuestChanges changes = CompareQuests(*before, *document_.report());
             view_->setNewQuests(changes.added);
+            map_->setNewQuests(changes.added);
             if (!changes.added.empty() || changes.done > 0)
                 said += QStringLiteral(": ") + tr("%1 new, %2 done since DKSAVE%3.SAV")
                                                    .arg(changes.added.size())

@@ -38,6 +38,7 @@ const QColor kReturn(0x2e, 0x8b, 0x3a);
 const QColor kRaubritter(0xc0, 0x39, 0x2b);
 const QColor kLate(0xe0, 0x00, 0x60);
 const QColor kParty(0xf2, 0xc2, 0x1b);
+const QColor kNew(0x00, 0x8a, 0xd8);
 
 // Sizes in points: 9, 2.5 and 1 pixels of a screen of 96 dots per inch.
 constexpr double kMark = MapPainter::kMarkPoints;  // a quest mark's size
@@ -113,6 +114,16 @@ void DrawLateRing(QPainter& painter, const QRectF& ring, double line)
     painter.setPen(QPen(kLate, 2 * line));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(ring.adjusted(line, line, -line, -line));
+}
+
+// The dot on a mark of a quest new since the report before: at its top
+// right corner, a third of the mark across.
+void DrawNewBadge(QPainter& painter, const QRectF& mark, double line)
+{
+    const double across = mark.width() / 3;
+    painter.setPen(QPen(Qt::white, line));
+    painter.setBrush(kNew);
+    painter.drawEllipse(QRectF(mark.right() - across * 0.6, mark.top() - across * 0.4, across, across));
 }
 
 // The party: a five-pointed star of `across` pixels.
@@ -515,6 +526,8 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std:
     for (std::size_t i = 0; i < marks.size(); ++i) {
         const QRectF& rect = marks[i].rect;
         DrawMark(painter, marks[i].kind, rect, line);
+        if (markShown[i]->isNew)
+            DrawNewBadge(painter, rect, line);
         if (markShown[i]->late) {
             const QRectF ring = rect.adjusted(-ringReach, -ringReach, ringReach, ringReach);
             DrawLateRing(painter, ring, line);
@@ -695,9 +708,26 @@ QuestMapView::QuestMapView(const ReportDocument& document, QWidget* parent) : QW
     connect(&document_, &ReportDocument::reportChanged, this, &QuestMapView::reportChanged);
     connect(&document_, &ReportDocument::showOptionsChanged, this, &QuestMapView::showOptionsChanged);
     report_ = document_.report();
-    shown_ = std::make_shared<const MapShown>(report_ ? MapShown::Of(*report_, document_.showOptions()) : MapShown{});
+    shown_ = MakeShown();
     world_ = MapPainter::FitAll(map(), *shown_);
     UpdatePainter();
+}
+
+std::shared_ptr<const MapShown> QuestMapView::MakeShown() const
+{
+    MapShown shown = report_ ? MapShown::Of(*report_, document_.showOptions()) : MapShown{};
+    for (MapShown::Quest& quest : shown.quests)
+        quest.isNew = std::find(new_.begin(), new_.end(), quest.index) != new_.end();
+    return std::make_shared<const MapShown>(std::move(shown));
+}
+
+void QuestMapView::setNewQuests(const std::vector<int>& quests)
+{
+    new_ = quests;
+    shown_ = MakeShown();
+    UpdatePainter();
+    marks_.clear();
+    update();
 }
 
 const QuestMap& QuestMapView::map() const
@@ -713,12 +743,14 @@ void QuestMapView::UpdatePainter()
 void QuestMapView::reportChanged()
 {
     report_ = document_.report();
+    // The quests of another report are others.
+    new_.clear();
     showOptionsChanged();
 }
 
 void QuestMapView::showOptionsChanged()
 {
-    shown_ = std::make_shared<const MapShown>(report_ ? MapShown::Of(*report_, document_.showOptions()) : MapShown{});
+    shown_ = MakeShown();
     Refit();
 }
 

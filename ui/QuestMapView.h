@@ -41,6 +41,7 @@ struct MapShown {
         bool late = false;           // its deadline has passed
         std::optional<int> daysLeft;  // said after its deadline; none when not asked for or not known
         int number = 0;              // its place in the order shown, from 1; 0 for none
+        bool isNew = false;          // new since the report before, as following the saves found it
     };
     std::vector<Quest> quests;
     std::optional<PlacePoint> party;
@@ -158,6 +159,9 @@ public:
     // Runs the print dialog modally; replaced by the tests.
     std::function<int(QPrintDialog&)> runPrintDialog;
 
+    // The quests new since the report before, marked until the next report.
+    void setNewQuests(const std::vector<int>& quests);
+
 public slots:
     // Shows every quest shown again, as the first view did (Home).
     void fitAll();
@@ -184,11 +188,13 @@ private:
     // Other quests are shown: redraws as for another report.
     void showOptionsChanged();
     void Refit();
+    std::shared_ptr<const MapShown> MakeShown() const;
     void UpdatePainter();
 
     const ReportDocument& document_;
     std::shared_ptr<const Report> report_;
     std::shared_ptr<const MapShown> shown_;
+    std::vector<int> new_;
     QRectF world_;        // the part of the map shown
     bool moved_ = false;  // zoomed or panned since the last fit
     std::unique_ptr<MapPainter> painter_;

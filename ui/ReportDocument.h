@@ -50,11 +50,6 @@ public:
     // as well, "<path>: <reason>" (on by default).
     void setPrintsBuildFailures(bool on) { printsBuildFailures_ = on; }
 
-    // What is shown of the report, and in which order: the same choice for
-    // the window, the map, printing and the exports.
-    const ShowOptions& showOptions() const { return showOptions_; }
-    void setShowOptions(const ShowOptions& options);
-
 public slots:
     // New: scans the save folder again and loads the newest save. With
     // `wholeSaveOnly`, as when following the saves, a save that ends before
@@ -75,8 +70,6 @@ signals:
     // What the user must be told at once, in a message box with the stop
     // icon: a save the scan could not read, a save folder that cannot be listed.
     void stopMessage(const QString& text);
-    // Another choice of what is shown (setShowOptions).
-    void showOptionsChanged();
 
 private:
     void Load(const std::string& savePath, bool wholeSaveOnly);
@@ -89,5 +82,4 @@ private:
     ShowOptions showOptions_;
     bool loaded_ = false;
     bool printsBuildFailures_ = true;
-    ShowOptions showOptions_;
 };

@@ -821,6 +821,47 @@ TEST(PdfScan, UnreadableSaveIsReportedAndThePdfStillWritten)
     EXPECT_TRUE(QFileInfo(target).size() > 0);
 }
 
+// The pages print what is chosen, as the window shows it: the kinds, the
+// order and the days left.
+TEST(PdfShow, PrintsTheQuestsChosen)
+{
+    if (!HavePdfToText())
+        GTEST_SKIP() << "poppler-utils (pdftotext) missing";
+    TempGameFolder folder;
+    folder.writeItems(NumberedItems(8));
+    SaveBuilder save;
+    save.date(1404, 5, 2, 17).place({"Aachen", 244, 213}).place({"Bonn", 250, 230});
+    save.event(RaubritterQuest(0, 0, 1405, 2, 1))
+        .event(ReturnQuest(4, 1, 1, 1404, 9, 1))
+        .event(RaubritterQuest(10, 1, 1404, 11, 24))
+        .event(DeliverQuest(5, 2, 0, 1))
+        .event(RaubritterQuest(7, 0, 1405, 0, 31));
+    folder.writeSave("SAVES/DKSAVE1.SAV", save);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("report.pdf"));
+    const Outcome run = RunTallo({QStringLiteral("--pdf"), target, QStringLiteral("--kind=raubritter"),
+                                  QStringLiteral("--sort=deadline"), QStringLiteral("--days-left"),
+                                  QString::fromStdString(folder.root())});
+    ASSERT_EQ(run.status, 0) << run.err.constData();
+    const QString text = PdfPageTexts(target).join(QLatin1Char('\n'));
+    QStringList quests;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (line.trimmed().startsWith(QStringLiteral("Raubritter")) || line.trimmed().startsWith(QStringLiteral("Get")) ||
+            line.trimmed().startsWith(QStringLiteral("Return")))
+            quests << line.trimmed();
+    ASSERT_EQ(quests.size(), 3) << text.toStdString();
+    for (const QString& quest : quests) {
+        EXPECT_TRUE(quest.startsWith(QStringLiteral("Raubritter"))) << quest.toStdString();
+        EXPECT_TRUE(quest.contains(QStringLiteral(" days left)"))) << quest.toStdString();
+    }
+    // Soonest first.
+    const auto daysOf = [](const QString& quest) {
+        return quest.section(QStringLiteral(" ("), -1).section(QLatin1Char(' '), 0, 0).toInt();
+    };
+    for (qsizetype i = 1; i < quests.size(); ++i)
+        EXPECT_LE(daysOf(quests[i - 1]), daysOf(quests[i])) << quests[i].toStdString();
+}
+
 // A save that ends before its own counts say still gives its report, and
 // the command says so once; so does the map, made of the same quests.
 struct EndsEarlyCase : Row {
