@@ -1094,7 +1094,7 @@ void TestQuestMap::thePrintedMapHasMarksOfPointsAndFillsThePage()
 void TestQuestMap::everyQuestSiteKeepsItsName_data()
 {
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<int>("deadlines");  // at least, of the 18
+    QTest::addColumn<int>("deadlines");  // at least, of the 19
     QTest::newRow("the window's first size on a full HD screen") << QSize(512, 560) << 15;
     QTest::newRow("narrow") << QSize(320, 450) << 4;
     QTest::newRow("tall") << QSize(400, 700) << 8;
@@ -1114,7 +1114,7 @@ void TestQuestMap::everyQuestSiteKeepsItsName()
     QuestMapView view(document);
     ShowView(view, size);
     const ViewDrawing drawn(view);
-    QCOMPARE(drawn.marks.size(), std::size_t(18));
+    QCOMPARE(drawn.marks.size(), std::size_t(19));
     const QStringList texts = drawn.texts();
     const QuestMap& map = view.map();
     int sites = 0;

@@ -179,6 +179,8 @@ SaveBuilder NewestSave()
 {
     SaveBuilder s = WithPlaces(SaveBuilder{});
     s.texts("Gretchen", "Company of the Black Eagle").date(1404, 5, 2, 17);
+    // The party rests in Wuerzburg, in the middle of the Empire.
+    s.party(P("Wuerzburg"), 140, 517);
     // Deliver quests: a town (no near text, two blanks before the deadline)
     // and sites beyond the towns (with a near text).
     s.event(Taken(DeliverQuest(Merchant, 2, P("Nuernberg"), P("Frankfurt")), 1404, 4, 3));
@@ -206,6 +208,8 @@ SaveBuilder NewestSave()
     s.event(Taken(DeliverQuest(Merchant, 9, P("Ruined monastery"), P("Koeln")), 1404, 3, 3));
     s.event(Taken(RaubritterQuest(Fuggar, P("Pagan altar"), 1405, 0, 31), 1404, 2, 19));
     s.event(Taken(ReturnQuest(Meddici, 20, P("Leipzig"), 1404, 10, 11), 1403, 10, 11));
+    // One whose deadline has passed.
+    s.event(Taken(ReturnQuest(Mayor, 4, P("Ulm"), 1404, 4, 28), 1403, 11, 20));
     s.event(Taken(DeliverQuest(HanseaticLeague, 8, P("Old mine"), P("Dresden")), 1404, 4, 12));
     s.event(Timer(1404, 5, 30));
     return s;

@@ -11,7 +11,8 @@
 # each by its process id. With TALLO_DESKTOP_ENTRY naming the desktop entry,
 # also checks that the window's class is the entry's StartupWMClass, by
 # which a desktop ties the window to its menu entry and icon. Exits 77
-# (skipped) when Xvfb or the X tools are missing.
+# (skipped) when Xvfb or the X tools are missing. TALLO_XVFB_SETTINGS, when
+# set, is the settings file the run starts with (what is shown, say).
 set -euo pipefail
 
 if (($# < 3)); then
@@ -34,6 +35,10 @@ work=$(mktemp -d)
 # Settings of the run's own, so that the picture is the same whatever the
 # user's settings show (the quest map, Follow Saves).
 export XDG_CONFIG_HOME=$work/config
+if [[ -n ${TALLO_XVFB_SETTINGS:-} ]]; then
+  mkdir -p "$XDG_CONFIG_HOME/Tallo"
+  printf '%s\n' "$TALLO_XVFB_SETTINGS" >"$XDG_CONFIG_HOME/Tallo/Tallo.conf"
+fi
 xvfb_pid=
 tallo_pid=
 cleanup() {
