@@ -40,6 +40,7 @@ public:
     bool paged() const { return paged_; }
     int lineCount() const { return static_cast<int>(lines_.size()); }
     std::string_view line(int i) const { return lines_[static_cast<std::size_t>(i)]; }
+    const std::vector<std::string_view>& lines() const { return lines_; }
     // In scroll mode the number of lines (at least 1).
     int linesPerPage() const { return linesPerPage_; }
     // The number of pages; 0 for an empty report, 1 for any other in scroll mode.

@@ -46,11 +46,7 @@ void PrintJob::Layout()
     const auto device = printer_.printerDevice();
     if (report_ && printer && device) {
         // The last page's numbers are the widest of any page's.
-        std::vector<std::string_view> lines;
-        lines.reserve(static_cast<std::size_t>(pages_.lineCount()));
-        for (int i = 0; i < pages_.lineCount(); ++i)
-            lines.push_back(pages_.line(i));
-        const int widest = std::max(WidestLine(lines, *device),
+        const int widest = std::max(WidestLine(pages_.lines(), *device),
                                     device->textWidth(pages_.heading(report_->title(), pages_.pageCount())));
         const double paper = printer->pageLayout().fullRect(QPageLayout::Point).width() * 100.0 / 72.0;
         const double room = paper - metrics.pageMargins.left - metrics.pageMargins.right;

@@ -135,13 +135,8 @@ void ReportView::UpdateScrollSizes()
     // than every line of the report.
     int widest = 0;
     if (report_ && screen) {
-        if (widest_ < 0) {
-            std::vector<std::string_view> lines;
-            lines.reserve(static_cast<std::size_t>(pages_.lineCount()));
-            for (int i = 0; i < pages_.lineCount(); ++i)
-                lines.push_back(pages_.line(i));
-            widest_ = WidestLine(document_.showOptions() == ShowOptions{} ? report_->lines() : lines, *screen);
-        }
+        if (widest_ < 0)
+            widest_ = WidestLine(pages_.lines(), *screen);
         widest = std::max(widest_, screen->textWidth(pages_.heading(report_->title(), pages_.pageCount())));
     }
     const int totalX = metrics.pageMargins.left + widest + metrics.pageMargins.right;
