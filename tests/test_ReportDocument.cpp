@@ -19,18 +19,6 @@
 
 namespace {
 
-// A save of `quests` deliver quests between the first two towns, each quest
-// two lines and a separator.
-SaveBuilder Quests(int quests, std::string firstText = "Hans")
-{
-    SaveBuilder save;
-    save.texts(std::move(firstText), "A party of four").date(1404, 2, 9, 14);
-    save.place({"Aachen", 244, 213}).place({"Augsburg", 436, 378});
-    for (int i = 0; i < quests; ++i)
-        save.event(DeliverQuest(0, 1 + i % 4, 0, 1));
-    return save;
-}
-
 // Writes SAVES/DKSAVE<suffix>.SAV, written `second` seconds into 2020.
 void WriteSave(const TempGameFolder& folder, const std::string& suffix, const SaveBuilder& save, int second)
 {
@@ -44,8 +32,8 @@ void WriteSave(const TempGameFolder& folder, const std::string& suffix, const Sa
 void WriteGame(const TempGameFolder& folder)
 {
     folder.writeItems(NumberedItems(8));
-    WriteSave(folder, "1", Quests(1, "Older"), 10);
-    WriteSave(folder, "2", Quests(2, "Newer"), 20);
+    WriteSave(folder, "1", DeliverQuests(1, "Older"), 10);
+    WriteSave(folder, "2", DeliverQuests(2, "Newer"), 20);
 }
 
 // One way of asking the document to load, and what it then shows.
@@ -117,8 +105,8 @@ void TestReportDocument::readsNothingUntilAsked()
     QCOMPARE(loaded->lineCount(), 6);
 
     // The game writes a newer save and rewrites the one shown.
-    WriteSave(folder, "2", Quests(4, "Newer"), 20);
-    WriteSave(folder, "3", Quests(3, "Newest"), 30);
+    WriteSave(folder, "2", DeliverQuests(4, "Newer"), 20);
+    WriteSave(folder, "3", DeliverQuests(3, "Newest"), 30);
     QCoreApplication::processEvents();
     QCOMPARE(changed.count(), 1);
     QCOMPARE(document.report(), loaded);
@@ -153,13 +141,13 @@ void TestReportDocument::loadsWhenAsked()
     WriteGame(folder);
     TempGameFolder other;
     other.writeItems(NumberedItems(8));
-    WriteSave(other, "5", Quests(5, "Elsewhere"), 10);
+    WriteSave(other, "5", DeliverQuests(5, "Elsewhere"), 10);
     ReportDocument document{GameFolder(folder.root())};
     document.setPrintsBuildFailures(false);
     document.reloadNewest();
     // Meanwhile the game rewrites the shown save and writes a newer one.
-    WriteSave(folder, "2", Quests(4, "Newer"), 20);
-    WriteSave(folder, "3", Quests(3, "Newest"), 30);
+    WriteSave(folder, "2", DeliverQuests(4, "Newer"), 20);
+    WriteSave(folder, "3", DeliverQuests(3, "Newest"), 30);
     QSignalSpy changed(&document, &ReportDocument::reportChanged);
     QSignalSpy folderChanged(&document, &ReportDocument::folderChanged);
 
@@ -180,7 +168,7 @@ void TestReportDocument::problemOfEachFault_data()
 {
     using Kind = ReportProblem::Kind;
     const auto items = [](const TempGameFolder& folder) { folder.writeItems(NumberedItems(8)); };
-    const auto save = [](const TempGameFolder& folder) { WriteSave(folder, "1", Quests(2), 10); };
+    const auto save = [](const TempGameFolder& folder) { WriteSave(folder, "1", DeliverQuests(2), 10); };
     QTest::addColumn<ProblemRow>("row");
     const ProblemRow rows[] = {
         {{"an empty folder holds no game"}, [](const TempGameFolder&) {}, ReloadNewest, Kind::NoGame,
@@ -217,7 +205,7 @@ void TestReportDocument::problemOfEachFault_data()
         {{"following the saves, a save cut short"},
          [items](const TempGameFolder& folder) {
              items(folder);
-             SaveBuilder cut = Quests(2);
+             SaveBuilder cut = DeliverQuests(2);
              WriteSave(folder, "1", cut.truncateTo(cut.bytes().size() - 1), 10);
          },
          [](ReportDocument& document) { document.reloadNewest(true); }, Kind::Unreadable, "SAVES/DKSAVE1.SAV", false,
@@ -303,7 +291,7 @@ void TestReportDocument::aSaveThatEndsEarly()
 
     TempGameFolder folder;
     folder.writeItems(NumberedItems(8));
-    SaveBuilder save = Quests(3);
+    SaveBuilder save = DeliverQuests(3);
     if (cut > 0)
         save.truncateTo(save.bytes().size() - static_cast<std::size_t>(cut));
     WriteSave(folder, "1", save, 10);
@@ -350,7 +338,7 @@ void TestReportDocument::title()
     TempGameFolder folder;
     folder.writeItems(NumberedItems(8));
     if (!firstText.isEmpty())
-        WriteSave(folder, "1", Quests(1, firstText.toStdString()), 10);
+        WriteSave(folder, "1", DeliverQuests(1, firstText.toStdString()), 10);
     ReportDocument document{GameFolder(folder.root())};
     document.setPrintsBuildFailures(false);
     if (load)

@@ -131,6 +131,18 @@ inline bool FileNamesFoldCase()
 
 // An item list whose item i is named "Item<i>" for i below `count`; item 0
 // is never shown in a report.
+// A save of `quests` deliver quests between the first two towns, each quest
+// two lines and a separator in the report.
+inline SaveBuilder DeliverQuests(int quests, std::string firstText = "Hans")
+{
+    SaveBuilder save;
+    save.texts(std::move(firstText), "A party of four").date(1404, 2, 9, 14);
+    save.place({"Aachen", 244, 213}).place({"Augsburg", 436, 378});
+    for (int i = 0; i < quests; ++i)
+        save.event(DeliverQuest(0, 1 + i % 4, 0, 1));
+    return save;
+}
+
 inline ItemListBuilder NumberedItems(int count)
 {
     ItemListBuilder items;

@@ -32,18 +32,9 @@ inline std::unique_ptr<FixedDeviceSource> SixLinePages()
         FixedPrinterModel(100, {850, 212}, {0, 0}, {850, 212}, font));
 }
 
-// A save of `quests` deliver quests between the first two towns. Each
-// quest takes two lines and a separator, so two quests fill a page of six
-// lines: 6 quests make 3 pages, 1 quest one page.
-inline SaveBuilder DeliverQuests(int quests, std::string firstText = "Hans")
-{
-    SaveBuilder save;
-    save.texts(std::move(firstText), "A party of four").date(1404, 2, 9, 14);
-    save.place({"Aachen", 244, 213}).place({"Augsburg", 436, 378});
-    for (int i = 0; i < quests; ++i)
-        save.event(DeliverQuest(0, 1 + i % 4, 0, 1));
-    return save;
-}
+// DeliverQuests (TempGameFolder.h): each quest takes two lines and a
+// separator, so two quests fill a page of six lines: 6 quests make 3 pages,
+// 1 quest one page.
 
 // A PDF printer writing to `path`, to stand in for the current printer.
 inline std::unique_ptr<QPrinter> PdfFilePrinter(const QString& path)
