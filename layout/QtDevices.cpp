@@ -148,6 +148,8 @@ void UseHardwareMargins(QPrinter& printer)
     printer.setPageMargins(layout.minimumMargins(), layout.units());
 }
 
+Q_LOGGING_CATEGORY(lcPrinting, "tallo.printing", QtInfoMsg)
+
 TraceSink DebugTrace()
 {
     return [](std::string_view line) {
@@ -158,7 +160,7 @@ TraceSink DebugTrace()
             return;
         if (line.ends_with('\n'))
             line.remove_suffix(1);  // qDebug ends the line itself
-        qDebug().noquote() << ReportQString(line);
+        qCDebug(lcPrinting).noquote() << ReportQString(line);
     };
 }
 

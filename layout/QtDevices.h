@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <QLoggingCategory>
+
 #include "layout/Metrics.h"
 
 class QPrinter;
@@ -22,7 +24,12 @@ std::unique_ptr<QPrinter> MakeFilePrinter();
 // The measuring and the printing both assume this.
 void UseHardwareMargins(QPrinter& printer);
 
-// A trace sink that writes to the debug log (qDebug), each line once a run.
+// The diagnostics of printing and measuring ("No default printer."), at
+// debug level, which shows only when asked for:
+// QT_LOGGING_RULES="tallo.printing.debug=true".
+Q_DECLARE_LOGGING_CATEGORY(lcPrinting)
+
+// A trace sink that writes to that category's debug log, each line once a run.
 TraceSink DebugTrace();
 
 // The measuring devices of the running program: the screen at its logical

@@ -19,6 +19,7 @@
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -1086,6 +1087,7 @@ TEST(NoPrinter, APdfFilePrinterStandsIn)
     WriteLongReport(folder, 150);
     static int traced = 0;
     traced = 0;
+    QLoggingCategory::setFilterRules(QStringLiteral("tallo.printing.debug=true"));
     const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
         traced += text == QStringLiteral("No default printer.");
     });
@@ -1114,6 +1116,7 @@ TEST(NoPrinter, APdfFilePrinterStandsIn)
     EXPECT_TRUE(tallo.window->preview());
     tallo.window->closePreview();
     qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
     EXPECT_EQ(traced, 1);
 }
 
@@ -1123,8 +1126,13 @@ TEST(NoPrinter, PrintSaysSoAndFails)
     const Outcome run = RunTallo({QStringLiteral("--print"), QStringLiteral(TALLO_DEMO_FOLDER)});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.contains("tallo: The print service (CUPS) is not running.\n")) << run.err.constData();
-    // Every measuring step finds no printer; the diagnostic says so once.
-    EXPECT_EQ(run.err.count("No default printer."), 1) << run.err.constData();
+    // The diagnostic of the missing printer is said only when asked for,
+    // and then once, however many measuring steps find no printer.
+    EXPECT_EQ(run.err.count("No default printer."), 0) << run.err.constData();
+    qputenv("QT_LOGGING_RULES", "tallo.printing.debug=true");
+    const Outcome traced = RunTallo({QStringLiteral("--print"), QStringLiteral(TALLO_DEMO_FOLDER)});
+    qunsetenv("QT_LOGGING_RULES");
+    EXPECT_EQ(traced.err.count("No default printer."), 1) << traced.err.constData();
 }
 
 } // namespace
