@@ -253,7 +253,7 @@ Parsed ParseOptions(const QStringList& arguments)
 
 // The folder to read the game from when the command line names none, or
 // the one it names.
-std::string StartupGameFolder(const Options& options)
+std::string StartupGameFolder(const Options& options, std::vector<std::string>* several = nullptr)
 {
     StartupPlaces places;
     if (options.folder)
@@ -263,7 +263,7 @@ std::string StartupGameFolder(const Options& options)
     places.home = CorePath(QDir::homePath());
     places.configHome = CorePath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     places.trace = StartupTrace();
-    return StartupFolder(places);
+    return StartupFolder(places, several);
 }
 
 bool HaveDisplay()
@@ -280,6 +280,19 @@ bool HaveDisplay()
 QString CannotWrite(const QString& path, const QString& reason)
 {
     return QStringLiteral("cannot write ") + path + QStringLiteral(": ") + reason;
+}
+
+// Why there is no report, in one line; where finding the game met several
+// games and took none, their folders.
+QString NoReportText(const ReportProblem& problem, const GameFolder& folder, const std::vector<std::string>& several)
+{
+    if (problem.kind != ReportProblem::Kind::NoGame || several.size() < 2)
+        return FromCore(problem.Text(folder));
+    QStringList games;
+    for (const std::string& game : several)
+        games << FromCore(game);
+    return QStringLiteral("more than one Darklands game found (%1); name the one to report on as GAME_FOLDER")
+        .arg(games.join(QStringLiteral(", ")));
 }
 
 // What a message box of the document would say goes to standard error:
@@ -303,7 +316,7 @@ void SayIfEndsEarly(const ReportDocument& document)
 
 // Prints the report without a window, to the current printer or, with
 // --pdf, to the PDF file. Returns the exit status.
-int PrintWithoutWindow(const Options& options, const GameFolder& folder)
+int PrintWithoutWindow(const Options& options, const GameFolder& folder, const std::vector<std::string>& several)
 {
     // Before any printer is made: a print service that does not answer
     // would hold every printer query, a PDF writer's too.
@@ -327,7 +340,7 @@ int PrintWithoutWindow(const Options& options, const GameFolder& folder)
     document.reloadNewest();
     // Why there is no report is said once, and nothing is printed.
     if (const auto& problem = document.problem()) {
-        Fail(FromCore(problem->Text(document.folder())));
+        Fail(NoReportText(*problem, document.folder(), several));
         return 1;
     }
     SayIfEndsEarly(document);
@@ -359,7 +372,7 @@ int PrintWithoutWindow(const Options& options, const GameFolder& folder)
 
 // Writes the quest map to the file without a window. Returns the exit
 // status.
-int WriteMapWithoutWindow(const Options& options, const GameFolder& folder)
+int WriteMapWithoutWindow(const Options& options, const GameFolder& folder, const std::vector<std::string>& several)
 {
     const QString& file = options.mapFile;
     if (auto error = CheckWriteTarget(CorePath(file), folder)) {
@@ -372,7 +385,7 @@ int WriteMapWithoutWindow(const Options& options, const GameFolder& folder)
     if (options.save)
         document.openSave(CorePath(*options.save));
     if (const auto& problem = document.problem()) {
-        Fail(FromCore(problem->Text(document.folder())));
+        Fail(NoReportText(*problem, document.folder(), several));
         return 1;
     }
     SayIfEndsEarly(document);
@@ -421,11 +434,12 @@ int main(int argc, char** argv)
         return *parsed.exitStatus;
     const Options& options = parsed.options;
 
-    const GameFolder folder(StartupGameFolder(options));
+    std::vector<std::string> several;
+    const GameFolder folder(StartupGameFolder(options, &several));
     if (options.print || options.pdf)
-        return PrintWithoutWindow(options, folder);
+        return PrintWithoutWindow(options, folder, several);
     if (options.map)
-        return WriteMapWithoutWindow(options, folder);
+        return WriteMapWithoutWindow(options, folder, several);
 
     if (!display) {
         Fail(QStringLiteral("no display to show the window on; --pdf FILE writes the report to a PDF file"));
@@ -436,6 +450,10 @@ int main(int argc, char** argv)
     printer.useSystemPrinter();
     ReportDocument document(folder);
     MainWindow window(document, printer, font);
+    QStringList games;
+    for (const std::string& game : several)
+        games << FromCore(game);
+    window.view()->setGamesFound(games);
     document.reloadNewest();
     if (options.follow)
         window.setFollowSaves(true);
