@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QLoggingCategory>
+#include <QPageSize>
 
 #include "layout/Metrics.h"
 
@@ -13,10 +14,14 @@ class ReportFont;
 // the paper its queue uses by default, or null when the system has no printer.
 std::unique_ptr<QPrinter> MakeDefaultPrinter();
 
+// The paper of the user's locale: the paper of its LC_PAPER where it names
+// one (any locale but C), else the system's /etc/papersize, else Letter
+// where the locale measures in inches and A4 elsewhere.
+QPageSize::PageSizeId LocalePaper();
+
 // Qt's PDF file printer, to stand in where the system has no printer: on
-// the paper of the user's locale (Letter where it measures in inches, A4
-// elsewhere), printing to "quests.pdf" in the home folder unless the print
-// dialog names another file.
+// the paper of the user's locale (LocalePaper), printing to "quests.pdf" in
+// the home folder unless the print dialog names another file.
 std::unique_ptr<QPrinter> MakeFilePrinter();
 
 // Makes the printer's page layout reach as far as the hardware can: margins

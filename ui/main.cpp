@@ -51,7 +51,8 @@ constexpr const char* kUsage =
     "                 Follow Saves), for this run\n"
     "  --print        print the report to the current printer and exit\n"
     "  --pdf FILE     write the printed pages to the PDF file FILE and exit\n"
-    "  --paper PAPER  the paper of --pdf: Letter (the default) or A4\n"
+    "  --paper PAPER  the paper of --pdf: Letter or A4; without it the paper of the\n"
+    "                 default printer, or with none the locale's\n"
     "  --map FILE     write the quest map to FILE, SVG or PNG by its name's ending\n"
     "                 (.svg, .png), and exit\n"
     "  --save SUFFIX  the map of SAVES/DKSAVE<SUFFIX>.SAV instead of the newest save\n"
@@ -82,7 +83,8 @@ struct Options {
     bool print = false;
     bool pdf = false;
     QString pdfFile;
-    QPageSize::PageSizeId paper = QPageSize::Letter;
+    // The paper of --pdf; without --paper, the current printer's.
+    std::optional<QPageSize::PageSizeId> paper;
     bool map = false;
     QString mapFile;
     std::optional<QString> save;
@@ -184,13 +186,19 @@ Parsed ParseOptions(const QStringList& arguments)
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty())
             return UsageError(QStringLiteral("unknown option ") + AsGiven(arguments, unknown.front()));
-        if (parser.errorText().contains(QStringLiteral("'pdf'")))
+        // "Missing value after '--pdf'.", as Qt words it (older Qt: 'pdf').
+        const auto missing = [&parser](const char* name) {
+            const QString option = QLatin1String(name);
+            return parser.errorText().contains(QStringLiteral("'--") + option + QLatin1Char('\'')) ||
+                   parser.errorText().contains(QLatin1Char('\'') + option + QLatin1Char('\''));
+        };
+        if (missing("pdf"))
             return UsageError(QStringLiteral("--pdf needs a FILE"));
-        if (parser.errorText().contains(QStringLiteral("'paper'")))
+        if (missing("paper"))
             return UsageError(QStringLiteral("--paper needs Letter or A4"));
-        if (parser.errorText().contains(QStringLiteral("'map'")))
+        if (missing("map"))
             return UsageError(QStringLiteral("--map needs a FILE"));
-        if (parser.errorText().contains(QStringLiteral("'save'")))
+        if (missing("save"))
             return UsageError(QStringLiteral("--save needs a SUFFIX"));
         if (const std::optional<QString> needs = shows.missingValue(parser.errorText()))
             return UsageError(*needs);
@@ -330,7 +338,7 @@ int PrintWithoutWindow(const Options& options, const GameFolder& folder, const s
             Fail(CannotWrite(options.pdfFile, FromCore(error->message)));
             return 1;
         }
-        printer.setPrinter(MakePdfPrinter(options.pdfFile, options.paper));
+        printer.setPrinter(MakePdfPrinter(options.pdfFile, options.paper ? *options.paper : DefaultPaper()));
     } else {
         printer.useSystemPrinter();
     }

@@ -383,6 +383,14 @@ TEST_P(DefaultPaper, IsThePaperLaidOutAndPrinted)
     EXPECT_NEAR(size.width(), c.paper.width(), 1.0);
     EXPECT_NEAR(size.height(), c.paper.height(), 1.0);
     ExpectInsideTheMargins(PdfWords(pdf));
+
+    // --pdf without --paper takes the default printer's paper too.
+    const QString file = dir.filePath(QStringLiteral("written.pdf"));
+    const Outcome written = RunTallo({QStringLiteral("--pdf"), file, QString::fromStdString(folder.root())});
+    ASSERT_EQ(written.status, 0) << written.err.constData();
+    const QSizeF writtenSize = PdfPageSize(file);
+    EXPECT_NEAR(writtenSize.width(), c.paper.width(), 1.0);
+    EXPECT_NEAR(writtenSize.height(), c.paper.height(), 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Queues, DefaultPaper,
@@ -666,7 +674,7 @@ TEST_F(LostJob, ServiceEndedMeanwhile)
 
 struct PdfCase : Row {
     const char* paper;  // the --paper argument; null for the default
-    QPageSize::PageSizeId pageSize;
+    QPageSize::PageSizeId pageSize;  // without --paper: the locale's (there is no print service here)
     bool demo;  // the demo folder, else a long report of the test's own
 };
 
@@ -691,7 +699,7 @@ TEST_P(PdfExport, WritesThePagesThatTheMetricsOfThePaperGive)
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
     QPrinter writer(QPrinter::HighResolution);
-    UsePdfPaper(writer, c.pageSize);
+    UsePdfPaper(writer, c.paper ? c.pageSize : LocalePaper());
     const Expected expected = ExpectedReport(folder, &writer);
 
     QStringList arguments{QStringLiteral("--pdf"), pdf};
@@ -708,7 +716,7 @@ TEST_P(PdfExport, WritesThePagesThatTheMetricsOfThePaperGive)
 }
 
 INSTANTIATE_TEST_SUITE_P(Papers, PdfExport,
-    testing::Values(PdfCase{{"DemoLetterByDefault"}, nullptr, QPageSize::Letter, true},
+    testing::Values(PdfCase{{"DemoOnTheLocalesPaperByDefault"}, nullptr, QPageSize::Letter, true},
                     PdfCase{{"DemoA4"}, "A4", QPageSize::A4, true},
                     PdfCase{{"LongReportLetter"}, "Letter", QPageSize::Letter, false},
                     PdfCase{{"LongReportA4"}, "A4", QPageSize::A4, false}),
