@@ -264,7 +264,7 @@ std::vector<std::string> InstalledGames(const std::string& home, const std::stri
     return games;
 }
 
-std::string StartupFolder(const StartupPlaces& places)
+std::string StartupFolder(const StartupPlaces& places, std::vector<std::string>* several)
 {
     if (places.commandLine)
         return *places.commandLine;
@@ -275,5 +275,7 @@ std::string StartupFolder(const StartupPlaces& places)
     const std::vector<std::string> installed = InstalledGames(places.home, places.configHome, places.trace);
     if (installed.size() == 1)
         return installed.front();
+    if (several && installed.size() > 1)
+        *several = installed;
     return places.workingDirectory;
 }

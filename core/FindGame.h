@@ -73,5 +73,6 @@ struct StartupPlaces {
 // line; the working directory when it holds a game; the remembered folder
 // when it still holds one; the one game found in the usual install places;
 // else the working directory. Where the install places hold more than one
-// game there is no knowing which is meant, and none of them is taken.
-std::string StartupFolder(const StartupPlaces& places);
+// game there is no knowing which is meant, and none of them is taken: with
+// `several`, it is given them, for saying so.
+std::string StartupFolder(const StartupPlaces& places, std::vector<std::string>* several = nullptr);

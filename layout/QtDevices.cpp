@@ -1,9 +1,16 @@
 #include "layout/QtDevices.h"
 
+#include <clocale>
+#include <cstdint>
 #include <set>
 #include <string>
 
+#if defined(__GLIBC__)
+#include <langinfo.h>
+#endif
+
 #include <QDebug>
+#include <QFile>
 #include <QDir>
 #include <QLocale>
 #include <QFontMetrics>
@@ -130,13 +137,40 @@ std::unique_ptr<QPrinter> MakeDefaultPrinter()
     return printer;
 }
 
+QPageSize::PageSizeId LocalePaper()
+{
+#if defined(__GLIBC__)
+    // The C library knows the paper of the locale's LC_PAPER, in
+    // millimetres (the application set the locale from the environment).
+    const char* locale = std::setlocale(LC_PAPER, nullptr);
+    const std::string name = locale ? locale : "C";
+    if (name != "C" && name != "POSIX" && !name.starts_with("C.")) {
+        const auto width = reinterpret_cast<std::intptr_t>(nl_langinfo(_NL_PAPER_WIDTH));
+        const auto height = reinterpret_cast<std::intptr_t>(nl_langinfo(_NL_PAPER_HEIGHT));
+        if (width == 216 && height == 279)
+            return QPageSize::Letter;
+        if (width == 210 && height == 297)
+            return QPageSize::A4;
+    }
+#endif
+    // libpaper's choice for the whole system: "a4", "letter".
+    QFile papersize(QStringLiteral("/etc/papersize"));
+    if (papersize.open(QIODevice::ReadOnly)) {
+        const QByteArray name = papersize.read(64).trimmed().toLower();
+        if (name == "letter")
+            return QPageSize::Letter;
+        if (name == "a4")
+            return QPageSize::A4;
+    }
+    return QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4;
+}
+
 std::unique_ptr<QPrinter> MakeFilePrinter()
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(QDir::home().filePath(QStringLiteral("quests.pdf")));
-    const bool inches = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem;
-    printer->setPageSize(QPageSize(inches ? QPageSize::Letter : QPageSize::A4));
+    printer->setPageSize(QPageSize(LocalePaper()));
     UseHardwareMargins(*printer);
     return printer;
 }
@@ -148,6 +182,8 @@ void UseHardwareMargins(QPrinter& printer)
     printer.setPageMargins(layout.minimumMargins(), layout.units());
 }
 
+Q_LOGGING_CATEGORY(lcPrinting, "tallo.printing", QtInfoMsg)
+
 TraceSink DebugTrace()
 {
     return [](std::string_view line) {
@@ -158,7 +194,7 @@ TraceSink DebugTrace()
             return;
         if (line.ends_with('\n'))
             line.remove_suffix(1);  // qDebug ends the line itself
-        qDebug().noquote() << ReportQString(line);
+        qCDebug(lcPrinting).noquote() << ReportQString(line);
     };
 }
 

@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include <QLoggingCategory>
+#include <QPageSize>
+
 #include "layout/Metrics.h"
 
 class QPrinter;
@@ -11,10 +14,14 @@ class ReportFont;
 // the paper its queue uses by default, or null when the system has no printer.
 std::unique_ptr<QPrinter> MakeDefaultPrinter();
 
+// The paper of the user's locale: the paper of its LC_PAPER where it names
+// one (any locale but C), else the system's /etc/papersize, else Letter
+// where the locale measures in inches and A4 elsewhere.
+QPageSize::PageSizeId LocalePaper();
+
 // Qt's PDF file printer, to stand in where the system has no printer: on
-// the paper of the user's locale (Letter where it measures in inches, A4
-// elsewhere), printing to "quests.pdf" in the home folder unless the print
-// dialog names another file.
+// the paper of the user's locale (LocalePaper), printing to "quests.pdf" in
+// the home folder unless the print dialog names another file.
 std::unique_ptr<QPrinter> MakeFilePrinter();
 
 // Makes the printer's page layout reach as far as the hardware can: margins
@@ -22,7 +29,12 @@ std::unique_ptr<QPrinter> MakeFilePrinter();
 // The measuring and the printing both assume this.
 void UseHardwareMargins(QPrinter& printer);
 
-// A trace sink that writes to the debug log (qDebug), each line once a run.
+// The diagnostics of printing and measuring ("No default printer."), at
+// debug level, which shows only when asked for:
+// QT_LOGGING_RULES="tallo.printing.debug=true".
+Q_DECLARE_LOGGING_CATEGORY(lcPrinting)
+
+// A trace sink that writes to that category's debug log, each line once a run.
 TraceSink DebugTrace();
 
 // The measuring devices of the running program: the screen at its logical

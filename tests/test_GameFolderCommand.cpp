@@ -114,6 +114,7 @@ private slots:
     void recentFolders();
     void noticeInPlaceOfTheReport_data();
     void noticeInPlaceOfTheReport();
+    void noticeNamesTheGamesFound();
     void openOfAnUnreadableSave();
     void startupFolder_data();
     void startupFolder();
@@ -330,6 +331,23 @@ void TestGameFolderCommand::noticeInPlaceOfTheReport()
     QVERIFY(frame.windowTitle().startsWith(QStringLiteral(" DKSAVE1.SAV Hans")));
 }
 
+// Where finding the game met two games and took neither, the window names
+// them and says how to choose, in place of "No Darklands game".
+void TestGameFolderCommand::noticeNamesTheGamesFound()
+{
+    UiGame game;
+    game.start(false);
+    QVERIFY(game.view().notice().startsWith(QStringLiteral("No Darklands game in ")));
+    const QStringList games = {QStringLiteral("/games/steam/Darklands"), QStringLiteral("/games/heroic/Darklands")};
+    game.view().setGamesFound(games);
+    const QString notice = game.view().notice();
+    QVERIFY2(notice.startsWith(QStringLiteral("Tallo found more than one Darklands game")), qPrintable(notice));
+    for (const QString& folder : games)
+        QVERIFY2(notice.contains(QDir::toNativeSeparators(folder)), qPrintable(notice));
+    QVERIFY(notice.contains(QStringLiteral("File, Game Folder...")));
+    QVERIFY(!notice.contains(QStringLiteral("No Darklands game")));
+}
+
 void TestGameFolderCommand::openOfAnUnreadableSave()
 {
     UiGame game;
@@ -366,7 +384,7 @@ void TestGameFolderCommand::openOfAnUnreadableSave()
 }
 
 struct StartupRow : Row {
-    enum Place { StoreInstall, Remembered, Nothing } place;
+    enum Place { StoreInstall, Remembered, Nothing, TwoGames } place;
     const char* firstText;  // of the save the report must be of
 };
 Q_DECLARE_METATYPE(StartupRow)
@@ -376,7 +394,8 @@ void TestGameFolderCommand::startupFolder_data()
     QTest::addColumn<StartupRow>("row");
     for (const StartupRow& row : {StartupRow{{"StoreInstall"}, StartupRow::StoreInstall, "Steam"},
                                   StartupRow{{"Remembered"}, StartupRow::Remembered, "Kept"},
-                                  StartupRow{{"Nothing"}, StartupRow::Nothing, nullptr}})
+                                  StartupRow{{"Nothing"}, StartupRow::Nothing, nullptr},
+                                  StartupRow{{"TwoGames"}, StartupRow::TwoGames, nullptr}})
         QTest::newRow(row.name) << row;
 }
 
@@ -390,8 +409,11 @@ void TestGameFolderCommand::startupFolder()
     root.mkdir("work");
     root.mkdir("config");
     const std::string steam = "home/.local/share/Steam/steamapps/common/Darklands/DARKLAND";
-    if (row.place == StartupRow::StoreInstall)
+    if (row.place == StartupRow::StoreInstall || row.place == StartupRow::TwoGames)
         WriteGame(root, steam, "Steam");
+    const std::string heroic = "home/Games/Heroic/Darklands";
+    if (row.place == StartupRow::TwoGames)
+        WriteGame(root, heroic, "Heroic");
     if (row.place == StartupRow::Remembered) {
         WriteGame(root, "kept", "Kept");
         QSettings settings(QString::fromStdString(root.path("config/Tallo/Tallo.conf")), QSettings::IniFormat);
@@ -407,6 +429,16 @@ void TestGameFolderCommand::startupFolder()
                            {"CUPS_SERVER", "/nonexistent/tallo-no-cups.sock"}};
     const ProcessResult run = RunProcess(TALLO_BINARY, {"--pdf", root.path("quests.pdf")}, options);
 
+    if (row.place == StartupRow::TwoGames) {
+        // Neither is taken, and both are named.
+        QCOMPARE(run.status, 1);
+        const QString err = QString::fromStdString(run.err);
+        QVERIFY2(err.contains(QStringLiteral("more than one Darklands game found (")), run.err.c_str());
+        QVERIFY2(err.contains(QString::fromStdString(root.path(steam))) && err.contains(QString::fromStdString(root.path(heroic))),
+                 run.err.c_str());
+        QVERIFY(!std::filesystem::exists(root.path("quests.pdf")));
+        return;
+    }
     if (row.place == StartupRow::Nothing) {
         QCOMPARE(run.status, 1);
         QVERIFY2(QString::fromStdString(run.err).contains(QStringLiteral("no Darklands game here")),

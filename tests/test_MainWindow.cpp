@@ -107,6 +107,8 @@ private slots:
     void init() { QSettings().clear(); }
 
     void startsInScrollModeWithPagingDisabled();
+    void withoutAReportNothingPrintsOrSaves();
+    void exitTakesTheQuitKeys();
     void captionFollowsEachLoad();
     void pagingFollowsThePage_data();
     void pagingFollowsThePage();
@@ -138,6 +140,47 @@ private slots:
     void withoutADisplay_data();
     void withoutADisplay();
 };
+
+// With no report (no game here) there is nothing to print or save: no blank
+// page, no file of an empty report.
+void TestMainWindow::withoutAReportNothingPrintsOrSaves()
+{
+    UiGame game;
+    MainWindow& frame = game.start(false);
+    QVERIFY(!game.document->report());
+    for (const char* name : {"filePrint", "filePrintPreview", "filePrintDirect", "fileSave", "editCopy"})
+        QVERIFY2(!Action(frame, name)->isEnabled(), name);
+    QVERIFY(Action(frame, "filePrintSetup")->isEnabled());
+    int asked = 0;
+    frame.askSaveName = [&asked](const QString&) {
+        ++asked;
+        return QString();
+    };
+    QTest::keyClick(&frame, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(asked, 0);
+    // A game appears: the commands follow the report.
+    game.folder.writeItems(NumberedItems(8));
+    game.writeSave("1", DeliverQuests(1), 10);
+    Action(frame, "fileNew")->trigger();
+    QVERIFY(Action(frame, "filePrint")->isEnabled());
+    QVERIFY(Action(frame, "fileSave")->isEnabled());
+}
+
+void TestMainWindow::exitTakesTheQuitKeys()
+{
+    UiGame game;
+    game.writeSave("1", DeliverQuests(1), 10);
+    MainWindow& frame = game.start();
+    for (const QKeySequence& keys : QKeySequence::keyBindings(QKeySequence::Quit))
+        QVERIFY(Action(frame, "appExit")->shortcuts().contains(keys));
+    QVERIFY(Action(frame, "appExit")->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Q)));
+    QCOMPARE(Action(frame, "appAbout")->text(), QStringLiteral("&About Tallo..."));
+    QCOMPARE(Action(frame, "fileSave")->text(), QStringLiteral("Save Report &As...\tCtrl+S"));
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QTest::keyClick(&frame, Qt::Key_Q, Qt::ControlModifier);
+    QTRY_VERIFY(!frame.isVisible());
+}
 
 void TestMainWindow::startsInScrollModeWithPagingDisabled()
 {
@@ -584,7 +627,7 @@ void TestMainWindow::unlistableSaveFolderShowsWhy()
 void TestMainWindow::aboutBoxTexts()
 {
     AboutDialog about;
-    QCOMPARE(about.windowTitle(), QStringLiteral("About orv"));
+    QCOMPARE(about.windowTitle(), QStringLiteral("About Tallo"));
     QStringList texts;
     for (const QLabel* label : about.findChildren<QLabel*>()) {
         if (label->text().isEmpty())
@@ -660,11 +703,12 @@ void TestMainWindow::saveWritesTheReport()
 {
     UiGame game;
     game.writeSave("1", DeliverQuests(2), 10);
+    game.writeSave("2", DeliverQuests(3, "Other"), 20);
     MainWindow& frame = game.start();
     const std::string target = game.folder.path("quests.txt");
-    int asked = 0;
-    frame.askSaveName = [&] {
-        ++asked;
+    QStringList suggested;
+    frame.askSaveName = [&](const QString& name) {
+        suggested << name;
         return QFile::decodeName(target.c_str());
     };
 
@@ -672,23 +716,32 @@ void TestMainWindow::saveWritesTheReport()
     QVERIFY(QTest::qWaitForWindowActive(&frame));
     QTest::keyClick(frame.view(), Qt::Key_S, Qt::ControlModifier);
 
-    QCOMPARE(asked, 1);
+    // The save's own name in the home folder, to begin with.
+    QCOMPARE(suggested, QStringList{QDir::home().filePath(QStringLiteral("DKSAVE2.txt"))});
     const std::vector<std::uint8_t> written = game.folder.readBytes("quests.txt");
     QCOMPARE(std::string(written.begin(), written.end()), ScrollText(*game.document->report()));
 
-    // The name is kept: a further Save writes the same file without asking.
+    // Every save asks again, in the folder last used: another save's report
+    // never goes over the first file unasked.
+    game.frame().runOpenDialog = [](OpenSaveDialog& dialog) {
+        dialog.saveList()->setCurrentRow(0);
+        dialog.accept();
+        return dialog.result();
+    };
+    Action(frame, "fileOpen")->trigger();
     Action(frame, "viewPageMode")->trigger();
     QTest::keyClick(frame.view(), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(asked, 1);
+    QCOMPARE(suggested.size(), 2);
+    QCOMPARE(suggested.back(), QFile::decodeName(game.folder.path("DKSAVE1.txt").c_str()));
     const std::vector<std::uint8_t> again = game.folder.readBytes("quests.txt");
     QCOMPARE(std::string(again.begin(), again.end()),
              FormatReport(game.document->report()->title(), game.view().pages()));
     QVERIFY(std::string(again.begin(), again.end()).find("    Page 1 of 1") != std::string::npos);
 
-    // New forgets it.
-    Action(frame, "fileNew")->trigger();
+    // Cancelled, nothing is written.
+    frame.askSaveName = [](const QString&) { return QString(); };
     QTest::keyClick(frame.view(), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(asked, 2);
+    QCOMPARE(game.folder.readBytes("quests.txt"), again);
     QVERIFY(game.messages.isEmpty());
 }
 
@@ -713,7 +766,7 @@ void TestMainWindow::saveRefusesTheGameFiles()
     const std::vector<std::uint8_t> save = game.folder.readBytes("SAVES/DKSAVE1.SAV");
     const QString path = QFile::decodeName(game.folder.root().c_str()) + QLatin1Char('/') + name;
     int asked = 0;
-    frame.askSaveName = [&] {
+    frame.askSaveName = [&](const QString&) {
         ++asked;
         return path;
     };
@@ -762,7 +815,7 @@ void TestMainWindow::saveFollowsTheFileRule()
     QVERIFY(document.report());
     const QString path = QFile::decodeName(target.path.c_str());
     int asked = 0;
-    frame.askSaveName = [&path, &asked] {
+    frame.askSaveName = [&path, &asked](const QString&) {
         ++asked;
         return path;
     };
@@ -780,7 +833,7 @@ void TestMainWindow::saveFollowsTheFileRule()
         QVERIFY2(messages.front().contains(reason), qPrintable(messages.front()));
         QVERIFY2(Snapshot(scene.scratch.root()) == scratchBefore, "something was left or changed");
         // The name refused is not kept.
-        frame.askSaveName = [&asked] {
+        frame.askSaveName = [&asked](const QString&) {
             ++asked;
             return QString();
         };

@@ -346,7 +346,8 @@ void TestPrintJob::pickedPrinterStaysCurrent()
 
 void TestPrintJob::noticeOfAnEmptyReportIsNeverPrinted()
 {
-    // The window says why it has no report; the page says nothing.
+    // The window says why it has no report; with no report there is
+    // nothing to print, not even a blank page.
     UiGame game;
     game.folder.mkdir("SAVES");
     MainWindow& frame = game.start();
@@ -354,14 +355,13 @@ void TestPrintJob::noticeOfAnEmptyReportIsNeverPrinted()
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("empty.pdf"));
     game.printer->setPrinter(PdfPrinter(pdf));
-    frame.action(QStringLiteral("filePrintDirect"))->trigger();
+    for (const char* name : {"filePrintDirect", "filePrint", "filePrintPreview"}) {
+        QVERIFY2(!frame.action(QString::fromLatin1(name))->isEnabled(), name);
+        frame.action(QString::fromLatin1(name))->trigger();
+    }
+    QVERIFY(!frame.preview());
     QCOMPARE(game.messages, QStringList());
-    QVERIFY(QFileInfo::exists(pdf));
-    if (!HavePdfToText())
-        QSKIP("pdftotext (poppler-utils) is needed to read the printed pages");
-    const QStringList pages = PdfPageTexts(pdf);
-    QCOMPARE(pages.size(), 1);
-    QVERIFY2(pages.front().trimmed().isEmpty(), qPrintable(pages.front()));
+    QVERIFY(!QFileInfo::exists(pdf));
 }
 
 void TestPrintJob::ctrlPRunsThePrintFlow()

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QLoggingCategory>
+
 #include "Printers.h"
 #include "TestRows.h"
 
@@ -128,8 +130,10 @@ TEST(NoPrinterReachable, TheScreenStandsInAndTheTraceSaysSo)
     PageMetrics metrics;
     // Every step that asks for the printer finds none; the trace says so
     // once a run, however often the metrics are measured.
+    QLoggingCategory::setFilterRules(QStringLiteral("tallo.printing.debug=true"));
     MeasureMetrics(metrics, devices, DebugTrace());
     MeasureMetrics(metrics, devices, DebugTrace());
+    QLoggingCategory::setFilterRules(QString());
     qInstallMessageHandler(previous);
 
     EXPECT_EQ(debugLog, std::vector<QString>(1, QStringLiteral("No default printer.")));

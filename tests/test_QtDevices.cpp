@@ -6,11 +6,13 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QScreen>
 
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "layout/Metrics.h"
@@ -126,19 +128,28 @@ TEST(QtDeviceSource, ScreenStandsInWithoutAPrinter)
     EXPECT_EQ(metrics.linesPerPage, (margins + 2 * h) / h);
 }
 
-TEST(DebugTrace, WritesTheLineToTheDebugLog)
+// The diagnostics go to their own category's debug log, which is off unless
+// the logging rules turn it on: a run says nothing of a missing printer.
+TEST(DebugTrace, WritesTheLineToItsCategoryWhenAskedFor)
 {
-    static std::vector<std::pair<QtMsgType, QString>> messages;
+    static std::vector<std::tuple<QtMsgType, QString, QString>> messages;
     messages.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext&, const QString& text) { messages.emplace_back(type, text); });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            messages.emplace_back(type, QString::fromLatin1(context.category), text);
+        });
 
+    DebugTrace()("Nothing said by default.\n");
+    EXPECT_TRUE(messages.empty());
+    QLoggingCategory::setFilterRules(QStringLiteral("tallo.printing.debug=true"));
     DebugTrace()("No default printer.\n");
+    QLoggingCategory::setFilterRules(QString());
     qInstallMessageHandler(previous);
 
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].first, QtDebugMsg);
-    EXPECT_EQ(messages[0].second, QStringLiteral("No default printer."));
+    EXPECT_EQ(std::get<0>(messages[0]), QtDebugMsg);
+    EXPECT_EQ(std::get<1>(messages[0]), QStringLiteral("tallo.printing"));
+    EXPECT_EQ(std::get<2>(messages[0]), QStringLiteral("No default printer."));
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ QString AboutDialog::VersionText()
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(tr("About orv"));
+    setWindowTitle(tr("About Tallo"));
     setFont(DialogUnits::DialogFont());
     const DialogUnits units(font());
     setFixedSize(units.size(217, 71));

@@ -68,8 +68,8 @@ struct MenuSpec {
 
 const MenuSpec kMenus[] = {
     {QT_TRANSLATE_NOOP("MainWindow", "&File"),
-     {"fileNew", "fileOpen", "fileGameFolder", "-", "filePrint", "filePrintPreview", "filePrintSetup", "-", "recent",
-      "appExit"}},
+     {"fileNew", "fileOpen", "fileGameFolder", "-", "fileSave", "-", "filePrint", "filePrintPreview", "filePrintSetup",
+      "-", "recent", "appExit"}},
     {QT_TRANSLATE_NOOP("MainWindow", "&Edit"), {"editFind", "-", "editCopy", "editSelectAll"}},
     {QT_TRANSLATE_NOOP("MainWindow", "&View"),
      {"viewFirstPage", "viewNextPage", "viewPreviousPage", "viewLastPage", "-", "viewPageMode", "menu:sortBy",
@@ -167,13 +167,14 @@ std::vector<MainWindow::Command> MainWindow::Commands()
         {"fileGameFolder", tr("&Game Folder..."), {}, nullptr,
          tr("Choose the Darklands folder to read the saves from\nGame Folder"), [this] { chooseGameFolder(); }, {},
          {}},
-        {"fileSave", {}, {Qt::CTRL | Qt::Key_S}, nullptr, {}, [this] { saveReport(); }, {}, {}},
+        {"fileSave", tr("Save Report &As...\tCtrl+S"), {Qt::CTRL | Qt::Key_S}, nullptr,
+         tr("Save the report as it is shown as a text file\nSave Report As"), [this] { saveReport(); }, hasReport, {}},
         {"filePrint", tr("&Print...\tCtrl+P"), {Qt::CTRL | Qt::Key_P}, ":/toolbar/print.svg",
-         tr("Print the active document\nPrint"), [this] { print(); }, {}, {}},
+         tr("Print the active document\nPrint"), [this] { print(); }, hasReport, {}},
         // No menu entry: print to the current printer without the dialog.
-        {"filePrintDirect", {}, {}, nullptr, {}, [this] { printDirect(); }, {}, {}},
+        {"filePrintDirect", {}, {}, nullptr, {}, [this] { printDirect(); }, hasReport, {}},
         {"filePrintPreview", tr("Print Pre&view"), {}, nullptr, tr("Display full pages\nPrint Preview"),
-         [this] { printPreview(); }, {}, {}},
+         [this] { printPreview(); }, hasReport, {}},
         {"filePrintSetup", tr("P&rint Setup..."), {}, nullptr,
          tr("Change the printer and printing options\nPrint Setup"), [this] { printSetup(); }, {}, {}},
         {"appExit", tr("E&xit"), {}, nullptr, tr("Quit the application\nExit"), [this] { close(); }, {}, {}},
@@ -203,7 +204,7 @@ std::vector<MainWindow::Command> MainWindow::Commands()
         {"viewStatusBar", tr("&Status Bar"), {}, nullptr, tr("Show or hide the status bar\nToggle StatusBar"),
          [this] { statusBar()->setVisible(statusBar()->isHidden()); }, {},
          [this] { return !statusBar()->isHidden(); }},
-        {"appAbout", tr("&About orv..."), {}, ":/toolbar/about.svg",
+        {"appAbout", tr("&About Tallo..."), {}, ":/toolbar/about.svg",
          tr("Display program information, version number and copyright\nAbout"), [this] { about(); }, {}, {}},
         {"editFind", tr("&Find...\tCtrl+F"), {Qt::CTRL | Qt::Key_F}, nullptr,
          tr("Find a text in the report, and mark where it stands\nFind"), [this] { showFindBar(); }, {}, {}},
@@ -431,6 +432,12 @@ void MainWindow::CreateActions()
         fill(menu, spec.items, fill);
         menus_.push_back(menu);
     }
+    // Exit takes the system's keys for quitting; where the platform names
+    // none, Ctrl+Q.
+    QList<QKeySequence> quit = QKeySequence::keyBindings(QKeySequence::Quit);
+    if (quit.isEmpty())
+        quit << QKeySequence(Qt::CTRL | Qt::Key_Q);
+    action(QStringLiteral("appExit"))->setShortcuts(quit);
     recent_ = Settings().recentGameFolders();
     UpdateRecentFolders();
 }
@@ -602,7 +609,6 @@ void MainWindow::ShowStop(const QString& text)
 void MainWindow::newReport()
 {
     // The document is never modified, so New never asks whether to save.
-    savedPath_.clear();
     document_.reloadNewest();
 }
 
@@ -646,7 +652,6 @@ bool MainWindow::useGameFolder(const QString& chosen)
     settings.setGameFolder(kept);
     settings.setRecentGameFolders(recent_);
     UpdateRecentFolders();
-    savedPath_.clear();
     document_.setFolder(GameFolder(*game));
     return true;
 }
@@ -666,14 +671,17 @@ void MainWindow::openRecentFolder(int index)
 
 void MainWindow::saveReport()
 {
-    QString path = savedPath_;
-    if (path.isEmpty()) {
-        path = askSaveName ? askSaveName()
-                           : QFileDialog::getSaveFileName(this, tr("Save As"), QString(),
-                                                          tr("Text files (*.txt);;All files (*)"));
-        if (path.isEmpty())
-            return;
-    }
+    if (!document_.report())
+        return;
+    // Every save asks for its name, so that no earlier file is written over
+    // unasked: the file dialog confirms a replacement.
+    const QString suggested =
+        QDir(saveFolder_).filePath(QStringLiteral("DKSAVE%1.txt").arg(FromCore(document_.report()->saveSuffix())));
+    const QString path = askSaveName ? askSaveName(suggested)
+                                     : QFileDialog::getSaveFileName(this, tr("Save Report As"), suggested,
+                                                                    tr("Text files (*.txt);;All files (*)"));
+    if (path.isEmpty())
+        return;
     const std::string text = FormatReport(view_->reportTitle(), view_->pages());
     if (auto error = WriteFileSafely(CorePath(path), document_.folder(), text)) {
         if (error->gameFile)
@@ -684,7 +692,7 @@ void MainWindow::saveReport()
             ShowStop(path + QStringLiteral(": ") + FromCore(error->message) + QLatin1Char('\n'));
         return;
     }
-    savedPath_ = path;
+    saveFolder_ = QFileInfo(path).absolutePath();
 }
 
 bool MainWindow::PrintServiceSilent()

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include <QDir>
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
@@ -68,7 +69,8 @@ public:
     std::function<int(QPrintDialog&)> runPrintDialog;
     std::function<int(QPrintDialog&)> runSetupDialog;
     std::function<QString(const QString& start)> chooseFolder;
-    std::function<QString()> askSaveName;
+    // Asks for the file to save the report to, suggesting `suggested`.
+    std::function<QString(const QString& suggested)> askSaveName;
     std::function<void(const QString&)> stopMessageHook;
     // The device steps of the report's print jobs; empty ones take the real
     // printer's (a status window with Cancel between pages, delivery by the
@@ -167,8 +169,7 @@ private:
     bool jobRunning_ = false;
     // The game folders last used, the last first, as the settings keep them.
     QStringList recent_;
-    // The file the report was last saved to; empty until the first Save
-    // after a New.
-    QString savedPath_;
+    // Where the report was last saved to; the home folder at first.
+    QString saveFolder_ = QDir::homePath();
     QString endsEarlyShown_;  // in the status bar, by the last load
 };

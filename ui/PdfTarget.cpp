@@ -2,8 +2,10 @@
 
 #include <QPageLayout>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include "layout/QtDevices.h"
+#include "ui/PrintService.h"
 
 std::unique_ptr<QPrinter> MakePdfPrinter(const QString& path, QPageSize::PageSizeId paper)
 {
@@ -15,4 +17,15 @@ std::unique_ptr<QPrinter> MakePdfPrinter(const QString& path, QPageSize::PageSiz
     // A PDF writer reaches the whole sheet: its hardware margins are 0.
     UseHardwareMargins(*printer);
     return printer;
+}
+
+QPageSize::PageSizeId DefaultPaper()
+{
+    if (StartPrintService() != PrintServiceState::Silent) {
+        const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+        const QPageSize paper = printer.isNull() ? QPageSize() : printer.defaultPageSize();
+        if (paper.isValid())
+            return paper.id();
+    }
+    return LocalePaper();
 }

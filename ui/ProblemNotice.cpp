@@ -20,6 +20,7 @@ class Notice {
 
 public:
     static QString Of(const ReportProblem& problem, const GameFolder& folder, bool following);
+    static QString Several(const QStringList& games);
     static QString NotAGame(const QString& chosen);
 
 private:
@@ -75,6 +76,16 @@ QString Notice::Of(const ReportProblem& problem, const GameFolder& folder, bool 
     return {};
 }
 
+QString Notice::Several(const QStringList& games)
+{
+    QStringList shown;
+    for (const QString& game : games)
+        shown << QDir::toNativeSeparators(QFileInfo(game).absoluteFilePath());
+    return tr("Tallo found more than one Darklands game:\n\n%1\n\n"
+              "Choose the one to report on with File, Game Folder...")
+        .arg(shown.join(QLatin1Char('\n')));
+}
+
 QString Notice::NotAGame(const QString& chosen)
 {
     return tr("%1 holds no Darklands game.\n\n"
@@ -84,8 +95,10 @@ QString Notice::NotAGame(const QString& chosen)
         .arg(QDir::toNativeSeparators(QDir::cleanPath(chosen)));
 }
 
-QString NoticeText(const ReportProblem& problem, const GameFolder& folder, bool following)
+QString NoticeText(const ReportProblem& problem, const GameFolder& folder, bool following, const QStringList& games)
 {
+    if (problem.kind == ReportProblem::Kind::NoGame && games.size() > 1)
+        return Notice::Several(games);
     return Notice::Of(problem, folder, following);
 }
 

@@ -97,7 +97,13 @@ QString ReportView::notice() const
 {
     if (report_ || !document_.problem())
         return {};
-    return NoticeText(*document_.problem(), document_.folder(), following_);
+    return NoticeText(*document_.problem(), document_.folder(), following_, games_);
+}
+
+void ReportView::setGamesFound(const QStringList& games)
+{
+    games_ = games;
+    viewport()->update();
 }
 
 void ReportView::setFollowing(bool on)

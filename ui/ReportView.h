@@ -5,6 +5,7 @@
 
 #include <QAbstractScrollArea>
 #include <QSize>
+#include <QStringList>
 
 #include "core/ReportPages.h"
 #include "ui/ReportRenderer.h"
@@ -44,6 +45,8 @@ public:
     // that the report follows rather than to choose File, New.
     QString notice() const;
     void setFollowing(bool on);
+    // The games finding the game met, when it met several and took none.
+    void setGamesFound(const QStringList& games);
     // The line shown above a report whose save ends before its own counts
     // say; empty for a whole save or no report.
     QString endsEarlyLine() const;
@@ -148,6 +151,7 @@ private:
     // In the margin above the viewport, where it scrolls with nothing.
     QLabel* endsEarly_;
     bool following_ = false;
+    QStringList games_;
     int selected_ = -1;
     bool allSelected_ = false;
     std::vector<bool> new_;  // by quest of the report

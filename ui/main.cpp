@@ -51,7 +51,8 @@ constexpr const char* kUsage =
     "                 Follow Saves), for this run\n"
     "  --print        print the report to the current printer and exit\n"
     "  --pdf FILE     write the printed pages to the PDF file FILE and exit\n"
-    "  --paper PAPER  the paper of --pdf: Letter (the default) or A4\n"
+    "  --paper PAPER  the paper of --pdf: Letter or A4; without it the paper of the\n"
+    "                 default printer, or with none the locale's\n"
     "  --map FILE     write the quest map to FILE, SVG or PNG by its name's ending\n"
     "                 (.svg, .png), and exit\n"
     "  --save SUFFIX  the map of SAVES/DKSAVE<SUFFIX>.SAV instead of the newest save\n"
@@ -82,7 +83,8 @@ struct Options {
     bool print = false;
     bool pdf = false;
     QString pdfFile;
-    QPageSize::PageSizeId paper = QPageSize::Letter;
+    // The paper of --pdf; without --paper, the current printer's.
+    std::optional<QPageSize::PageSizeId> paper;
     bool map = false;
     QString mapFile;
     std::optional<QString> save;
@@ -184,13 +186,19 @@ Parsed ParseOptions(const QStringList& arguments)
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty())
             return UsageError(QStringLiteral("unknown option ") + AsGiven(arguments, unknown.front()));
-        if (parser.errorText().contains(QStringLiteral("'pdf'")))
+        // "Missing value after '--pdf'.", as Qt words it (older Qt: 'pdf').
+        const auto missing = [&parser](const char* name) {
+            const QString option = QLatin1String(name);
+            return parser.errorText().contains(QStringLiteral("'--") + option + QLatin1Char('\'')) ||
+                   parser.errorText().contains(QLatin1Char('\'') + option + QLatin1Char('\''));
+        };
+        if (missing("pdf"))
             return UsageError(QStringLiteral("--pdf needs a FILE"));
-        if (parser.errorText().contains(QStringLiteral("'paper'")))
+        if (missing("paper"))
             return UsageError(QStringLiteral("--paper needs Letter or A4"));
-        if (parser.errorText().contains(QStringLiteral("'map'")))
+        if (missing("map"))
             return UsageError(QStringLiteral("--map needs a FILE"));
-        if (parser.errorText().contains(QStringLiteral("'save'")))
+        if (missing("save"))
             return UsageError(QStringLiteral("--save needs a SUFFIX"));
         if (const std::optional<QString> needs = shows.missingValue(parser.errorText()))
             return UsageError(*needs);
@@ -253,7 +261,7 @@ Parsed ParseOptions(const QStringList& arguments)
 
 // The folder to read the game from when the command line names none, or
 // the one it names.
-std::string StartupGameFolder(const Options& options)
+std::string StartupGameFolder(const Options& options, std::vector<std::string>* several = nullptr)
 {
     StartupPlaces places;
     if (options.folder)
@@ -263,7 +271,7 @@ std::string StartupGameFolder(const Options& options)
     places.home = CorePath(QDir::homePath());
     places.configHome = CorePath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     places.trace = StartupTrace();
-    return StartupFolder(places);
+    return StartupFolder(places, several);
 }
 
 bool HaveDisplay()
@@ -280,6 +288,19 @@ bool HaveDisplay()
 QString CannotWrite(const QString& path, const QString& reason)
 {
     return QStringLiteral("cannot write ") + path + QStringLiteral(": ") + reason;
+}
+
+// Why there is no report, in one line; where finding the game met several
+// games and took none, their folders.
+QString NoReportText(const ReportProblem& problem, const GameFolder& folder, const std::vector<std::string>& several)
+{
+    if (problem.kind != ReportProblem::Kind::NoGame || several.size() < 2)
+        return FromCore(problem.Text(folder));
+    QStringList games;
+    for (const std::string& game : several)
+        games << FromCore(game);
+    return QStringLiteral("more than one Darklands game found (%1); name the one to report on as GAME_FOLDER")
+        .arg(games.join(QStringLiteral(", ")));
 }
 
 // What a message box of the document would say goes to standard error:
@@ -303,7 +324,7 @@ void SayIfEndsEarly(const ReportDocument& document)
 
 // Prints the report without a window, to the current printer or, with
 // --pdf, to the PDF file. Returns the exit status.
-int PrintWithoutWindow(const Options& options, const GameFolder& folder)
+int PrintWithoutWindow(const Options& options, const GameFolder& folder, const std::vector<std::string>& several)
 {
     // Before any printer is made: a print service that does not answer
     // would hold every printer query, a PDF writer's too.
@@ -317,7 +338,7 @@ int PrintWithoutWindow(const Options& options, const GameFolder& folder)
             Fail(CannotWrite(options.pdfFile, FromCore(error->message)));
             return 1;
         }
-        printer.setPrinter(MakePdfPrinter(options.pdfFile, options.paper));
+        printer.setPrinter(MakePdfPrinter(options.pdfFile, options.paper ? *options.paper : DefaultPaper()));
     } else {
         printer.useSystemPrinter();
     }
@@ -327,7 +348,7 @@ int PrintWithoutWindow(const Options& options, const GameFolder& folder)
     document.reloadNewest();
     // Why there is no report is said once, and nothing is printed.
     if (const auto& problem = document.problem()) {
-        Fail(FromCore(problem->Text(document.folder())));
+        Fail(NoReportText(*problem, document.folder(), several));
         return 1;
     }
     SayIfEndsEarly(document);
@@ -359,7 +380,7 @@ int PrintWithoutWindow(const Options& options, const GameFolder& folder)
 
 // Writes the quest map to the file without a window. Returns the exit
 // status.
-int WriteMapWithoutWindow(const Options& options, const GameFolder& folder)
+int WriteMapWithoutWindow(const Options& options, const GameFolder& folder, const std::vector<std::string>& several)
 {
     const QString& file = options.mapFile;
     if (auto error = CheckWriteTarget(CorePath(file), folder)) {
@@ -372,7 +393,7 @@ int WriteMapWithoutWindow(const Options& options, const GameFolder& folder)
     if (options.save)
         document.openSave(CorePath(*options.save));
     if (const auto& problem = document.problem()) {
-        Fail(FromCore(problem->Text(document.folder())));
+        Fail(NoReportText(*problem, document.folder(), several));
         return 1;
     }
     SayIfEndsEarly(document);
@@ -421,11 +442,12 @@ int main(int argc, char** argv)
         return *parsed.exitStatus;
     const Options& options = parsed.options;
 
-    const GameFolder folder(StartupGameFolder(options));
+    std::vector<std::string> several;
+    const GameFolder folder(StartupGameFolder(options, &several));
     if (options.print || options.pdf)
-        return PrintWithoutWindow(options, folder);
+        return PrintWithoutWindow(options, folder, several);
     if (options.map)
-        return WriteMapWithoutWindow(options, folder);
+        return WriteMapWithoutWindow(options, folder, several);
 
     if (!display) {
         Fail(QStringLiteral("no display to show the window on; --pdf FILE writes the report to a PDF file"));
@@ -436,6 +458,10 @@ int main(int argc, char** argv)
     printer.useSystemPrinter();
     ReportDocument document(folder);
     MainWindow window(document, printer, font);
+    QStringList games;
+    for (const std::string& game : several)
+        games << FromCore(game);
+    window.view()->setGamesFound(games);
     document.reloadNewest();
     if (options.follow)
         window.setFollowSaves(true);

@@ -19,6 +19,7 @@
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -382,6 +383,14 @@ TEST_P(DefaultPaper, IsThePaperLaidOutAndPrinted)
     EXPECT_NEAR(size.width(), c.paper.width(), 1.0);
     EXPECT_NEAR(size.height(), c.paper.height(), 1.0);
     ExpectInsideTheMargins(PdfWords(pdf));
+
+    // --pdf without --paper takes the default printer's paper too.
+    const QString file = dir.filePath(QStringLiteral("written.pdf"));
+    const Outcome written = RunTallo({QStringLiteral("--pdf"), file, QString::fromStdString(folder.root())});
+    ASSERT_EQ(written.status, 0) << written.err.constData();
+    const QSizeF writtenSize = PdfPageSize(file);
+    EXPECT_NEAR(writtenSize.width(), c.paper.width(), 1.0);
+    EXPECT_NEAR(writtenSize.height(), c.paper.height(), 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Queues, DefaultPaper,
@@ -665,7 +674,7 @@ TEST_F(LostJob, ServiceEndedMeanwhile)
 
 struct PdfCase : Row {
     const char* paper;  // the --paper argument; null for the default
-    QPageSize::PageSizeId pageSize;
+    QPageSize::PageSizeId pageSize;  // without --paper: the locale's (there is no print service here)
     bool demo;  // the demo folder, else a long report of the test's own
 };
 
@@ -690,7 +699,7 @@ TEST_P(PdfExport, WritesThePagesThatTheMetricsOfThePaperGive)
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
     QPrinter writer(QPrinter::HighResolution);
-    UsePdfPaper(writer, c.pageSize);
+    UsePdfPaper(writer, c.paper ? c.pageSize : LocalePaper());
     const Expected expected = ExpectedReport(folder, &writer);
 
     QStringList arguments{QStringLiteral("--pdf"), pdf};
@@ -707,7 +716,7 @@ TEST_P(PdfExport, WritesThePagesThatTheMetricsOfThePaperGive)
 }
 
 INSTANTIATE_TEST_SUITE_P(Papers, PdfExport,
-    testing::Values(PdfCase{{"DemoLetterByDefault"}, nullptr, QPageSize::Letter, true},
+    testing::Values(PdfCase{{"DemoOnTheLocalesPaperByDefault"}, nullptr, QPageSize::Letter, true},
                     PdfCase{{"DemoA4"}, "A4", QPageSize::A4, true},
                     PdfCase{{"LongReportLetter"}, "Letter", QPageSize::Letter, false},
                     PdfCase{{"LongReportA4"}, "A4", QPageSize::A4, false}),
@@ -1086,6 +1095,7 @@ TEST(NoPrinter, APdfFilePrinterStandsIn)
     WriteLongReport(folder, 150);
     static int traced = 0;
     traced = 0;
+    QLoggingCategory::setFilterRules(QStringLiteral("tallo.printing.debug=true"));
     const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
         traced += text == QStringLiteral("No default printer.");
     });
@@ -1114,6 +1124,7 @@ TEST(NoPrinter, APdfFilePrinterStandsIn)
     EXPECT_TRUE(tallo.window->preview());
     tallo.window->closePreview();
     qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
     EXPECT_EQ(traced, 1);
 }
 
@@ -1123,8 +1134,13 @@ TEST(NoPrinter, PrintSaysSoAndFails)
     const Outcome run = RunTallo({QStringLiteral("--print"), QStringLiteral(TALLO_DEMO_FOLDER)});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.contains("tallo: The print service (CUPS) is not running.\n")) << run.err.constData();
-    // Every measuring step finds no printer; the diagnostic says so once.
-    EXPECT_EQ(run.err.count("No default printer."), 1) << run.err.constData();
+    // The diagnostic of the missing printer is said only when asked for,
+    // and then once, however many measuring steps find no printer.
+    EXPECT_EQ(run.err.count("No default printer."), 0) << run.err.constData();
+    qputenv("QT_LOGGING_RULES", "tallo.printing.debug=true");
+    const Outcome traced = RunTallo({QStringLiteral("--print"), QStringLiteral(TALLO_DEMO_FOLDER)});
+    qunsetenv("QT_LOGGING_RULES");
+    EXPECT_EQ(traced.err.count("No default printer."), 1) << traced.err.constData();
 }
 
 } // namespace
