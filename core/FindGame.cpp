@@ -38,6 +38,7 @@ struct Place {
 constexpr Place kPlaces[] = {
     // DOSBox 0.74, and DOSBox SVN builds.
     {Root::Home, Kind::DosboxConfiguration, ".dosbox/dosbox-*.conf"},
+    // DOSBox Staging and DOSBox-X ("dosbox-x.conf", "dosbox-x-2024.03.1.conf").
     {Root::ConfigHome, Kind::DosboxConfiguration, "dosbox/dosbox-staging.conf"},
     {Root::ConfigHome, Kind::DosboxConfiguration, "dosbox-x/dosbox-x*.conf"},
     // The same from Flathub: each Flatpak keeps its configuration folder
