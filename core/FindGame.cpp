@@ -9,25 +9,60 @@
 
 #include "core/FileRead.h"
 #include "core/GameFolder.h"
+#include "core/Platform.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The store editions' install folders, relative to the home folder; a "*"
-// stands for any run of characters in that one name ("Program Files (x86)").
-constexpr const char* kStoreInstalls[] = {
-    ".wine/drive_c/GOG Games/Darklands",
-    ".wine/drive_c/Program Files*/GOG.com/Darklands",
-    "Games/Heroic/Darklands",
-    ".steam/steam/steamapps/common/Darklands",
-    ".local/share/Steam/steamapps/common/Darklands",
+// Where games are looked for. A place is a path relative to one of the
+// roots, in which a "*" stands for any run of characters within one name
+// ("Program Files (x86)", "dosbox-0.74-3.conf"). A DOSBox configuration leads
+// to the folders its [autoexec] section mounts; an install is a folder that
+// holds the game, itself or in its DARKLAND subfolder.
+enum class Root {
+    Home,
+    ConfigHome,
+    LocalAppData,
+    // The drive C: of Windows, and Wine's ~/.wine/drive_c.
+    WindowsDrive,
+};
+enum class Kind { DosboxConfiguration, Install };
+
+struct Place {
+    Root root;
+    Kind kind;
+    const char* path;
 };
 
-// DOSBox's configuration files, relative to the home folder and to the
-// configuration folder.
-constexpr const char* kDosbox074Configurations = ".dosbox";  // dosbox-*.conf in it
-constexpr const char* kDosboxStagingConfiguration = "dosbox/dosbox-staging.conf";
+constexpr Place kPlaces[] = {
+    // DOSBox 0.74, and DOSBox SVN builds.
+    {Root::Home, Kind::DosboxConfiguration, ".dosbox/dosbox-*.conf"},
+    // DOSBox Staging and DOSBox-X ("dosbox-x.conf", "dosbox-x-2024.03.1.conf").
+    {Root::ConfigHome, Kind::DosboxConfiguration, "dosbox/dosbox-staging.conf"},
+    {Root::ConfigHome, Kind::DosboxConfiguration, "dosbox-x/dosbox-x*.conf"},
+    // The same from Flathub: each Flatpak keeps its configuration folder
+    // under ~/.var/app/<its id>/config, and its home folder's files under
+    // ~/.var/app/<its id>.
+    {Root::Home, Kind::DosboxConfiguration, ".var/app/io.github.dosbox-staging/config/dosbox/dosbox-staging.conf"},
+    {Root::Home, Kind::DosboxConfiguration, ".var/app/com.dosbox_x.DOSBox-X/config/dosbox-x/dosbox-x*.conf"},
+    {Root::Home, Kind::DosboxConfiguration, ".var/app/com.dosbox.DOSBox/config/dosbox/dosbox-*.conf"},
+    {Root::Home, Kind::DosboxConfiguration, ".var/app/com.dosbox.DOSBox/.dosbox/dosbox-*.conf"},
+    // DOSBox 0.74 and DOSBox Staging on Windows.
+    {Root::LocalAppData, Kind::DosboxConfiguration, "DOSBox/dosbox-*.conf"},
+    // GOG's offline installer, its older one, GOG Galaxy, and Steam.
+    {Root::WindowsDrive, Kind::Install, "GOG Games/Darklands"},
+    {Root::WindowsDrive, Kind::Install, "Program Files*/GOG.com/Darklands"},
+    {Root::WindowsDrive, Kind::Install, "Program Files*/GOG Galaxy/Games/Darklands"},
+    {Root::WindowsDrive, Kind::Install, "Program Files*/Steam/steamapps/common/Darklands"},
+    // The store editions installed on Linux.
+    {Root::Home, Kind::Install, "Games/Heroic/Darklands"},
+    {Root::Home, Kind::Install, ".steam/steam/steamapps/common/Darklands"},
+    {Root::Home, Kind::Install, ".local/share/Steam/steamapps/common/Darklands"},
+};
+
+// Wine's drive C:, relative to the home folder.
+constexpr const char* kWineDrive = ".wine/drive_c";
 
 bool IsFolder(const std::string& path)
 {
@@ -64,25 +99,29 @@ std::optional<std::string> WholeGameIn(const std::string& folder)
     return std::nullopt;
 }
 
-// The folders a pattern with "*" in some of its names stands for.
-std::vector<std::string> Expand(const std::string& base, const std::string& pattern)
+// The paths a place's pattern stands for under `base`: every name of it
+// but the last a folder; the last a folder too, or with `anyEntry` whatever
+// stands there (a name without "*" then given whether or not it is there).
+std::vector<std::string> Expand(const std::string& base, const std::string& pattern, bool anyEntry)
 {
     std::vector<std::string> found{base};
     std::size_t from = 0;
     while (from <= pattern.size()) {
         const std::size_t slash = std::min(pattern.find('/', from), pattern.size());
         const std::string name = pattern.substr(from, slash - from);
+        const bool last = slash == pattern.size();
+        const bool folders = !(last && anyEntry);
         std::vector<std::string> next;
         for (const std::string& folder : found) {
             const std::size_t star = name.find('*');
             if (star == std::string::npos) {
-                if (IsFolder(GameFolder(folder).pathFor(name)))
+                if (!folders || IsFolder(GameFolder(folder).pathFor(name)))
                     next.push_back(GameFolder(folder).pathFor(name));
                 continue;
             }
             const std::string head = name.substr(0, star);
             const std::string tail = name.substr(star + 1);
-            for (const std::string& entry : GameFolder(folder).list({}, true))
+            for (const std::string& entry : GameFolder(folder).list({}, folders))
                 if (entry.size() >= head.size() + tail.size() && entry.starts_with(head) && entry.ends_with(tail))
                     next.push_back(GameFolder(folder).pathFor(entry));
         }
@@ -90,6 +129,29 @@ std::vector<std::string> Expand(const std::string& base, const std::string& patt
         from = slash + 1;
     }
     return found;
+}
+
+// The folders a root stands for; none when it is not known.
+std::vector<std::string> RootFolders(Root root, const InstallRoots& roots)
+{
+    const auto given = [](const std::string& folder) {
+        return folder.empty() ? std::vector<std::string>{} : std::vector<std::string>{folder};
+    };
+    switch (root) {
+    case Root::Home:
+        return given(roots.home);
+    case Root::ConfigHome:
+        return given(roots.configHome);
+    case Root::LocalAppData:
+        return given(roots.localAppData);
+    case Root::WindowsDrive: {
+        std::vector<std::string> drives = given(roots.systemDrive);
+        if (!roots.home.empty())
+            drives.push_back(GameFolder(roots.home).pathFor(kWineDrive));
+        return drives;
+    }
+    }
+    return {};
 }
 
 // The mounts of the configuration at `path`; none when it cannot be read,
@@ -220,8 +282,20 @@ std::vector<std::string> DosboxMounts(const std::string& configuration, const st
     return mounts;
 }
 
-std::vector<std::string> InstalledGames(const std::string& home, const std::string& configHome,
-                                        const FindTrace& trace)
+std::string WindowsLocalAppData()
+{
+    return TALLO_WINDOWS ? EnvironmentVariable("LOCALAPPDATA") : std::string();
+}
+
+std::string WindowsSystemDrive()
+{
+    if (!TALLO_WINDOWS)
+        return {};
+    const std::string drive = EnvironmentVariable("SystemDrive");
+    return (drive.empty() ? std::string("C:") : drive) + "/";
+}
+
+std::vector<std::string> InstalledGames(const InstallRoots& roots, const FindTrace& trace)
 {
     // Each place once by its text before any folder is looked at: a
     // configuration may mount one folder on thousands of lines.
@@ -231,21 +305,18 @@ std::vector<std::string> InstalledGames(const std::string& home, const std::stri
         if (named.insert(place).second)
             places.push_back(place);
     };
-    if (!home.empty()) {
-        const std::string dosbox = GameFolder(home).pathFor(kDosbox074Configurations);
-        for (const std::string& name : GameFolder(dosbox).list({}, false))
-            if (name.starts_with("dosbox-") && name.ends_with(".conf"))
-                for (const std::string& mount : MountsIn(GameFolder(dosbox).pathFor(name), home, trace))
+    for (const Place& place : kPlaces)
+        for (const std::string& root : RootFolders(place.root, roots)) {
+            const bool configuration = place.kind == Kind::DosboxConfiguration;
+            for (const std::string& path : Expand(root, place.path, configuration)) {
+                if (!configuration) {
+                    add(path);
+                    continue;
+                }
+                for (const std::string& mount : MountsIn(path, roots.home, trace))
                     add(mount);
-    }
-    if (!configHome.empty())
-        for (const std::string& mount :
-             MountsIn(GameFolder(configHome).pathFor(kDosboxStagingConfiguration), home, trace))
-            add(mount);
-    if (!home.empty())
-        for (const char* install : kStoreInstalls)
-            for (const std::string& folder : Expand(home, install))
-                add(folder);
+            }
+        }
 
     // Each game once, however many ways lead to it.
     std::vector<std::string> games;
@@ -272,7 +343,8 @@ std::string StartupFolder(const StartupPlaces& places, std::vector<std::string>*
         return places.workingDirectory;
     if (places.remembered && !places.remembered->empty() && HoldsGame(*places.remembered))
         return *places.remembered;
-    const std::vector<std::string> installed = InstalledGames(places.home, places.configHome, places.trace);
+    const std::vector<std::string> installed =
+        InstalledGames({places.home, places.configHome, places.localAppData, places.systemDrive}, places.trace);
     if (installed.size() == 1)
         return installed.front();
     if (several && installed.size() > 1)

@@ -50,15 +50,30 @@ Configuration ReadConfiguration(const std::string& path);
 // a leading ~ made `home`.
 std::vector<std::string> DosboxMounts(const std::string& configuration, const std::string& home);
 
+// The folders that the places where games are installed are named relative
+// to. An empty one stands for no such folder, and its places are not looked at.
+struct InstallRoots {
+    std::string home;          // the user's home folder
+    std::string configHome;    // XDG_CONFIG_HOME, or home/.config
+    std::string localAppData;  // Windows' %LOCALAPPDATA%
+    std::string systemDrive;   // the root of Windows' system drive, "C:/"
+};
+
+// What this system gives for the Windows roots: %LOCALAPPDATA% and the root
+// of %SystemDrive% (C:/ without it) on Windows, "" elsewhere.
+std::string WindowsLocalAppData();
+std::string WindowsSystemDrive();
+
 // The games installed in the usual places, each once and each holding the
-// whole game: the folders that DOSBox's configurations mount
-// (~/.dosbox/dosbox-*.conf of DOSBox 0.74, <configHome>/dosbox/
-// dosbox-staging.conf of DOSBox Staging), and the store editions under the
-// home folder (Wine's GOG installs, Heroic, Steam), each with the game in the
-// folder itself or in its DARKLAND subfolder. A configuration that cannot be
-// read as ReadConfiguration reads it is passed over and told to `trace`.
-std::vector<std::string> InstalledGames(const std::string& home, const std::string& configHome,
-                                        const FindTrace& trace = {});
+// whole game: the folders that DOSBox's configurations mount (DOSBox 0.74's
+// ~/.dosbox/dosbox-*.conf, DOSBox Staging's and DOSBox-X's under the
+// configuration folder, the same programs' Flatpak folders under
+// ~/.var/app, and %LOCALAPPDATA%\DOSBox\dosbox-*.conf on Windows), and the
+// store editions (GOG's and Steam's folders on Windows' drive C: or Wine's,
+// Heroic, Steam for Linux), each with the game in the folder itself or in its
+// DARKLAND subfolder. A configuration that cannot be read as
+// ReadConfiguration reads it is passed over and told to `trace`.
+std::vector<std::string> InstalledGames(const InstallRoots& roots, const FindTrace& trace = {});
 
 struct StartupPlaces {
     std::optional<std::string> commandLine;  // the folder named on the command line
@@ -66,6 +81,8 @@ struct StartupPlaces {
     std::optional<std::string> remembered;   // the folder last chosen in the window
     std::string home;                        // the user's home folder; "" for none
     std::string configHome;                  // XDG_CONFIG_HOME, or home/.config
+    std::string localAppData = WindowsLocalAppData();
+    std::string systemDrive = WindowsSystemDrive();
     FindTrace trace;                         // told of the configurations passed over
 };
 

@@ -39,6 +39,10 @@ constexpr bool IsPathSeparator(char c)
 // in the ANSI code page and loses any character outside it.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
+// The value of the environment variable `name`, in UTF-8 on Windows; "" when
+// it is not set.
+std::string EnvironmentVariable(const char* name);
+
 // Puts standard output and standard error in binary mode, so that on Windows
 // too every "\n" goes out as it is: scripts compare the report byte for byte.
 // Nothing to do on POSIX.

@@ -2,6 +2,7 @@
 #include "core/Platform.h"
 
 #include <cerrno>
+#include <cstdlib>
 
 #include <unistd.h>
 
@@ -24,6 +25,12 @@ bool WriteFully(int fd, std::string_view bytes)
 std::vector<std::string> ProgramArguments(int argc, char** argv)
 {
     return std::vector<std::string>(argv, argv + argc);
+}
+
+std::string EnvironmentVariable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
 }
 
 void UseBinaryStandardStreams() {}

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -44,6 +45,12 @@ std::vector<std::string> ProgramArguments(int argc, char** argv)
         arguments.push_back(Utf8(wide[i]));
     ::LocalFree(wide);
     return arguments;
+}
+
+std::string EnvironmentVariable(const char* name)
+{
+    const wchar_t* value = ::_wgetenv(WidePath(name).c_str());
+    return value ? Utf8(value) : std::string();
 }
 
 void UseBinaryStandardStreams()

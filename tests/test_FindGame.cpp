@@ -10,6 +10,7 @@
 
 #include "TempGameFolder.h"
 #include "TestRows.h"
+#include "core/Platform.h"
 
 #if !TALLO_WINDOWS
 #include <cerrno>
@@ -27,12 +28,15 @@ namespace {
 // A layout of folders and files under the test's own root: "a/b/" is a
 // folder, "a/f=text" a file holding `text`, in which "{root}" stands for the
 // root's path. The home folder is "home", the configuration folder "config",
-// the working directory "work".
+// the working directory "work"; Windows' %LOCALAPPDATA% is "appdata" and its
+// drive C: "drive".
 void Lay(const TempGameFolder& root, const std::vector<std::string>& entries)
 {
     root.mkdir("home");
     root.mkdir("config");
     root.mkdir("work");
+    root.mkdir("appdata");
+    root.mkdir("drive");
     for (const std::string& entry : entries) {
         if (entry.ends_with('/')) {
             root.mkdir(entry);
@@ -45,6 +49,18 @@ void Lay(const TempGameFolder& root, const std::vector<std::string>& entries)
             text.replace(at, 6, root.root());
         root.writeBytes(entry.substr(0, equals), std::vector<std::uint8_t>(text.begin(), text.end()));
     }
+}
+
+// The places to start from, all within the root.
+StartupPlaces PlacesIn(const TempGameFolder& root)
+{
+    StartupPlaces places;
+    places.workingDirectory = root.path("work");
+    places.home = root.path("home");
+    places.configHome = root.path("config");
+    places.localAppData = root.path("appdata");
+    places.systemDrive = root.path("drive");
+    return places;
 }
 
 // The entries of a whole game in `folder`.
@@ -81,14 +97,11 @@ TEST_P(StartupFolderFor, TakesTheFirstPlaceThatHoldsAGame)
     const StartupCase& c = GetParam();
     TempGameFolder root;
     Lay(root, c.entries);
-    StartupPlaces places;
+    StartupPlaces places = PlacesIn(root);
     if (c.commandLine)
         places.commandLine = root.path(*c.commandLine);
     if (c.remembered)
         places.remembered = root.path(*c.remembered);
-    places.workingDirectory = root.path("work");
-    places.home = root.path("home");
-    places.configHome = root.path("config");
     std::string traced;
     places.trace = [&](std::string_view line) { traced += std::string(line) + "\n"; };
     EXPECT_EQ(StartupFolder(places), root.path(c.expected));
@@ -98,10 +111,19 @@ TEST_P(StartupFolderFor, TakesTheFirstPlaceThatHoldsAGame)
 
 const std::string kDosboxFile = "home/.dosbox/dosbox-0.74-3.conf";
 const std::string kStagingFile = "config/dosbox/dosbox-staging.conf";
+const std::string kDosboxXFile = "config/dosbox-x/dosbox-x-2024.03.01.conf";
+const std::string kWindowsDosboxFile = "appdata/DOSBox/dosbox-0.74-3.conf";
 const std::string kDosbox = kDosboxFile + "=";
 const std::string kStaging = kStagingFile + "=";
 const std::string kGog = "home/.wine/drive_c/GOG Games/Darklands/DARKLAND";
 const std::string kSteam = "home/.local/share/Steam/steamapps/common/Darklands/DARKLAND";
+
+// A DOSBox configuration at `file` that mounts the game in "dos/DARKLAND" as
+// drive C:.
+std::vector<std::string> MountingDos(const std::string& file)
+{
+    return Game("dos/DARKLAND") + std::vector<std::string>{file + "=[autoexec]\nmount C {root}/dos\nC:\n"};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartupFolderFor,
@@ -134,6 +156,37 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     {},
                     "home/dos games/darkland"},
+        StartupCase{{"DosboxX"}, MountingDos(kDosboxXFile), {}, {}, "dos/DARKLAND"},
+        StartupCase{{"DosboxXWithoutVersion"}, MountingDos("config/dosbox-x/dosbox-x.conf"), {}, {}, "dos/DARKLAND"},
+        StartupCase{{"DosboxStagingFlatpak"},
+                    MountingDos("home/.var/app/io.github.dosbox-staging/config/dosbox/dosbox-staging.conf"),
+                    {},
+                    {},
+                    "dos/DARKLAND"},
+        StartupCase{{"DosboxXFlatpak"},
+                    MountingDos("home/.var/app/com.dosbox_x.DOSBox-X/config/dosbox-x/dosbox-x-2024.03.01.conf"),
+                    {},
+                    {},
+                    "dos/DARKLAND"},
+        StartupCase{{"DosboxFlatpak"},
+                    MountingDos("home/.var/app/com.dosbox.DOSBox/config/dosbox/dosbox-0.74-3.conf"),
+                    {},
+                    {},
+                    "dos/DARKLAND"},
+        StartupCase{{"DosboxFlatpakHomeFolder"},
+                    MountingDos("home/.var/app/com.dosbox.DOSBox/.dosbox/dosbox-0.74-3.conf"),
+                    {},
+                    {},
+                    "dos/DARKLAND"},
+        StartupCase{{"WindowsDosbox"}, MountingDos(kWindowsDosboxFile), {}, {}, "dos/DARKLAND"},
+        StartupCase{{"WindowsDosboxStaging"}, MountingDos("appdata/DOSBox/dosbox-staging.conf"), {}, {}, "dos/DARKLAND"},
+        // Only the configurations of the programs, not any file beside them.
+        StartupCase{{"OtherFilesBesideTheConfigurationsIgnored"},
+                    MountingDos("config/dosbox-x/mapper-dosbox-x.map") +
+                        std::vector<std::string>{"appdata/DOSBox/stderr.txt=[autoexec]\nmount C {root}/dos\n"},
+                    {},
+                    {},
+                    "work"},
         StartupCase{{"MountOutsideAutoexecIgnored"},
                     Game("dos/DARKLAND") + std::vector<std::string>{kDosbox + "[dosbox]\nmount C {root}/dos\n"},
                     {},
@@ -150,12 +203,30 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     {},
                     "home/.wine/drive_c/Program Files (x86)/GOG.com/Darklands/DARKLAND"},
+        StartupCase{{"WineSteam"},
+                    Game("home/.wine/drive_c/Program Files (x86)/Steam/steamapps/common/Darklands"),
+                    {},
+                    {},
+                    "home/.wine/drive_c/Program Files (x86)/Steam/steamapps/common/Darklands"},
+        StartupCase{{"WindowsGogGames"}, Game("drive/GOG Games/Darklands/DARKLAND"), {}, {},
+                    "drive/GOG Games/Darklands/DARKLAND"},
+        StartupCase{{"WindowsGogProgramFiles"}, Game("drive/Program Files (x86)/GOG.com/Darklands"), {}, {},
+                    "drive/Program Files (x86)/GOG.com/Darklands"},
+        StartupCase{{"WindowsGogGalaxy"}, Game("drive/Program Files (x86)/GOG Galaxy/Games/Darklands/DARKLAND"), {},
+                    {}, "drive/Program Files (x86)/GOG Galaxy/Games/Darklands/DARKLAND"},
+        StartupCase{{"WindowsSteam"}, Game("drive/Program Files/Steam/steamapps/common/Darklands/DARKLAND"), {}, {},
+                    "drive/Program Files/Steam/steamapps/common/Darklands/DARKLAND"},
         StartupCase{{"Heroic"}, Game("home/Games/Heroic/Darklands/DARKLAND"), {}, {},
                     "home/Games/Heroic/Darklands/DARKLAND"},
         StartupCase{{"Steam"}, Game(kSteam), {}, {}, kSteam},
         StartupCase{{"StoreFolderWithoutTheGame"}, {"home/Games/Heroic/Darklands/DARKLAND/SAVES/"}, {}, {}, "work"},
         // Two games and no telling which: none is taken.
         StartupCase{{"TwoInstallsPickNothing"}, Game(kGog) + Game(kSteam), {}, {}, "work"},
+        StartupCase{{"TwoWindowsInstallsPickNothing"},
+                    Game("drive/GOG Games/Darklands") + Game("drive/Program Files (x86)/GOG.com/Darklands"),
+                    {},
+                    {},
+                    "work"},
         // One game reached two ways is still one game.
         StartupCase{{"OneGameTwoWays"},
                     Game(kSteam) + std::vector<std::string>{kStaging + "[autoexec]\nmount c {root}/" + kSteam + "\n"},
@@ -247,10 +318,7 @@ TEST_P(HostileConfiguration, IsPassedOverWithoutWaitingOrFailing)
     ASSERT_NO_FATAL_FAILURE(c.make(configuration, root.root()));
 
     const std::optional<std::string> said = InChild([&] {
-        StartupPlaces places;
-        places.workingDirectory = root.path("work");
-        places.home = root.path("home");
-        places.configHome = root.path("config");
+        StartupPlaces places = PlacesIn(root);
         std::string traced;
         places.trace = [&](std::string_view line) { traced += std::string(line) + "\n"; };
         return StartupFolder(places) + "\n" + traced;
@@ -303,7 +371,13 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileCase{{"StagingLinkToDevZero"}, kStagingFile, LinkToZeros},
                       HostileCase{{"StagingFolder"}, kStagingFile, MakeFolder},
                       HostileCase{{"StagingHundredMegabytes"}, kStagingFile, MakeHundredMegabytes},
-                      HostileCase{{"StagingMillionMountLines"}, kStagingFile, MakeMillionMountLines}),
+                      HostileCase{{"StagingMillionMountLines"}, kStagingFile, MakeMillionMountLines},
+                      HostileCase{{"DosboxXFifo"}, kDosboxXFile, MakeFifo},
+                      HostileCase{{"DosboxXLinkToDevZero"}, kDosboxXFile, LinkToZeros},
+                      HostileCase{{"DosboxXFolder"}, kDosboxXFile, MakeFolder},
+                      HostileCase{{"DosboxXHundredMegabytes"}, kDosboxXFile, MakeHundredMegabytes},
+                      HostileCase{{"WindowsDosboxFifo"}, kWindowsDosboxFile, MakeFifo},
+                      HostileCase{{"WindowsDosboxHundredMegabytes"}, kWindowsDosboxFile, MakeHundredMegabytes}),
     RowName);
 
 #endif
@@ -340,6 +414,29 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{{"AFileIsNoFolder"}, {"dl/darkland.lst"}, "dl/darkland.lst", std::nullopt},
                       ChoiceCase{{"AFolderThatIsNot"}, {}, "missing", std::nullopt}),
     RowName);
+
+// Where the system itself says the Windows places are: Windows' own
+// variables there, nothing elsewhere, where a stray LOCALAPPDATA means nothing.
+TEST(WindowsRoots, AreTheSystemsOwn)
+{
+#if !TALLO_WINDOWS
+    ::setenv("LOCALAPPDATA", "/tmp", 1);
+#endif
+    const StartupPlaces places;
+#if !TALLO_WINDOWS
+    ::unsetenv("LOCALAPPDATA");
+#endif
+#if TALLO_WINDOWS
+    const std::string drive = EnvironmentVariable("SystemDrive");
+    EXPECT_EQ(places.systemDrive, (drive.empty() ? std::string("C:") : drive) + "/");
+    EXPECT_EQ(places.localAppData, EnvironmentVariable("LOCALAPPDATA"));
+    EXPECT_FALSE(places.localAppData.empty());
+    EXPECT_TRUE(std::filesystem::is_directory(PathFromUtf8(places.systemDrive)));
+#else
+    EXPECT_EQ(places.systemDrive, "");
+    EXPECT_EQ(places.localAppData, "");
+#endif
+}
 
 TEST(DosboxMounts, ReadsTheAutoexecMountsInOrder)
 {

@@ -1,0 +1,28 @@
+# What is installed with the programs.
+
+# Debian's own python3, which has the python3-* packages scripts/install-deps
+# installs (another python3 may come first on PATH).
+if(EXISTS /usr/bin/python3)
+  set(TALLO_PYTHON /usr/bin/python3)
+else()
+  set(TALLO_PYTHON python3)
+endif()
+
+# The bash completions (res/bash-completion), run by bash on command lines
+# of a table, against the options the programs' --help names.
+if(UNIX AND NOT CMAKE_CROSSCOMPILING)
+  set(programs $<TARGET_FILE:tallo-report>)
+  if(TALLO_GUI)
+    list(APPEND programs $<TARGET_FILE:tallo>)
+  endif()
+  add_test(NAME completions.bash
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/completions.sh ${PROJECT_SOURCE_DIR}/res/bash-completion ${programs})
+  set_tests_properties(completions.bash PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+endif()
+
+# tallo-report.exe's version, icon and manifest, read by the build machine.
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  add_test(NAME tallo_report.windows_resources
+    COMMAND ${TALLO_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/windows_resources.py $<TARGET_FILE:tallo-report>
+            ${PROJECT_VERSION})
+endif()
