@@ -3,7 +3,6 @@
 // following the saves says has changed. HOME and the configuration folder
 // are the test's own.
 
-#include <cmath>
 #include <filesystem>
 
 #include <QAction>
@@ -16,6 +15,7 @@
 #include <QSettings>
 #include <QTest>
 
+#include "Contrast.h"
 #include "OwnHome.h"
 #include "UiTestFolder.h"
 #include "layout/GameText.h"
@@ -120,13 +120,7 @@ void TestPlanner::lateQuestsStandOutInTheWindow()
     game.frame().resize(900, 600);
     const QColor late = game.view().lateColour();
     // The error colour reads on the base: at least 4.5 to 1.
-    const auto luminance = [](const QColor& colour) {
-        const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
-    };
-    const double base = luminance(game.view().palette().color(QPalette::Base));
-    const double ink = luminance(late);
-    QVERIFY((std::max(base, ink) + 0.05) / (std::min(base, ink) + 0.05) >= 4.5);
+    QVERIFY(ContrastRatio(late, game.view().palette().color(QPalette::Base)) >= 4.5);
 
     // Drawn in it: the late quest's line (the third), and only that one.
     const QImage shot = game.view().viewport()->grab().toImage();

@@ -22,6 +22,8 @@ add_dependencies(test_MainWindow tallo)
 tallo_ui_test(test_ReportView)
 tallo_ui_test(test_OpenSaveDialog)
 tallo_ui_test(test_ReportDocument)
+# The window in a light and a dark palette: what must be read or seen stands out.
+tallo_ui_test(test_Palette)
 
 # The real binary on the demo game folder; its picture is kept as an artefact
 # in the build directory.

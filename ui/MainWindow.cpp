@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDockWidget>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
@@ -25,10 +26,12 @@
 #include <QProgressDialog>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyleOption>
 #include <QSvgRenderer>
 #include <QTime>
 #include <QToolBar>
@@ -42,6 +45,7 @@
 #include "layout/QtDevices.h"
 #include "saves/OpenSaveDialog.h"
 #include "ui/AboutDialog.h"
+#include "ui/Contrast.h"
 #include "ui/CoreText.h"
 #include "ui/CurrentPrinter.h"
 #include "ui/LockKeys.h"
@@ -100,10 +104,19 @@ constexpr const char* kToolBar[] = {
 
 constexpr const char* kIndicators[] = {"CAP", "NUM", "SCRL"};
 
-// Menus whose disabled items can be highlighted too, so that their prompts
-// show in the status bar as the enabled items' do.
+// The menus' own look: their disabled items can be highlighted too, so that
+// their prompts show in the status bar as the enabled items' do; and their
+// check boxes stand out from the menu in any palette. Fusion frames a check
+// box in the window colour darkened, which is faint on a light menu and all
+// but black on black on a dark one: there the box gets a frame of the text
+// colour, faded as far as it still stands out by 3 to 1. Other styles draw
+// their boxes as they do.
 class MenuStyle : public QProxyStyle {
 public:
+    // The application's style (a -style option's, or the desktop's), for the
+    // menus on their own.
+    MenuStyle() : QProxyStyle(QApplication::style()->name()) {}
+
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* data) const override
     {
@@ -111,23 +124,80 @@ public:
             return 1;
         return QProxyStyle::styleHint(hint, option, widget, data);
     }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        if (element != PE_IndicatorCheckBox || !qobject_cast<const QMenu*>(widget) ||
+            baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+            return;
+        // Fusion's menu is of the base colour, lightened a little, and so
+        // is the box; the frame stands out from the window colour as well.
+        const QColor base = option->palette.color(QPalette::Base);
+        const QColor window = option->palette.color(QPalette::Window);
+        const QColor text = option->palette.color(QPalette::Text);
+        QColor frame = text;
+        for (const double strength : {0.4, 0.5, 0.6, 0.7, 0.8, 0.9}) {
+            const QColor faded = Blend(text, base, strength);
+            if (Contrast(faded, base) >= kMarkContrast && Contrast(faded, window) >= kMarkContrast) {
+                frame = faded;
+                break;
+            }
+        }
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setPen(frame);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
 };
 
 // A button image drawn from its SVG at 16 x 15 pixels, and at twice that for
-// screens with a device pixel ratio of 2.
-QIcon ButtonIcon(const char* resource)
+// screens with a device pixel ratio of 2, for a toolbar of `palette`. What
+// an image draws in currentColor is its ink, standing on the toolbar itself
+// rather than on a page of the image: it keeps the colour the SVG gives it
+// (its root's color) where that stands out from the toolbar's background by
+// 4.5 to 1, as text must, and takes the palette's button text elsewhere, as
+// on a dark toolbar. An image whose ink changed is shown disabled at half
+// its strength over the toolbar, since the style's own greying would leave a
+// light ink on a dark toolbar almost as it is.
+QIcon ButtonIcon(const QString& resource, const QPalette& palette)
 {
-    QSvgRenderer renderer(QString::fromLatin1(resource));
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString svg = QString::fromUtf8(file.readAll());
+    static const QRegularExpression rootColour(QStringLiteral("<svg[^>]*\\scolor=\"([^\"]*)\""));
+    const QRegularExpressionMatch given = rootColour.match(svg);
+    const QColor background = palette.color(QPalette::Window);
+    bool changed = false;
+    if (given.hasMatch()) {
+        const QColor ink(given.captured(1));
+        if (!ink.isValid() || Contrast(ink, background) < kTextContrast) {
+            const QString own = palette.color(QPalette::ButtonText).name();
+            svg.replace(given.capturedStart(1), given.capturedLength(1), own);
+            changed = true;
+        }
+    }
+    QSvgRenderer renderer(svg.toUtf8());
     QIcon icon;
     if (!renderer.isValid())
         return icon;
     for (const int scale : {1, 2}) {
-        QPixmap pixmap(16 * scale, 15 * scale);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
-        painter.end();
-        icon.addPixmap(pixmap);
+        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+            if (mode == QIcon::Disabled && !changed)
+                continue;
+            QPixmap pixmap(16 * scale, 15 * scale);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            if (mode == QIcon::Disabled)
+                painter.setOpacity(0.5);
+            renderer.render(&painter);
+            painter.end();
+            icon.addPixmap(pixmap, mode);
+        }
     }
     return icon;
 }
@@ -332,7 +402,8 @@ MainWindow::MainWindow(ReportDocument& document, CurrentPrinter& printer, const 
     if (settings.followSaves())
         setFollowSaves(true);
 
-    // The lock keys' indicators follow the key events the program sees.
+    // The lock keys' indicators follow the key events the program sees, and
+    // the toolbar's images its palette.
     qApp->installEventFilter(this);
     updateIndicators();
     UpdateTitle();
@@ -362,7 +433,7 @@ void MainWindow::CreateActions()
             action->setToolTip(command.prompt.mid(newline + 1));
         }
         if (command.image)
-            action->setIcon(ButtonIcon(command.image));
+            images_.emplace_back(action, QString::fromLatin1(command.image));
         // The images are the toolbar's; the menus show check marks instead.
         action->setIconVisibleInMenu(false);
         action->setShortcuts(QList<QKeySequence>(command.keys.begin(), command.keys.end()));
@@ -460,6 +531,14 @@ void MainWindow::CreateToolBar()
             toolBar_->addAction(action(QString::fromLatin1(name)));
     }
     addToolBar(Qt::TopToolBarArea, toolBar_);
+    UpdateIcons();
+}
+
+void MainWindow::UpdateIcons()
+{
+    const QPalette palette = toolBar_->palette();
+    for (const auto& [action, image] : images_)
+        action->setIcon(ButtonIcon(image, palette));
 }
 
 void MainWindow::CreateStatusBar()
@@ -1043,6 +1122,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     case QEvent::ApplicationActivate:
         if (watched == static_cast<QObject*>(windowHandle()) || event->type() == QEvent::ApplicationActivate)
             updateIndicators();
+        break;
+    case QEvent::PaletteChange:
+        // The toolbar's images are drawn for its palette: a new one, of the
+        // window or of the whole application, draws them again.
+        if (watched == toolBar_)
+            UpdateIcons();
         break;
     default:
         break;

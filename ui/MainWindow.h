@@ -120,6 +120,8 @@ private:
     std::vector<Command> Commands();
     void CreateActions();
     void CreateToolBar();
+    // Draws the toolbar's images for its palette.
+    void UpdateIcons();
     void CreateStatusBar();
     void CreateMapDock();
     void UpdateActions();
@@ -158,6 +160,8 @@ private:
     QLineEdit* findText_ = nullptr;
     std::vector<QLabel*> indicators_;
     std::vector<QMenu*> menus_;
+    // The commands' toolbar images, by their SVGs' resource paths.
+    std::vector<std::pair<QAction*, QString>> images_;
     QAction* recentSeparator_ = nullptr;
     std::vector<QAction*> recentActions_;
     // Every action's enable and check rule.

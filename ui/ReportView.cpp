@@ -12,6 +12,7 @@
 #include "core/Report.h"
 #include "core/ReportPrinter.h"
 #include "core/ReportProblem.h"
+#include "ui/Contrast.h"
 #include "ui/CoreText.h"
 #include "ui/CurrentPrinter.h"
 #include "ui/ProblemNotice.h"
@@ -332,21 +333,37 @@ LineStyle ReportView::StyleOf(int line) const
         style.bold = true;
     }
     if (quest >= 0 && (allSelected_ || quest == selected_)) {
-        style.band = palette().color(QPalette::Highlight);
-        style.text = palette().color(QPalette::HighlightedText);
+        // In the palette's selection colours, unless its highlighted text
+        // is hard to read on its highlight (Qt's own light palette has white
+        // on a middle blue, 3.7 to 1): then in the text colour, where that
+        // reads better.
+        const QColor band = palette().color(QPalette::Highlight);
+        const QColor selected = palette().color(QPalette::HighlightedText);
+        const QColor text = palette().color(QPalette::Text);
+        const double reads = Contrast(selected, band);
+        style.band = band;
+        style.text = reads >= kTextContrast || reads >= Contrast(text, band) ? selected : text;
     }
     if (questLine && line == pages_.questLine(quest) && quest < static_cast<int>(new_.size()) &&
         new_[static_cast<std::size_t>(quest)])
         style.marker = palette().color(QPalette::Link);
-    // The matches of the find on this line, the current one stronger.
+    // The matches of the find on this line, the current one stronger: in the
+    // highlight colour, laid over the line as strongly as its text still
+    // reads on it (light text on a dark palette's highlight often does not),
+    // the other matches at about a third of that.
     const auto first = std::lower_bound(matches_.begin(), matches_.end(), line,
                                         [](const Match& match, int at) { return match.line < at; });
     for (auto match = first; match != matches_.end() && match->line == line; ++match) {
         style.marks.emplace_back(match->start, match->length);
         const bool current = static_cast<int>(match - matches_.begin()) == current_;
-        QColor marked = palette().color(QPalette::Highlight);
-        if (!current)
-            marked.setAlphaF(0.35);
+        const QColor ground = style.band.isValid() ? style.band : palette().color(QPalette::Base);
+        const QColor text = style.text.isValid() ? style.text : palette().color(QPalette::Text);
+        const QColor highlight = palette().color(QPalette::Highlight);
+        int tenths = 10;
+        while (tenths > 4 && Contrast(text, Blend(highlight, ground, tenths / 10.0)) < kTextContrast)
+            --tenths;
+        QColor marked = highlight;
+        marked.setAlphaF(static_cast<float>(tenths / 10.0 * (current ? 1.0 : 0.35)));
         style.marked = marked;
     }
     return style;
