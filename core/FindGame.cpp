@@ -10,6 +10,7 @@
 #include "core/FileRead.h"
 #include "core/GameFolder.h"
 #include "core/Platform.h"
+#include "saves/SaveScan.h"
 
 namespace {
 
@@ -29,13 +30,13 @@ enum class Root {
 };
 enum class Kind { DosboxConfiguration, Install };
 
-struct Place {
+struct SearchPlace {
     Root root;
     Kind kind;
     const char* path;
 };
 
-constexpr Place kPlaces[] = {
+constexpr SearchPlace kPlaces[] = {
     // DOSBox 0.74, and DOSBox SVN builds.
     {Root::Home, Kind::DosboxConfiguration, ".dosbox/dosbox-*.conf"},
     // DOSBox Staging and DOSBox-X ("dosbox-x.conf", "dosbox-x-2024.03.1.conf").
@@ -70,19 +71,28 @@ bool IsFolder(const std::string& path)
     return fs::is_directory(path.empty() ? fs::path(".") : fs::path(path), ec);
 }
 
+// The folders of a path part at '/', on Windows at '\\' too.
+constexpr const char* kSeparators = TALLO_WINDOWS ? "/\\" : "/";
+
+// `path` without the separators it ends in ("SAVES/" is "SAVES").
+std::string WithoutEndSeparators(std::string path)
+{
+    while (path.size() > 1 && std::string_view(kSeparators).find(path.back()) != std::string_view::npos)
+        path.pop_back();
+    return path;
+}
+
 std::string BaseName(const std::string& path)
 {
-    std::string trimmed = path;
-    while (trimmed.size() > 1 && trimmed.back() == '/')
-        trimmed.pop_back();
-    const std::size_t slash = trimmed.find_last_of('/');
+    const std::string trimmed = WithoutEndSeparators(path);
+    const std::size_t slash = trimmed.find_last_of(kSeparators);
     return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
 }
 
 std::string Parent(const std::string& path)
 {
     std::error_code ec;
-    const fs::path absolute = fs::absolute(path.empty() ? fs::path(".") : fs::path(path), ec);
+    const fs::path absolute = fs::absolute(path.empty() ? fs::path(".") : fs::path(WithoutEndSeparators(path)), ec);
     return absolute.lexically_normal().parent_path().string();
 }
 
@@ -231,6 +241,29 @@ std::optional<std::string> GameFolderFor(const std::string& chosen)
     return std::nullopt;
 }
 
+GameArgument ReadGameArgument(const std::string& given)
+{
+    GameArgument argument{given, std::nullopt};
+    std::error_code ec;
+    const fs::path path = given.empty() ? fs::path(".") : fs::path(given);
+    const fs::file_status status = fs::status(path, ec);
+    if (ec)
+        return argument;
+    // A save: its folder's folder is the game's.
+    if (!fs::is_directory(status) && IsSaveFileName(BaseName(given))) {
+        const std::string saves = Parent(given);
+        if (EqualsIgnoringCase(BaseName(saves), kSaveFolder) && HoldsGame(Parent(saves))) {
+            argument.folder = Parent(saves);
+            argument.saveSuffix = SaveSuffixOf(BaseName(given));
+        }
+        return argument;
+    }
+    if (fs::is_directory(status) && !HoldsGame(given) && EqualsIgnoringCase(BaseName(given), kSaveFolder) &&
+        HoldsGame(Parent(given)))
+        argument.folder = Parent(given);
+    return argument;
+}
+
 Configuration ReadConfiguration(const std::string& path)
 {
     try {
@@ -305,7 +338,7 @@ std::vector<std::string> InstalledGames(const InstallRoots& roots, const FindTra
         if (named.insert(place).second)
             places.push_back(place);
     };
-    for (const Place& place : kPlaces)
+    for (const SearchPlace& place : kPlaces)
         for (const std::string& root : RootFolders(place.root, roots)) {
             const bool configuration = place.kind == Kind::DosboxConfiguration;
             for (const std::string& path : Expand(root, place.path, configuration)) {

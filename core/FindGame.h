@@ -45,6 +45,17 @@ struct Configuration {
 };
 Configuration ReadConfiguration(const std::string& path);
 
+// What a program's folder argument names, as a file manager hands it on: the
+// game folder itself, its save folder (SAVES in any case, in a folder that
+// holds a game), or one of its saves (a file DKSAVE*.SAV in such a save
+// folder), which is then the save to report on. Anything else is taken as
+// the game folder as it is.
+struct GameArgument {
+    std::string folder;
+    std::optional<std::string> saveSuffix;  // a save named: what stands between DKSAVE and .SAV
+};
+GameArgument ReadGameArgument(const std::string& given);
+
 // The folders the [autoexec] section of a DOSBox configuration mounts as
 // drives ("mount C /games", "mount d "~/My Games" -t cdrom"), in order, with
 // a leading ~ made `home`.

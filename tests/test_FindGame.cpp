@@ -415,6 +415,46 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{{"AFolderThatIsNot"}, {}, "missing", std::nullopt}),
     RowName);
 
+struct ArgumentCase : Row {
+    std::vector<std::string> entries;
+    std::string given;
+    std::string folder;  // relative to the root; the given path itself when it names no game
+    std::optional<std::string> saveSuffix;
+};
+
+class GameArguments : public ::testing::TestWithParam<ArgumentCase> {};
+
+// What a file manager hands on: the game folder, its save folder or a save.
+TEST_P(GameArguments, TakeTheGameItsSaveFolderOrASave)
+{
+    const ArgumentCase& c = GetParam();
+    TempGameFolder root;
+    Lay(root, c.entries);
+    const GameArgument argument = ReadGameArgument(root.path(c.given));
+    EXPECT_EQ(std::filesystem::path(argument.folder).lexically_normal(),
+              std::filesystem::path(root.path(c.folder)).lexically_normal());
+    EXPECT_EQ(argument.saveSuffix, c.saveSuffix);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GameArguments,
+    ::testing::Values(
+        ArgumentCase{{"TheGameFolder"}, Game("dl"), "dl", "dl", std::nullopt},
+        ArgumentCase{{"ItsSaveFolder"}, Game("dl"), "dl/SAVES", "dl", std::nullopt},
+        ArgumentCase{{"ItsSaveFolderWithASlash"}, Game("dl"), "dl/SAVES/", "dl", std::nullopt},
+        ArgumentCase{{"ItsSaveFolderInSmallLetters"}, Game("dl", "saves"), "dl/saves", "dl", std::nullopt},
+        ArgumentCase{{"ASave"}, Game("dl") + std::vector<std::string>{"dl/SAVES/DKSAVE2.SAV"}, "dl/SAVES/DKSAVE2.SAV", "dl", "2"},
+        ArgumentCase{{"ASaveInSmallLetters"}, Game("dl", "saves") + std::vector<std::string>{"dl/saves/dksave10.sav"}, "dl/saves/dksave10.sav", "dl",
+                     "10"},
+        // Names the game folder holds as it is: a folder named SAVES of its own.
+        ArgumentCase{{"AGameNamedSaves"}, Game("SAVES"), "SAVES", "SAVES", std::nullopt},
+        // A file of another name, or a save outside any game: taken as given.
+        ArgumentCase{{"AnotherFile"}, Game("dl"), "dl/darkland.lst", "dl/darkland.lst", std::nullopt},
+        ArgumentCase{{"ASaveOutsideAGame"}, {"loose/DKSAVE1.SAV"}, "loose/DKSAVE1.SAV", "loose/DKSAVE1.SAV",
+                     std::nullopt},
+        ArgumentCase{{"NothingThere"}, {}, "missing", "missing", std::nullopt}),
+    RowName);
+
 // Where the system itself says the Windows places are: Windows' own
 // variables there, nothing elsewhere, where a stray LOCALAPPDATA means nothing.
 TEST(WindowsRoots, AreTheSystemsOwn)
