@@ -1,11 +1,13 @@
 // The report view: what it draws and where (recorded by a paint device of
 // the test's own), the notice in place of a report, its layout in pages for
-// the current printer's paper, its scroll sizes, the eight scroll keys and
-// bringing a quest into sight.
+// the current printer's paper, its scroll sizes, the eight scroll keys, the
+// page keys of page mode, the paging commands, the keys that move the quest
+// selection and bringing a quest into sight.
 
 #include <cmath>
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -113,7 +115,40 @@ int ToPixels(int logical, int dpi)
     return static_cast<int>(std::lround(logical * dpi / 100.0));
 }
 
+// A key with its modifiers, for the tables.
+struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+// The window on `quests` deliver quests, on paper 408 units high: (408 -
+// 100 - 2 * 14) / 14 = 20 lines, seven quests a page (the seventh without
+// its separator), 30 quests in 5 pages. The page is taller than
+// the view by more than one page step (a quarter of it) and less than two.
+void ShowSmall(UiGame& game, int quests)
+{
+    game.devices->setPrinter(FixedPrinterModel(100, {850, 408}, {0, 0}, {850, 408}, {14, 0, kAveCharWidth}));
+    game.writeSave("1", DeliverQuests(quests), 10);
+    MainWindow& frame = game.start();
+    frame.resize(400, 300);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QApplication::setActiveWindow(&frame);
+    game.view().setFocus();
+}
+
+int ScrolledTo(const QString& where, const QScrollBar* bar, int page)
+{
+    if (where == QLatin1String("page"))
+        return page;
+    if (where == QLatin1String("max"))
+        return bar->maximum();
+    return 0;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Key)
 
 class TestReportView : public QObject {
     Q_OBJECT
@@ -138,6 +173,12 @@ private slots:
     void partialRepaintDrawsTheSamePixels();
     void endsEarlyIsSaidAboveTheReport_data();
     void endsEarlyIsSaidAboveTheReport();
+    void pageKeysGoOnToTheNextPage_data();
+    void pageKeysGoOnToTheNextPage();
+    void pagingCommandsShowThePageFromItsTop_data();
+    void pagingCommandsShowThePageFromItsTop();
+    void controlArrowsMoveTheSelection_data();
+    void controlArrowsMoveTheSelection();
 };
 
 void TestReportView::drawsTheLinesOfThePage_data()
@@ -600,6 +641,167 @@ void TestReportView::endsEarlyIsSaidAboveTheReport()
     QVERIFY(!band->isVisible());
     QCOMPARE(view.viewport()->geometry().top(), view.frameWidth());
     QCOMPARE(view.pages().lineCount(), 12);
+}
+
+// In page mode Page Down at the end of a page shows the next page from its
+// top, Page Up at the top of a page the one before from its end, and
+// Ctrl+Home and Ctrl+End the first and the last page; within a page, and in
+// scroll mode, the keys scroll as before.
+void TestReportView::pageKeysGoOnToTheNextPage_data()
+{
+    QTest::addColumn<bool>("pageMode");
+    QTest::addColumn<QList<Key>>("keys");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("vertical");  // "0", "page", "max"
+    const Key down{Qt::Key_PageDown};
+    const Key up{Qt::Key_PageUp};
+    const Key end{Qt::Key_End};
+    const Key ctrlHome{Qt::Key_Home, Qt::ControlModifier};
+    const Key ctrlEnd{Qt::Key_End, Qt::ControlModifier};
+    QTest::newRow("page down within a page scrolls") << true << QList<Key>{down} << 1 << "page";
+    QTest::newRow("page down at the end: the next page's top") << true << QList<Key>{end, down} << 2 << "0";
+    QTest::newRow("page up at the top: the end of the page before")
+        << true << QList<Key>{end, down, up} << 1 << "max";
+    QTest::newRow("page up within a page scrolls") << true << QList<Key>{end, down, down, up} << 2 << "0";
+    QTest::newRow("page up on the first page's top stays") << true << QList<Key>{up} << 1 << "0";
+    QTest::newRow("page down at the last page's end stays") << true << QList<Key>{ctrlEnd, down} << 5 << "max";
+    QTest::newRow("ctrl+end: the end of the last page") << true << QList<Key>{ctrlEnd} << 5 << "max";
+    QTest::newRow("ctrl+home: the top of the first page") << true << QList<Key>{ctrlEnd, ctrlHome} << 1 << "0";
+    QTest::newRow("end stays on its page") << true << QList<Key>{end, end} << 1 << "max";
+    QTest::newRow("scroll mode: page down at the end stays") << false << QList<Key>{end, down} << 1 << "max";
+    QTest::newRow("scroll mode: ctrl+end scrolls to the end") << false << QList<Key>{ctrlEnd} << 1 << "max";
+}
+
+void TestReportView::pageKeysGoOnToTheNextPage()
+{
+    QFETCH(bool, pageMode);
+    QFETCH(QList<Key>, keys);
+    QFETCH(int, page);
+    QFETCH(QString, vertical);
+
+    UiGame game;
+    ShowSmall(game, 30);
+    ReportView& view = game.view();
+    view.setPageMode(pageMode);
+    QScrollBar* v = view.verticalScrollBar();
+    // A page is more than one page step and less than two taller than the view.
+    QVERIFY(v->maximum() > view.pageStep().height());
+    QVERIFY(!pageMode || v->maximum() < 2 * view.pageStep().height());
+
+    for (const Key& key : keys)
+        QTest::keyClick(&view, key.key, key.modifiers);
+
+    QCOMPARE(view.currentPage(), page);
+    QCOMPARE(v->value(), ScrolledTo(vertical, v, view.pageStep().height()));
+}
+
+// First, Next, Previous and Last Page show the new page from its top; on
+// the page shown already they leave the view where it is.
+void TestReportView::pagingCommandsShowThePageFromItsTop_data()
+{
+    QTest::addColumn<QByteArray>("slot");
+    QTest::addColumn<int>("startPage");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("fromTop");
+    QTest::newRow("next page") << QByteArray("nextPage") << 1 << 2 << true;
+    QTest::newRow("previous page") << QByteArray("previousPage") << 3 << 2 << true;
+    QTest::newRow("first page") << QByteArray("firstPage") << 3 << 1 << true;
+    QTest::newRow("last page") << QByteArray("lastPage") << 3 << 5 << true;
+    QTest::newRow("next page on the last page") << QByteArray("nextPage") << 5 << 5 << false;
+    QTest::newRow("first page on the first page") << QByteArray("firstPage") << 1 << 1 << false;
+}
+
+void TestReportView::pagingCommandsShowThePageFromItsTop()
+{
+    QFETCH(QByteArray, slot);
+    QFETCH(int, startPage);
+    QFETCH(int, page);
+    QFETCH(bool, fromTop);
+
+    UiGame game;
+    ShowSmall(game, 30);
+    ReportView& view = game.view();
+    view.setPageMode(true);
+    view.setCurrentPage(startPage);
+    QScrollBar* v = view.verticalScrollBar();
+    v->setValue(v->maximum());
+    QVERIFY(v->value() > 0);
+
+    QVERIFY(QMetaObject::invokeMethod(&view, slot.constData()));
+
+    QCOMPARE(view.currentPage(), page);
+    QCOMPARE(v->value(), fromTop ? 0 : v->maximum());
+}
+
+// Ctrl+Down and Ctrl+Up select the next and the previous quest in the
+// order shown, starting from the quest at the top of the view, and keep it
+// in sight (in page mode on its page).
+void TestReportView::controlArrowsMoveTheSelection_data()
+{
+    QTest::addColumn<bool>("pageMode");
+    QTest::addColumn<bool>("byDeadline");
+    QTest::addColumn<QList<Key>>("keys");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("page");
+    const Key next{Qt::Key_Down, Qt::ControlModifier};
+    const Key previous{Qt::Key_Up, Qt::ControlModifier};
+    const Key pageDown{Qt::Key_PageDown};
+    const Key end{Qt::Key_End};
+    QTest::newRow("none selected: the first quest in sight") << false << false << QList<Key>{next} << 0 << 1;
+    QTest::newRow("ctrl+up with none selected: the same") << false << false << QList<Key>{previous} << 0 << 1;
+    QTest::newRow("two down") << false << false << QList<Key>{next, next} << 1 << 1;
+    QTest::newRow("down and up again") << false << false << QList<Key>{next, next, previous} << 0 << 1;
+    QTest::newRow("up at the first stays") << false << false << QList<Key>{next, previous, previous} << 0 << 1;
+    QTest::newRow("far down, scrolled along") << false << false << QList<Key>(8, next) << 7 << 1;
+    QTest::newRow("page mode: on to the next page") << true << false << QList<Key>(8, next) << 7 << 2;
+    QTest::newRow("page mode: from the top of the page shown")
+        << true << false << QList<Key>{end, pageDown, next} << 7 << 2;
+    QTest::newRow("down at the last stays") << true << false << QList<Key>(33, next) << 29 << 5;
+    // By deadline the quests come last first (the later a quest in the
+    // save, the sooner its deadline).
+    QTest::newRow("in the order shown") << false << true << QList<Key>{next, next} << 8 << 1;
+}
+
+void TestReportView::controlArrowsMoveTheSelection()
+{
+    QFETCH(bool, pageMode);
+    QFETCH(bool, byDeadline);
+    QFETCH(QList<Key>, keys);
+    QFETCH(int, selected);
+    QFETCH(int, page);
+
+    UiGame game;
+    if (byDeadline) {
+        SaveBuilder save = DeliverQuests(0);
+        for (int i = 0; i < 10; ++i)
+            save.event(ReturnQuest(0, 1, 0, 1420 - i, 0, 1));
+        game.writeSave("2", save, 20);
+        ShowOptions options;
+        options.sortBy = SortBy::Deadline;
+        game.start();
+        game.document->setShowOptions(options);
+        game.frame().resize(300, 240);
+        game.frame().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&game.frame()));
+    } else {
+        ShowSmall(game, 30);
+    }
+    ReportView& view = game.view();
+    view.setPageMode(pageMode);
+    QSignalSpy changed(&view, &ReportView::selectionChanged);
+
+    for (const Key& key : keys)
+        QTest::keyClick(&view, key.key, key.modifiers);
+
+    QCOMPARE(view.selectedQuest(), selected);
+    QCOMPARE(view.currentPage(), page);
+    QVERIFY(changed.count() >= 1);
+    // The quest's first line is in sight.
+    const int line = view.pages().questLine(selected) - view.pages().pageLines(page).first;
+    const PageFrame frame = view.screenFrame();
+    const int dpi = view.viewport()->logicalDpiY();
+    const int top = ToPixels(frame.top + 2 * frame.headingStep + line * frame.lineStep, dpi) - view.scrollPosition().y();
+    QVERIFY2(top >= 0 && top + ToPixels(frame.lineStep, dpi) <= view.viewport()->height(), qPrintable(QString::number(top)));
 }
 
 QTEST_MAIN(TestReportView)
