@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
@@ -285,6 +286,7 @@ private slots:
     void keysGoFromMarkToMark_data();
     void keysGoFromMarkToMark();
     void theFocusMarkIsRinged();
+    void screenReadersReadTheMarks();
 };
 
 void TestQuestMap::placesLieWhereTheirCoordinatesPutThem()
@@ -1383,6 +1385,48 @@ void TestQuestMap::theFocusMarkIsRinged()
     QCOMPARE(ringed(3), 0);
     game.view().setFocus();
     QCOMPARE(ringed(1), 0);
+}
+
+// Each mark drawn is a child of the map, in the order shown, named by its
+// quest's lines; the focus mark is the focused child; pressing a mark shows
+// its quest in the report.
+void TestQuestMap::screenReadersReadTheMarks()
+{
+    UiGame game;
+    QuestMapView* view = ShowMapWindow(game);
+    QVERIFY(view);
+    QAccessibleInterface* map = QAccessible::queryAccessibleInterface(view);
+    QVERIFY(map);
+    QCOMPARE(map->text(QAccessible::Name), QStringLiteral("Quest map"));
+    QCOMPARE(map->childCount(), int(view->marks().size()));
+    QCOMPARE(map->childCount(), 5);
+    for (int i = 0; i < map->childCount(); ++i) {
+        QAccessibleInterface* mark = map->child(i);
+        QVERIFY(mark);
+        const int quest = view->marks()[static_cast<std::size_t>(i)].quest;
+        QCOMPARE(mark->text(QAccessible::Name), view->questLines(quest));
+        QCOMPARE(mark->role(), QAccessible::Button);
+        QCOMPARE(map->indexOfChild(mark), i);
+        QCOMPARE(map->childAt(mark->rect().center().x(), mark->rect().center().y()), mark);
+    }
+    QVERIFY(!map->focusChild());
+    view->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(view, Qt::Key_Tab);
+    QCOMPARE(map->focusChild(), map->child(1));
+    QVERIFY(map->child(1)->state().focused);
+    QVERIFY(!map->child(0)->state().focused);
+
+    QAccessibleActionInterface* press = map->child(3)->actionInterface();
+    QVERIFY(press);
+    press->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(game.view().selectedQuest(), view->marks()[3].quest);
+    QCOMPARE(view->focusQuest(), view->marks()[3].quest);
+
+    // Another report's marks are children anew.
+    game.document->reloadNewest();
+    view->grab();
+    QCOMPARE(map->childCount(), 5);
+    QCOMPARE(map->child(0)->text(QAccessible::Name), view->questLines(view->marks()[0].quest));
 }
 
 QTEST_MAIN(TestQuestMap)

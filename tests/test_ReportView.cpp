@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QImage>
@@ -179,6 +180,9 @@ private slots:
     void pagingCommandsShowThePageFromItsTop();
     void controlArrowsMoveTheSelection_data();
     void controlArrowsMoveTheSelection();
+    void screenReadersReadTheReportAsShown_data();
+    void screenReadersReadTheReportAsShown();
+    void screenReadersReadTheNotice();
 };
 
 void TestReportView::drawsTheLinesOfThePage_data()
@@ -802,6 +806,129 @@ void TestReportView::controlArrowsMoveTheSelection()
     const int dpi = view.viewport()->logicalDpiY();
     const int top = ToPixels(frame.top + 2 * frame.headingStep + line * frame.lineStep, dpi) - view.scrollPosition().y();
     QVERIFY2(top >= 0 && top + ToPixels(frame.lineStep, dpi) <= view.viewport()->height(), qPrintable(QString::number(top)));
+}
+
+// What a screen reader reads of the view: the lines shown (the page's in
+// page mode) as its text, the caret at the top line in sight or at the
+// selected quest, the selected quest as the text's selection, each quest
+// shown as a child named by its lines, the heading as the description.
+void TestReportView::screenReadersReadTheReportAsShown_data()
+{
+    QTest::addColumn<bool>("pageMode");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("selected");       // -1 for none
+    QTest::addColumn<int>("scrolledLines");  // down, in line steps
+    QTest::addColumn<int>("firstLine");      // of the layout, where the text starts
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("caretLine");
+    QTest::addColumn<QList<int>>("quests");  // the children
+    const QList<int> every{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    // 10 quests of two lines and a separator: 30 lines, in page mode 5
+    // pages of 6. Scrolled 10 lines the view's top is 4.4 lines below the
+    // heading (its line and the blank one below it).
+    QTest::newRow("scroll mode: every line, the caret on the first") << false << 1 << -1 << 0 << 0 << 30 << 0 << every;
+    QTest::newRow("scroll mode scrolled: the caret at the top line in sight")
+        << false << 1 << -1 << 10 << 0 << 30 << 4 << every;
+    QTest::newRow("page mode: the lines and quests of the page") << true << 2 << -1 << 0 << 6 << 6 << 6
+                                                                 << QList<int>{2, 3};
+    QTest::newRow("the last page") << true << 5 << -1 << 0 << 24 << 6 << 24 << QList<int>{8, 9};
+    QTest::newRow("a selected quest carries the caret") << false << 1 << 3 << 0 << 0 << 30 << 9 << every;
+    QTest::newRow("a quest selected on another page does not") << true << 1 << 3 << 0 << 0 << 6 << 0
+                                                                << QList<int>{0, 1};
+}
+
+void TestReportView::screenReadersReadTheReportAsShown()
+{
+    QFETCH(bool, pageMode);
+    QFETCH(int, page);
+    QFETCH(int, selected);
+    QFETCH(int, scrolledLines);
+    QFETCH(int, firstLine);
+    QFETCH(int, lines);
+    QFETCH(int, caretLine);
+    QFETCH(QList<int>, quests);
+
+    UiGame game;
+    game.writeSave("1", DeliverQuests(10), 10);
+    MainWindow& frame = game.start();
+    frame.resize(400, 300);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    ReportView& view = game.view();
+    view.setPageMode(pageMode);
+    if (selected >= 0)
+        view.selectQuest(selected);
+    view.setCurrentPage(page);
+    view.setScrollPosition(QPoint(0, scrolledLines * view.lineStep().height()));
+
+    QAccessibleInterface* report = QAccessible::queryAccessibleInterface(&view);
+    QVERIFY(report);
+    QAccessibleTextInterface* text = report->textInterface();
+    QVERIFY(text);
+    QCOMPARE(report->role(), QAccessible::Document);
+    QCOMPARE(report->text(QAccessible::Description), view.heading());
+    QString expected;
+    int caret = -1;
+    for (int line = firstLine; line < firstLine + lines; ++line) {
+        if (line == caretLine)
+            caret = int(expected.size());
+        expected += Cp437(view.pages().line(line)) + QLatin1Char('\n');
+    }
+    QCOMPARE(text->characterCount(), int(expected.size()));
+    QCOMPARE(text->text(0, text->characterCount()), expected);
+    QCOMPARE(text->cursorPosition(), caret);
+    // The caret's line, by the text's own line boundaries.
+    int start = 0;
+    int end = 0;
+    QCOMPARE(text->textAtOffset(caret, QAccessible::LineBoundary, &start, &end).trimmed(),
+             Cp437(view.pages().line(caretLine)).trimmed());
+    QCOMPARE(start, caret);
+    // Where the caret's first character is on the screen, and back.
+    const QRect at = text->characterRect(caret);
+    QVERIFY(QRect(view.viewport()->mapToGlobal(QPoint(0, 0)), view.viewport()->size()).contains(at.center()));
+    QCOMPARE(text->offsetAtPoint(at.center()), caret);
+
+    QCOMPARE(report->childCount(), int(quests.size()));
+    for (int i = 0; i < int(quests.size()); ++i) {
+        QAccessibleInterface* quest = report->child(i);
+        QVERIFY(quest);
+        const int first = view.pages().questLine(quests[i]);
+        QCOMPARE(quest->text(QAccessible::Name),
+                 Cp437(view.pages().line(first)) + QLatin1Char('\n') + Cp437(view.pages().line(first + 1)));
+        QCOMPARE(quest->state().selected, quests[i] == selected);
+        QCOMPARE(report->indexOfChild(quest), i);
+        QCOMPARE(quest->parent(), report);
+    }
+    const bool shown = selected >= 0 && quests.contains(selected);
+    QCOMPARE(text->selectionCount(), shown ? 1 : 0);
+    if (shown) {
+        text->selection(0, &start, &end);
+        QCOMPARE(start, caret);
+        QCOMPARE(text->text(start, end), Cp437(view.pages().line(caretLine)) + QLatin1Char('\n') +
+                                             Cp437(view.pages().line(caretLine + 1)) + QLatin1Char('\n'));
+    }
+}
+
+// Without a report the text is the notice, with no quest.
+void TestReportView::screenReadersReadTheNotice()
+{
+    UiGame game;
+    game.folder.mkdir("SAVES");
+    game.start();
+    ReportView& view = game.view();
+    QAccessibleInterface* report = QAccessible::queryAccessibleInterface(&view);
+    QVERIFY(report && report->textInterface());
+    QAccessibleTextInterface* text = report->textInterface();
+    QVERIFY(!view.notice().isEmpty());
+    QCOMPARE(text->text(0, text->characterCount()), view.notice());
+    QCOMPARE(text->cursorPosition(), 0);
+    QCOMPARE(text->selectionCount(), 0);
+    QCOMPARE(report->childCount(), 0);
+    QCOMPARE(report->text(QAccessible::Description), QString());
+
+    // The notice follows what the window says while the saves are followed.
+    view.setFollowing(true);
+    QCOMPARE(text->text(0, text->characterCount()), view.notice());
 }
 
 QTEST_MAIN(TestReportView)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -48,7 +49,9 @@
 #include "ui/PrintPreview.h"
 #include "ui/PrintService.h"
 #include "ui/ProblemNotice.h"
+#include "ui/QuestMapAccessible.h"
 #include "ui/QuestMapView.h"
+#include "ui/ReportAccessible.h"
 #include "ui/ReportDocument.h"
 #include "ui/ReportView.h"
 #include "ui/SaveFollower.h"
@@ -283,6 +286,10 @@ MainWindow::MainWindow(ReportDocument& document, CurrentPrinter& printer, const 
       follower_(std::make_unique<SaveFollower>())
 {
     Q_INIT_RESOURCE(tallo);
+    // What screen readers are given of the report and the map, before
+    // anything asks for it.
+    QAccessible::installFactory(&ReportAccessible::Create);
+    QAccessible::installFactory(&QuestMapAccessible::Create);
     setWindowIcon(QIcon(QStringLiteral(":/tallo.svg")));
     // About two thirds of the screen's free area, never less than 800 by 600
     // unless the screen itself is smaller; small enough still to show a few

@@ -903,6 +903,15 @@ int QuestMapView::markOf(int quest) const
     return found == marks_.end() ? -1 : static_cast<int>(found - marks_.begin());
 }
 
+void QuestMapView::chooseQuest(int quest)
+{
+    const int mark = markOf(quest);
+    if (mark < 0)
+        return;
+    SetFocusMark(mark);
+    emit questClicked(quest);
+}
+
 void QuestMapView::SetFocusMark(int mark)
 {
     if (mark < 0 || mark >= static_cast<int>(marks_.size()))
@@ -1021,14 +1030,8 @@ void QuestMapView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return QWidget::mouseReleaseEvent(event);
-    if (!dragging_) {
-        const int quest = questAt(event->position());
-        if (quest >= 0) {
-            focusQuest_ = quest;
-            update();
-            emit questClicked(quest);
-        }
-    }
+    if (!dragging_)
+        chooseQuest(questAt(event->position()));
     dragging_ = false;
 }
 
@@ -1064,7 +1067,7 @@ void QuestMapView::keyPressEvent(QKeyEvent* event)
         case Qt::Key_Enter:
         case Qt::Key_Space:
             if (markOf(focusQuest_) >= 0) {
-                emit questClicked(focusQuest_);
+                chooseQuest(focusQuest_);
                 return;
             }
             break;

@@ -173,6 +173,10 @@ public:
 public slots:
     // Shows every quest shown again, as the first view did (Home).
     void fitAll();
+    // Asks for the quest in the report (questClicked), as a click on its
+    // mark does, and gives its mark the focus; nothing for a quest without a
+    // mark drawn.
+    void chooseQuest(int quest);
     void zoomBy(double factor, QPointF around);
 
 signals:
