@@ -287,9 +287,13 @@ MainWindow::MainWindow(ReportDocument& document, CurrentPrinter& printer, const 
 {
     Q_INIT_RESOURCE(tallo);
     // What screen readers are given of the report and the map, before
-    // anything asks for it.
-    QAccessible::installFactory(&ReportAccessible::Create);
-    QAccessible::installFactory(&QuestMapAccessible::Create);
+    // anything asks for it; once for the program.
+    static const bool accessible = [] {
+        QAccessible::installFactory(&ReportAccessible::Create);
+        QAccessible::installFactory(&QuestMapAccessible::Create);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setWindowIcon(QIcon(QStringLiteral(":/tallo.svg")));
     // About two thirds of the screen's free area, never less than 800 by 600
     // unless the screen itself is smaller; small enough still to show a few
