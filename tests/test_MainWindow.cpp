@@ -1005,7 +1005,9 @@ void TestMainWindow::focusComesBackAfterMenusAndDialogs()
         const QKeySequence sequence(keys);
         QVERIFY2(sequence.count() == 1, qPrintable(keys));
         // Into an open menu, else wherever the focus is.
-        QWidget* to = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
+        QWidget* to = QApplication::activePopupWidget();
+        if (!to)
+            to = QApplication::focusWidget();
         QVERIFY2(to, qPrintable(step));
         QTest::keyClick(to, sequence[0].key(), sequence[0].keyboardModifiers());
         if (dialog) {
@@ -1023,8 +1025,9 @@ void TestMainWindow::focusComesBackAfterMenusAndDialogs()
         QVERIFY(QTest::qWaitForWindowActive(&frame));
     }
 
-    QWidget* expected = focus == QLatin1String("find") ? frame.findBar()->findChild<QLineEdit*>(QStringLiteral("findText"))
-                                                       : static_cast<QWidget*>(frame.view());
+    QWidget* expected = frame.view();
+    if (focus == QLatin1String("find"))
+        expected = frame.findBar()->findChild<QLineEdit*>(QStringLiteral("findText"));
     QCOMPARE(QApplication::focusWidget(), expected);
     if (focus == QLatin1String("report")) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);

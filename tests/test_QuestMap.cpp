@@ -5,8 +5,9 @@
 // labels that never overlap and keep every quest site's name, clusters of
 // close marks, places off the map counted and left out, the map following
 // the report, a click on a mark moving the report to its quest, zoom, pan
-// and Home, the keys from mark to mark and the focus mark, printing, and tallo --map writing SVG and PNG by the file rule
-// with the same options. HOME and the configuration folder are the test's own.
+// and Home, the keys from mark to mark and the focus mark, what screen
+// readers read of the marks, printing, and tallo --map writing SVG and PNG
+// by the file rule with the same options. HOME and the configuration folder are the test's own.
 
 #include <filesystem>
 #include <map>

@@ -804,8 +804,10 @@ void TestReportView::controlArrowsMoveTheSelection()
     const int line = view.pages().questLine(selected) - view.pages().pageLines(page).first;
     const PageFrame frame = view.screenFrame();
     const int dpi = view.viewport()->logicalDpiY();
-    const int top = ToPixels(frame.top + 2 * frame.headingStep + line * frame.lineStep, dpi) - view.scrollPosition().y();
-    QVERIFY2(top >= 0 && top + ToPixels(frame.lineStep, dpi) <= view.viewport()->height(), qPrintable(QString::number(top)));
+    const int top =
+        ToPixels(frame.top + 2 * frame.headingStep + line * frame.lineStep, dpi) - view.scrollPosition().y();
+    QVERIFY2(top >= 0 && top + ToPixels(frame.lineStep, dpi) <= view.viewport()->height(),
+             qPrintable(QString::number(top)));
 }
 
 // What a screen reader reads of the view: the lines shown (the page's in

@@ -899,7 +899,8 @@ int QuestMapView::markOf(int quest) const
 {
     if (quest < 0)
         return -1;
-    const auto found = std::find_if(marks_.begin(), marks_.end(), [quest](const MapMark& mark) { return mark.quest == quest; });
+    const auto found =
+        std::find_if(marks_.begin(), marks_.end(), [quest](const MapMark& mark) { return mark.quest == quest; });
     return found == marks_.end() ? -1 : static_cast<int>(found - marks_.begin());
 }
 

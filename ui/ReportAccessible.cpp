@@ -57,7 +57,8 @@ public:
         state.selected = report->isSelected(quest_);
         state.focused = state.selected && view_->hasFocus() && view_->selectedQuest() == quest_;
         const QRect shown = rect();
-        state.offscreen = !shown.intersects(QRect(view_->viewport()->mapToGlobal(QPoint(0, 0)), view_->viewport()->size()));
+        const QRect inSight(view_->viewport()->mapToGlobal(QPoint(0, 0)), view_->viewport()->size());
+        state.offscreen = !shown.intersects(inSight);
         state.invisible = shown.isEmpty();
         return state;
     }
@@ -76,7 +77,8 @@ private:
 
 ReportAccessible::ReportAccessible(ReportView* view) : QAccessibleWidget(view, QAccessible::Document)
 {
-    // The view lives longer than its interface, which goes with it.
+    // The view tells of its changes; the connections end with the view, or
+    // with this interface should it go first.
     connections_.push_back(QObject::connect(view, &ReportView::pagesChanged, view, [this] { LayoutChanged(); }));
     connections_.push_back(QObject::connect(view, &ReportView::selectionChanged, view, [this] { SelectionChanged(); }));
     connections_.push_back(
@@ -157,7 +159,8 @@ const ReportAccessible::Shown& ReportAccessible::Current() const
     if (pages.lineCount() == 0) {
         shown_.text = view()->notice();
         shown_.starts.push_back(0);
-        for (qsizetype at = shown_.text.indexOf(QLatin1Char('\n')); at >= 0; at = shown_.text.indexOf(QLatin1Char('\n'), at + 1))
+        const QChar feed(QLatin1Char('\n'));
+        for (qsizetype at = shown_.text.indexOf(feed); at >= 0; at = shown_.text.indexOf(feed, at + 1))
             shown_.starts.push_back(static_cast<int>(at + 1));
         return shown_;
     }
