@@ -1,5 +1,7 @@
 #include "saves/OpenSaveDialog.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -45,6 +47,28 @@ OpenSaveDialog::OpenSaveDialog(const std::vector<std::string>& entries, std::vec
     }
     // The focus starts on OK, so Enter confirms the preselected save at once.
     ok_->setFocus();
+    // The buttons would take the arrows to move the focus between them.
+    ok_->installEventFilter(this);
+    cancel_->installEventFilter(this);
+}
+
+bool OpenSaveDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == ok_ || watched == cancel_)) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            QCoreApplication::sendEvent(saveList_, event);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void OpenSaveDialog::accept()

@@ -11,7 +11,9 @@ class QPushButton;
 // The "Open save game" dialog: the entries of the last folder scan, in scan
 // order, with the save the report shows preselected. On OK the chosen
 // entry's suffix is the choice; OK with nothing chosen ends as Cancel. It
-// reads no files.
+// reads no files. The focus starts on OK; the keys that move through a list
+// (the arrows up and down, Page Up and Down, Home and End) move the list's
+// selection from there too, so that Down and Enter open the save below.
 class OpenSaveDialog : public QDialog {
     Q_OBJECT
 
@@ -29,6 +31,9 @@ public:
 
     // OK, Enter and a double-click in the list.
     void accept() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::vector<std::string> suffixes_;

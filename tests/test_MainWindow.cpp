@@ -1,22 +1,28 @@
 // The main window on game folders of the tests' own: start-up state, the
 // enable and check rules of the paging commands and Page Mode, the
 // accelerators, the bar toggles, Open and New, the caption, the scan's
-// message box, Save, and the size, place and layout it keeps between runs.
+// message box, Save, the size, place and layout it keeps between runs, the
+// toolbar buttons' names, and where the focus goes after menus and dialogs.
 // HOME and the configuration folder are the test's own.
 
 #include <cerrno>
 #include <cstring>
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QDockWidget>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -139,6 +145,10 @@ private slots:
     void commandLineMistakesGiveTheUsage();
     void withoutADisplay_data();
     void withoutADisplay();
+    void toolbarButtonsAreNamedWithoutTheirKeys_data();
+    void toolbarButtonsAreNamedWithoutTheirKeys();
+    void focusComesBackAfterMenusAndDialogs_data();
+    void focusComesBackAfterMenusAndDialogs();
 };
 
 // With no report (no game here) there is nothing to print or save: no blank
@@ -903,6 +913,126 @@ void TestMainWindow::withoutADisplay()
     QCOMPARE(tallo.status, status);
     const QByteArray text = QByteArray::fromStdString(status == 0 ? tallo.out : tallo.err);
     QVERIFY2(text.startsWith(expected), text.constData());
+}
+
+// A toolbar button is named by its command's menu text without the
+// shortcut, the mnemonic and the dots, for screen readers too; its tooltip
+// is the command's own.
+void TestMainWindow::toolbarButtonsAreNamedWithoutTheirKeys_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("toolTip");
+    QTest::newRow("a shortcut") << "fileNew" << "New" << "Reload current save game";
+    QTest::newRow("a shortcut and dots") << "fileOpen" << "Open" << "Load a save game";
+    QTest::newRow("print") << "filePrint" << "Print" << "Print";
+    QTest::newRow("dots") << "appAbout" << "About Tallo" << "About";
+    QTest::newRow("two words") << "viewPreviousPage" << "Previous Page" << "Previous Page";
+    QTest::newRow("a mnemonic inside a word") << "viewPageMode" << "Page Mode" << "Toggles Page mode";
+}
+
+void TestMainWindow::toolbarButtonsAreNamedWithoutTheirKeys()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, name);
+    QFETCH(QString, toolTip);
+
+    UiGame game;
+    game.writeSave("1", DeliverQuests(4), 10);
+    MainWindow& frame = game.start();
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    auto* button = qobject_cast<QToolButton*>(frame.toolBar()->widgetForAction(Action(frame, command)));
+    QVERIFY(button);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QCOMPARE(button->toolTip(), toolTip);
+    // The menu item keeps its mnemonic and shortcut.
+    QVERIFY(Action(frame, command)->text().contains(QLatin1Char('&')));
+}
+
+// Closing a menu, a dialog or the preview gives the focus back to the
+// report (or to the find bar's text, where it was), so that the next key
+// reaches it.
+void TestMainWindow::focusComesBackAfterMenusAndDialogs_data()
+{
+    QTest::addColumn<QString>("steps");  // keys parted by "; ", "dialog" after one that opens a dialog
+    QTest::addColumn<QString>("focus");  // "report" or "find"
+    QTest::newRow("a menu closed with escape") << "alt+h; escape" << "report";
+    QTest::newRow("a menu, then the about box from the menu")
+        << "alt+h; escape; alt+h; a dialog" << "report";
+    QTest::newRow("from menu to menu, then escape") << "alt+h; left; escape" << "report";
+    QTest::newRow("the open dialog from the menu") << "alt+f; o dialog" << "report";
+    QTest::newRow("the open dialog by its key") << "ctrl+o dialog" << "report";
+    QTest::newRow("the preview from the menu, closed with escape")
+        << "alt+f; v; escape" << "report";
+    QTest::newRow("a menu over the find bar") << "ctrl+f; alt+e; escape" << "find";
+}
+
+void TestMainWindow::focusComesBackAfterMenusAndDialogs()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, focus);
+
+    UiGame game;
+    game.writeSave("1", DeliverQuests(40), 10);
+    MainWindow& frame = game.start();
+    QTemporaryDir dir;
+    game.printer->setPrinter(PdfFilePrinter(dir.filePath(QStringLiteral("unused.pdf"))));
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(frame.view()));
+
+    // A dialog that a step opens is closed with Escape as soon as it shows.
+    QTimer closer;
+    bool closed = false;
+    closer.setInterval(20);
+    connect(&closer, &QTimer::timeout, &frame, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+            closed = true;
+        }
+    });
+    for (const QString& step : steps.split(QStringLiteral("; "))) {
+        QString keys = step;
+        const bool dialog = keys.endsWith(QLatin1String(" dialog"));
+        if (dialog) {
+            keys.chop(7);
+            closed = false;
+            closer.start();
+        }
+        const QKeySequence sequence(keys);
+        QVERIFY2(sequence.count() == 1, qPrintable(keys));
+        // Into an open menu, else wherever the focus is.
+        QWidget* to = QApplication::activePopupWidget();
+        if (!to)
+            to = QApplication::focusWidget();
+        QVERIFY2(to, qPrintable(step));
+        QTest::keyClick(to, sequence[0].key(), sequence[0].keyboardModifiers());
+        if (dialog) {
+            closer.stop();
+            QVERIFY2(closed, qPrintable(step));
+        }
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(!frame.preview());
+    // The window gets the focus back from the dialog, as the window manager
+    // gives it.
+    if (QApplication::activeWindow() != &frame) {
+        QApplication::setActiveWindow(&frame);
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+    }
+
+    QWidget* expected = frame.view();
+    if (focus == QLatin1String("find"))
+        expected = frame.findBar()->findChild<QLineEdit*>(QStringLiteral("findText"));
+    QCOMPARE(QApplication::focusWidget(), expected);
+    if (focus == QLatin1String("report")) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QVERIFY(frame.view()->scrollPosition().y() > 0);
+    }
 }
 
 QTEST_MAIN(TestMainWindow)

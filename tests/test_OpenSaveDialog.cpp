@@ -1,7 +1,8 @@
 // The "Open save game" dialog on scan results made by hand: the list as the
-// scan left it, the preselection, and how each way of ending it chooses a
-// save or none.
+// scan left it, the preselection, how each way of ending it chooses a save
+// or none, and the list's keys from OK.
 
+#include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
@@ -26,6 +27,17 @@ int SelectedRow(const OpenSaveDialog& dialog)
     return chosen.isEmpty() ? -1 : dialog.saveList()->row(chosen.front());
 }
 
+// `entries` saves DKSAVE1.SAV ..., their suffixes appended to `suffixes`.
+std::vector<std::string> ManyEntries(int entries, std::vector<std::string>& suffixes)
+{
+    std::vector<std::string> names;
+    for (int i = 1; i <= entries; ++i) {
+        names.push_back("DKSAVE" + std::to_string(i) + ".SAV Hans A party 1404/3/9  14");
+        suffixes.push_back(std::to_string(i));
+    }
+    return names;
+}
+
 } // namespace
 
 class TestOpenSaveDialog : public QObject {
@@ -39,6 +51,8 @@ private slots:
     void endings();
     void scrollBarOnlyWhenNeeded_data();
     void scrollBarOnlyWhenNeeded();
+    void listKeysWorkFromOk_data();
+    void listKeysWorkFromOk();
 };
 
 void TestOpenSaveDialog::listsTheEntriesInScanOrder()
@@ -96,6 +110,7 @@ void TestOpenSaveDialog::endings_data()
     QTest::newRow("ok with nothing chosen is cancel") << "7" << "ok" << int(QDialog::Rejected) << "";
     QTest::newRow("cancel") << "3" << "cancel row 2" << int(QDialog::Rejected) << "";
     QTest::newRow("escape") << "3" << "escape row 2" << int(QDialog::Rejected) << "";
+    QTest::newRow("down and enter choose the save below") << "3" << "down enter" << int(QDialog::Accepted) << "12";
 }
 
 void TestOpenSaveDialog::endings()
@@ -114,7 +129,10 @@ void TestOpenSaveDialog::endings()
         const QPoint centre = list->visualItemRect(list->item(words[2].toInt())).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
     }
-    if (how == QLatin1String("enter"))
+    if (how == QLatin1String("down enter")) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    } else if (how == QLatin1String("enter"))
         QTest::keyClick(&dialog, Qt::Key_Return);
     else if (how.startsWith(QLatin1String("ok")))
         QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
@@ -146,16 +164,67 @@ void TestOpenSaveDialog::scrollBarOnlyWhenNeeded()
     QFETCH(int, entries);
     QFETCH(bool, scrollBar);
 
-    std::vector<std::string> names;
     std::vector<std::string> suffixes;
-    for (int i = 1; i <= entries; ++i) {
-        names.push_back("DKSAVE" + std::to_string(i) + ".SAV Hans A party 1404/3/9  14");
-        suffixes.push_back(std::to_string(i));
-    }
+    const std::vector<std::string> names = ManyEntries(entries, suffixes);
     OpenSaveDialog dialog(names, suffixes, "1");
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(dialog.saveList()->verticalScrollBar()->isVisible(), scrollBar);
+}
+
+// The keys that move through a list move its selection while the focus
+// stays on OK (or Cancel), as they would in the list itself.
+void TestOpenSaveDialog::listKeysWorkFromOk_data()
+{
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<bool>("fromCancel");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("row");  // selected afterwards; -2 for wherever the list itself goes
+
+    // 40 saves, the current one in row 2.
+    QTest::newRow("down: the save below") << "3" << false << int(Qt::Key_Down) << 3;
+    QTest::newRow("up: the save above") << "3" << false << int(Qt::Key_Up) << 1;
+    QTest::newRow("home: the first save") << "3" << false << int(Qt::Key_Home) << 0;
+    QTest::newRow("end: the last save") << "3" << false << int(Qt::Key_End) << 39;
+    QTest::newRow("page down: a list's height further") << "3" << false << int(Qt::Key_PageDown) << -2;
+    QTest::newRow("page up from the end") << "40" << false << int(Qt::Key_PageUp) << -2;
+    QTest::newRow("none preselected: down takes the first") << "none" << false << int(Qt::Key_Down) << 0;
+    QTest::newRow("from cancel too") << "3" << true << int(Qt::Key_Down) << 3;
+}
+
+void TestOpenSaveDialog::listKeysWorkFromOk()
+{
+    QFETCH(QString, current);
+    QFETCH(bool, fromCancel);
+    QFETCH(int, key);
+    QFETCH(int, row);
+
+    std::vector<std::string> suffixes;
+    const std::vector<std::string> names = ManyEntries(40, suffixes);
+    OpenSaveDialog dialog(names, suffixes, current.toStdString());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QPushButton* button = fromCancel ? dialog.cancelButton() : dialog.okButton();
+    button->setFocus();
+    QVERIFY(button->hasFocus());
+
+    QTest::keyClick(button, Qt::Key(key));
+
+    QVERIFY(button->hasFocus());
+    if (row == -2) {
+        // The same key in the list itself, with the focus there.
+        OpenSaveDialog twin(names, suffixes, current.toStdString());
+        twin.show();
+        QVERIFY(QTest::qWaitForWindowActive(&twin));
+        twin.saveList()->setFocus();
+        QTest::keyClick(twin.saveList(), Qt::Key(key));
+        row = SelectedRow(twin);
+        QVERIFY(row != SelectedRow(OpenSaveDialog(names, suffixes, current.toStdString())));
+    }
+    QCOMPARE(SelectedRow(dialog), row);
+    // The save moved to is in sight.
+    const QRect item = dialog.saveList()->visualItemRect(dialog.saveList()->item(row));
+    QVERIFY(dialog.saveList()->viewport()->rect().contains(item));
 }
 
 QTEST_MAIN(TestOpenSaveDialog)

@@ -1,16 +1,19 @@
 // The print preview in the window: it takes the view's place with the job's
 // pages for the current printer's paper, one or two side by side (its choice
-// kept in the settings), pages on and back, zoom, Escape, Print..., and it
-// leaves the view as it was.
+// kept in the settings), pages on and back, zoom, Escape, Print..., its keys,
+// and it leaves the view as it was.
 
 #include <algorithm>
 #include <memory>
 
+#include <QAbstractScrollArea>
 #include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -79,7 +82,15 @@ QImage Picture(const PrintPreview& preview)
     return preview.pageArea()->grab().toImage();
 }
 
+// A key with its modifiers, for the tables.
+struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Key)
 
 class TestPrintPreview : public QObject {
     Q_OBJECT
@@ -92,6 +103,8 @@ private slots:
     void previewShowsPagesInPairs();
     void previewPrintEndsThePreviewFirst();
     void closingTheWindowEndsThePreview();
+    void previewKeys_data();
+    void previewKeys();
 
 private:
     QTemporaryDir settingsDir_;
@@ -305,6 +318,100 @@ void TestPrintPreview::closingTheWindowEndsThePreview()
     QVERIFY(!game.view().pageMode());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(preview.isNull());
+}
+
+// The preview's keys, in its page area where the focus is: the pages on and
+// back, the first and the last, zoom, Print and Close.
+void TestPrintPreview::previewKeys_data()
+{
+    QTest::addColumn<int>("pagesShown");
+    QTest::addColumn<QList<Key>>("keys");
+    QTest::addColumn<int>("page");        // the first page on display afterwards
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<bool>("scrolled");   // down from the top of the pages
+    QTest::addColumn<QString>("ended");   // "", "closed", "printed"
+    const Key pageDown{Qt::Key_PageDown};
+    const Key pageUp{Qt::Key_PageUp};
+    const Key zoomIn{Qt::Key_Plus, Qt::ControlModifier};
+    const Key zoomOut{Qt::Key_Minus, Qt::ControlModifier};
+    // 10 quests, two a page: 5 pages.
+    QTest::newRow("page down: the next page") << 1 << QList<Key>{pageDown} << 2 << 1.0 << false << "";
+    QTest::newRow("space: the next page") << 1 << QList<Key>{{Qt::Key_Space}} << 2 << 1.0 << false << "";
+    QTest::newRow("down arrow: the next page") << 1 << QList<Key>{{Qt::Key_Down}} << 2 << 1.0 << false << "";
+    QTest::newRow("right arrow: the next page") << 1 << QList<Key>{{Qt::Key_Right}} << 2 << 1.0 << false << "";
+    QTest::newRow("page up: back") << 1 << QList<Key>{pageDown, pageDown, pageUp} << 2 << 1.0 << false << "";
+    QTest::newRow("left and up arrows: back")
+        << 1 << QList<Key>{pageDown, pageDown, pageDown, {Qt::Key_Left}, {Qt::Key_Up}} << 2 << 1.0 << false << "";
+    QTest::newRow("page up on the first page stays") << 1 << QList<Key>{pageUp} << 1 << 1.0 << false << "";
+    QTest::newRow("end: the last page") << 1 << QList<Key>{{Qt::Key_End}} << 5 << 1.0 << false << "";
+    QTest::newRow("page down on the last page stays")
+        << 1 << QList<Key>{{Qt::Key_End}, pageDown} << 5 << 1.0 << false << "";
+    QTest::newRow("home: the first page") << 1 << QList<Key>{{Qt::Key_End}, {Qt::Key_Home}} << 1 << 1.0 << false << "";
+    QTest::newRow("two pages: page down shows the next two") << 2 << QList<Key>{pageDown} << 3 << 1.0 << false << "";
+    QTest::newRow("two pages: end shows the last alone") << 2 << QList<Key>{{Qt::Key_End}} << 5 << 1.0 << false << "";
+    QTest::newRow("ctrl+plus zooms in") << 1 << QList<Key>{zoomIn} << 1 << 1.25 << false << "";
+    QTest::newRow("ctrl+equal zooms in") << 1 << QList<Key>{{Qt::Key_Equal, Qt::ControlModifier}} << 1 << 1.25 << false
+                                         << "";
+    QTest::newRow("ctrl+minus zooms out") << 1 << QList<Key>{zoomOut} << 1 << 0.8 << false << "";
+    QTest::newRow("ctrl+0 fits the pages again")
+        << 1 << QList<Key>{zoomIn, zoomIn, {Qt::Key_0, Qt::ControlModifier}} << 1 << 1.0 << false << "";
+    // Zoomed in twice the page is taller than the area, by less than its height.
+    QTest::newRow("zoomed in, page down scrolls first")
+        << 1 << QList<Key>{zoomIn, zoomIn, pageDown} << 1 << 1.5625 << true << "";
+    QTest::newRow("zoomed in, page down at the bottom: the next page's top")
+        << 1 << QList<Key>{zoomIn, zoomIn, pageDown, pageDown} << 2 << 1.5625 << false << "";
+    QTest::newRow("zoomed in, page up at the top: the bottom of the page before")
+        << 1 << QList<Key>{zoomIn, zoomIn, pageDown, pageDown, pageUp} << 1 << 1.5625 << true << "";
+    QTest::newRow("escape closes") << 1 << QList<Key>{{Qt::Key_Escape}} << 1 << 1.0 << false << "closed";
+    QTest::newRow("ctrl+p prints") << 1 << QList<Key>{{Qt::Key_P, Qt::ControlModifier}} << 1 << 1.0 << false
+                                   << "printed";
+}
+
+void TestPrintPreview::previewKeys()
+{
+    QFETCH(int, pagesShown);
+    QFETCH(QList<Key>, keys);
+    QFETCH(int, page);
+    QFETCH(double, zoom);
+    QFETCH(bool, scrolled);
+    QFETCH(QString, ended);
+
+    UiGame game;
+    game.writeSave("1", DeliverQuests(10), 10);
+    MainWindow& frame = game.start();
+    QTemporaryDir dir;
+    game.printer->setPrinter(PdfPrinter(dir));
+    int printDialogs = 0;
+    frame.runPrintDialog = [&printDialogs](QPrintDialog&) {
+        ++printDialogs;
+        return int(QDialog::Rejected);
+    };
+    frame.resize(700, 500);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    frame.action(QStringLiteral("filePrintPreview"))->trigger();
+    const QPointer<PrintPreview> preview = frame.preview();
+    QVERIFY(preview);
+    preview->setPagesShown(pagesShown);
+    auto* area = qobject_cast<QAbstractScrollArea*>(preview->pageArea());
+    QVERIFY(area);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(area));
+
+    for (const Key& key : keys)
+        QTest::keyClick(QApplication::focusWidget(), key.key, key.modifiers);
+
+    QCOMPARE(frame.preview() == nullptr, !ended.isEmpty());
+    QCOMPARE(printDialogs, ended == QLatin1String("printed") ? 1 : 0);
+    if (!ended.isEmpty()) {
+        // The report has the focus again.
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(frame.view()));
+        return;
+    }
+    QCOMPARE(preview->currentPage(), page);
+    QCOMPARE(preview->zoom(), zoom);
+    QCOMPARE(area->verticalScrollBar()->value() > 0, scrolled);
+    if (scrolled)
+        QCOMPARE(area->verticalScrollBar()->value(), area->verticalScrollBar()->maximum());
 }
 
 QTEST_MAIN(TestPrintPreview)

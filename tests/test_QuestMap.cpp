@@ -5,14 +5,17 @@
 // labels that never overlap and keep every quest site's name, clusters of
 // close marks, places off the map counted and left out, the map following
 // the report, a click on a mark moving the report to its quest, zoom, pan
-// and Home, printing, and tallo --map writing SVG and PNG by the file rule
-// with the same options. HOME and the configuration folder are the test's own.
+// and Home, the keys from mark to mark and the focus mark, what screen
+// readers read of the marks, printing, and tallo --map writing SVG and PNG
+// by the file rule with the same options. HOME and the configuration folder are the test's own.
 
 #include <filesystem>
 #include <map>
 #include <memory>
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QDockWidget>
 #include <QImage>
 #include <QPainter>
@@ -21,6 +24,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -211,7 +215,30 @@ ProcessResult RunMap(const std::vector<std::string>& arguments)
     return RunProcess(TALLO_BINARY, arguments, run);
 }
 
+// A key with its modifiers, for the tables.
+struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+// The window on MapQuests with the map shown beside the report, drawn.
+QuestMapView* ShowMapWindow(UiGame& game)
+{
+    game.writeSave("1", MapQuests(), 10);
+    MainWindow& frame = game.start();
+    frame.resize(900, 500);
+    frame.action(QStringLiteral("viewQuestMap"))->trigger();
+    frame.show();
+    if (!QTest::qWaitForWindowActive(&frame))
+        return nullptr;
+    QuestMapView* view = frame.mapView();
+    view->grab();  // draws it, and so its marks
+    return view;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Key)
 
 class TestQuestMap : public QObject {
     Q_OBJECT
@@ -257,6 +284,10 @@ private slots:
     void mapFileShowsWhatTheOptionsShow();
     void mapShowOptionMistakes_data();
     void mapShowOptionMistakes();
+    void keysGoFromMarkToMark_data();
+    void keysGoFromMarkToMark();
+    void theFocusMarkIsRinged();
+    void screenReadersReadTheMarks();
 };
 
 void TestQuestMap::placesLieWhereTheirCoordinatesPutThem()
@@ -1260,6 +1291,143 @@ void TestQuestMap::mapShowOptionMistakes()
     QCOMPARE(result.status, 2);
     QVERIFY2(result.err.find("tallo: " + says.toStdString() + "\nusage: tallo") != std::string::npos, result.err.c_str());
     QVERIFY(!QFileInfo::exists(out.filePath(QStringLiteral("m.svg"))));
+}
+
+// Tab and Shift+Tab go from mark to mark in the order shown and on out of
+// the map, the arrows to the nearest mark their way, Enter shows the quest
+// of the focus mark in the report, plus and minus zoom.
+void TestQuestMap::keysGoFromMarkToMark_data()
+{
+    QTest::addColumn<bool>("backtab");     // the focus comes by Shift+Tab
+    QTest::addColumn<QList<Key>>("keys");
+    QTest::addColumn<int>("focus");        // the focus mark's quest; -1 for the focus gone from the map
+    QTest::addColumn<int>("shown");        // the quest shown in the report; -1 for none
+    QTest::addColumn<QString>("zoom");     // "", "in", "out"
+    const Key tab{Qt::Key_Tab};
+    const Key backtab{Qt::Key_Backtab, Qt::ShiftModifier};
+    // The marks in the order shown: 0 at Turm, 1 at Burg below it, 2 and 3
+    // side by side at Hof far east, 4 beside 0 at Turm.
+    QTest::newRow("tab into the map: the first mark") << false << QList<Key>{} << 0 << -1 << "";
+    QTest::newRow("shift+tab into the map: the last") << true << QList<Key>{} << 4 << -1 << "";
+    QTest::newRow("tab: the next mark") << false << QList<Key>{tab} << 1 << -1 << "";
+    QTest::newRow("tab through in the order shown") << false << QList<Key>(4, tab) << 4 << -1 << "";
+    QTest::newRow("shift+tab: back") << false << QList<Key>{tab, tab, backtab} << 1 << -1 << "";
+    QTest::newRow("tab past the last leaves the map") << false << QList<Key>(5, tab) << -1 << -1 << "";
+    QTest::newRow("shift+tab before the first leaves the map") << false << QList<Key>{backtab} << -1 << -1 << "";
+    QTest::newRow("up from Burg: Turm") << false << QList<Key>{tab, {Qt::Key_Up}} << 0 << -1 << "";
+    QTest::newRow("down from Turm: Burg") << false << QList<Key>{{Qt::Key_Down}} << 1 << -1 << "";
+    QTest::newRow("right from Burg: Hof") << false << QList<Key>{tab, {Qt::Key_Right}} << 2 << -1 << "";
+    QTest::newRow("right at Hof: the mark beside") << false << QList<Key>{tab, tab, {Qt::Key_Right}} << 3 << -1 << "";
+    QTest::newRow("left at Hof: back") << false << QList<Key>{tab, tab, tab, {Qt::Key_Left}} << 2 << -1 << "";
+    QTest::newRow("right of the last mark east stays") << false << QList<Key>{tab, tab, tab, {Qt::Key_Right}} << 3
+                                                       << -1 << "";
+    QTest::newRow("enter shows the quest in the report") << false << QList<Key>{tab, {Qt::Key_Return}} << 1 << 1
+                                                         << "";
+    QTest::newRow("plus zooms in") << false << QList<Key>{{Qt::Key_Plus}} << 0 << -1 << "in";
+    QTest::newRow("minus zooms out") << false << QList<Key>{{Qt::Key_Minus}} << 0 << -1 << "out";
+    QTest::newRow("ctrl+plus zooms in") << false << QList<Key>{{Qt::Key_Plus, Qt::ControlModifier}} << 0 << -1
+                                        << "in";
+}
+
+void TestQuestMap::keysGoFromMarkToMark()
+{
+    QFETCH(bool, backtab);
+    QFETCH(QList<Key>, keys);
+    QFETCH(int, focus);
+    QFETCH(int, shown);
+    QFETCH(QString, zoom);
+
+    UiGame game;
+    QuestMapView* view = ShowMapWindow(game);
+    QVERIFY(view);
+    QCOMPARE(view->marks().size(), std::size_t(5));
+    const double fitted = view->painter().yScale();
+    QSignalSpy clicked(view, &QuestMapView::questClicked);
+    view->setFocus(backtab ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    QVERIFY(view->hasFocus());
+
+    for (const Key& key : keys)
+        QTest::keyClick(QApplication::focusWidget(), key.key, key.modifiers);
+
+    QCOMPARE(view->hasFocus(), focus >= 0);
+    if (focus >= 0)
+        QCOMPARE(view->focusQuest(), focus);
+    QCOMPARE(clicked.count(), shown >= 0 ? 1 : 0);
+    QCOMPARE(game.view().selectedQuest(), shown);
+    const double scale = view->painter().yScale();
+    QCOMPARE(scale > fitted * 1.2, zoom == QLatin1String("in"));
+    QCOMPARE(scale < fitted * 0.9, zoom == QLatin1String("out"));
+}
+
+// The mark with the keyboard's focus is ringed in the highlight colour while
+// the map has the focus.
+void TestQuestMap::theFocusMarkIsRinged()
+{
+    UiGame game;
+    QuestMapView* view = ShowMapWindow(game);
+    QVERIFY(view);
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Highlight, Qt::magenta);
+    view->setPalette(palette);
+    const auto ringed = [view](int mark) {
+        const QImage image = view->grab().toImage();
+        const QRect around = view->marks()[static_cast<std::size_t>(mark)].rect.adjusted(-12, -12, 12, 12).toRect();
+        int pixels = 0;
+        for (int y = around.top(); y <= around.bottom(); ++y)
+            for (int x = around.left(); x <= around.right(); ++x)
+                pixels += IsNear(image.pixelColor(x, y), Qt::magenta, 90);
+        return pixels;
+    };
+    QCOMPARE(ringed(1), 0);
+    view->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(view, Qt::Key_Tab);
+    QCOMPARE(view->focusQuest(), view->marks()[1].quest);
+    QVERIFY(ringed(1) > 10);
+    QCOMPARE(ringed(3), 0);
+    game.view().setFocus();
+    QCOMPARE(ringed(1), 0);
+}
+
+// Each mark drawn is a child of the map, in the order shown, named by its
+// quest's lines; the focus mark is the focused child; pressing a mark shows
+// its quest in the report.
+void TestQuestMap::screenReadersReadTheMarks()
+{
+    UiGame game;
+    QuestMapView* view = ShowMapWindow(game);
+    QVERIFY(view);
+    QAccessibleInterface* map = QAccessible::queryAccessibleInterface(view);
+    QVERIFY(map);
+    QCOMPARE(map->text(QAccessible::Name), QStringLiteral("Quest map"));
+    QCOMPARE(map->childCount(), int(view->marks().size()));
+    QCOMPARE(map->childCount(), 5);
+    for (int i = 0; i < map->childCount(); ++i) {
+        QAccessibleInterface* mark = map->child(i);
+        QVERIFY(mark);
+        const int quest = view->marks()[static_cast<std::size_t>(i)].quest;
+        QCOMPARE(mark->text(QAccessible::Name), view->questLines(quest));
+        QCOMPARE(mark->role(), QAccessible::Button);
+        QCOMPARE(map->indexOfChild(mark), i);
+        QCOMPARE(map->childAt(mark->rect().center().x(), mark->rect().center().y()), mark);
+    }
+    QVERIFY(!map->focusChild());
+    view->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(view, Qt::Key_Tab);
+    QCOMPARE(map->focusChild(), map->child(1));
+    QVERIFY(map->child(1)->state().focused);
+    QVERIFY(!map->child(0)->state().focused);
+
+    QAccessibleActionInterface* press = map->child(3)->actionInterface();
+    QVERIFY(press);
+    press->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(game.view().selectedQuest(), view->marks()[3].quest);
+    QCOMPARE(view->focusQuest(), view->marks()[3].quest);
+
+    // Another report's marks are children anew.
+    game.document->reloadNewest();
+    view->grab();
+    QCOMPARE(map->childCount(), 5);
+    QCOMPARE(map->child(0)->text(QAccessible::Name), view->questLines(view->marks()[0].quest));
 }
 
 QTEST_MAIN(TestQuestMap)

@@ -1,11 +1,14 @@
 // The report view: what it draws and where (recorded by a paint device of
 // the test's own), the notice in place of a report, its layout in pages for
-// the current printer's paper, its scroll sizes, the eight scroll keys and
-// bringing a quest into sight.
+// the current printer's paper, its scroll sizes, the eight scroll keys, the
+// page keys of page mode, the paging commands, the keys that move the quest
+// selection and bringing a quest into sight.
 
 #include <cmath>
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -113,7 +116,40 @@ int ToPixels(int logical, int dpi)
     return static_cast<int>(std::lround(logical * dpi / 100.0));
 }
 
+// A key with its modifiers, for the tables.
+struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+// The window on `quests` deliver quests, on paper 408 units high: (408 -
+// 100 - 2 * 14) / 14 = 20 lines, seven quests a page (the seventh without
+// its separator), 30 quests in 5 pages. The page is taller than
+// the view by more than one page step (a quarter of it) and less than two.
+void ShowSmall(UiGame& game, int quests)
+{
+    game.devices->setPrinter(FixedPrinterModel(100, {850, 408}, {0, 0}, {850, 408}, {14, 0, kAveCharWidth}));
+    game.writeSave("1", DeliverQuests(quests), 10);
+    MainWindow& frame = game.start();
+    frame.resize(400, 300);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QApplication::setActiveWindow(&frame);
+    game.view().setFocus();
+}
+
+int ScrolledTo(const QString& where, const QScrollBar* bar, int page)
+{
+    if (where == QLatin1String("page"))
+        return page;
+    if (where == QLatin1String("max"))
+        return bar->maximum();
+    return 0;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Key)
 
 class TestReportView : public QObject {
     Q_OBJECT
@@ -138,6 +174,15 @@ private slots:
     void partialRepaintDrawsTheSamePixels();
     void endsEarlyIsSaidAboveTheReport_data();
     void endsEarlyIsSaidAboveTheReport();
+    void pageKeysGoOnToTheNextPage_data();
+    void pageKeysGoOnToTheNextPage();
+    void pagingCommandsShowThePageFromItsTop_data();
+    void pagingCommandsShowThePageFromItsTop();
+    void controlArrowsMoveTheSelection_data();
+    void controlArrowsMoveTheSelection();
+    void screenReadersReadTheReportAsShown_data();
+    void screenReadersReadTheReportAsShown();
+    void screenReadersReadTheNotice();
 };
 
 void TestReportView::drawsTheLinesOfThePage_data()
@@ -600,6 +645,292 @@ void TestReportView::endsEarlyIsSaidAboveTheReport()
     QVERIFY(!band->isVisible());
     QCOMPARE(view.viewport()->geometry().top(), view.frameWidth());
     QCOMPARE(view.pages().lineCount(), 12);
+}
+
+// In page mode Page Down at the end of a page shows the next page from its
+// top, Page Up at the top of a page the one before from its end, and
+// Ctrl+Home and Ctrl+End the first and the last page; within a page, and in
+// scroll mode, the keys scroll as before.
+void TestReportView::pageKeysGoOnToTheNextPage_data()
+{
+    QTest::addColumn<bool>("pageMode");
+    QTest::addColumn<QList<Key>>("keys");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("vertical");  // "0", "page", "max"
+    const Key down{Qt::Key_PageDown};
+    const Key up{Qt::Key_PageUp};
+    const Key end{Qt::Key_End};
+    const Key ctrlHome{Qt::Key_Home, Qt::ControlModifier};
+    const Key ctrlEnd{Qt::Key_End, Qt::ControlModifier};
+    QTest::newRow("page down within a page scrolls") << true << QList<Key>{down} << 1 << "page";
+    QTest::newRow("page down at the end: the next page's top") << true << QList<Key>{end, down} << 2 << "0";
+    QTest::newRow("page up at the top: the end of the page before")
+        << true << QList<Key>{end, down, up} << 1 << "max";
+    QTest::newRow("page up within a page scrolls") << true << QList<Key>{end, down, down, up} << 2 << "0";
+    QTest::newRow("page up on the first page's top stays") << true << QList<Key>{up} << 1 << "0";
+    QTest::newRow("page down at the last page's end stays") << true << QList<Key>{ctrlEnd, down} << 5 << "max";
+    QTest::newRow("ctrl+end: the end of the last page") << true << QList<Key>{ctrlEnd} << 5 << "max";
+    QTest::newRow("ctrl+home: the top of the first page") << true << QList<Key>{ctrlEnd, ctrlHome} << 1 << "0";
+    QTest::newRow("end stays on its page") << true << QList<Key>{end, end} << 1 << "max";
+    QTest::newRow("scroll mode: page down at the end stays") << false << QList<Key>{end, down} << 1 << "max";
+    QTest::newRow("scroll mode: ctrl+end scrolls to the end") << false << QList<Key>{ctrlEnd} << 1 << "max";
+}
+
+void TestReportView::pageKeysGoOnToTheNextPage()
+{
+    QFETCH(bool, pageMode);
+    QFETCH(QList<Key>, keys);
+    QFETCH(int, page);
+    QFETCH(QString, vertical);
+
+    UiGame game;
+    ShowSmall(game, 30);
+    ReportView& view = game.view();
+    view.setPageMode(pageMode);
+    QScrollBar* v = view.verticalScrollBar();
+    // A page is more than one page step and less than two taller than the view.
+    QVERIFY(v->maximum() > view.pageStep().height());
+    QVERIFY(!pageMode || v->maximum() < 2 * view.pageStep().height());
+
+    for (const Key& key : keys)
+        QTest::keyClick(&view, key.key, key.modifiers);
+
+    QCOMPARE(view.currentPage(), page);
+    QCOMPARE(v->value(), ScrolledTo(vertical, v, view.pageStep().height()));
+}
+
+// First, Next, Previous and Last Page show the new page from its top; on
+// the page shown already they leave the view where it is.
+void TestReportView::pagingCommandsShowThePageFromItsTop_data()
+{
+    QTest::addColumn<QByteArray>("slot");
+    QTest::addColumn<int>("startPage");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("fromTop");
+    QTest::newRow("next page") << QByteArray("nextPage") << 1 << 2 << true;
+    QTest::newRow("previous page") << QByteArray("previousPage") << 3 << 2 << true;
+    QTest::newRow("first page") << QByteArray("firstPage") << 3 << 1 << true;
+    QTest::newRow("last page") << QByteArray("lastPage") << 3 << 5 << true;
+    QTest::newRow("next page on the last page") << QByteArray("nextPage") << 5 << 5 << false;
+    QTest::newRow("first page on the first page") << QByteArray("firstPage") << 1 << 1 << false;
+}
+
+void TestReportView::pagingCommandsShowThePageFromItsTop()
+{
+    QFETCH(QByteArray, slot);
+    QFETCH(int, startPage);
+    QFETCH(int, page);
+    QFETCH(bool, fromTop);
+
+    UiGame game;
+    ShowSmall(game, 30);
+    ReportView& view = game.view();
+    view.setPageMode(true);
+    view.setCurrentPage(startPage);
+    QScrollBar* v = view.verticalScrollBar();
+    v->setValue(v->maximum());
+    QVERIFY(v->value() > 0);
+
+    QVERIFY(QMetaObject::invokeMethod(&view, slot.constData()));
+
+    QCOMPARE(view.currentPage(), page);
+    QCOMPARE(v->value(), fromTop ? 0 : v->maximum());
+}
+
+// Ctrl+Down and Ctrl+Up select the next and the previous quest in the
+// order shown, starting from the quest at the top of the view, and keep it
+// in sight (in page mode on its page).
+void TestReportView::controlArrowsMoveTheSelection_data()
+{
+    QTest::addColumn<bool>("pageMode");
+    QTest::addColumn<bool>("byDeadline");
+    QTest::addColumn<QList<Key>>("keys");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("page");
+    const Key next{Qt::Key_Down, Qt::ControlModifier};
+    const Key previous{Qt::Key_Up, Qt::ControlModifier};
+    const Key pageDown{Qt::Key_PageDown};
+    const Key end{Qt::Key_End};
+    QTest::newRow("none selected: the first quest in sight") << false << false << QList<Key>{next} << 0 << 1;
+    QTest::newRow("ctrl+up with none selected: the same") << false << false << QList<Key>{previous} << 0 << 1;
+    QTest::newRow("two down") << false << false << QList<Key>{next, next} << 1 << 1;
+    QTest::newRow("down and up again") << false << false << QList<Key>{next, next, previous} << 0 << 1;
+    QTest::newRow("up at the first stays") << false << false << QList<Key>{next, previous, previous} << 0 << 1;
+    QTest::newRow("far down, scrolled along") << false << false << QList<Key>(8, next) << 7 << 1;
+    QTest::newRow("page mode: on to the next page") << true << false << QList<Key>(8, next) << 7 << 2;
+    QTest::newRow("page mode: from the top of the page shown")
+        << true << false << QList<Key>{end, pageDown, next} << 7 << 2;
+    QTest::newRow("down at the last stays") << true << false << QList<Key>(33, next) << 29 << 5;
+    // By deadline the quests come last first (the later a quest in the
+    // save, the sooner its deadline).
+    QTest::newRow("in the order shown") << false << true << QList<Key>{next, next} << 8 << 1;
+}
+
+void TestReportView::controlArrowsMoveTheSelection()
+{
+    QFETCH(bool, pageMode);
+    QFETCH(bool, byDeadline);
+    QFETCH(QList<Key>, keys);
+    QFETCH(int, selected);
+    QFETCH(int, page);
+
+    UiGame game;
+    if (byDeadline) {
+        SaveBuilder save = DeliverQuests(0);
+        for (int i = 0; i < 10; ++i)
+            save.event(ReturnQuest(0, 1, 0, 1420 - i, 0, 1));
+        game.writeSave("2", save, 20);
+        ShowOptions options;
+        options.sortBy = SortBy::Deadline;
+        game.start();
+        game.document->setShowOptions(options);
+        game.frame().resize(300, 240);
+        game.frame().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&game.frame()));
+    } else {
+        ShowSmall(game, 30);
+    }
+    ReportView& view = game.view();
+    view.setPageMode(pageMode);
+    QSignalSpy changed(&view, &ReportView::selectionChanged);
+
+    for (const Key& key : keys)
+        QTest::keyClick(&view, key.key, key.modifiers);
+
+    QCOMPARE(view.selectedQuest(), selected);
+    QCOMPARE(view.currentPage(), page);
+    QVERIFY(changed.count() >= 1);
+    // The quest's first line is in sight.
+    const int line = view.pages().questLine(selected) - view.pages().pageLines(page).first;
+    const PageFrame frame = view.screenFrame();
+    const int dpi = view.viewport()->logicalDpiY();
+    const int top =
+        ToPixels(frame.top + 2 * frame.headingStep + line * frame.lineStep, dpi) - view.scrollPosition().y();
+    QVERIFY2(top >= 0 && top + ToPixels(frame.lineStep, dpi) <= view.viewport()->height(),
+             qPrintable(QString::number(top)));
+}
+
+// What a screen reader reads of the view: the lines shown (the page's in
+// page mode) as its text, the caret at the top line in sight or at the
+// selected quest, the selected quest as the text's selection, each quest
+// shown as a child named by its lines, the heading as the description.
+void TestReportView::screenReadersReadTheReportAsShown_data()
+{
+    QTest::addColumn<bool>("pageMode");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("selected");       // -1 for none
+    QTest::addColumn<int>("scrolledLines");  // down, in line steps
+    QTest::addColumn<int>("firstLine");      // of the layout, where the text starts
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("caretLine");
+    QTest::addColumn<QList<int>>("quests");  // the children
+    const QList<int> every{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    // 10 quests of two lines and a separator: 30 lines, in page mode 5
+    // pages of 6. Scrolled 10 lines the view's top is 4.4 lines below the
+    // heading (its line and the blank one below it).
+    QTest::newRow("scroll mode: every line, the caret on the first") << false << 1 << -1 << 0 << 0 << 30 << 0 << every;
+    QTest::newRow("scroll mode scrolled: the caret at the top line in sight")
+        << false << 1 << -1 << 10 << 0 << 30 << 4 << every;
+    QTest::newRow("page mode: the lines and quests of the page") << true << 2 << -1 << 0 << 6 << 6 << 6
+                                                                 << QList<int>{2, 3};
+    QTest::newRow("the last page") << true << 5 << -1 << 0 << 24 << 6 << 24 << QList<int>{8, 9};
+    QTest::newRow("a selected quest carries the caret") << false << 1 << 3 << 0 << 0 << 30 << 9 << every;
+    QTest::newRow("a quest selected on another page does not") << true << 1 << 3 << 0 << 0 << 6 << 0
+                                                                << QList<int>{0, 1};
+}
+
+void TestReportView::screenReadersReadTheReportAsShown()
+{
+    QFETCH(bool, pageMode);
+    QFETCH(int, page);
+    QFETCH(int, selected);
+    QFETCH(int, scrolledLines);
+    QFETCH(int, firstLine);
+    QFETCH(int, lines);
+    QFETCH(int, caretLine);
+    QFETCH(QList<int>, quests);
+
+    UiGame game;
+    game.writeSave("1", DeliverQuests(10), 10);
+    MainWindow& frame = game.start();
+    frame.resize(400, 300);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    ReportView& view = game.view();
+    view.setPageMode(pageMode);
+    if (selected >= 0)
+        view.selectQuest(selected);
+    view.setCurrentPage(page);
+    view.setScrollPosition(QPoint(0, scrolledLines * view.lineStep().height()));
+
+    QAccessibleInterface* report = QAccessible::queryAccessibleInterface(&view);
+    QVERIFY(report);
+    QAccessibleTextInterface* text = report->textInterface();
+    QVERIFY(text);
+    QCOMPARE(report->role(), QAccessible::Document);
+    QCOMPARE(report->text(QAccessible::Description), view.heading());
+    QString expected;
+    int caret = -1;
+    for (int line = firstLine; line < firstLine + lines; ++line) {
+        if (line == caretLine)
+            caret = int(expected.size());
+        expected += Cp437(view.pages().line(line)) + QLatin1Char('\n');
+    }
+    QCOMPARE(text->characterCount(), int(expected.size()));
+    QCOMPARE(text->text(0, text->characterCount()), expected);
+    QCOMPARE(text->cursorPosition(), caret);
+    // The caret's line, by the text's own line boundaries.
+    int start = 0;
+    int end = 0;
+    QCOMPARE(text->textAtOffset(caret, QAccessible::LineBoundary, &start, &end).trimmed(),
+             Cp437(view.pages().line(caretLine)).trimmed());
+    QCOMPARE(start, caret);
+    // Where the caret's first character is on the screen, and back.
+    const QRect at = text->characterRect(caret);
+    QVERIFY(QRect(view.viewport()->mapToGlobal(QPoint(0, 0)), view.viewport()->size()).contains(at.center()));
+    QCOMPARE(text->offsetAtPoint(at.center()), caret);
+
+    QCOMPARE(report->childCount(), int(quests.size()));
+    for (int i = 0; i < int(quests.size()); ++i) {
+        QAccessibleInterface* quest = report->child(i);
+        QVERIFY(quest);
+        const int first = view.pages().questLine(quests[i]);
+        QCOMPARE(quest->text(QAccessible::Name),
+                 Cp437(view.pages().line(first)) + QLatin1Char('\n') + Cp437(view.pages().line(first + 1)));
+        QCOMPARE(quest->state().selected, quests[i] == selected);
+        QCOMPARE(report->indexOfChild(quest), i);
+        QCOMPARE(quest->parent(), report);
+    }
+    const bool shown = selected >= 0 && quests.contains(selected);
+    QCOMPARE(text->selectionCount(), shown ? 1 : 0);
+    if (shown) {
+        text->selection(0, &start, &end);
+        QCOMPARE(start, caret);
+        QCOMPARE(text->text(start, end), Cp437(view.pages().line(caretLine)) + QLatin1Char('\n') +
+                                             Cp437(view.pages().line(caretLine + 1)) + QLatin1Char('\n'));
+    }
+}
+
+// Without a report the text is the notice, with no quest.
+void TestReportView::screenReadersReadTheNotice()
+{
+    UiGame game;
+    game.folder.mkdir("SAVES");
+    game.start();
+    ReportView& view = game.view();
+    QAccessibleInterface* report = QAccessible::queryAccessibleInterface(&view);
+    QVERIFY(report && report->textInterface());
+    QAccessibleTextInterface* text = report->textInterface();
+    QVERIFY(!view.notice().isEmpty());
+    QCOMPARE(text->text(0, text->characterCount()), view.notice());
+    QCOMPARE(text->cursorPosition(), 0);
+    QCOMPARE(text->selectionCount(), 0);
+    QCOMPARE(report->childCount(), 0);
+    QCOMPARE(report->text(QAccessible::Description), QString());
+
+    // The notice follows what the window says while the saves are followed.
+    view.setFollowing(true);
+    QCOMPARE(text->text(0, text->characterCount()), view.notice());
 }
 
 QTEST_MAIN(TestReportView)

@@ -34,6 +34,13 @@ add_test(NAME tallo_under_xvfb
 set_tests_properties(tallo_under_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60
   ENVIRONMENT "TALLO_DESKTOP_ENTRY=${PROJECT_SOURCE_DIR}/res/linux/io.github.tallo.Tallo.desktop")
 
+# The real binary read as a screen reader reads it, through the
+# accessibility bus of at-spi2-core under a D-Bus session of its own.
+add_test(NAME tallo_accessible
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/xvfb/tallo_accessible.sh
+    $<TARGET_FILE:tallo> $<TARGET_FILE:tallo-make-demo> $<TARGET_FILE:tallo-report>)
+set_tests_properties(tallo_accessible PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+
 # Print jobs from the window and the print preview, in process.
 tallo_ui_test(test_PrintJob)
 tallo_ui_test(test_PrintPreview)

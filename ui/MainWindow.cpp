@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -52,7 +53,9 @@
 #include "ui/PrintPreview.h"
 #include "ui/PrintService.h"
 #include "ui/ProblemNotice.h"
+#include "ui/QuestMapAccessible.h"
 #include "ui/QuestMapView.h"
+#include "ui/ReportAccessible.h"
 #include "ui/ReportDocument.h"
 #include "ui/ReportView.h"
 #include "ui/SaveFollower.h"
@@ -202,6 +205,22 @@ QIcon ButtonIcon(const QString& resource, const QPalette& palette)
     return icon;
 }
 
+// A command's name without its shortcut (after the tab), its mnemonic and
+// the dots of a command that asks first: "&Open...\tCtrl+O" is "Open".
+QString PlainName(const QString& menuText)
+{
+    QString name = menuText.section(QLatin1Char('\t'), 0, 0);
+    name.remove(QStringLiteral("..."));
+    QString plain;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        // "&&" stands for one "&".
+        if (name[i] == QLatin1Char('&') && ++i >= name.size())
+            break;
+        plain += name[i];
+    }
+    return plain.trimmed();
+}
+
 } // namespace
 
 // One command, one row: its action's name, the menu text (a tab parts it
@@ -337,6 +356,14 @@ MainWindow::MainWindow(ReportDocument& document, CurrentPrinter& printer, const 
       follower_(std::make_unique<SaveFollower>())
 {
     Q_INIT_RESOURCE(tallo);
+    // What screen readers are given of the report and the map, before
+    // anything asks for it; once for the program.
+    static const bool accessible = [] {
+        QAccessible::installFactory(&ReportAccessible::Create);
+        QAccessible::installFactory(&QuestMapAccessible::Create);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setWindowIcon(QIcon(QStringLiteral(":/tallo.svg")));
     // About two thirds of the screen's free area, never less than 800 by 600
     // unless the screen itself is smaller; small enough still to show a few
@@ -402,6 +429,11 @@ MainWindow::MainWindow(ReportDocument& document, CurrentPrinter& printer, const 
     if (settings.followSaves())
         setFollowSaves(true);
 
+    // Where the focus was, for when a menu gives it back.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now->window() == this && now != menuBar() && !menuBar()->isAncestorOf(now))
+            lastFocus_ = now;
+    });
     // The lock keys' indicators follow the key events the program sees, and
     // the toolbar's images its palette.
     qApp->installEventFilter(this);
@@ -427,6 +459,9 @@ void MainWindow::CreateActions()
     for (Command& command : Commands()) {
         auto* action = new QAction(command.menuText, this);
         action->setObjectName(QString::fromLatin1(command.name));
+        // What the toolbar's button is called, by screen readers too.
+        if (!command.menuText.isEmpty())
+            action->setIconText(PlainName(command.menuText));
         if (!command.prompt.isEmpty()) {
             const qsizetype newline = command.prompt.indexOf(QLatin1Char('\n'));
             action->setStatusTip(command.prompt.left(newline));
@@ -502,6 +537,8 @@ void MainWindow::CreateActions()
         QMenu* menu = menuBar()->addMenu(tr(spec.title));
         fill(menu, spec.items, fill);
         menus_.push_back(menu);
+        // After the command the menu ran, or another menu opened instead.
+        connect(menu, &QMenu::aboutToHide, this, [this] { QTimer::singleShot(0, this, &MainWindow::ReturnFocus); });
     }
     // Exit takes the system's keys for quitting; where the platform names
     // none, Ctrl+Q.
@@ -1054,6 +1091,20 @@ void MainWindow::hideFindBar()
     view_->setFindText(QString());
     showStatus(tr("Ready"));
     view_->setFocus();
+}
+
+void MainWindow::ReturnFocus()
+{
+    if (QApplication::activePopupWidget())
+        return;
+    // The window's focus, which it takes back when a dialog it opened closes.
+    QWidget* focus = focusWidget();
+    if (focus && focus != menuBar() && !menuBar()->isAncestorOf(focus))
+        return;
+    QWidget* back = lastFocus_;
+    if (!back || !back->isVisible() || !back->isEnabled())
+        back = preview_ ? static_cast<QWidget*>(preview_) : view_;
+    back->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::ShowFindCount()

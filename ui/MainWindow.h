@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
@@ -139,6 +140,10 @@ private:
     void ShowEndsEarly();
     void CreateFindBar();
     void ShowFindCount();
+    // Once a menu has closed (with no other open), gives the focus back to
+    // where it was before the menu bar took it: the report, unless the find
+    // bar, the map or the preview had it.
+    void ReturnFocus();
     const ShowOptions& Shown() const;
     // Shows the report as `options` say, and remembers it.
     void SetShown(const ShowOptions& options);
@@ -176,4 +181,5 @@ private:
     // Where the report was last saved to; the home folder at first.
     QString saveFolder_ = QDir::homePath();
     QString endsEarlyShown_;  // in the status bar, by the last load
+    QPointer<QWidget> lastFocus_;  // of the window, outside the menu bar
 };

@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -25,6 +26,7 @@ constexpr int kGap = 16;  // pixels around and between the sheets
 constexpr double kZoomStep = 1.25;
 constexpr double kZoomLeast = 1.0 / 4;
 constexpr double kZoomMost = 8.0;
+constexpr int kLineStep = 20;  // pixels an arrow key scrolls
 
 } // namespace
 
@@ -85,6 +87,71 @@ protected:
 
     void scrollContentsBy(int, int) override { viewport()->update(); }
 
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        QScrollBar* h = horizontalScrollBar();
+        QScrollBar* v = verticalScrollBar();
+        // Each key scrolls while the pages reach further its way, and then
+        // goes on to the next page or back to the one before.
+        const auto onward = [this](QScrollBar* bar, QAbstractSlider::SliderAction step) {
+            if (bar->value() < bar->maximum()) {
+                bar->triggerAction(step);
+                return;
+            }
+            const int before = preview_.currentPage();
+            preview_.nextPage();
+            if (preview_.currentPage() != before) {
+                horizontalScrollBar()->setValue(0);
+                verticalScrollBar()->setValue(0);
+            }
+        };
+        const auto back = [this](QScrollBar* bar, QAbstractSlider::SliderAction step) {
+            if (bar->value() > bar->minimum()) {
+                bar->triggerAction(step);
+                return;
+            }
+            const int before = preview_.currentPage();
+            preview_.previousPage();
+            if (preview_.currentPage() != before)
+                bar->setValue(bar->maximum());
+        };
+        switch (event->key()) {
+        case Qt::Key_PageDown:
+        case Qt::Key_Space:
+            onward(v, QAbstractSlider::SliderPageStepAdd);
+            break;
+        case Qt::Key_PageUp:
+            back(v, QAbstractSlider::SliderPageStepSub);
+            break;
+        case Qt::Key_Down:
+            onward(v, QAbstractSlider::SliderSingleStepAdd);
+            break;
+        case Qt::Key_Up:
+            back(v, QAbstractSlider::SliderSingleStepSub);
+            break;
+        case Qt::Key_Right:
+            onward(h, QAbstractSlider::SliderSingleStepAdd);
+            break;
+        case Qt::Key_Left:
+            back(h, QAbstractSlider::SliderSingleStepSub);
+            break;
+        case Qt::Key_Home:
+            preview_.firstPage();
+            h->setValue(0);
+            v->setValue(0);
+            break;
+        case Qt::Key_End:
+            preview_.lastPage();
+            h->setValue(0);
+            v->setValue(0);
+            break;
+        default:
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+    }
+
 private:
     struct Sheets {
         int count = 0;     // sheets on display
@@ -123,6 +190,8 @@ private:
         verticalScrollBar()->setRange(0, std::max(0, sheets.height + 2 * kGap - viewport()->height()));
         horizontalScrollBar()->setPageStep(viewport()->width());
         verticalScrollBar()->setPageStep(viewport()->height());
+        horizontalScrollBar()->setSingleStep(kLineStep);
+        verticalScrollBar()->setSingleStep(kLineStep);
     }
 
     PrintPreview& preview_;
@@ -150,6 +219,7 @@ PrintPreview::PrintPreview(std::shared_ptr<const Report> report, CurrentPrinter&
 
     QAction* print = toolBar_->addAction(tr("Print..."), this, &PrintPreview::printRequested);
     print->setObjectName(QStringLiteral("previewPrint"));
+    print->setShortcut(QKeySequence::Print);
     // A text-only button drops the dots unless it is told otherwise.
     print->setIconText(print->text());
     nextAction_ = toolBar_->addAction(tr("Next Page"), this, &PrintPreview::nextPage);
@@ -161,12 +231,25 @@ PrintPreview::PrintPreview(std::shared_ptr<const Report> report, CurrentPrinter&
         Settings().setPreviewPages(pages_);
     });
     pagesAction_->setObjectName(QStringLiteral("previewPages"));
-    toolBar_->addAction(tr("Zoom In"), this, &PrintPreview::zoomIn)->setObjectName(QStringLiteral("previewZoomIn"));
-    toolBar_->addAction(tr("Zoom Out"), this, &PrintPreview::zoomOut)->setObjectName(QStringLiteral("previewZoomOut"));
+    QAction* zoomIn = toolBar_->addAction(tr("Zoom In"), this, &PrintPreview::zoomIn);
+    zoomIn->setObjectName(QStringLiteral("previewZoomIn"));
+    // Ctrl+plus, whether or not plus takes Shift on the keyboard.
+    zoomIn->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    QAction* zoomOut = toolBar_->addAction(tr("Zoom Out"), this, &PrintPreview::zoomOut);
+    zoomOut->setObjectName(QStringLiteral("previewZoomOut"));
+    zoomOut->setShortcut(QKeySequence::ZoomOut);
     toolBar_->addAction(tr("Close"), this, &PrintPreview::closeRequested)->setObjectName(QStringLiteral("previewClose"));
-    // Escape closes the preview, as Close does.
+    // The keys work wherever the focus is in the preview; the window's own
+    // commands rest meanwhile.
+    for (QAction* action : toolBar_->actions()) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+    }
+    // Escape closes the preview, as Close does; Ctrl+0 fits the pages again.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &PrintPreview::closeRequested);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
+    auto* fit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_0), this, this, &PrintPreview::zoomToFit);
+    fit->setContext(Qt::WidgetWithChildrenShortcut);
 
     setPagesShown(Settings().previewPages());
     setFocusProxy(area_);
@@ -205,6 +288,25 @@ void PrintPreview::nextPage()
 void PrintPreview::previousPage()
 {
     current_ = std::max(1, current_ - pages_);
+    UpdateActions();
+}
+
+void PrintPreview::firstPage()
+{
+    current_ = 1;
+    UpdateActions();
+}
+
+void PrintPreview::lastPage()
+{
+    // With two pages side by side, the odd page of the last pair.
+    current_ = std::max(1, pageCount() - (pageCount() - 1) % pages_);
+    UpdateActions();
+}
+
+void PrintPreview::zoomToFit()
+{
+    zoom_ = 1.0;
     UpdateActions();
 }
 

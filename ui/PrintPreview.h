@@ -23,6 +23,11 @@ class ReportFont;
 //
 // The choice of one or two pages is kept between runs in the settings: read
 // when the preview opens, written whenever the user switches.
+//
+// Its keys: Page Down, Page Up, the arrows and Space go on and back, first
+// scrolling through pages zoomed larger than the window; Home and End show
+// the first and the last page; Ctrl+plus, Ctrl+minus and Ctrl+0 zoom in, out
+// and back to fit; Ctrl+P prints and Escape closes.
 class PrintPreview : public QWidget {
     Q_OBJECT
 
@@ -54,10 +59,13 @@ public slots:
     void setPagesShown(int pages);
     void nextPage();
     void previousPage();
+    void firstPage();
+    void lastPage();
     // Each zoom step shows the pages a quarter larger or smaller; the first
-    // view fits them into the window.
+    // view fits them into the window, and so does zoomToFit().
     void zoomIn();
     void zoomOut();
+    void zoomToFit();
 
 signals:
     // The toolbar's Close (and Escape) and Print...: the owner takes the

@@ -7,8 +7,10 @@
 #include <unordered_map>
 #include <utility>
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QHelpEvent>
 #include <QImage>
 #include <QKeyEvent>
@@ -751,7 +753,9 @@ void QuestMapView::reportChanged()
 void QuestMapView::showOptionsChanged()
 {
     shown_ = MakeShown();
+    focusQuest_ = -1;
     Refit();
+    emit shownChanged();
 }
 
 void QuestMapView::Refit()
@@ -880,6 +884,110 @@ void QuestMapView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     marks_ = painter_->Draw(painter, font());
+    // The mark with the keyboard's focus, in a ring of the highlight colour.
+    const int focus = hasFocus() ? markOf(focusQuest_) : -1;
+    if (focus >= 0) {
+        const double reach = MapPainter::kMarkPoints * logicalDpiY() / 72.0 / 2;
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(marks_[static_cast<std::size_t>(focus)].rect.adjusted(-reach, -reach, reach, reach));
+    }
+}
+
+int QuestMapView::markOf(int quest) const
+{
+    if (quest < 0)
+        return -1;
+    const auto found =
+        std::find_if(marks_.begin(), marks_.end(), [quest](const MapMark& mark) { return mark.quest == quest; });
+    return found == marks_.end() ? -1 : static_cast<int>(found - marks_.begin());
+}
+
+void QuestMapView::chooseQuest(int quest)
+{
+    const int mark = markOf(quest);
+    if (mark < 0)
+        return;
+    SetFocusMark(mark);
+    emit questClicked(quest);
+}
+
+void QuestMapView::SetFocusMark(int mark)
+{
+    if (mark < 0 || mark >= static_cast<int>(marks_.size()))
+        return;
+    focusQuest_ = marks_[static_cast<std::size_t>(mark)].quest;
+    update();
+    if (hasFocus()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(mark);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void QuestMapView::MoveFocusToward(QPointF direction)
+{
+    const int from = markOf(focusQuest_);
+    if (from < 0) {
+        SetFocusMark(0);
+        return;
+    }
+    // Of the marks that way, the nearest, those within 45 degrees of it
+    // first; a step aside counts twice a step along.
+    const QPointF at = marks_[static_cast<std::size_t>(from)].rect.center();
+    int best = -1;
+    bool bestInCone = false;
+    double bestScore = 0;
+    for (int i = 0; i < static_cast<int>(marks_.size()); ++i) {
+        const QPointF d = marks_[static_cast<std::size_t>(i)].rect.center() - at;
+        const double along = d.x() * direction.x() + d.y() * direction.y();
+        const double aside = std::abs(d.x() * direction.y() - d.y() * direction.x());
+        if (i == from || along <= 0)
+            continue;
+        const bool inCone = aside <= along;
+        const double score = along + 2 * aside;
+        if (best < 0 || (inCone && !bestInCone) || (inCone == bestInCone && score < bestScore)) {
+            best = i;
+            bestInCone = inCone;
+            bestScore = score;
+        }
+    }
+    SetFocusMark(best);
+}
+
+void QuestMapView::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    // Tab comes to the first mark, Shift+Tab to the last; otherwise the
+    // focus mark stays, or is the first.
+    const int marks = static_cast<int>(marks_.size());
+    if (event->reason() == Qt::BacktabFocusReason)
+        SetFocusMark(marks - 1);
+    else if (event->reason() == Qt::TabFocusReason || markOf(focusQuest_) < 0)
+        SetFocusMark(0);
+    else
+        SetFocusMark(markOf(focusQuest_));
+    update();
+}
+
+void QuestMapView::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+bool QuestMapView::focusNextPrevChild(bool next)
+{
+    // Tab goes on from mark to mark, and out of the map after the last.
+    const int marks = static_cast<int>(marks_.size());
+    const int from = markOf(focusQuest_);
+    const int to = from < 0 ? (next ? 0 : marks - 1) : from + (next ? 1 : -1);
+    if (hasFocus() && to >= 0 && to < marks) {
+        SetFocusMark(to);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void QuestMapView::resizeEvent(QResizeEvent* event)
@@ -923,11 +1031,8 @@ void QuestMapView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return QWidget::mouseReleaseEvent(event);
-    if (!dragging_) {
-        const int quest = questAt(event->position());
-        if (quest >= 0)
-            emit questClicked(quest);
-    }
+    if (!dragging_)
+        chooseQuest(questAt(event->position()));
     dragging_ = false;
 }
 
@@ -937,15 +1042,38 @@ void QuestMapView::keyPressEvent(QKeyEvent* event)
         fitAll();
         return;
     }
-    if (event->modifiers() & Qt::ControlModifier) {
+    if (!(event->modifiers() & Qt::AltModifier)) {
         const QPointF centre = QRectF(rect()).center();
-        if (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Equal) {
+        switch (event->key()) {
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
             zoomBy(1.25, centre);
             return;
-        }
-        if (event->key() == Qt::Key_Minus) {
+        case Qt::Key_Minus:
             zoomBy(0.8, centre);
             return;
+        case Qt::Key_Right:
+            MoveFocusToward(QPointF(1, 0));
+            return;
+        case Qt::Key_Left:
+            MoveFocusToward(QPointF(-1, 0));
+            return;
+        case Qt::Key_Up:
+            MoveFocusToward(QPointF(0, -1));
+            return;
+        case Qt::Key_Down:
+            MoveFocusToward(QPointF(0, 1));
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (markOf(focusQuest_) >= 0) {
+                chooseQuest(focusQuest_);
+                return;
+            }
+            break;
+        default:
+            break;
         }
     }
     QWidget::keyPressEvent(event);

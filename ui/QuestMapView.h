@@ -121,10 +121,13 @@ QByteArray MapFileBytes(const Report& report, const ShowOptions& options, const 
 bool IsMapFileName(const QString& fileName);
 
 // The map in the window, of the quests the document's options show: zoomed
-// by the wheel and Ctrl+plus/minus, panned by dragging, its first view (and
-// Home) fitting every quest shown. A mark shows the report lines of its
-// cluster's quests as a tooltip; a click on it asks for its quest in the
-// report.
+// by the wheel and plus/minus (with Ctrl or without), panned by dragging,
+// its first view (and Home) fitting every quest shown. A mark shows the
+// report lines of its cluster's quests as a tooltip; a click on it asks for
+// its quest in the report. From the keyboard, Tab and Shift+Tab go from mark
+// to mark in the order shown (and on out of the map past the last), the
+// arrows to the nearest mark that way, and Enter asks for the quest of the
+// mark with the focus, which is drawn ringed.
 class QuestMapView : public QWidget {
     Q_OBJECT
 
@@ -162,14 +165,25 @@ public:
     // The quests new since the report before, marked until the next report.
     void setNewQuests(const std::vector<int>& quests);
 
+    // The quest whose mark has the keyboard's focus; -1 for none.
+    int focusQuest() const { return focusQuest_; }
+    // The index among marks() of a quest's mark; -1 where none is drawn.
+    int markOf(int quest) const;
+
 public slots:
     // Shows every quest shown again, as the first view did (Home).
     void fitAll();
+    // Asks for the quest in the report (questClicked), as a click on its
+    // mark does, and gives its mark the focus; nothing for a quest without a
+    // mark drawn.
+    void chooseQuest(int quest);
     void zoomBy(double factor, QPointF around);
 
 signals:
     // A mark was clicked: the quest's index in the report.
     void questClicked(int quest);
+    // The quests shown are others (another report, other options).
+    void shownChanged();
 
 protected:
     bool event(QEvent* event) override;
@@ -180,6 +194,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // The document has another report: redraws it, fitting all quests again
@@ -190,6 +207,11 @@ private:
     void Refit();
     std::shared_ptr<const MapShown> MakeShown() const;
     void UpdatePainter();
+    // Gives the keyboard's focus to the mark of `quest` (its index among the
+    // marks drawn `mark`), and says so to assistive technology.
+    void SetFocusMark(int mark);
+    // The mark nearest the focus mark in `direction` (x right, y down).
+    void MoveFocusToward(QPointF direction);
 
     const ReportDocument& document_;
     std::shared_ptr<const Report> report_;
@@ -202,4 +224,5 @@ private:
     QPoint pressedAt_;
     QRectF pressedWorld_;
     bool dragging_ = false;
+    int focusQuest_ = -1;
 };

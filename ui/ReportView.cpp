@@ -176,6 +176,20 @@ void ReportView::resizeEvent(QResizeEvent* event)
     UpdateScrollRanges();
 }
 
+PageFrame ReportView::screenFrame() const
+{
+    return PageFrame::Screen(printer_.metrics());
+}
+
+int ReportView::topLine() const
+{
+    const LineRange lines = pages_.pageLines(page_);
+    if (lines.end <= lines.first)
+        return -1;
+    const int inPage = ReportRenderer::lineAt(verticalScrollBar()->value(), viewport()->logicalDpiY(), screenFrame());
+    return std::clamp(lines.first + inPage, lines.first, lines.end - 1);
+}
+
 QPoint ReportView::scrollPosition() const
 {
     return QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
@@ -243,24 +257,36 @@ void ReportView::setCurrentPage(int page)
     emit pagesChanged();
 }
 
+bool ReportView::ShowPage(int page, bool atBottom)
+{
+    const int before = page_;
+    setCurrentPage(page);
+    if (page_ == before)
+        return false;
+    QScrollBar* v = verticalScrollBar();
+    v->setValue(atBottom ? v->maximum() : v->minimum());
+    return true;
+}
+
+// A page changed to is shown from its top, its heading in sight.
 void ReportView::firstPage()
 {
-    setCurrentPage(1);
+    ShowPage(1);
 }
 
 void ReportView::nextPage()
 {
-    setCurrentPage(page_ + 1);
+    ShowPage(page_ + 1);
 }
 
 void ReportView::previousPage()
 {
-    setCurrentPage(page_ - 1);
+    ShowPage(page_ - 1);
 }
 
 void ReportView::lastPage()
 {
-    setCurrentPage(pages_.pageCount());
+    ShowPage(pages_.pageCount());
 }
 
 void ReportView::showQuest(int quest)
@@ -274,18 +300,28 @@ void ReportView::keyPressEvent(QKeyEvent* event)
 {
     QScrollBar* h = horizontalScrollBar();
     QScrollBar* v = verticalScrollBar();
+    const bool control = event->modifiers() & Qt::ControlModifier;
     switch (event->key()) {
     case Qt::Key_PageUp:
-        v->triggerAction(QAbstractSlider::SliderPageStepSub);
+        // In page mode Page Up at the page's top goes on to the end of the
+        // page before, and Page Down at its end to the top of the next.
+        if (!(pageMode_ && v->value() <= v->minimum() && ShowPage(page_ - 1, true)))
+            v->triggerAction(QAbstractSlider::SliderPageStepSub);
         break;
     case Qt::Key_PageDown:
-        v->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        if (!(pageMode_ && v->value() >= v->maximum() && ShowPage(page_ + 1)))
+            v->triggerAction(QAbstractSlider::SliderPageStepAdd);
         break;
     case Qt::Key_End:
+        // Ctrl+End: the end of the last page.
+        if (control)
+            lastPage();
         h->setValue(h->maximum());
         v->setValue(v->maximum());
         break;
     case Qt::Key_Home:
+        if (control)
+            firstPage();
         h->setValue(h->minimum());
         v->setValue(v->minimum());
         break;
@@ -293,13 +329,20 @@ void ReportView::keyPressEvent(QKeyEvent* event)
         h->triggerAction(QAbstractSlider::SliderSingleStepSub);
         break;
     case Qt::Key_Up:
-        v->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        // Ctrl+Up and Ctrl+Down move the selection from quest to quest.
+        if (control)
+            selectPreviousQuest();
+        else
+            v->triggerAction(QAbstractSlider::SliderSingleStepSub);
         break;
     case Qt::Key_Right:
         h->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         break;
     case Qt::Key_Down:
-        v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        if (control)
+            selectNextQuest();
+        else
+            v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         break;
     case Qt::Key_Escape:
         clearSelection();
@@ -396,6 +439,38 @@ void ReportView::selectQuest(int quest)
         showQuest(quest);
     viewport()->update();
     emit selectionChanged();
+}
+
+void ReportView::selectNextQuest()
+{
+    SelectBy(1);
+}
+
+void ReportView::selectPreviousQuest()
+{
+    SelectBy(-1);
+}
+
+void ReportView::SelectBy(int step)
+{
+    const std::vector<int>& shown = pages_.shownQuests();
+    if (shown.empty())
+        return;
+    int at = 0;
+    if (selected_ >= 0 && !allSelected_) {
+        const auto found = std::find(shown.begin(), shown.end(), selected_);
+        at = static_cast<int>(found - shown.begin()) + step;
+    } else {
+        // None selected yet: the first quest that starts at the top of the
+        // view or below it.
+        const int top = topLine();
+        while (at + 1 < static_cast<int>(shown.size()) && pages_.questLine(shown[static_cast<std::size_t>(at)]) < top)
+            ++at;
+    }
+    const int quest = shown[static_cast<std::size_t>(std::clamp(at, 0, static_cast<int>(shown.size()) - 1))];
+    selectQuest(quest);
+    // Brought back into sight even when the selection stays.
+    showQuest(quest);
 }
 
 void ReportView::clearSelection()

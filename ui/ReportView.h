@@ -86,6 +86,12 @@ public:
     QSize pageStep() const { return pageStep_; }
     QSize lineStep() const { return lineStep_; }
 
+    // Where the page's lines stand on the screen (before scrolling).
+    PageFrame screenFrame() const;
+    // The line of the layout at the top of the view, on the page shown: its
+    // first line while the heading is in sight; -1 when there is none.
+    int topLine() const;
+
 public slots:
     void setPageMode(bool on);
     // Shows `page`, kept within the pages there are.
@@ -99,6 +105,11 @@ public slots:
     void showQuest(int quest);
     // Selects quest `quest` and brings it into sight; -1 clears.
     void selectQuest(int quest);
+    // Selects the quest after or before the selected one, in the order
+    // shown, and brings it into sight; with none selected, the quest at the
+    // top of the view. The first and the last stay where they are.
+    void selectNextQuest();
+    void selectPreviousQuest();
     void clearSelection();
     void selectAll();
     // The next and previous match of the find, brought into sight.
@@ -132,6 +143,10 @@ private:
     void ShowMatch();
     // Brings line `line` of the layout into sight, near the top.
     void ShowLine(int line);
+    void SelectBy(int step);
+    // Shows `page`, scrolled to its top (or its bottom); false when it is
+    // the page shown already or there is none.
+    bool ShowPage(int page, bool atBottom = false);
     LineStyle StyleOf(int line) const;
     void PlaceEndsEarlyLine();
 

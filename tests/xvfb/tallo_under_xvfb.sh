@@ -56,23 +56,9 @@ trap cleanup EXIT
 # A step that fails on its own (a tool that ends in an error) says which.
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 
-# Xvfb writes the number of the free display it took to the given descriptor.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-display=
-for _ in $(seq 100); do
-  display=$(tr -d '[:space:]' <"$work/display")
-  [[ -n $display ]] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [[ -z $display ]]; then
-  echo "FAIL: Xvfb did not start" >&2
-  cat "$work/xvfb.log" >&2
-  exit 1
-fi
-export DISPLAY=:$display
-echo "Xvfb (pid $xvfb_pid) on $DISPLAY"
+# shellcheck source=xvfb_server.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb_server.sh"
+start_xvfb "$work" || exit 1
 
 env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$tallo" "$folder" >"$work/tallo.log" 2>&1 &
 tallo_pid=$!
