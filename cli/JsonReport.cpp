@@ -47,29 +47,6 @@ std::size_t Utf8SequenceAt(std::string_view text, std::size_t at)
     return length;
 }
 
-// A file name as the file system gives it, in UTF-8 (on Windows the
-// platform layer has made it so already): valid UTF-8 as it is, each byte
-// that is not a part of it U+FFFD. Never decoded as the game's text.
-std::string NameText(std::string_view name, bool* valid = nullptr)
-{
-    std::string text;
-    text.reserve(name.size());
-    bool whole = true;
-    for (std::size_t at = 0; at < name.size();) {
-        if (const std::size_t length = Utf8SequenceAt(name, at)) {
-            text.append(name.substr(at, length));
-            at += length;
-        } else {
-            text += "\xEF\xBF\xBD";
-            whole = false;
-            ++at;
-        }
-    }
-    if (valid)
-        *valid = whole;
-    return text;
-}
-
 std::string Base64(std::string_view bytes)
 {
     static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -98,32 +75,70 @@ std::string_view KindName(QuestKind kind)
     return "";
 }
 
-// "2020-01-01T00:00:10.000Z".
-std::string Iso8601(const FileTime& time)
-{
-    const UtcTime utc = UtcTimeOf(time.seconds);
-    std::string text;
-    AppendNumber(text, static_cast<long long>(utc.year), 4, true);
-    text += '-';
-    AppendNumber(text, utc.month, 2, true);
-    text += '-';
-    AppendNumber(text, utc.day, 2, true);
-    text += 'T';
-    AppendNumber(text, utc.hour, 2, true);
-    text += ':';
-    AppendNumber(text, utc.minute, 2, true);
-    text += ':';
-    AppendNumber(text, utc.second, 2, true);
-    text += '.';
-    AppendNumber(text, time.nanoseconds / 1000000, 3, true);
-    text += 'Z';
-    return text;
-}
-
-// The characters of a file name (see NameText) inside a string.
+// A file name as the file system gives it, in UTF-8 (on Windows the
+// platform layer has made it so already), inside a string: valid UTF-8 as
+// it is, each byte that is not a part of it U+FFFD. Never decoded as the
+// game's text. `valid` is told whether all of it was UTF-8.
 void NameChars(JsonCursor& out, std::string_view name, bool* valid = nullptr)
 {
-    out.Chars(NameText(name, valid), kJsonUtf8Bytes);
+    bool whole = true;
+    for (std::size_t at = 0; at < name.size();) {
+        // A run of ASCII at once, then the sequence after it.
+        std::size_t end = at;
+        while (end < name.size() && static_cast<unsigned char>(name[end]) < 0x80)
+            ++end;
+        out.Chars(name.substr(at, end - at), kJsonUtf8Bytes);
+        if (end == name.size())
+            break;
+        if (const std::size_t length = Utf8SequenceAt(name, end)) {
+            out.Chars(name.substr(end, length), kJsonUtf8Bytes);
+            at = end + length;
+        } else {
+            out << "\xEF\xBF\xBD";
+            whole = false;
+            at = end + 1;
+        }
+    }
+    if (valid)
+        *valid = whole;
+}
+
+// `value` as printf's "%0<kWidth>d" gives it.
+template <int kWidth>
+void Padded(JsonCursor& out, long long value)
+{
+    static_assert(kWidth >= 2 && kWidth <= 4);
+    if (value < 0 || value >= (kWidth == 2 ? 100 : kWidth == 3 ? 1000 : 10000)) [[unlikely]] {
+        std::string text;  // beyond the widths a file time has in the years 0 to 9999
+        AppendNumber(text, value, kWidth, true);
+        out << std::string_view(text);
+        return;
+    }
+    char digits[kWidth + 1];
+    for (int i = kWidth - 1; i >= 0; --i, value /= 10)
+        digits[i] = static_cast<char>('0' + value % 10);
+    digits[kWidth] = 0;
+    out << digits;
+}
+
+// "2020-01-01T00:00:10.000Z".
+void Iso8601(JsonCursor& out, const FileTime& time)
+{
+    const UtcTime utc = UtcTimeOf(time.seconds);
+    Padded<4>(out, utc.year);
+    out << "-";
+    Padded<2>(out, utc.month);
+    out << "-";
+    Padded<2>(out, utc.day);
+    out << "T";
+    Padded<2>(out, utc.hour);
+    out << ":";
+    Padded<2>(out, utc.minute);
+    out << ":";
+    Padded<2>(out, utc.second);
+    out << ".";
+    Padded<3>(out, time.nanoseconds / 1000000);
+    out << "Z";
 }
 
 // The most the fields of a save take beside its texts and names.
@@ -138,7 +153,8 @@ std::size_t SaveRoom(std::string_view fileName, std::string_view suffix, const S
 
 // The game's date and hour of a save's header, the month from 1: an
 // object whose braces stand at `indent`.
-void GameDate(JsonCursor& out, std::string_view indent, const SaveHeader& header)
+template <std::size_t N>
+void GameDate(JsonCursor& out, const char (&indent)[N], const SaveHeader& header)
 {
     out << "{\n" << indent << "  \"year\": ";
     out.Number(header.year) << ",\n" << indent << "  \"month\": ";
@@ -150,7 +166,8 @@ void GameDate(JsonCursor& out, std::string_view indent, const SaveHeader& header
 // What the report and the list give of a save, "file" to "date", each at
 // `indent` and on a line of its own, the last without its line feed.
 // "fileBytes", for a name that is not UTF-8, keeps all of the name.
-void SaveFields(JsonCursor& out, std::string_view indent, std::string_view fileName, std::string_view suffix,
+template <std::size_t N>
+void SaveFields(JsonCursor& out, const char (&indent)[N], std::string_view fileName, std::string_view suffix,
                 const SaveHeader& header)
 {
     bool valid = true;
@@ -358,7 +375,9 @@ bool WriteSaveListJson(std::FILE* file, const std::vector<FoundSave>& saves, con
         JsonCursor out(text.Reserve(SaveRoom(save.fileName, save.suffix, save.header) + 64));
         out.Either(i > 0, ",\n    {\n", "\n    {\n");
         SaveFields(out, "      ", save.fileName, save.suffix, save.header);
-        out << ",\n      \"modified\": \"" << std::string_view(Iso8601(save.modified)) << "\"\n    }";
+        out << ",\n      \"modified\": \"";
+        Iso8601(out, save.modified);
+        out << "\"\n    }";
         text.Commit(out.end());
     }
     JsonCursor out(text.Reserve(64 + JsonCursor::Room(newestSuffix.size())));
