@@ -62,19 +62,6 @@ std::string Base64(std::string_view bytes)
     return text;
 }
 
-std::string_view KindName(QuestKind kind)
-{
-    switch (kind) {
-    case QuestKind::DeliverItem:
-        return "deliver";
-    case QuestKind::ReturnItem:
-        return "return";
-    case QuestKind::Raubritter:
-        return "raubritter";
-    }
-    return "";
-}
-
 // A file name as the file system gives it, in UTF-8 (on Windows the
 // platform layer has made it so already), inside a string: valid UTF-8 as
 // it is, each byte that is not a part of it U+FFFD. Never decoded as the
@@ -291,11 +278,19 @@ template <bool kPlain>
 void QuestObject(JsonCursor& out, const QuestRecord& quest, const std::string_view (&lines)[2],
                  const SaveHeader& header)
 {
-    out << "    {\n      \"kind\": \"" << KindName(quest.kind) << "\",\n      \"item\": ";
-    if (quest.kind == QuestKind::Raubritter)
-        out << "null";
-    else
+    switch (quest.kind) {
+    case QuestKind::DeliverItem:
+        out << "    {\n      \"kind\": \"deliver\",\n      \"item\": ";
         IndexAndName<kPlain>(out, quest.item, quest.itemName);
+        break;
+    case QuestKind::ReturnItem:
+        out << "    {\n      \"kind\": \"return\",\n      \"item\": ";
+        IndexAndName<kPlain>(out, quest.item, quest.itemName);
+        break;
+    case QuestKind::Raubritter:
+        out << "    {\n      \"kind\": \"raubritter\",\n      \"item\": null";
+        break;
+    }
     out << ",\n      \"giver\": ";
     IndexAndName<kPlain>(out, quest.giver, quest.giverName);
     out << ",\n      \"destination\": {\n        \"index\": ";
