@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "cli/JsonCursor.h"
 #include "cli/JsonText.h"
 #include "core/Calendar.h"
 #include "core/QuestRecord.h"
