@@ -2,26 +2,18 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
+#include "cli/JsonCursor.h"
+#include "cli/JsonText.h"
 #include "core/Calendar.h"
-#include "core/Cp437.h"
 #include "core/QuestRecord.h"
 #include "core/Report.h"
 #include "core/ReportText.h"
 #include "saves/SaveScan.h"
 
 namespace {
-
-using Json = nlohmann::ordered_json;
-
-// The game's own text.
-Json Text(std::string_view text)
-{
-    return Utf8FromCp437(text);
-}
 
 // The length of the UTF-8 sequence that starts text[at]; 0 when none does
 // (a stray continuation byte, an overlong form, a surrogate, a code point
@@ -56,29 +48,6 @@ std::size_t Utf8SequenceAt(std::string_view text, std::size_t at)
     return length;
 }
 
-// A file name as the file system gives it, in UTF-8 (on Windows the
-// platform layer has made it so already): valid UTF-8 as it is, each byte
-// that is not a part of it U+FFFD. Never decoded as the game's text.
-std::string NameText(std::string_view name, bool* valid = nullptr)
-{
-    std::string text;
-    text.reserve(name.size());
-    bool whole = true;
-    for (std::size_t at = 0; at < name.size();) {
-        if (const std::size_t length = Utf8SequenceAt(name, at)) {
-            text.append(name.substr(at, length));
-            at += length;
-        } else {
-            text += "\xEF\xBF\xBD";
-            whole = false;
-            ++at;
-        }
-    }
-    if (valid)
-        *valid = whole;
-    return text;
-}
-
 std::string Base64(std::string_view bytes)
 {
     static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -94,170 +63,329 @@ std::string Base64(std::string_view bytes)
     return text;
 }
 
-// "file" and, for a name that is not UTF-8, its bytes in "fileBytes", so
-// that nothing of the name is lost.
-void AddFileName(Json& object, std::string_view name)
+// A file name as the file system gives it, in UTF-8 (on Windows the
+// platform layer has made it so already), inside a string: valid UTF-8 as
+// it is, each byte that is not a part of it U+FFFD. Never decoded as the
+// game's text. `valid` is told whether all of it was UTF-8.
+void NameChars(JsonCursor& out, std::string_view name, bool* valid = nullptr)
 {
-    bool valid = true;
-    object["file"] = NameText(name, &valid);
-    if (!valid)
-        object["fileBytes"] = Base64(name);
-}
-
-Json Date(const QuestDate& date)
-{
-    return Json{{"year", date.year}, {"month", date.month}, {"day", date.day}};
-}
-
-// The game's date and hour of a save's header, the month from 1.
-Json GameDate(const SaveHeader& header)
-{
-    return Json{{"year", header.year}, {"month", header.month + 1}, {"day", header.day}, {"hour", header.hour}};
-}
-
-Json Texts(const SaveHeader& header)
-{
-    return Json::array({Text(header.firstText), Text(header.secondText)});
-}
-
-const char* KindName(QuestKind kind)
-{
-    switch (kind) {
-    case QuestKind::DeliverItem:
-        return "deliver";
-    case QuestKind::ReturnItem:
-        return "return";
-    case QuestKind::Raubritter:
-        return "raubritter";
+    bool whole = true;
+    for (std::size_t at = 0; at < name.size();) {
+        // A run of ASCII at once, then the sequence after it.
+        std::size_t end = at;
+        while (end < name.size() && static_cast<unsigned char>(name[end]) < 0x80)
+            ++end;
+        out.Chars(name.substr(at, end - at), kJsonUtf8Bytes);
+        if (end == name.size())
+            break;
+        if (const std::size_t length = Utf8SequenceAt(name, end)) {
+            out.Chars(name.substr(end, length), kJsonUtf8Bytes);
+            at = end + length;
+        } else {
+            out << "\xEF\xBF\xBD";
+            whole = false;
+            at = end + 1;
+        }
     }
-    return "";
+    if (valid)
+        *valid = whole;
+}
+
+// `value` as printf's "%0<kWidth>d" gives it.
+template <int kWidth>
+void Padded(JsonCursor& out, long long value)
+{
+    static_assert(kWidth >= 2 && kWidth <= 4);
+    if (value < 0 || value >= (kWidth == 2 ? 100 : kWidth == 3 ? 1000 : 10000)) [[unlikely]] {
+        std::string text;  // beyond the widths a file time has in the years 0 to 9999
+        AppendNumber(text, value, kWidth, true);
+        out << std::string_view(text);
+        return;
+    }
+    char digits[kWidth + 1];
+    for (int i = kWidth - 1; i >= 0; --i, value /= 10)
+        digits[i] = static_cast<char>('0' + value % 10);
+    digits[kWidth] = 0;
+    out << digits;
 }
 
 // "2020-01-01T00:00:10.000Z".
-std::string Iso8601(const FileTime& time)
+void Iso8601(JsonCursor& out, const FileTime& time)
 {
     const UtcTime utc = UtcTimeOf(time.seconds);
-    std::string text;
-    AppendNumber(text, static_cast<long long>(utc.year), 4, true);
-    text += '-';
-    AppendNumber(text, utc.month, 2, true);
-    text += '-';
-    AppendNumber(text, utc.day, 2, true);
-    text += 'T';
-    AppendNumber(text, utc.hour, 2, true);
-    text += ':';
-    AppendNumber(text, utc.minute, 2, true);
-    text += ':';
-    AppendNumber(text, utc.second, 2, true);
-    text += '.';
-    AppendNumber(text, time.nanoseconds / 1000000, 3, true);
-    text += 'Z';
-    return text;
+    Padded<4>(out, utc.year);
+    out << "-";
+    Padded<2>(out, utc.month);
+    out << "-";
+    Padded<2>(out, utc.day);
+    out << "T";
+    Padded<2>(out, utc.hour);
+    out << ":";
+    Padded<2>(out, utc.minute);
+    out << ":";
+    Padded<2>(out, utc.second);
+    out << ".";
+    Padded<3>(out, time.nanoseconds / 1000000);
+    out << "Z";
 }
 
-// The report's title: the save's name in it is a file name, the rest the
-// game's text.
-// The title's save name is a file name, the rest the game's text.
-Json Title(const std::string& saveSuffix, const std::string& title)
+// The most the fields of a save take beside its texts and names.
+constexpr std::size_t kSaveRoom = 512;
+
+std::size_t SaveRoom(std::string_view fileName, std::string_view suffix, const SaveHeader& header)
 {
-    const std::string name = "Quests for DKSAVE" + saveSuffix;
-    if (!title.starts_with(name))
-        return Text(title);
-    return NameText(name) + Utf8FromCp437(std::string_view(title).substr(name.size()));
+    // A name that is not UTF-8 comes twice: as text, and in base64.
+    return kSaveRoom + JsonCursor::Room(fileName.size()) + 2 * fileName.size() + JsonCursor::Room(suffix.size()) +
+           JsonCursor::Room(header.firstText.size()) + JsonCursor::Room(header.secondText.size());
 }
 
-std::string Dump(const Json& document)
+// The game's date and hour of a save's header, the month from 1: an
+// object whose braces stand at `indent`.
+template <std::size_t N>
+void GameDate(JsonCursor& out, const char (&indent)[N], const SaveHeader& header)
 {
-    return document.dump(2) + "\n";
+    out << "{\n" << indent << "  \"year\": ";
+    out.Number(header.year) << ",\n" << indent << "  \"month\": ";
+    out.Number(header.month + 1) << ",\n" << indent << "  \"day\": ";
+    out.Number(header.day) << ",\n" << indent << "  \"hour\": ";
+    out.Number(header.hour) << "\n" << indent << "}";
+}
+
+// What the report and the list give of a save, "file" to "date", each at
+// `indent` and on a line of its own, the last without its line feed.
+// "fileBytes", for a name that is not UTF-8, keeps all of the name.
+template <std::size_t N>
+void SaveFields(JsonCursor& out, const char (&indent)[N], std::string_view fileName, std::string_view suffix,
+                const SaveHeader& header)
+{
+    bool valid = true;
+    out << indent << "\"file\": \"";
+    NameChars(out, fileName, &valid);
+    out << "\",\n";
+    if (!valid)
+        out << indent << "\"fileBytes\": \"" << std::string_view(Base64(fileName)) << "\",\n";
+    out << indent << "\"suffix\": \"";
+    NameChars(out, suffix);
+    out << "\",\n" << indent << "\"texts\": [\n" << indent << "  ";
+    out.GameText(header.firstText) << ",\n" << indent << "  ";
+    out.GameText(header.secondText) << "\n" << indent << "],\n" << indent << "\"date\": ";
+    GameDate(out, indent, header);
+}
+
+// The structure of a quest (its keys, numbers, indents and kind) takes
+// some 600 bytes, a little more with the widest numbers; its texts take
+// the room of each beside.
+constexpr std::size_t kQuestRoom = 1536;
+
+// The game's text of a quest as a string: copied as it is when the quest's
+// texts are all Plain, else byte by byte in UTF-8 and escaped.
+template <bool kPlain>
+[[gnu::always_inline]] inline JsonCursor& QuestText(JsonCursor& out, std::string_view text)
+{
+    if constexpr (kPlain)
+        return out.PlainText(text);
+    else
+        return out.GameText(text);
+}
+
+// {"index", "name"} inside a quest.
+template <bool kPlain>
+[[gnu::always_inline]] inline void IndexAndName(JsonCursor& out, int index, std::string_view name)
+{
+    out << "{\n        \"index\": ";
+    out.Number(index) << ",\n        \"name\": ";
+    QuestText<kPlain>(out, name) << "\n      }";
+}
+
+// A date inside a quest.
+[[gnu::always_inline]] inline void DateObject(JsonCursor& out, const QuestDate& date)
+{
+    out << "{\n        \"year\": ";
+    out.Number(date.year) << ",\n        \"month\": ";
+    out.Number(date.month) << ",\n        \"day\": ";
+    out.Number(date.day) << "\n      }";
 }
 
 } // namespace
 
 struct QuestsJson::State {
-    std::string title;
+    JsonText text;
+    std::string fileName;
+    std::string suffix;
     SaveHeader header;
-    Json quests = Json::array();
+    int quests = 0;
 };
 
-QuestsJson::QuestsJson() : state_(std::make_unique<State>()) {}
+QuestsJson::QuestsJson(const ReportSource& source) : state_(std::make_unique<State>())
+{
+    const std::size_t slash = source.savePath.rfind('/');
+    state_->fileName = slash == std::string::npos ? source.savePath : source.savePath.substr(slash + 1);
+    state_->suffix = source.saveSuffix;
+}
+
 QuestsJson::~QuestsJson() = default;
 
 void QuestsJson::Header(const std::string& title, const SaveHeader& header)
 {
-    state_->title = title;
-    state_->header = header;
+    State& state = *state_;
+    state.header = header;
+    JsonCursor out(state.text.Reserve(SaveRoom(state.fileName, state.suffix, header) + JsonCursor::Room(title.size())));
+    out << "{\n  \"save\": {\n";
+    SaveFields(out, "    ", state.fileName, state.suffix, header);
+    // The title's save name is a file name, the rest the game's text.
+    out << "\n  },\n  \"title\": ";
+    const std::string name = "Quests for DKSAVE" + state.suffix;
+    if (title.starts_with(name)) {
+        out.Quote();
+        NameChars(out, name);
+        out.Chars(std::string_view(title).substr(name.size()), kJsonCp437Bytes).Quote();
+    } else {
+        out.GameText(title);
+    }
+    out << ",\n  \"gameDate\": ";
+    GameDate(out, "  ", header);
+    out << ",\n  \"party\": ";
+    if (const std::optional<PlacePoint> at = PartyOnMap(header)) {
+        out << "{\n    \"x\": ";
+        out.Number(at->x) << ",\n    \"y\": ";
+        out.Number(at->y) << ",\n    \"place\": ";
+        if (header.partyPlace >= 0)
+            out.Number(header.partyPlace);
+        else
+            out << "null";
+        out << "\n  }";
+    } else {
+        out << "null";
+    }
+    out << ",\n  \"quests\": [";
+    state.text.Commit(out.end());
 }
+
+namespace {
+
+// A quest's lines are made of its names, the report's words and numbers:
+// when none of its names needs escaping, neither does any of its lines, and
+// all of its texts are copied as they are.
+bool PlainQuest(const QuestRecord& quest)
+{
+    return JsonCursor::Plain(quest.itemName) && JsonCursor::Plain(quest.giverName) &&
+           JsonCursor::Plain(quest.destinationName) && JsonCursor::Plain(quest.deliveryName) &&
+           (!quest.nearTown ||
+            (JsonCursor::Plain(quest.nearTown->direction) && JsonCursor::Plain(quest.nearTown->town)));
+}
+
+// A quest's object, after the comma or line feed before it.
+template <bool kPlain>
+void QuestObject(JsonCursor& out, const QuestRecord& quest, const std::string_view (&lines)[2],
+                 const SaveHeader& header)
+{
+    switch (quest.kind) {
+    case QuestKind::DeliverItem:
+        out << "    {\n      \"kind\": \"deliver\",\n      \"item\": ";
+        IndexAndName<kPlain>(out, quest.item, quest.itemName);
+        break;
+    case QuestKind::ReturnItem:
+        out << "    {\n      \"kind\": \"return\",\n      \"item\": ";
+        IndexAndName<kPlain>(out, quest.item, quest.itemName);
+        break;
+    case QuestKind::Raubritter:
+        out << "    {\n      \"kind\": \"raubritter\",\n      \"item\": null";
+        break;
+    }
+    out << ",\n      \"giver\": ";
+    IndexAndName<kPlain>(out, quest.giver, quest.giverName);
+    out << ",\n      \"destination\": {\n        \"index\": ";
+    out.Number(quest.destination) << ",\n        \"name\": ";
+    QuestText<kPlain>(out, quest.destinationName)
+        .Either(quest.destinationIsTown, ",\n        \"town\": true,\n        \"direction\": ",
+                ",\n        \"town\": false,\n        \"direction\": ");
+    if (quest.nearTown) {
+        QuestText<kPlain>(out, quest.nearTown->direction) << ",\n        \"nearestTown\": ";
+        QuestText<kPlain>(out, quest.nearTown->town) << "\n      },\n      \"delivery\": ";
+    } else {
+        out << "null,\n        \"nearestTown\": null\n      },\n      \"delivery\": ";
+    }
+    if (quest.kind == QuestKind::DeliverItem)
+        IndexAndName<kPlain>(out, quest.delivery, quest.deliveryName);
+    else
+        out << "null";
+    if (quest.noLimit) {
+        out << ",\n      \"deadline\": null,\n      \"noLimitFrom\": ";
+        DateObject(out, quest.date);
+        out << ",\n      \"daysLeft\": null,\n      \"late\": false";
+    } else {
+        out << ",\n      \"deadline\": ";
+        DateObject(out, quest.date);
+        out << ",\n      \"noLimitFrom\": null,\n      \"daysLeft\": ";
+        const std::optional<int> days = DaysBetween(QuestDate{header.year, header.month + 1, header.day}, quest.date);
+        if (days)
+            out.Number(*days);
+        else
+            out << "null";
+        out.Either(days && *days < 0, ",\n      \"late\": true", ",\n      \"late\": false");
+    }
+    out << ",\n      \"lines\": [";
+    for (int i = 0; i < quest.lineCount; ++i) {
+        out.Either(i > 0, ",\n        ", "\n        ");
+        QuestText<kPlain>(out, lines[i]);
+    }
+    out.Either(quest.lineCount > 0, "\n      ]\n    }", "]\n    }");
+}
+
+} // namespace
 
 void QuestsJson::Add(const QuestRecord& quest, std::string_view firstLine)
 {
-    Json destination{{"index", quest.destination},
-                     {"name", Text(quest.destinationName)},
-                     {"town", quest.destinationIsTown},
-                     {"direction", nullptr},
-                     {"nearestTown", nullptr}};
-    if (quest.nearTown) {
-        destination["direction"] = Text(quest.nearTown->direction);
-        destination["nearestTown"] = Text(quest.nearTown->town);
-    }
-    Json lines = Json::array();
-    for (int i = 0; i < quest.lineCount; ++i)
-        lines.push_back(Text(i == 0 && !firstLine.empty() ? firstLine : quest.lines[i]));
-    const SaveHeader& header = state_->header;
-    const std::optional<int> days =
-        quest.noLimit ? std::nullopt
-                      : DaysBetween(QuestDate{header.year, header.month + 1, header.day}, quest.date);
-
-    Json record;
-    record["kind"] = KindName(quest.kind);
-    record["item"] = quest.kind == QuestKind::Raubritter
-                         ? Json(nullptr)
-                         : Json{{"index", quest.item}, {"name", Text(quest.itemName)}};
-    record["giver"] = Json{{"index", quest.giver}, {"name", Text(quest.giverName)}};
-    record["destination"] = std::move(destination);
-    record["delivery"] = quest.kind == QuestKind::DeliverItem
-                             ? Json{{"index", quest.delivery}, {"name", Text(quest.deliveryName)}}
-                             : Json(nullptr);
-    record["deadline"] = quest.noLimit ? Json(nullptr) : Date(quest.date);
-    record["noLimitFrom"] = quest.noLimit ? Date(quest.date) : Json(nullptr);
-    record["daysLeft"] = days ? Json(*days) : Json(nullptr);
-    record["late"] = days && *days < 0;
-    record["lines"] = std::move(lines);
-    state_->quests.push_back(std::move(record));
+    State& state = *state_;
+    const std::string_view lines[2] = {firstLine.empty() ? quest.lines[0] : firstLine, quest.lines[1]};
+    const std::size_t texts = quest.itemName.size() + quest.giverName.size() + quest.destinationName.size() +
+                              (quest.nearTown ? quest.nearTown->direction.size() + quest.nearTown->town.size() : 0) +
+                              quest.deliveryName.size() + lines[0].size() + lines[1].size();
+    // Eight texts at most, each with its quotes and its few bytes beyond.
+    JsonCursor out(state.text.Reserve(kQuestRoom + JsonCursor::Room(texts) + 8 * JsonCursor::Room(0)));
+    out.Either(state.quests++ > 0, ",\n", "\n");
+    if (PlainQuest(quest)) [[likely]]
+        QuestObject<true>(out, quest, lines, state.header);
+    else
+        QuestObject<false>(out, quest, lines, state.header);
+    state.text.Commit(out.end());
 }
 
-std::string QuestsJson::Document(const ReportSource& source)
+bool QuestsJson::WriteTo(std::FILE* file)
 {
-    const std::size_t slash = source.savePath.rfind('/');
-    Json save = Json::object();
-    AddFileName(save, slash == std::string::npos ? source.savePath : source.savePath.substr(slash + 1));
-    save["suffix"] = NameText(source.saveSuffix);
-    save["texts"] = Texts(state_->header);
-    save["date"] = GameDate(state_->header);
-    const SaveHeader& header = state_->header;
-    Json party(nullptr);
-    if (const std::optional<PlacePoint> at = PartyOnMap(header))
-        party = Json{{"x", at->x}, {"y", at->y}, {"place", header.partyPlace >= 0 ? Json(header.partyPlace) : Json(nullptr)}};
-    const Json document{{"save", std::move(save)},
-                        {"title", Title(source.saveSuffix, state_->title)},
-                        {"gameDate", GameDate(header)},
-                        {"party", std::move(party)},
-                        {"quests", std::move(state_->quests)}};
-    return Dump(document);
+    State& state = *state_;
+    JsonCursor out(state.text.Reserve(16));
+    out.Either(state.quests > 0, "\n  ]\n}\n", "]\n}\n");
+    state.text.Commit(out.end());
+    return state.text.WriteTo(file);
 }
 
-std::string SaveListJson(const std::vector<FoundSave>& saves, const std::string& newestSuffix)
+bool WriteSaveListJson(std::FILE* file, const std::vector<FoundSave>& saves, const std::string& newestSuffix)
 {
-    Json list = Json::array();
-    for (const FoundSave& save : saves) {
-        Json entry = Json::object();
-        AddFileName(entry, save.fileName);
-        entry["suffix"] = NameText(save.suffix);
-        entry["texts"] = Texts(save.header);
-        entry["date"] = GameDate(save.header);
-        entry["modified"] = Iso8601(save.modified);
-        list.push_back(std::move(entry));
+    JsonText text;
+    JsonCursor head(text.Reserve(16));
+    head << "{\n  \"saves\": [";
+    text.Commit(head.end());
+    for (std::size_t i = 0; i < saves.size(); ++i) {
+        const FoundSave& save = saves[i];
+        JsonCursor out(text.Reserve(SaveRoom(save.fileName, save.suffix, save.header) + 64));
+        out.Either(i > 0, ",\n    {\n", "\n    {\n");
+        SaveFields(out, "      ", save.fileName, save.suffix, save.header);
+        out << ",\n      \"modified\": \"";
+        Iso8601(out, save.modified);
+        out << "\"\n    }";
+        text.Commit(out.end());
     }
-    const Json document{{"saves", std::move(list)},
-                        {"newest", saves.empty() ? Json(nullptr) : Json(NameText(newestSuffix))}};
-    return Dump(document);
+    JsonCursor out(text.Reserve(64 + JsonCursor::Room(newestSuffix.size())));
+    out.Either(saves.empty(), "],\n  \"newest\": ", "\n  ],\n  \"newest\": ");
+    if (saves.empty()) {
+        out << "null";
+    } else {
+        out.Quote();
+        NameChars(out, newestSuffix);
+        out.Quote();
+    }
+    out << "\n}\n";
+    text.Commit(out.end());
+    return text.WriteTo(file);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,10 +18,12 @@ struct SaveHeader;
 // document is always valid UTF-8; control bytes come out escaped.
 // docs/tallo-report.schema.json describes both.
 
-// The report, made from the quests as ReadQuests hands them on.
+// The report, written as the quests are read: the document's head once the
+// save's header is known, then each quest as ReadQuests hands it on.
 class QuestsJson {
 public:
-    QuestsJson();
+    // The report of the save that `source` names.
+    explicit QuestsJson(const ReportSource& source);
     ~QuestsJson();
     QuestsJson(const QuestsJson&) = delete;
     QuestsJson& operator=(const QuestsJson&) = delete;
@@ -29,14 +32,15 @@ public:
     // `firstLine` is the quest's first line as the report shows it (with
     // the days left when asked for); empty for the record's own.
     void Add(const QuestRecord& quest, std::string_view firstLine = {});
-    // The whole document, of the save that `source` names, with a line feed
-    // at its end; the quests go into it.
-    std::string Document(const ReportSource& source);
+    // Ends the document, with a line feed, and writes it to `out`; false
+    // when it could not be written.
+    bool WriteTo(std::FILE* out);
 
 private:
     struct State;
     std::unique_ptr<State> state_;
 };
 
-// The saves a scan found, and the suffix of the newest ("" for none).
-std::string SaveListJson(const std::vector<FoundSave>& saves, const std::string& newestSuffix);
+// Writes the saves a scan found, and the suffix of the newest ("" for
+// none), to `out`; false when they could not be written.
+bool WriteSaveListJson(std::FILE* out, const std::vector<FoundSave>& saves, const std::string& newestSuffix);

@@ -184,12 +184,6 @@ void PrintError(const FileError& error)
     std::fprintf(stderr, "%s\n", error.Diagnostic().c_str());
 }
 
-// A document made whole goes out at once; false when it could not be written.
-bool WriteDocument(const std::string& document)
-{
-    return std::fwrite(document.data(), 1, document.size(), stdout) == document.size() && std::fflush(stdout) == 0;
-}
-
 // A save that ends before its own counts say still gives its report, which
 // is said once.
 void SayIfEndsEarly(const ReportSource& source, const SaveExtent& extent)
@@ -235,7 +229,7 @@ int main(int argc, char** argv)
 
     // JSON is made whole before any of it goes out: on an error, nothing.
     if (options.json && options.list)
-        return WriteDocument(SaveListJson(scan.saves, scan.newestSuffix)) ? 0 : CannotWrite();
+        return WriteSaveListJson(stdout, scan.saves, scan.newestSuffix) ? 0 : CannotWrite();
     if (options.json && !(options.show == ShowOptions{})) {
         // Sorted or chosen, the quests are had whole first.
         Report report;
@@ -243,16 +237,16 @@ int main(int argc, char** argv)
             PrintError(*error);
             return 1;
         }
-        QuestsJson json;
+        QuestsJson json(source);
         json.Header(report.title(), report.header());
         const ReportPages pages = ReportPages::Scroll(report, options.show);
         for (const int quest : pages.shownQuests())
             json.Add(report.quests()[static_cast<std::size_t>(quest)].record, pages.line(pages.questLine(quest)));
         SayIfEndsEarly(source, report.saveExtent());
-        return WriteDocument(json.Document(source)) ? 0 : CannotWrite();
+        return json.WriteTo(stdout) ? 0 : CannotWrite();
     }
     if (options.json) {
-        QuestsJson json;
+        QuestsJson json(source);
         SaveExtent extent;
         if (auto error = ReadQuests(
                 folder, source,
@@ -262,7 +256,7 @@ int main(int argc, char** argv)
             return 1;
         }
         SayIfEndsEarly(source, extent);
-        return WriteDocument(json.Document(source)) ? 0 : CannotWrite();
+        return json.WriteTo(stdout) ? 0 : CannotWrite();
     }
 
     ReportOutput out(stdout, options.utf8 ? ReportOutput::Text::Utf8 : ReportOutput::Text::AsStored);

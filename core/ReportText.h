@@ -38,3 +38,25 @@ inline bool FormatPlainDate(char* text, int year, int month, int day)
     pair(text + 8, day);
     return true;
 }
+
+// Copies the n bytes at `from` to `to`, inline: the pieces of a line are
+// names and words of a few dozen bytes, for which a call to memcpy costs more
+// than the copy. Fixed-size copies that overlap cover every length.
+[[gnu::always_inline]] inline void CopyPiece(char* to, const char* from, std::size_t n)
+{
+    if (n >= 16) {
+        for (std::size_t at = 0; at + 16 < n; at += 16)
+            std::memcpy(to + at, from + at, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}

@@ -33,7 +33,8 @@ tallo_core_test(test_ShowOptions)
 tallo_core_test(test_TalloReport)
 target_compile_definitions(test_TalloReport PRIVATE TALLO_REPORT_BINARY="$<TARGET_FILE:tallo-report>")
 add_dependencies(test_TalloReport tallo-report)
-# --json, read back with the JSON library the command writes with.
+# --json, read back with a JSON library, and laid out as that library lays
+# out a document.
 tallo_core_test(test_TalloReportJson)
 target_link_libraries(test_TalloReportJson PRIVATE nlohmann_json::nlohmann_json)
 target_compile_definitions(test_TalloReportJson PRIVATE TALLO_REPORT_BINARY="$<TARGET_FILE:tallo-report>")

@@ -1,6 +1,7 @@
 // tallo-report --json, read back with a JSON parser: each kind of quest,
 // towns and sites, names beyond their tables, deadlines and their absence,
-// the game's high and control bytes, the list of saves, and errors.
+// the game's high and control bytes, the list of saves, and errors. Every
+// document is also laid out byte for byte as the JSON library lays it out.
 
 #include <string>
 #include <vector>
@@ -11,10 +12,12 @@
 #include "Process.h"
 #include "TempGameFolder.h"
 #include "TestRows.h"
+#include "core/Cp437.h"
 
 namespace {
 
 using Json = nlohmann::json;
+using OrderedJson = nlohmann::ordered_json;
 
 ProcessResult RunTalloReport(const std::vector<std::string>& args)
 {
@@ -78,7 +81,11 @@ protected:
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");
         // The parser takes nothing but valid UTF-8.
-        return Json::parse(run.out);
+        Json document = Json::parse(run.out);
+        // Two blanks an indent, the keys in their order, a line feed at the
+        // end, and the library's own escapes ("\n", "\u0001", '/' as it is).
+        EXPECT_EQ(OrderedJson::parse(run.out).dump(2) + "\n", run.out);
+        return document;
     }
 
     TempGameFolder game_;
@@ -259,6 +266,121 @@ TEST_F(TalloReportJson, HighBytesAreCodePage437)
     EXPECT_EQ(CodePoints(second), 80u);
     EXPECT_TRUE(second.starts_with("ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤"));
     EXPECT_TRUE(second.ends_with("╚╔╩╦╠═╬╧"));
+}
+
+// Names that need escaping or code page 437 at every place of every length
+// up to a place name's full 20 bytes, and every byte that the game's texts
+// can hold (0x01 to 0xFF; a 0 ends a text) in names at their fields' full
+// length: an item's 46 bytes, a place's 20, the save's two texts of 21 and
+// 80. Each comes back as the game has it, in UTF-8, and the lines are the
+// text report's.
+TEST_F(TalloReportJson, EveryByteInNamesOfEveryLength)
+{
+    std::string everyByte;
+    for (int b = 1; b < 256; ++b)
+        everyByte += static_cast<char>(b);
+    const auto cycle = [&](std::size_t from, std::size_t length) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i)
+            text += everyByte[(from + i) % everyByte.size()];
+        return text;
+    };
+
+    ItemListBuilder items;
+    items.item("");
+    std::vector<std::string> itemNames;
+    for (std::size_t i = 0; i < 6; ++i)
+        items.item(itemNames.emplace_back(cycle(46 * i, 46)));
+    game_.writeItems(items);
+
+    // Towns 10 to 22 with every byte, and sites from 94 on, each with one
+    // byte to escape or to turn into UTF-8 amid plain ones.
+    std::vector<PlaceSpec> places;
+    for (int i = 0; i < 430; ++i)
+        places.push_back({(i < 92 ? "Town" : "Site") + std::to_string(i), -20000, -20000});
+    places[5] = {cycle(200, 20), 0, 0};
+    places[92] = {"Raubnest", 50, 0};
+    for (std::size_t i = 0; i < 13; ++i)
+        places[10 + i].name = cycle(20 * i, 20);
+    const char special[] = {'"', '\\', '\x01', '\n', '\x1f', '\x7f', '\x80', '\xff'};
+    std::size_t site = 94;
+    for (std::size_t length = 1; length <= 20; ++length) {
+        for (std::size_t at = 0; at < length; ++at, ++site) {
+            places[site].name = std::string(length, 'a');
+            places[site].name[at] = special[site % sizeof special];
+        }
+    }
+    SaveBuilder built;
+    built.texts(cycle(0, 21), cycle(21, 80)).date(1415, 2, 9, 14);
+    for (const PlaceSpec& place : places)
+        built.place(place);
+    std::vector<std::string> destinations;
+    for (std::size_t i = 0; i < 13; ++i) {
+        built.event(ReturnQuest(10, 1 + static_cast<int>(i % 6), 10 + static_cast<int>(i), 1420, 0, 2));
+        destinations.push_back(places[10 + i].name);
+    }
+    for (std::size_t i = 94; i < site; ++i) {
+        built.event(RaubritterQuest(4, static_cast<int>(i), 1416, 5, 1));
+        destinations.push_back(places[i].name);
+    }
+    built.event(DeliverQuest(7, 6, 92, 10));  // from a site near town 5, to town 10
+    destinations.push_back("Raubnest");
+    game_.writeSave("SAVES/DKSAVE3.SAV", built);
+
+    const Json report = Run({"--json"});
+    EXPECT_EQ(report["save"]["texts"], Json({Utf8FromCp437(cycle(0, 21)), Utf8FromCp437(cycle(21, 80))}));
+    const Json& quests = report["quests"];
+    ASSERT_EQ(quests.size(), destinations.size());
+    for (std::size_t i = 0; i < destinations.size(); ++i)
+        EXPECT_EQ(quests[i]["destination"]["name"], Utf8FromCp437(destinations[i])) << i;
+    for (std::size_t i = 0; i < 13; ++i)
+        EXPECT_EQ(quests[i]["item"]["name"], Utf8FromCp437(itemNames[i % 6])) << i;
+    const Json& deliver = quests.back();
+    EXPECT_EQ(deliver["item"]["name"], Utf8FromCp437(itemNames[5]));
+    EXPECT_EQ(deliver["delivery"]["name"], Utf8FromCp437(places[10].name));
+    EXPECT_EQ(deliver["destination"]["nearestTown"], Utf8FromCp437(places[5].name.substr(0, 10)));
+
+    // The text report, its lines parted by line feeds that the names hold
+    // too, is the JSON's title and lines, each quest's followed by "  ".
+    const ProcessResult text = RunTalloReport({game_.root()});
+    ASSERT_EQ(text.status, 0) << text.err;
+    std::string fromJson = report["title"].get<std::string>() + "\n\n";
+    for (const Json& quest : quests) {
+        for (const Json& line : quest["lines"])
+            fromJson += line.get<std::string>() + "\n";
+        fromJson += "  \n";
+    }
+    EXPECT_EQ(fromJson, Utf8FromCp437(text.out));
+
+    const Json list = Run({"--list", "--json"});
+    ASSERT_EQ(list["saves"].size(), 1u);
+    EXPECT_EQ(list["saves"][0]["texts"], report["save"]["texts"]);
+}
+
+// A report longer than the blocks of memory it is formed in (2 MiB each),
+// in the save's order and sorted: every quest once, whole, in its place.
+TEST_F(TalloReportJson, ThousandsOfQuests)
+{
+    constexpr int kQuests = 5000;  // some 3 MB of JSON
+    SaveBuilder save = Places();
+    for (int i = 0; i < kQuests; ++i)
+        save.event(ReturnQuest(i % 12, 1 + i % 2, i % 430, 1416 + i % 80, i % 12, 1 + i % 28));
+    game_.writeSave("SAVES/DKSAVE3.SAV", save);
+
+    const Json all = Run({"--json"});
+    ASSERT_EQ(all["quests"].size(), static_cast<std::size_t>(kQuests));
+    for (int i = 0; i < kQuests; ++i) {
+        const Json& quest = all["quests"][static_cast<std::size_t>(i)];
+        ASSERT_EQ(quest["destination"]["index"], i % 430) << i;
+        ASSERT_EQ(quest["deadline"]["year"], 1416 + i % 80) << i;
+        ASSERT_EQ(quest["deadline"]["month"], 1 + i % 12) << i;
+        ASSERT_EQ(quest["deadline"]["day"], 1 + i % 28) << i;
+    }
+
+    const Json sorted = Run({"--json", "--sort=deadline", "--days-left"});
+    ASSERT_EQ(sorted["quests"].size(), static_cast<std::size_t>(kQuests));
+    for (std::size_t i = 1; i < sorted["quests"].size(); ++i)
+        ASSERT_LE(sorted["quests"][i - 1]["daysLeft"], sorted["quests"][i]["daysLeft"]) << i;
 }
 
 TEST_F(TalloReportJson, ListGivesEverySaveAndTheNewest)

@@ -5,6 +5,7 @@
 //                   that names every item index those events use
 //   OUTDIR/typical  a save of the size the game writes: 30 events, 400 places
 //   OUTDIR/many     1000 typical saves in one save folder
+//   OUTDIR/crowded  10,000 typical saves in one save folder
 //
 // Everything is derived from fixed seeds, so every run benchmarks the same bytes.
 
@@ -103,6 +104,27 @@ bool MakeFolder(const fs::path& folder)
     return true;
 }
 
+// A game folder of `count` typical saves, named with `digits` digits each,
+// their times a second apart in an order unlike the names'.
+bool MakeManySaves(const fs::path& folder, int count, int digits)
+{
+    constexpr std::int64_t kBaseNs = 1700000000LL * 1000000000LL;
+    if (!MakeFolder(folder))
+        return false;
+    if (!WriteItems(folder / "darkland.lst", 200))
+        return Fail(folder / "darkland.lst");
+    for (int i = 0; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "DKSAVE%0*d.SAV", digits, i);
+        const fs::path path = folder / "SAVES" / name;
+        const std::int64_t ns = kBaseNs + static_cast<std::int64_t>((i * 389) % count) * 1000000000LL;
+        if (!Save(30, 400, 200, 100 + static_cast<std::uint32_t>(i)).blocks(5).write(path.string()) ||
+            !SetModified(path.string(), ns))
+            return Fail(path);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -112,7 +134,6 @@ int main(int argc, char** argv)
         return 2;
     }
     const fs::path out = argv[1];
-    constexpr std::int64_t kBaseNs = 1700000000LL * 1000000000LL;
 
     const fs::path largest = out / "largest";
     if (!MakeFolder(largest))
@@ -130,20 +151,7 @@ int main(int argc, char** argv)
     if (!Save(30, 400, 200, 2).blocks(5).write((typical / "SAVES" / "DKSAVE1.SAV").string()))
         return !Fail(typical / "SAVES" / "DKSAVE1.SAV");
 
-    const fs::path many = out / "many";
-    if (!MakeFolder(many))
+    if (!MakeManySaves(out / "many", 1000, 4) || !MakeManySaves(out / "crowded", 10000, 5))
         return 1;
-    if (!WriteItems(many / "darkland.lst", 200))
-        return !Fail(many / "darkland.lst");
-    for (int i = 0; i < 1000; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "DKSAVE%04d.SAV", i);
-        const fs::path path = many / "SAVES" / name;
-        // Times a second apart, in an order unlike the names'.
-        const std::int64_t ns = kBaseNs + static_cast<std::int64_t>((i * 389) % 1000) * 1000000000LL;
-        if (!Save(30, 400, 200, 100 + static_cast<std::uint32_t>(i)).blocks(5).write(path.string()) ||
-            !SetModified(path.string(), ns))
-            return !Fail(path);
-    }
     return 0;
 }

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <vector>
+
+#include "core/FileRead.h"
+
+// A JSON document as it is written: formed in place, piece by piece, in
+// blocks of memory, and written out whole once it is done, so that a
+// document that fails halfway never goes out. Blocks rather than one string
+// that grows: nothing is copied on the way, and the document takes little
+// more memory than its own size, however long it is.
+// Memory that cannot be had ends the program, as for any allocation.
+class JsonText {
+public:
+    JsonText() = default;
+    JsonText(const JsonText&) = delete;
+    JsonText& operator=(const JsonText&) = delete;
+
+    // Room for `size` bytes at the document's end, to form text in; Commit
+    // then takes what was formed, up to `end`.
+    char* Reserve(std::size_t size)
+    {
+        if (static_cast<std::size_t>(limit_ - at_) < size) [[unlikely]]
+            AddBlock(size);
+        return at_;
+    }
+    void Commit(char* end) { at_ = end; }
+
+    // Writes the document to `out`; false when a write failed.
+    bool WriteTo(std::FILE* out);
+
+private:
+    // Large enough for the file reader's buffers to be mapped in huge pages,
+    // where the system has them: a few page faults for a large document
+    // rather than one every 4 KiB.
+    static constexpr std::size_t kBlock = 2 * 1024 * 1024;
+
+    void AddBlock(std::size_t size);
+    char* BlockStart() { return reinterpret_cast<char*>(blocks_.back().data()); }
+
+    // Each block's size is what of it is written.
+    std::vector<FileBuffer> blocks_;
+    char* at_ = nullptr;     // where the next piece goes, in the last block
+    char* limit_ = nullptr;  // the last block's end
+};
