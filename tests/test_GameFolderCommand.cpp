@@ -118,6 +118,8 @@ private slots:
     void openOfAnUnreadableSave();
     void startupFolder_data();
     void startupFolder();
+    void argumentNamesTheGameItsSavesOrASave_data();
+    void argumentNamesTheGameItsSavesOrASave();
     void hostileFileAtTheStart_data();
     void hostileFileAtTheStart();
 };
@@ -452,6 +454,69 @@ void TestGameFolderCommand::startupFolder()
     const QStringList pages = PdfPageTexts(QString::fromStdString(root.path("quests.pdf")));
     QVERIFY(!pages.isEmpty());
     QVERIFY2(pages[0].contains(QStringLiteral("Quests for DKSAVE1.SAV ") + QLatin1String(row.firstText)),
+             qPrintable(pages[0]));
+}
+
+struct ArgumentRow : Row {
+    const char* argument;  // relative to the test's root, whose "game" holds DKSAVE1 (older) and DKSAVE2
+    const char* save;      // --save, or null
+    const char* reported;  // the first text of the save reported; null: a usage error
+};
+Q_DECLARE_METATYPE(ArgumentRow)
+
+void TestGameFolderCommand::argumentNamesTheGameItsSavesOrASave_data()
+{
+    QTest::addColumn<ArgumentRow>("row");
+    for (const ArgumentRow& row : {ArgumentRow{{"TheGameFolder"}, "game", nullptr, "Newer"},
+                                   ArgumentRow{{"ItsSaveFolder"}, "game/SAVES", nullptr, "Newer"},
+                                   ArgumentRow{{"ItsSaveFolderWithASlash"}, "game/SAVES/", nullptr, "Newer"},
+                                   ArgumentRow{{"TheOlderSave"}, "game/SAVES/DKSAVE1.SAV", nullptr, "Older"},
+                                   ArgumentRow{{"TheSaveAndItsSuffix"}, "game/SAVES/DKSAVE1.SAV", "1", "Older"},
+                                   ArgumentRow{{"TwoSaves"}, "game/SAVES/DKSAVE1.SAV", "2", nullptr}})
+        QTest::newRow(row.name) << row;
+}
+
+// What a file manager hands on, as the desktop entry's %f: the game folder,
+// its save folder, or a save, which is then the one reported.
+void TestGameFolderCommand::argumentNamesTheGameItsSavesOrASave()
+{
+    QFETCH(ArgumentRow, row);
+    TempGameFolder root;
+    root.writeItems(NumberedItems(8), "game/darkland.lst");
+    root.writeSave("game/SAVES/DKSAVE1.SAV", DeliverQuests(1, "Older"));
+    root.setModified("game/SAVES/DKSAVE1.SAV", 1577836810LL * 1000000000LL);
+    root.writeSave("game/SAVES/DKSAVE2.SAV", DeliverQuests(2, "Newer"));
+    root.setModified("game/SAVES/DKSAVE2.SAV", 1577836820LL * 1000000000LL);
+    root.mkdir("config");
+    std::vector<std::string> arguments{"--pdf", root.path("quests.pdf")};
+    if (row.save) {
+        // --save goes with --map alone; the map names the save in its title.
+        arguments = {"--map", root.path("quests.svg"), "--save", row.save};
+    }
+    arguments.push_back(root.path(row.argument));
+    ProcessOptions options;
+    options.environment = {{"XDG_CONFIG_HOME", root.path("config")},
+                           {"QT_QPA_PLATFORM", "offscreen"},
+                           {"CUPS_SERVER", "/nonexistent/tallo-no-cups.sock"}};
+    const ProcessResult run = RunProcess(TALLO_BINARY, arguments, options);
+    if (!row.reported) {
+        QCOMPARE(run.status, 2);
+        QVERIFY2(QString::fromStdString(run.err).contains(QStringLiteral("name two saves")), run.err.c_str());
+        return;
+    }
+    QVERIFY2(run.status == 0, run.err.c_str());
+    if (row.save) {
+        QFile svg(QString::fromStdString(root.path("quests.svg")));
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(svg.readAll()).contains(QStringLiteral(" ") + QLatin1String(row.reported) + QLatin1Char(' ')));
+        return;
+    }
+    if (!HavePdfToText())
+        QSKIP("pdftotext (poppler-utils) is needed to read the printed pages");
+    const QStringList pages = PdfPageTexts(QString::fromStdString(root.path("quests.pdf")));
+    QVERIFY(!pages.isEmpty());
+    QVERIFY2(pages[0].contains(QStringLiteral("SAVE") + QLatin1String(row.reported[0] == 'O' ? "1" : "2") +
+                               QStringLiteral(".SAV ") + QLatin1String(row.reported)),
              qPrintable(pages[0]));
 }
 

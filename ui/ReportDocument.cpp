@@ -34,6 +34,20 @@ void ReportDocument::setShowOptions(const ShowOptions& options)
 
 void ReportDocument::reloadNewest(bool wholeSaveOnly)
 {
+    if (Scan())
+        Load(scan_.newestPath, wholeSaveOnly);
+}
+
+void ReportDocument::reloadSave(const std::string& suffix)
+{
+    if (!Scan())
+        return;
+    suffix_ = suffix;
+    Load(folder_.savePathFor(suffix), false);
+}
+
+bool ReportDocument::Scan()
+{
     const auto tell = [this](const FileError& error) { emit stopMessage(FromCore(error.Diagnostic()) + QLatin1Char('\n')); };
     // A save folder that cannot be listed is said once, as such; there is
     // no save to build a report of.
@@ -44,10 +58,10 @@ void ReportDocument::reloadNewest(bool wholeSaveOnly)
         problem_ = ListingProblem(*unlisted);
         loaded_ = true;
         emit reportChanged();
-        return;
+        return false;
     }
     suffix_ = scan_.newestSuffix;
-    Load(scan_.newestPath, wholeSaveOnly);
+    return true;
 }
 
 void ReportDocument::openSave(const std::string& suffix)

@@ -57,6 +57,9 @@ public slots:
     void reloadNewest(bool wholeSaveOnly = false);
     // Open: loads the save of `suffix` among those of the last scan.
     void openSave(const std::string& suffix);
+    // Scans the save folder again, as New does, and loads the save of
+    // `suffix` (one named on the command line).
+    void reloadSave(const std::string& suffix);
     // Reads the game from another folder, as New does.
     void setFolder(const GameFolder& folder);
 
@@ -72,6 +75,9 @@ signals:
     void stopMessage(const QString& text);
 
 private:
+    // Scans the save folder; false, with the reason told and the report
+    // gone, when it cannot be listed.
+    bool Scan();
     void Load(const std::string& savePath, bool wholeSaveOnly);
 
     GameFolder folder_;

@@ -42,7 +42,8 @@ constexpr const char* kUsage =
     "       tallo --map FILE [--save SUFFIX] [SHOW] [GAME_FOLDER]\n"
     "\n"
     "Shows the open quests of the newest Darklands save. GAME_FOLDER holds\n"
-    "darkland.lst and the save folder SAVES. Without it: the working directory when\n"
+    "darkland.lst and the save folder SAVES; it may also be that SAVES folder, or a\n"
+    "save in it, which is then the save shown. Without it: the working directory when\n"
     "it holds the game; else the folder last chosen with File, Game Folder...; else\n"
     "the one game found where DOSBox's configuration mounts it or a store edition\n"
     "installs it under the home folder; else the working directory.\n"
@@ -248,8 +249,17 @@ Parsed ParseOptions(const QStringList& arguments)
     const QStringList folders = parser.positionalArguments();
     if (folders.size() > 1)
         return UsageError(QStringLiteral("more than one GAME_FOLDER given"));
-    if (!folders.isEmpty())
-        options.folder = folders.front();
+    if (!folders.isEmpty()) {
+        // A file manager hands on the game folder, its save folder or a save.
+        const GameArgument argument = ReadGameArgument(CorePath(folders.front()));
+        options.folder = FromCore(argument.folder);
+        if (argument.saveSuffix) {
+            const QString named = FromCore(*argument.saveSuffix);
+            if (options.save && *options.save != named)
+                return UsageError(QStringLiteral("--save %1 and the save %2 name two saves").arg(*options.save, folders.front()));
+            options.save = named;
+        }
+    }
     if (options.print && options.pdf)
         return UsageError(QStringLiteral("--print and --pdf exclude each other"));
     if (options.map && (options.print || options.pdf))
@@ -322,6 +332,15 @@ void SayIfEndsEarly(const ReportDocument& document)
         Fail(FromCore(early));
 }
 
+// Loads the save the command line names, or the newest.
+void Load(ReportDocument& document, const Options& options)
+{
+    if (options.save)
+        document.reloadSave(CorePath(*options.save));
+    else
+        document.reloadNewest();
+}
+
 // Prints the report without a window, to the current printer or, with
 // --pdf, to the PDF file. Returns the exit status.
 int PrintWithoutWindow(const Options& options, const GameFolder& folder, const std::vector<std::string>& several)
@@ -345,7 +364,7 @@ int PrintWithoutWindow(const Options& options, const GameFolder& folder, const s
     ReportDocument document(folder);
     SayOnStandardError(document);
     document.setShowOptions(options.show);
-    document.reloadNewest();
+    Load(document, options);
     // Why there is no report is said once, and nothing is printed.
     if (const auto& problem = document.problem()) {
         Fail(NoReportText(*problem, document.folder(), several));
@@ -389,9 +408,7 @@ int WriteMapWithoutWindow(const Options& options, const GameFolder& folder, cons
     }
     ReportDocument document(folder);
     SayOnStandardError(document);
-    document.reloadNewest();
-    if (options.save)
-        document.openSave(CorePath(*options.save));
+    Load(document, options);
     if (const auto& problem = document.problem()) {
         Fail(NoReportText(*problem, document.folder(), several));
         return 1;
@@ -462,7 +479,7 @@ int main(int argc, char** argv)
     for (const std::string& game : several)
         games << FromCore(game);
     window.view()->setGamesFound(games);
-    document.reloadNewest();
+    Load(document, options);
     if (options.follow)
         window.setFollowSaves(true);
     // For the benchmark of the start: quit once the report is painted.
