@@ -119,6 +119,10 @@ private:
 // result for any other name. The file is titled with the report's title.
 QByteArray MapFileBytes(const Report& report, const ShowOptions& options, const QString& fileName);
 bool IsMapFileName(const QString& fileName);
+// Makes ready the fonts MapFileBytes draws in: the first font a program
+// uses reads the system's font configuration, which takes a while, and can
+// be done while the game is read.
+void PrepareMapFonts();
 
 // The map in the window, of the quests the document's options show: zoomed
 // by the wheel and Ctrl+plus/minus, panned by dragging, its first view (and
@@ -132,12 +136,14 @@ public:
     // Shows the map of `document`'s report, and follows it.
     explicit QuestMapView(const ReportDocument& document, QWidget* parent = nullptr);
 
+    // A map not shown follows the document when it is shown, or asked
+    // about by any of these.
     const QuestMap& map() const;
-    const MapPainter& painter() const { return *painter_; }
+    const MapPainter& painter() const;
     // The marks as last drawn.
     const std::vector<MapMark>& marks() const { return marks_; }
     // What the map shows of the report.
-    const MapShown& shown() const { return *shown_; }
+    const MapShown& shown() const;
     // The quest whose mark lies under `point` (the one on top); -1 for none.
     int questAt(const QPointF& point) const;
     // The quests of the cluster of that mark, in the order shown; none
@@ -173,6 +179,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -190,8 +197,17 @@ private:
     void Refit();
     std::shared_ptr<const MapShown> MakeShown() const;
     void UpdatePainter();
+    // The map of the report held, whether or not up to date.
+    const QuestMap& Map() const;
+    // Brings a map that is out of date up to date: the report, the quests
+    // shown and the fit. Const for the accessors, which bring it up to date
+    // before they answer.
+    void Freshen() const;
+    void Refresh();
 
     const ReportDocument& document_;
+    // Out of date: the document changed while the map was not shown.
+    bool stale_ = false;
     std::shared_ptr<const Report> report_;
     std::shared_ptr<const MapShown> shown_;
     std::vector<int> new_;
