@@ -24,7 +24,8 @@
 class Report {
 public:
     // One open quest: its record (texts viewed in the report's storage) and
-    // where its lines start among the report's lines.
+    // where its lines start among the report's lines (0 in a report loaded
+    // without lines).
     struct Quest {
         QuestRecord record;
         int firstLine = 0;
@@ -106,12 +107,17 @@ struct QuestChanges {
 QuestChanges CompareQuests(const Report& before, const Report& after);
 
 // What a report is to be made of: the save (its path relative to the game
-// folder and its suffix, as the folder scan gives them) and whether its
-// quest map is wanted too.
+// folder and its suffix, as the folder scan gives them), whether its quest
+// map is wanted too, and whether its lines are. What only draws the quests'
+// places and dates (the quest map written to a file) needs no lines nor the
+// names they are formed of: a report loaded without lines has neither
+// (lineCount() 0; every record without lines, its names empty and no
+// nearest town), only its title, header, quests and map.
 struct ReportSource {
     std::string savePath;
     std::string saveSuffix;
     bool withMap = false;
+    bool withLines = true;
 };
 
 // Reads the save and the item list once each and makes the report. The

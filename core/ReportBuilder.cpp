@@ -246,6 +246,25 @@ public:
         quest.date = quest.noLimit ? quest.from : quest.by;
         return true;
     }
+    // The same without the texts: kinds, indices and dates only, for what
+    // forms no lines. Every name is empty and there is no nearest town.
+    [[gnu::always_inline]] bool ReadBare(const EventRecord& event, QuestRecord& quest)
+    {
+        if (event.giver < 0 || event.fromYear == event.byYear)
+            return false;
+        quest = QuestRecord{};
+        quest.kind = KindOf(event);
+        quest.giver = event.giver;
+        quest.destination = event.destination;
+        quest.destinationIsTown = IsTown(event.destination);
+        quest.item = event.item;
+        quest.delivery = event.delivery;
+        quest.noLimit = event.byYear > 1498;
+        quest.from = QuestDate{event.fromYear, event.fromMonth + 1, event.fromDay};
+        quest.by = QuestDate{event.byYear, event.byMonth + 1, event.byDay};
+        quest.date = quest.noLimit ? quest.from : quest.by;
+        return true;
+    }
 
 private:
     std::string_view PlaceName(int place, std::string& fallback) const
@@ -384,6 +403,7 @@ template <bool kChecked>
 class StreamedLines {
 public:
     explicit StreamedLines(ReportOutput& out) : out_(out) {}
+    static constexpr bool formsLines() { return true; }
     LineText& FirstLine()
     {
         at_ = out_.Reserve(kQuestRoom);
@@ -415,6 +435,7 @@ private:
 class RecordLines {
 public:
     explicit RecordLines(const std::function<void(const QuestRecord&)>& each) : each_(each) {}
+    static constexpr bool formsLines() { return true; }
     LineText& FirstLine() { return first_; }
     void Add(const QuestRecord& quest, const LineText&, int) { each_(quest); }
 
@@ -424,7 +445,8 @@ private:
 };
 
 // Opens the files of `source`, calls `beforeLines` with them, the title and
-// the save's header, then hands every quest's lines to `lines`.
+// the save's header, then hands every quest to `lines`, with its lines
+// unless `lines` forms none.
 template <typename Lines, typename BeforeLines>
 std::optional<FileError> BuildLines(const GameFolder& folder, const ReportSource& source, BeforeLines&& beforeLines,
                                     Lines& lines)
@@ -444,24 +466,31 @@ std::optional<FileError> BuildLines(const GameFolder& folder, const ReportSource
     constexpr int kAhead = 16;
     EventRecord ahead[kAhead];
     const int count = files.eventCount();
+    // Without lines the names are not read either.
+    const bool forms = lines.formsLines();
     for (int i = 0; i < std::min(kAhead, count); ++i) {
         ahead[i] = files.ReadEvent(i);
-        files.PrefetchNames(ahead[i]);
+        if (forms)
+            files.PrefetchNames(ahead[i]);
     }
     for (int i = 0; i < count; ++i) {
         EventRecord& slot = ahead[i % kAhead];
-        const bool open = reader.Read(slot, quest);
+        const bool open = forms ? reader.Read(slot, quest) : reader.ReadBare(slot, quest);
         // The slot is free once read: the event kAhead on takes it.
         if (i + kAhead < count) {
             slot = files.ReadEvent(i + kAhead);
-            files.PrefetchNames(slot);
+            if (forms)
+                files.PrefetchNames(slot);
         }
         if (!open)
             continue;
-        LineText& first = lines.FirstLine();
-        const int k = FormQuest(quest, first, second);
-        quest.lines[0] = first.view();
-        quest.lines[1] = k == 2 ? second.view() : std::string_view();
+        int k = 0;
+        if (forms) {
+            LineText& first = lines.FirstLine();
+            k = FormQuest(quest, first, second);
+            quest.lines[0] = first.view();
+            quest.lines[1] = k == 2 ? second.view() : std::string_view();
+        }
         quest.lineCount = k;
         lines.Add(quest, second, k);
     }
@@ -479,7 +508,12 @@ std::optional<FileError> BuildLines(const GameFolder& folder, const ReportSource
 // report's own storage, each name once however many quests name it.
 class ReportMaker {
 public:
-    ReportMaker(Report& report, const QuestObserver* observer) : report_(report), observer_(observer) {}
+    ReportMaker(Report& report, const QuestObserver* observer, bool withLines)
+        : report_(report), observer_(observer), withLines_(withLines)
+    {
+    }
+
+    bool formsLines() const { return withLines_; }
 
     void Opened(const GameFiles& files, std::string title, const SaveHeader& header)
     {
@@ -488,6 +522,14 @@ public:
         report_.header_ = header;
         report_.saveExtent_ = files.saveExtent();
         near_.assign(static_cast<std::size_t>(files.loadedPlaces()), nullptr);
+        // Names by index within the tables; the few beyond them, which
+        // carry the index in the name, by index too.
+        items_.Open(files.itemCount());
+        places_.Open(files.placeCount());
+        // At most one quest an event, and its lines and separator.
+        report_.quests_.reserve(static_cast<std::size_t>(files.eventCount()));
+        if (withLines_)
+            report_.lines_.reserve(3 * static_cast<std::size_t>(files.eventCount()));
         if (observer_ && observer_->opened)
             observer_->opened(files);
     }
@@ -496,42 +538,54 @@ public:
 
     void Add(const QuestRecord& quest, const LineText& second, int k)
     {
-        Report::Quest kept{quest, report_.lineCount(), std::nullopt};
-        if (files_->hasPlace(quest.destination)) {
-            const PlacePoint site = files_->LoadPlacePoint(quest.destination);
-            kept.site = site;
-        }
+        Report::Quest& kept = report_.quests_.emplace_back(Report::Quest{quest, report_.lineCount(), std::nullopt});
+        if (files_->hasPlace(quest.destination))
+            kept.site = files_->LoadPlacePoint(quest.destination);
         QuestRecord& record = kept.record;
-        record.itemName = Name(items_, quest.item, quest.itemName);
-        record.destinationName = Name(places_, quest.destination, quest.destinationName);
-        record.deliveryName = Name(places_, quest.delivery, quest.deliveryName);
+        record.itemName = items_.Name(report_.texts_, quest.item, quest.itemName);
+        record.destinationName = places_.Name(report_.texts_, quest.destination, quest.destinationName);
+        record.deliveryName = places_.Name(report_.texts_, quest.delivery, quest.deliveryName);
         // The table of givers is the program's own, and lasts.
         if (quest.giver < 0 || quest.giver >= static_cast<int>(GiverNames.size()))
             record.giverName = report_.texts_.Keep(quest.giverName);
         record.nearTown = Near(quest);
-        record.lines[0] = report_.texts_.Keep(first_.view());
-        record.lines[1] = k == 2 ? report_.texts_.Keep(second.view()) : std::string_view();
-        for (int i = 0; i < k; ++i)
-            report_.lines_.push_back(record.lines[i]);
-        report_.lines_.push_back(kBlankLine);
+        if (k > 0) {
+            record.lines[0] = report_.texts_.Keep(first_.view());
+            record.lines[1] = k == 2 ? report_.texts_.Keep(second.view()) : std::string_view();
+            for (int i = 0; i < k; ++i)
+                report_.lines_.push_back(record.lines[i]);
+            report_.lines_.push_back(kBlankLine);
+        }
         if (observer_ && observer_->quest)
             observer_->quest(record, kept.firstLine);
-        report_.quests_.push_back(kept);
     }
 
 private:
-    using Names = std::unordered_map<int, std::string_view>;
+    // The names of one table, kept once each: by index for the indices of
+    // the table, in a map for the few beyond it.
+    class Names {
+    public:
+        void Open(int count) { inTable_.assign(static_cast<std::size_t>(std::clamp(count, 0, kMostIndices)), {}); }
+        std::string_view Name(TextStore& texts, int index, std::string_view name)
+        {
+            if (name.empty())
+                return {};
+            std::string_view* slot = nullptr;
+            if (index >= 0 && static_cast<std::size_t>(index) < inTable_.size())
+                slot = &inTable_[static_cast<std::size_t>(index)];
+            else
+                slot = &beyond_[index];
+            if (slot->empty())
+                *slot = texts.Keep(name);
+            return *slot;
+        }
 
-    // The name of index `index` is the same for every quest that names it.
-    std::string_view Name(Names& names, int index, std::string_view name)
-    {
-        if (name.empty())
-            return {};
-        auto [slot, added] = names.try_emplace(index);
-        if (added)
-            slot->second = report_.texts_.Keep(name);
-        return slot->second;
-    }
+    private:
+        // Indices are the save's 16-bit numbers.
+        static constexpr int kMostIndices = 32768;
+        std::vector<std::string_view> inTable_;
+        std::unordered_map<int, std::string_view> beyond_;
+    };
 
     const NearTown* Near(const QuestRecord& quest)
     {
@@ -549,6 +603,7 @@ private:
 
     Report& report_;
     const QuestObserver* observer_;
+    bool withLines_;
     const GameFiles* files_ = nullptr;  // while the files are open
     LineText first_;
     Names items_;
@@ -570,7 +625,7 @@ std::optional<FileError> LoadReport(const GameFolder& folder, const ReportSource
     std::optional<QuestObserver> map;
     if (source.withMap)
         map = MapObserver(*made.map_);
-    ReportMaker maker(made, map ? &*map : nullptr);
+    ReportMaker maker(made, map ? &*map : nullptr, source.withLines);
     const auto opened = [&maker](const GameFiles& files, std::string title, const SaveHeader& header) {
         maker.Opened(files, std::move(title), header);
     };

@@ -20,8 +20,8 @@ ReportPages ReportPages::Scroll(const Report& report, const ShowOptions& options
         return Lay(report, 0, options);
     // As the save has it: the report's own lines.
     ReportPages pages;
-    pages.lines_ = report.lines();
-    pages.lineQuests_.assign(pages.lines_.size(), -1);
+    pages.reportLines_ = report.lines();
+    pages.lineQuests_.assign(pages.reportLines_.size(), -1);
     const auto& quests = report.quests();
     pages.questLines_.reserve(quests.size());
     pages.shown_.reserve(quests.size());

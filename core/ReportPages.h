@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,9 +39,9 @@ public:
     const std::vector<int>& shownQuests() const { return shown_; }
 
     bool paged() const { return paged_; }
-    int lineCount() const { return static_cast<int>(lines_.size()); }
-    std::string_view line(int i) const { return lines_[static_cast<std::size_t>(i)]; }
-    const std::vector<std::string_view>& lines() const { return lines_; }
+    int lineCount() const { return static_cast<int>(lines().size()); }
+    std::string_view line(int i) const { return lines()[static_cast<std::size_t>(i)]; }
+    std::span<const std::string_view> lines() const { return reportLines_.data() ? reportLines_ : std::span(lines_); }
     // In scroll mode the number of lines (at least 1).
     int linesPerPage() const { return linesPerPage_; }
     // The number of pages; 0 for an empty report, 1 for any other in scroll mode.
@@ -65,6 +66,9 @@ private:
     bool paged_ = false;
     int linesPerPage_ = 1;
     int pageCount_ = 0;
+    // The report's own lines, viewed when they are the lines laid out (the
+    // report in one page as the save has it); else the lines laid out.
+    std::span<const std::string_view> reportLines_;
     std::vector<std::string_view> lines_;
     std::vector<int> shown_;
     std::vector<int> questLines_;  // first line of each quest of the report, -1 for one not shown

@@ -105,17 +105,6 @@ void MeasurePageGeometry(PageMetrics& metrics, DeviceSource& devices, const Trac
     };
 }
 
-// Step 2: the report font on the screen.
-void MeasureScreenText(PageMetrics& metrics, DeviceSource& devices)
-{
-    const auto screen = devices.screenDevice();
-    if (!screen)
-        return;
-
-    const FontMetrics font = screen->reportFontMetrics();
-    metrics.screenCharSize = MetricsSize{font.aveCharWidth, LineHeight(font)};
-}
-
 // Step 3: the report font on the printer. No line is measured there.
 void MeasurePrinterText(PageMetrics& metrics, DeviceSource& devices, const TraceSink& trace)
 {
@@ -153,6 +142,17 @@ void MeasureLinesPerPage(PageMetrics& metrics, DeviceSource& devices, const Trac
 
 }  // namespace
 
+// Step 2: the report font on the screen.
+void MeasureScreenText(PageMetrics& metrics, DeviceSource& devices)
+{
+    const auto screen = devices.screenDevice();
+    if (!screen)
+        return;
+
+    const FontMetrics font = screen->reportFontMetrics();
+    metrics.screenCharSize = MetricsSize{font.aveCharWidth, LineHeight(font)};
+}
+
 void MeasureMetrics(PageMetrics& metrics, DeviceSource& devices, const TraceSink& trace)
 {
     MeasurePageGeometry(metrics, devices, trace);
@@ -161,10 +161,15 @@ void MeasureMetrics(PageMetrics& metrics, DeviceSource& devices, const TraceSink
     MeasureLinesPerPage(metrics, devices, trace);
 }
 
-int WidestLine(const std::vector<std::string_view>& lines, const MeasuringDevice& device)
+int MeasuringDevice::widestLine(std::span<const std::string_view> lines) const
 {
     int widest = 0;
     for (const std::string_view line : lines)
-        widest = std::max(widest, device.textWidth(line));
+        widest = std::max(widest, textWidth(line));
     return widest;
+}
+
+int WidestLine(std::span<const std::string_view> lines, const MeasuringDevice& device)
+{
+    return device.widestLine(lines);
 }

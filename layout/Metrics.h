@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -66,6 +67,9 @@ public:
     // The width of `text` (8-bit, one character per byte) in the report
     // font, in logical units.
     virtual int textWidth(std::string_view text) const = 0;
+    // The width of the widest of `lines`, as textWidth gives each; 0 for
+    // none. A device may find it without measuring every line.
+    virtual int widestLine(std::span<const std::string_view> lines) const;
 };
 
 // Where the measuring steps get their device contexts.
@@ -100,6 +104,11 @@ int DeviceToLogicalY(int y, int unitsPerInch);
 // keeps its last number of lines. A line height below one device unit
 // counts as one unit.
 void MeasureMetrics(PageMetrics& metrics, DeviceSource& devices, const TraceSink& trace = {});
+// Only the report font on the screen, MeasureMetrics' second step: the
+// screen's character size, which with the page margins is all a page shown
+// on the screen needs. Asks for no printer.
+void MeasureScreenText(PageMetrics& metrics, DeviceSource& devices);
 
-// The width of the widest of `lines` on `device`, in logical units; 0 for none.
-int WidestLine(const std::vector<std::string_view>& lines, const MeasuringDevice& device);
+// The width of the widest of `lines` on `device`, in logical units; 0 for
+// none (MeasuringDevice::widestLine).
+int WidestLine(std::span<const std::string_view> lines, const MeasuringDevice& device);

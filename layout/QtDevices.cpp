@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -38,7 +39,7 @@ QString ReportQString(std::string_view text)
 class FontOnDevice {
 public:
     FontOnDevice(const QFont& font, const QPaintDevice* device, int resX, int resY)
-        : metrics_(font, device), widths_(font, device), resX_(resX), resY_(resY)
+        : font_(font), device_(device), metrics_(font, device), resX_(resX), resY_(resY)
     {
     }
 
@@ -52,11 +53,28 @@ public:
         return font;
     }
 
-    int textWidth(std::string_view text) const { return MulDiv(widths_.width(text), 100, resX_); }
+    int textWidth(std::string_view text) const { return MulDiv(Widths().width(text), 100, resX_); }
+    // The conversion to logical units keeps the order of widths: the
+    // widest in pixels is the widest.
+    int widestLine(std::span<const std::string_view> lines) const
+    {
+        return MulDiv(Widths().widest(lines), 100, resX_);
+    }
 
 private:
+    // The table of widths, made when a text is first measured: the font's
+    // metrics alone need none.
+    const TextWidths& Widths() const
+    {
+        if (!widths_)
+            widths_.emplace(font_, device_);
+        return *widths_;
+    }
+
+    QFont font_;
+    const QPaintDevice* device_;
     QFontMetrics metrics_;
-    TextWidths widths_;
+    mutable std::optional<TextWidths> widths_;
     int resX_;
     int resY_;
 };
@@ -79,6 +97,7 @@ public:
     MetricsSize printableSize() const override { return size_; }
     FontMetrics reportFontMetrics() const override { return font_.reportFontMetrics(); }
     int textWidth(std::string_view text) const override { return font_.textWidth(text); }
+    int widestLine(std::span<const std::string_view> lines) const override { return font_.widestLine(lines); }
 
 private:
     int resX_;
@@ -111,6 +130,7 @@ public:
     MetricsSize printableSize() const override { return printable_; }
     FontMetrics reportFontMetrics() const override { return font_.reportFontMetrics(); }
     int textWidth(std::string_view text) const override { return font_.textWidth(text); }
+    int widestLine(std::span<const std::string_view> lines) const override { return font_.widestLine(lines); }
 
 private:
     int res_;

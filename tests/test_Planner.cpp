@@ -213,6 +213,8 @@ void TestPlanner::findMarksAndCountsTheMatches()
     QVERIFY(game.frame().findBar()->isVisible());
     auto* text = game.frame().findBar()->findChild<QLineEdit*>(QStringLiteral("findText"));
     QVERIFY(text && text->hasFocus());
+    // A button clears the text.
+    QVERIFY(text->isClearButtonEnabled());
     // Without regard to case, over the lines as shown.
     QTest::keyClicks(text, QStringLiteral("aachen"));
     QCOMPARE(game.view().matchCount(), 3);

@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -195,5 +196,66 @@ TEST_P(TextWidthTable, MeasuresEveryLineAsTheTextLayoutDoes)
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, TextWidthTable, testing::Values(96, 144, 300, 1200),
                          [](const auto& info) { return "Dpi" + std::to_string(info.param); });
+
+// Lines of which the widest is wanted, and which of them a wrong shortcut
+// would pass over: `wider` is a line that must be wider than `than`, a
+// longer one.
+struct WidestCase : Row {
+    std::vector<std::string> lines;
+    std::string wider;
+    std::string than;
+};
+
+class WidestOfLines : public testing::TestWithParam<WidestCase> {};
+
+// The widest of any lines is the widest width() gives, however many lines
+// there are, whichever are longest, and whatever bytes they hold: a
+// shorter line with bytes measured whole (a tab, control bytes) or beyond
+// ASCII may be the wider one.
+TEST_P(WidestOfLines, IsTheWidestOfEach)
+{
+    const WidestCase& c = GetParam();
+    for (const int dpi : {96, 1200}) {
+        const QImage device = DeviceAt(dpi);
+        const TextWidths widths(ReportFont().fontForResolution(dpi), &device);
+        if (!c.wider.empty()) {
+            ASSERT_GT(widths.width(c.wider), widths.width(c.than)) << dpi;
+        }
+        std::vector<std::string_view> lines(c.lines.begin(), c.lines.end());
+        int expected = 0;
+        for (const std::string& line : c.lines)
+            expected = std::max(expected, widths.width(line));
+        EXPECT_EQ(widths.widest(lines), expected) << dpi;
+        // In either order.
+        std::reverse(lines.begin(), lines.end());
+        EXPECT_EQ(widths.widest(lines), expected) << dpi;
+    }
+}
+
+WidestCase OddLinesCase()
+{
+    return WidestCase{{"OddLines"}, OddLines(), {}, {}};
+}
+
+WidestCase ManyPlainLinesCase()
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3000; ++i)
+        lines.push_back(std::string(static_cast<std::size_t>(10 + i % 70), static_cast<char>('a' + i % 26)));
+    return WidestCase{{"ManyPlainLines"}, lines, {}, {}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, WidestOfLines,
+    testing::Values(WidestCase{{"NoLines"}, {}, {}, {}}, WidestCase{{"OneEmptyLine"}, {""}, {}, {}},
+                    WidestCase{{"TabsWiderThanALongerLine"}, {"abcdefghij", "\t\t\t", "abc"}, "\t\t\t", "abcdefghij"},
+                    WidestCase{{"ControlBytesAmongPlainLines"},
+                               {"Get Item1 from Aachen", std::string("\x01\x02\x1B", 3), "ab", std::string(21, ' ')},
+                               {}, {}},
+                    WidestCase{{"LettersBeyondAsciiAmongPlainLines"},
+                               {"K\xF6ln \xC4rger", "Koeln Aerger", "\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB"}, {}, {}},
+                    WidestCase{{"ALineOfMoreThan4096Bytes"}, {"abc", std::string(5000, 'i'), std::string(4000, 'W')}, {}, {}},
+                    OddLinesCase(), ManyPlainLinesCase()),
+    RowName);
 
 } // namespace

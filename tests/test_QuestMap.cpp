@@ -288,6 +288,8 @@ private slots:
     void keysGoFromMarkToMark();
     void theFocusMarkIsRinged();
     void screenReadersReadTheMarks();
+    void theMapFileNeedsNoLines_data();
+    void theMapFileNeedsNoLines();
 };
 
 void TestQuestMap::placesLieWhereTheirCoordinatesPutThem()
@@ -1261,6 +1263,58 @@ void TestQuestMap::mapFileShowsWhatTheOptionsShow()
         QVERIFY2(bytes.contains(">" + text.toUtf8() + "<"), qPrintable(text));
     for (const QString& text : notDrawn)
         QVERIFY2(!bytes.contains(">" + text.toUtf8() + "<"), qPrintable(text));
+}
+
+// tallo --map reads the quests without their lines: the file it draws of
+// that report is byte for byte the one of the whole report, as the window
+// has it, for every choice of what is shown and how.
+void TestQuestMap::theMapFileNeedsNoLines_data()
+{
+    QTest::addColumn<int>("sortBy");
+    QTest::addColumn<QString>("kinds");
+    QTest::addColumn<bool>("lateOnly");
+    QTest::addColumn<bool>("daysLeft");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("every quest, SVG") << int(SortBy::SaveOrder) << QStringLiteral("deliver,return,raubritter") << false
+                                      << false << QStringLiteral("map.svg");
+    QTest::newRow("every quest, PNG") << int(SortBy::SaveOrder) << QStringLiteral("deliver,return,raubritter") << false
+                                      << false << QStringLiteral("map.png");
+    QTest::newRow("nearest first, days left") << int(SortBy::Nearest) << QStringLiteral("deliver,return,raubritter")
+                                              << false << true << QStringLiteral("map.svg");
+    QTest::newRow("by deadline, returns") << int(SortBy::Deadline) << QStringLiteral("return") << false << false
+                                          << QStringLiteral("map.svg");
+    QTest::newRow("late raubritter") << int(SortBy::SaveOrder) << QStringLiteral("raubritter") << true << false
+                                     << QStringLiteral("map.svg");
+}
+
+void TestQuestMap::theMapFileNeedsNoLines()
+{
+    QFETCH(int, sortBy);
+    QFETCH(QString, kinds);
+    QFETCH(bool, lateOnly);
+    QFETCH(bool, daysLeft);
+    QFETCH(QString, file);
+    ShowOptions options;
+    options.sortBy = SortBy(sortBy);
+    QVERIFY(SetKindsFromNames(kinds.toStdString(), options));
+    options.lateOnly = lateOnly;
+    options.daysLeft = daysLeft;
+    TempGameFolder game;
+    game.writeItems(NumberedItems(8));
+    SaveBuilder save = PlannerSave();
+    save.event(DeliverQuest(4, 4, 92, 1)).event(RaubritterQuest(10, 93, 1412, 0, 1)).event(ReturnQuest(0, 1, 500, 1411, 5, 6));
+    game.writeSave("SAVES/DKSAVE1.SAV", save);
+    const GameFolder folder(game.root());
+    Report whole;
+    Report bare;
+    QVERIFY(!LoadReport(folder, ReportSource{"SAVES/DKSAVE1.SAV", "1", true, true}, whole));
+    QVERIFY(!LoadReport(folder, ReportSource{"SAVES/DKSAVE1.SAV", "1", true, false}, bare));
+    QCOMPARE(bare.lineCount(), 0);
+    QVERIFY(whole.lineCount() > 0);
+
+    const QByteArray drawn = MapFileBytes(whole, options, file);
+    QVERIFY(!drawn.isEmpty());
+    QCOMPARE(MapFileBytes(bare, options, file), drawn);
 }
 
 void TestQuestMap::mapShowOptionMistakes_data()

@@ -385,6 +385,103 @@ TEST_F(ReportBuilderTest, MapOnlyWhenAskedFor)
     EXPECT_TRUE(report_.map().places.empty());
 }
 
+// Without its lines a report has the same quests and map: each quest's kind,
+// indices, dates and site, every place of the map, the title and the header;
+// but no line, and none of the names the lines are formed of. Places and
+// items beyond the tables and a giver beyond the table are among them.
+TEST_F(ReportBuilderTest, WithoutLinesTheQuestsAndTheMapAreTheWholeReports)
+{
+    SaveBuilder save = StandardSave();
+    save.event(From1411(DeliverQuest(7, 2, 92, 10)))
+        .event(From1411(ReturnQuest(5, 4, 10, 1500, 10, 9)))
+        .event(From1411(RaubritterQuest(8, 93, 1460, 4, 20)))
+        .event(From1411(DeliverQuest(11, 40, 600, 5)))
+        .event(From1411(ReturnQuest(14, 3, 450, 1420, 1, 2)))
+        .event(From1411(RaubritterQuest(2, 5, 1499, 0, 1)));
+    Build(save, true);
+    ASSERT_FALSE(error_);
+    Report whole = std::move(report_);
+    game_.writeSave("SAVES/DKSAVE1.SAV", save);
+    ASSERT_FALSE(LoadReport(GameFolder(game_.root()), ReportSource{"SAVES/DKSAVE1.SAV", "1", true, false}, report_));
+
+    EXPECT_EQ(report_.lineCount(), 0);
+    EXPECT_TRUE(report_.lines().empty());
+    EXPECT_EQ(report_.title(), whole.title());
+    EXPECT_EQ(report_.header().partyX, whole.header().partyX);
+    EXPECT_EQ(report_.saveExtent(), whole.saveExtent());
+    ASSERT_EQ(report_.quests().size(), 6u);
+    ASSERT_EQ(report_.quests().size(), whole.quests().size());
+    for (std::size_t i = 0; i < whole.quests().size(); ++i) {
+        const Report::Quest& bare = report_.quests()[i];
+        const Report::Quest& full = whole.quests()[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(bare.record.kind, full.record.kind);
+        EXPECT_EQ(bare.record.item, full.record.item);
+        EXPECT_EQ(bare.record.giver, full.record.giver);
+        EXPECT_EQ(bare.record.destination, full.record.destination);
+        EXPECT_EQ(bare.record.destinationIsTown, full.record.destinationIsTown);
+        EXPECT_EQ(bare.record.delivery, full.record.delivery);
+        EXPECT_EQ(bare.record.noLimit, full.record.noLimit);
+        EXPECT_EQ(bare.record.date, full.record.date);
+        EXPECT_EQ(bare.record.from, full.record.from);
+        EXPECT_EQ(bare.record.by, full.record.by);
+        EXPECT_EQ(bare.site.has_value(), full.site.has_value());
+        if (bare.site && full.site) {
+            EXPECT_EQ(bare.site->x, full.site->x);
+            EXPECT_EQ(bare.site->y, full.site->y);
+        }
+        EXPECT_EQ(whole.daysLeft(full), report_.daysLeft(bare));
+        EXPECT_EQ(bare.firstLine, 0);
+        EXPECT_EQ(bare.record.lineCount, 0);
+        EXPECT_TRUE(bare.record.itemName.empty());
+        EXPECT_TRUE(bare.record.giverName.empty());
+        EXPECT_TRUE(bare.record.destinationName.empty());
+        EXPECT_TRUE(bare.record.deliveryName.empty());
+        EXPECT_EQ(bare.record.nearTown, nullptr);
+    }
+    const QuestMap& map = report_.map();
+    ASSERT_EQ(map.places.size(), whole.map().places.size());
+    for (std::size_t i = 0; i < map.places.size(); ++i) {
+        EXPECT_EQ(map.places[i].index, whole.map().places[i].index);
+        EXPECT_EQ(map.places[i].name, whole.map().places[i].name);
+        EXPECT_EQ(map.places[i].x, whole.map().places[i].x);
+        EXPECT_EQ(map.places[i].y, whole.map().places[i].y);
+    }
+    ASSERT_EQ(map.quests.size(), whole.map().quests.size());
+    for (std::size_t i = 0; i < map.quests.size(); ++i) {
+        EXPECT_EQ(map.quests[i].destination, whole.map().quests[i].destination);
+        EXPECT_EQ(map.quests[i].delivery, whole.map().quests[i].delivery);
+        EXPECT_EQ(map.quests[i].date, whole.map().quests[i].date);
+    }
+    EXPECT_EQ(map.leftOut, whole.map().leftOut);
+    EXPECT_GT(map.leftOut, 0);
+}
+
+// Each name is kept once, however many quests name it, within the tables
+// and beyond them ("item #40", "place #600", giver "#14").
+TEST_F(ReportBuilderTest, EachNameIsKeptOnce)
+{
+    SaveBuilder save = StandardSave();
+    save.event(From1411(DeliverQuest(7, 2, 92, 10)))
+        .event(From1411(DeliverQuest(8, 2, 10, 92)))
+        .event(From1411(DeliverQuest(14, 40, 600, 600)))
+        .event(From1411(ReturnQuest(14, 40, 600, 1420, 1, 2)));
+    Build(save);
+    ASSERT_FALSE(error_);
+    ASSERT_EQ(report_.quests().size(), 4u);
+    const auto record = [this](int i) -> const QuestRecord& { return report_.quests()[static_cast<std::size_t>(i)].record; };
+    EXPECT_EQ(record(0).itemName, "Item2");
+    EXPECT_EQ(record(0).itemName.data(), record(1).itemName.data());
+    EXPECT_EQ(record(0).destinationName.data(), record(1).deliveryName.data());
+    EXPECT_EQ(record(0).deliveryName.data(), record(1).destinationName.data());
+    EXPECT_EQ(record(2).itemName, "item #40");
+    EXPECT_EQ(record(2).itemName.data(), record(3).itemName.data());
+    EXPECT_EQ(record(2).destinationName, "place #600");
+    EXPECT_EQ(record(2).destinationName.data(), record(2).deliveryName.data());
+    EXPECT_EQ(record(2).destinationName.data(), record(3).destinationName.data());
+    EXPECT_EQ(record(2).giverName, "#14");
+}
+
 // Every path the reader opens while it lives, each with how many times.
 class FileOpens {
 public:

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 
 #include <QSignalSpy>
@@ -14,6 +15,7 @@
 
 #include "TempGameFolder.h"
 #include "TestRows.h"
+#include "core/FileRead.h"
 #include "core/Report.h"
 #include "ui/ReportDocument.h"
 
@@ -60,6 +62,24 @@ void ReloadNewest(ReportDocument& document)
     document.reloadNewest();
 }
 
+// Every path the file reader opens while it lives, each with how many times.
+class FileOpens {
+public:
+    FileOpens()
+    {
+        counts_.clear();
+        SetFileOpenObserver([](const std::string& path) { ++counts_[path]; });
+    }
+    ~FileOpens() { SetFileOpenObserver(nullptr); }
+    FileOpens(const FileOpens&) = delete;
+    FileOpens& operator=(const FileOpens&) = delete;
+
+    const std::map<std::string, int>& counts() const { return counts_; }
+
+private:
+    static inline std::map<std::string, int> counts_;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(AskRow)
@@ -77,6 +97,9 @@ private slots:
     void aLoadReplacesTheReportOrTheProblem();
     void aSaveThatEndsEarly_data();
     void aSaveThatEndsEarly();
+    void aNamedSaveIsReadAlone_data();
+    void aNamedSaveIsReadAlone();
+    void aReportWithoutLinesHasItsQuests();
     void title_data();
     void title();
 };
@@ -202,6 +225,28 @@ void TestReportDocument::problemOfEachFault_data()
              document.openSave("9");
          },
          Kind::Unreadable, "SAVES/DKSAVE9.SAV", false, ENOENT, 0},
+        {{"a save named that is not there, among others"},
+         [items, save](const TempGameFolder& folder) {
+             items(folder);
+             save(folder);
+         },
+         [](ReportDocument& document) { document.openNamedSave("9"); }, Kind::Unreadable, "SAVES/DKSAVE9.SAV",
+         false, ENOENT, 0},
+        // The save asked for is said, not that the folder has none.
+        {{"a save named, in a save folder without saves"},
+         [items](const TempGameFolder& folder) {
+             items(folder);
+             folder.mkdir("SAVES");
+         },
+         [](ReportDocument& document) { document.openNamedSave("9"); }, Kind::Unreadable, "SAVES/DKSAVE9.SAV",
+         false, ENOENT, 0},
+        {{"a save named, the save folder a file"},
+         [items](const TempGameFolder& folder) {
+             items(folder);
+             folder.writeBytes("SAVES", {0});
+         },
+         [](ReportDocument& document) { document.openNamedSave("1"); }, Kind::SaveFolderUnreadable, "SAVES", true,
+         ENOTDIR, 1},
         {{"following the saves, a save cut short"},
          [items](const TempGameFolder& folder) {
              items(folder);
@@ -310,6 +355,98 @@ void TestReportDocument::aSaveThatEndsEarly()
     } else {
         QCOMPARE(document.problem()->error.path, folder.path("SAVES/DKSAVE1.SAV"));
     }
+}
+
+// A save named as a command line names it is read alone: the save folder is
+// not scanned, no other save is opened, and the newest never stands in.
+void TestReportDocument::aNamedSaveIsReadAlone_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("the older save") << QStringLiteral("1") << 3;
+    QTest::newRow("the newest save") << QStringLiteral("2") << 6;
+}
+
+void TestReportDocument::aNamedSaveIsReadAlone()
+{
+    QFETCH(QString, suffix);
+    QFETCH(int, lines);
+    TempGameFolder folder;
+    WriteGame(folder);
+    // A newer save the scan could not read, and would say so.
+    folder.mkdir("SAVES/DKSAVE3.SAV");
+    folder.setModified("SAVES/DKSAVE3.SAV", (1577836800LL + 30) * 1000000000LL);
+    ReportDocument document{GameFolder(folder.root())};
+    document.setPrintsBuildFailures(false);
+    QSignalSpy changed(&document, &ReportDocument::reportChanged);
+    QSignalSpy told(&document, &ReportDocument::stopMessage);
+    const std::string save = "SAVES/DKSAVE" + suffix.toStdString() + ".SAV";
+
+    std::map<std::string, int> opened;
+    {
+        const FileOpens opens;
+        document.openNamedSave(suffix.toStdString());
+        opened = opens.counts();
+    }
+
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(told.count(), 0);
+    QVERIFY(!document.problem());
+    QVERIFY(document.report());
+    QCOMPARE(document.saveSuffix(), suffix.toStdString());
+    QCOMPARE(document.report()->savePath(), save);
+    QCOMPARE(document.report()->lineCount(), lines);
+    QVERIFY(document.saves().saves.empty());
+    for (const auto& [path, count] : opened)
+        QVERIFY2(path == folder.path(save) || path == folder.path("darkland.lst"), path.c_str());
+    QVERIFY(opened[folder.path(save)] > 0);
+
+    // What a scan would have read: every save, and said the one it could not.
+    std::map<std::string, int> scanned;
+    {
+        const FileOpens opens;
+        document.reloadNewest();
+        scanned = opens.counts();
+    }
+    QVERIFY(scanned[folder.path("SAVES/DKSAVE1.SAV")] > 0);
+    QVERIFY(scanned[folder.path("SAVES/DKSAVE2.SAV")] > 0);
+    QCOMPARE(told.count(), 1);
+}
+
+// Loaded without its lines, the report has its quests and their map all the
+// same: the title, each quest's kind, places and dates, and the map's places.
+void TestReportDocument::aReportWithoutLinesHasItsQuests()
+{
+    TempGameFolder folder;
+    WriteGame(folder);
+    ReportDocument document{GameFolder(folder.root())};
+    document.setPrintsBuildFailures(false);
+    document.reloadNewest();
+    const std::shared_ptr<const Report> whole = document.report();
+    QVERIFY(whole);
+    QCOMPARE(whole->lineCount(), 6);
+
+    document.setLoadsLines(false);
+    document.reloadNewest();
+    const std::shared_ptr<const Report> bare = document.report();
+    QVERIFY(bare);
+    QCOMPARE(bare->lineCount(), 0);
+    QCOMPARE(bare->title(), whole->title());
+    QCOMPARE(bare->quests().size(), whole->quests().size());
+    for (std::size_t i = 0; i < bare->quests().size(); ++i) {
+        const QuestRecord& record = bare->quests()[i].record;
+        QCOMPARE(record.lineCount, 0);
+        QCOMPARE(int(record.kind), int(whole->quests()[i].record.kind));
+        QCOMPARE(record.destination, whole->quests()[i].record.destination);
+        QCOMPARE(record.delivery, whole->quests()[i].record.delivery);
+        QVERIFY(record.date == whole->quests()[i].record.date);
+    }
+    QCOMPARE(bare->map().quests.size(), whole->map().quests.size());
+    QCOMPARE(bare->map().places.size(), whole->map().places.size());
+
+    document.setLoadsLines(true);
+    document.reloadNewest();
+    QCOMPARE(document.report()->lineCount(), 6);
 }
 
 void TestReportDocument::title_data()

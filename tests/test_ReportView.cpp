@@ -4,6 +4,7 @@
 // page keys of page mode, the paging commands, the keys that move the quest
 // selection and bringing a quest into sight.
 
+#include <algorithm>
 #include <cmath>
 
 #include <QAccessible>
@@ -166,6 +167,9 @@ private slots:
     void pagesFollowTheModeAndThePaper();
     void scrollSizesFollowTheMode_data();
     void scrollSizesFollowTheMode();
+    void scrollModeNeedsNoPrinter();
+    void pageStepIsTheViewLessALine_data();
+    void pageStepIsTheViewLessALine();
     void scrollKeys_data();
     void scrollKeys();
     void showQuestBringsItIntoSight_data();
@@ -415,8 +419,105 @@ void TestReportView::scrollSizesFollowTheMode()
     const int height = 14 * linesHigh + 50 + 50;
 
     QCOMPARE(view.totalSize(), QSize(ToPixels(width, dpiX), ToPixels(height, dpiY)));
-    QCOMPARE(view.pageStep(), QSize(ToPixels(width / 4, dpiX), ToPixels(height / 4, dpiY)));
     QCOMPARE(view.lineStep(), QSize(ToPixels(kAveCharWidth, dpiX), ToPixels(14, dpiY)));
+    // A page step is what the view shows, less a line.
+    const QSize visible = view.viewport()->size();
+    QCOMPARE(view.pageStep(), QSize(std::max(view.lineStep().width(), visible.width() - view.lineStep().width()),
+                                    std::max(view.lineStep().height(), visible.height() - view.lineStep().height())));
+}
+
+void TestReportView::pageStepIsTheViewLessALine_data()
+{
+    QTest::addColumn<bool>("pageMode");
+    QTest::addColumn<QSize>("first");  // the window's size
+    QTest::addColumn<QSize>("then");   // and after a resize
+    // 400 quests, 1200 lines: a quarter of the report is 300 lines.
+    QTest::newRow("scroll mode, a small window made larger") << false << QSize(300, 240) << QSize(500, 600);
+    QTest::newRow("scroll mode, a large window made smaller") << false << QSize(640, 700) << QSize(400, 300);
+    // Paper 1100 units high: pages of (1100 - 100 - 2 * 14) / 14 = 69 lines.
+    QTest::newRow("page mode, a window lower than the page") << true << QSize(300, 300) << QSize(320, 360);
+}
+
+// Page Down and the scroll bar's page step (a click in its trough) move by
+// what the view shows less a line, as any scroll area does, however long the
+// report; they follow the view's size. The line step stays a line.
+void TestReportView::pageStepIsTheViewLessALine()
+{
+    QFETCH(bool, pageMode);
+    QFETCH(QSize, first);
+    QFETCH(QSize, then);
+
+    UiGame game;
+    game.writeSave("1", DeliverQuests(400), 10);
+    game.devices->setPrinter(FixedPrinterModel(100, {850, 1100}, {0, 0}, {850, 1100}, {14, 0, kAveCharWidth}));
+    MainWindow& frame = game.start();
+    frame.resize(first);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    ReportView& view = game.view();
+    view.setPageMode(pageMode);
+    QCOMPARE(view.pages().linesPerPage(), pageMode ? 69 : 1200);
+    QScrollBar* v = view.verticalScrollBar();
+    QScrollBar* h = view.horizontalScrollBar();
+    const int line = view.lineStep().height();
+    const int column = view.lineStep().width();
+    QCOMPARE(line, ToPixels(14, view.viewport()->logicalDpiY()));
+
+    for (const QSize& size : {first, then}) {
+        frame.resize(size);
+        QCoreApplication::processEvents();
+        const QSize visible = view.viewport()->size();
+        QVERIFY2(visible.height() > 2 * line, qPrintable(QStringLiteral("%1 high").arg(visible.height())));
+        const int step = visible.height() - line;
+        QCOMPARE(view.pageStep().height(), step);
+        QCOMPARE(v->pageStep(), step);
+        QCOMPARE(view.pageStep().width(), visible.width() - column);
+        QCOMPARE(h->pageStep(), visible.width() - column);
+        QCOMPARE(v->singleStep(), line);
+        QVERIFY(v->maximum() > 2 * step);
+        if (!pageMode)
+            QVERIFY(step < view.totalSize().height() / 4);
+
+        v->setValue(0);
+        QTest::keyClick(&view, Qt::Key_PageDown);
+        QCOMPARE(v->value(), step);
+        v->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCOMPARE(v->value(), 2 * step);
+        QTest::keyClick(&view, Qt::Key_PageUp);
+        QCOMPARE(v->value(), step);
+        QTest::keyClick(&view, Qt::Key_Down);
+        QCOMPARE(v->value(), step + line);
+    }
+}
+
+// The report shows, scrolls and repaints in scroll mode without the
+// printer: the system's printer, asked for only when first needed, is not
+// asked for, nor is the printer measured, until page mode wants its paper.
+void TestReportView::scrollModeNeedsNoPrinter()
+{
+    UiGame game;
+    game.writeSave("1", DeliverQuests(40), 10);
+    MainWindow& frame = game.start();
+    game.printer->useSystemPrinterWhenNeeded();
+    frame.resize(400, 300);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    ReportView& view = game.view();
+    QTest::keyClick(&view, Qt::Key_PageDown);
+    QTest::keyClick(&view, Qt::Key_Down);
+    view.viewport()->repaint();
+    QVERIFY(!Draw(view).empty());
+    view.showQuest(30);
+
+    QVERIFY(!game.printer->asked());
+    QCOMPARE(game.devices->printerRequests(), 0);
+    QVERIFY(game.devices->screenRequests() > 0);
+
+    view.setPageMode(true);
+    QVERIFY(game.printer->asked());
+    QVERIFY(game.devices->printerRequests() > 0);
+    QCOMPARE(view.pages().linesPerPage(), kLinesPerPage);
+    QCOMPARE(view.pageCount(), 20);
 }
 
 void TestReportView::scrollKeys_data()

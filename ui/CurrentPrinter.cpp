@@ -12,11 +12,25 @@ CurrentPrinter::CurrentPrinter(const ReportFont& font, DeviceSource* devices, QO
 
 CurrentPrinter::~CurrentPrinter() = default;
 
+QPrinter* CurrentPrinter::printer()
+{
+    askNow();
+    return printer_.get();
+}
+
 void CurrentPrinter::setPrinter(std::unique_ptr<QPrinter> printer, bool standsIn)
 {
+    // A printer chosen is the one; the system's is no longer asked for.
+    pending_ = false;
     printer_ = std::move(printer);
     standsIn_ = standsIn && printer_;
     printerEdited();
+}
+
+bool CurrentPrinter::standsIn()
+{
+    askNow();
+    return standsIn_;
 }
 
 void CurrentPrinter::printerEdited()
@@ -29,11 +43,27 @@ void CurrentPrinter::printerEdited()
         emit metricsChanged();
 }
 
-const PageMetrics& CurrentPrinter::metrics() const
+const PageMetrics& CurrentPrinter::metrics()
 {
-    if (!measured_)
+    if (!measured_) {
+        askNow();
         Measure();
+    }
     return metrics_;
+}
+
+const PageMetrics& CurrentPrinter::screenMetrics()
+{
+    if (!screenMeasured_) {
+        if (devices_) {
+            MeasureScreenText(screenMetrics_, *devices_);
+        } else {
+            QtDeviceSource devices(font_, nullptr);
+            MeasureScreenText(screenMetrics_, devices);
+        }
+        screenMeasured_ = true;
+    }
+    return screenMetrics_;
 }
 
 std::unique_ptr<MeasuringDevice> CurrentPrinter::screenDevice()
@@ -45,13 +75,27 @@ std::unique_ptr<MeasuringDevice> CurrentPrinter::screenDevice()
 
 std::unique_ptr<MeasuringDevice> CurrentPrinter::printerDevice()
 {
+    askNow();
     if (devices_)
         return devices_->printerDevice();
     return QtDeviceSource(font_, printer_.get()).printerDevice();
 }
 
+bool CurrentPrinter::noSystemPrinter()
+{
+    askNow();
+    return noSystemPrinter_;
+}
+
+bool CurrentPrinter::serviceSilent()
+{
+    askNow();
+    return serviceSilent_;
+}
+
 void CurrentPrinter::useSystemPrinter()
 {
+    pending_ = false;
     // Asking a print service that does not answer for its printers would
     // hold the start for minutes; without an answer there is no printer.
     serviceSilent_ = StartPrintService() == PrintServiceState::Silent;
@@ -68,7 +112,18 @@ void CurrentPrinter::useSystemPrinter()
     setPrinter(std::move(printer));
 }
 
-void CurrentPrinter::Measure() const
+void CurrentPrinter::useSystemPrinterWhenNeeded()
+{
+    pending_ = true;
+}
+
+void CurrentPrinter::askNow()
+{
+    if (pending_)
+        useSystemPrinter();
+}
+
+void CurrentPrinter::Measure()
 {
     if (devices_) {
         MeasureMetrics(metrics_, *devices_, DebugTrace());

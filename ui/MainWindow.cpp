@@ -1053,7 +1053,9 @@ void MainWindow::CreateFindBar()
     auto* label = new QLabel(tr("Find:"), findBar_);
     findText_ = new QLineEdit(findBar_);
     findText_->setObjectName(QStringLiteral("findText"));
-    findText_->setClearButtonEnabled(true);
+    // The clear button comes when the bar is first shown: its icon is
+    // looked for in the desktop's icon theme, a search of many folders that
+    // the start need not wait for.
     label->setBuddy(findText_);
     auto* previous = new QPushButton(tr("&Previous"), findBar_);
     auto* next = new QPushButton(tr("&Next"), findBar_);
@@ -1076,6 +1078,7 @@ void MainWindow::CreateFindBar()
 
 void MainWindow::showFindBar()
 {
+    findText_->setClearButtonEnabled(true);
     findBar_->show();
     findText_->setFocus();
     findText_->selectAll();

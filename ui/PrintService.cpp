@@ -20,11 +20,55 @@
 
 #if defined(TALLO_HAVE_CUPS)
 #include <cups/cups.h>
+#include <dlfcn.h>
 #endif
 
 namespace {
 
 #if defined(TALLO_HAVE_CUPS)
+// libcups is loaded when the print service is first talked to, not with
+// the program: it brings a score of libraries of its own (TLS, Kerberos,
+// service discovery), which a start that prints nothing yet, or a map
+// written to a file, need not wait for. The calls made of it:
+#define TALLO_CUPS_CALLS(CALL)                                                                                       \
+    CALL(cupsAddOption) CALL(cupsCancelDestJob) CALL(cupsCopyDestInfo) CALL(cupsCreateDestJob) CALL(cupsDoRequest) \
+    CALL(cupsEncryption) CALL(cupsFinishDestDocument) CALL(cupsFreeDestInfo) CALL(cupsFreeDests)                   \
+    CALL(cupsFreeOptions) CALL(cupsGetNamedDest) CALL(cupsLastErrorString) CALL(cupsServer) CALL(cupsSetServer)    \
+    CALL(cupsStartDestDocument) CALL(cupsWriteRequestData) CALL(httpClose) CALL(httpConnect2) CALL(httpSetTimeout) \
+    CALL(ippDelete) CALL(ippNewRequest) CALL(ippPort)
+
+struct CupsCalls {
+#define TALLO_CUPS_FIELD(name) decltype(&::name) name = nullptr;
+    TALLO_CUPS_CALLS(TALLO_CUPS_FIELD)
+#undef TALLO_CUPS_FIELD
+};
+
+#if defined(__APPLE__)
+constexpr const char* kCupsLibrary = "libcups.2.dylib";
+#else
+constexpr const char* kCupsLibrary = "libcups.so.2";
+#endif
+
+// The calls of libcups, loaded at the first; null when it cannot be had,
+// as where there is no print service at all.
+const CupsCalls* Cups()
+{
+    static const CupsCalls* const loaded = []() -> const CupsCalls* {
+        void* library = dlopen(kCupsLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return nullptr;
+        static CupsCalls calls;
+        bool all = true;
+#define TALLO_CUPS_FIND(name)                                                       \
+    calls.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));        \
+    all = all && calls.name;
+        TALLO_CUPS_CALLS(TALLO_CUPS_FIND)
+#undef TALLO_CUPS_FIND
+        return all ? &calls : nullptr;
+    }();
+    return loaded;
+}
+
 // How long to wait for the print service: connecting, and each answer.
 constexpr int kConnectMilliseconds = 3000;
 constexpr double kAnswerSeconds = 5.0;
@@ -45,17 +89,21 @@ class ServiceConnection {
 public:
     ServiceConnection()
     {
-        http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMilliseconds,
-                             nullptr);
+        if (!cups_) {
+            error_ = ELIBACC;
+            return;
+        }
+        http_ = cups_->httpConnect2(cups_->cupsServer(), cups_->ippPort(), nullptr, AF_UNSPEC, cups_->cupsEncryption(),
+                                    1, kConnectMilliseconds, nullptr);
         if (http_)
-            httpSetTimeout(http_, kAnswerSeconds, GiveUp, &waiting_);
+            cups_->httpSetTimeout(http_, kAnswerSeconds, GiveUp, &waiting_);
         else
             error_ = errno;
     }
     ~ServiceConnection()
     {
         if (http_)
-            httpClose(http_);
+            cups_->httpClose(http_);
     }
     ServiceConnection(const ServiceConnection&) = delete;
     ServiceConnection& operator=(const ServiceConnection&) = delete;
@@ -64,7 +112,11 @@ public:
     bool gaveUp() const { return waiting_.gaveUp; }
     int error() const { return error_; }
 
+    // The calls of libcups; null without them, and then no connection.
+    const CupsCalls* cups() const { return cups_; }
+
 private:
+    const CupsCalls* cups_ = Cups();
     http_t* http_ = nullptr;
     Waiting waiting_;
     int error_ = 0;
@@ -75,13 +127,13 @@ QString CupsReason(const ServiceConnection& connection)
 {
     if (connection.gaveUp())
         return SilentPrintServiceText();
-    return QString::fromLocal8Bit(cupsLastErrorString());
+    return QString::fromLocal8Bit(connection.cups()->cupsLastErrorString());
 }
 
 // The printer's settings as CUPS job options.
 class JobOptions {
 public:
-    explicit JobOptions(const QPrinter& printer)
+    JobOptions(const CupsCalls& cups, const QPrinter& printer) : cups_(cups)
     {
         // Options picked in the print dialog's printer properties, as pairs
         // of name and value, kept by Qt's CUPS support under this key.
@@ -108,7 +160,7 @@ public:
             break;
         }
     }
-    ~JobOptions() { cupsFreeOptions(count_, options_); }
+    ~JobOptions() { cups_.cupsFreeOptions(count_, options_); }
     JobOptions(const JobOptions&) = delete;
     JobOptions& operator=(const JobOptions&) = delete;
 
@@ -118,9 +170,10 @@ public:
 private:
     void Add(const QByteArray& name, const QByteArray& value)
     {
-        count_ = cupsAddOption(name.constData(), value.constData(), count_, &options_);
+        count_ = cups_.cupsAddOption(name.constData(), value.constData(), count_, &options_);
     }
 
+    const CupsCalls& cups_;
     int count_ = 0;
     cups_option_t* options_ = nullptr;
 };
@@ -138,19 +191,20 @@ std::optional<PrintFailure> SubmitToCups(const QByteArray& pdf, const QPrinter& 
         return PrintFailure{{}, QStringLiteral("the print service cannot be reached: %1")
                                     .arg(QString::fromLocal8Bit(std::strerror(connection.error())))};
     // The queue as it is now: it may have gone since the printer was chosen.
-    cups_dest_t* dest = cupsGetNamedDest(connection.get(), queue.constData(),
+    const CupsCalls& cups = *connection.cups();
+    cups_dest_t* dest = cups.cupsGetNamedDest(connection.get(), queue.constData(),
                                          instance.isEmpty() ? nullptr : instance.constData());
     if (!dest)
         return PrintFailure{{}, CupsReason(connection)};
-    cups_dinfo_t* info = cupsCopyDestInfo(connection.get(), dest);
+    cups_dinfo_t* info = cups.cupsCopyDestInfo(connection.get(), dest);
     const auto release = [&] {
-        cupsFreeDestInfo(info);
-        cupsFreeDests(1, dest);
+        cups.cupsFreeDestInfo(info);
+        cups.cupsFreeDests(1, dest);
     };
-    const JobOptions options(printer);
+    const JobOptions options(cups, printer);
     int job = 0;
-    if (!info || cupsCreateDestJob(connection.get(), dest, info, &job, title.constData(), options.count(),
-                                   options.options()) != IPP_STATUS_OK) {
+    if (!info || cups.cupsCreateDestJob(connection.get(), dest, info, &job, title.constData(), options.count(),
+                                        options.options()) != IPP_STATUS_OK) {
         PrintFailure failure{{}, CupsReason(connection)};
         release();
         return failure;
@@ -158,23 +212,23 @@ std::optional<PrintFailure> SubmitToCups(const QByteArray& pdf, const QPrinter& 
 
     const auto abandon = [&] {
         PrintFailure failure{{}, CupsReason(connection)};
-        cupsCancelDestJob(connection.get(), dest, job);
+        cups.cupsCancelDestJob(connection.get(), dest, job);
         release();
         return failure;
     };
-    if (cupsStartDestDocument(connection.get(), dest, info, job, title.constData(), CUPS_FORMAT_PDF, 0, nullptr,
-                              1) != HTTP_STATUS_CONTINUE)
+    if (cups.cupsStartDestDocument(connection.get(), dest, info, job, title.constData(), CUPS_FORMAT_PDF, 0, nullptr,
+                                   1) != HTTP_STATUS_CONTINUE)
         return abandon();
     constexpr qsizetype kChunk = 64 * 1024;
     for (qsizetype at = 0; at < pdf.size(); at += kChunk) {
         const qsizetype length = std::min(kChunk, pdf.size() - at);
-        if (cupsWriteRequestData(connection.get(), pdf.constData() + at, static_cast<std::size_t>(length)) !=
+        if (cups.cupsWriteRequestData(connection.get(), pdf.constData() + at, static_cast<std::size_t>(length)) !=
             HTTP_STATUS_CONTINUE)
             return abandon();
     }
     // A document the service could not finish (a full spool) would leave
     // its job waiting in the queue for a document that never comes.
-    if (cupsFinishDestDocument(connection.get(), dest, info) != IPP_STATUS_OK)
+    if (cups.cupsFinishDestDocument(connection.get(), dest, info) != IPP_STATUS_OK)
         return abandon();
     release();
     return std::nullopt;
@@ -199,7 +253,8 @@ PrintServiceState ProbePrintService()
     ServiceConnection connection;
     if (!connection.get())
         return PrintServiceState::Unreachable;
-    ippDelete(cupsDoRequest(connection.get(), ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/"));
+    const CupsCalls& cups = *connection.cups();
+    cups.ippDelete(cups.cupsDoRequest(connection.get(), cups.ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/"));
     return connection.gaveUp() ? PrintServiceState::Silent : PrintServiceState::Answers;
 #else
     return PrintServiceState::Answers;
@@ -214,7 +269,7 @@ PrintServiceState StartPrintService()
         // libcups asks the server it is pointed at; this one can never be
         // reached, so every later query fails at once.
         if (probed == PrintServiceState::Silent)
-            cupsSetServer("/nonexistent/print-service-does-not-answer");
+            Cups()->cupsSetServer("/nonexistent/print-service-does-not-answer");
 #endif
         return probed;
     }();

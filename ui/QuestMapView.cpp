@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QHelpEvent>
@@ -62,7 +63,12 @@ constexpr std::pair<double, double> kLabelPlaces[] = {
 // The most quests a cluster's tooltip lists.
 constexpr int kToolTipQuests = 40;
 
-const QuestMap kNoMap;
+// The map of no report, made when first asked for: a map is not small.
+const QuestMap& NoMap()
+{
+    static const QuestMap none;
+    return none;
+}
 
 QColor ColourOf(QuestKind kind)
 {
@@ -75,6 +81,17 @@ QColor ColourOf(QuestKind kind)
         return kRaubritter;
     }
     return kLand;
+}
+
+// Sets the pen and the brush, each only when it differs from the painter's:
+// a change is a group of its own in an SVG file, even to a brush of the
+// same colour, and a map draws hundreds of marks and dots.
+void UseStyle(QPainter& painter, const QPen& pen, const QBrush& brush)
+{
+    if (painter.pen() != pen)
+        painter.setPen(pen);
+    if (painter.brush() != brush)
+        painter.setBrush(brush);
 }
 
 // The device's pixels in a point.
@@ -90,8 +107,7 @@ double PixelsPerPoint(const QPainter& painter)
 // Raubritter waits. `line` is the outline's width in pixels.
 void DrawMark(QPainter& painter, QuestKind kind, const QRectF& rect, double line)
 {
-    painter.setPen(QPen(ColourOf(kind).darker(150), line));
-    painter.setBrush(ColourOf(kind));
+    UseStyle(painter, QPen(ColourOf(kind).darker(150), line), ColourOf(kind));
     const QPointF c = rect.center();
     switch (kind) {
     case QuestKind::DeliverItem:
@@ -113,8 +129,7 @@ void DrawMark(QPainter& painter, QuestKind kind, const QRectF& rect, double line
 // The ring of the error colour around a late quest's mark.
 void DrawLateRing(QPainter& painter, const QRectF& ring, double line)
 {
-    painter.setPen(QPen(kLate, 2 * line));
-    painter.setBrush(Qt::NoBrush);
+    UseStyle(painter, QPen(kLate, 2 * line), Qt::NoBrush);
     painter.drawEllipse(ring.adjusted(line, line, -line, -line));
 }
 
@@ -123,8 +138,7 @@ void DrawLateRing(QPainter& painter, const QRectF& ring, double line)
 void DrawNewBadge(QPainter& painter, const QRectF& mark, double line)
 {
     const double across = mark.width() / 3;
-    painter.setPen(QPen(Qt::white, line));
-    painter.setBrush(kNew);
+    UseStyle(painter, QPen(Qt::white, line), kNew);
     painter.drawEllipse(QRectF(mark.right() - across * 0.6, mark.top() - across * 0.4, across, across));
 }
 
@@ -137,8 +151,7 @@ void DrawParty(QPainter& painter, const QPointF& centre, double across, double l
         const double radius = (i % 2 == 0 ? 0.5 : 0.21) * across;
         corners[i] = centre + QPointF(radius * std::cos(angle), radius * std::sin(angle));
     }
-    painter.setPen(QPen(kLand, line));
-    painter.setBrush(kParty);
+    UseStyle(painter, QPen(kLand, line), kParty);
     painter.drawPolygon(corners, 10);
 }
 
@@ -417,6 +430,9 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std:
     painter.setFont(small);
     const QFontMetricsF metrics(small, painter.device());
     const QFontMetricsF boldMetrics(bold, painter.device());
+    // Asked for once: each label needs its font's height.
+    const double smallHeight = metrics.height();
+    const double boldHeight = boldMetrics.height();
 
     // Every size in points, as the device has them.
     const double pt = PixelsPerPoint(painter);
@@ -427,16 +443,20 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std:
     const double ringReach = kLateRing * pt;
     Placer placer(target_, 36 * pt);
 
+    // What is kept of each place of the map, by its place in map_.places:
+    // a map may show tens of thousands of quests at a few hundred places.
+    const auto slotOf = [this](const MapPlace& place) { return static_cast<std::size_t>(&place - map_.places.data()); };
+
     // One mark per quest, side by side where several share a place.
     std::vector<MapMark> marks;
     std::vector<const MapShown::Quest*> markShown;
-    std::unordered_map<int, int> atPlace;
+    std::vector<int> atPlace(map_.places.size(), 0);
     for (const MapShown::Quest& q : shown_->quests) {
         const MapQuest& quest = map_.quests[static_cast<std::size_t>(q.index)];
         const MapPlace* place = map_.Place(quest.destination);
         if (!place)
             continue;
-        const int n = atPlace[quest.destination]++;
+        const int n = atPlace[slotOf(*place)]++;
         const QPointF centre = ToView(place->x, place->y) +
                                QPointF((n % 4) * (mark + gap) + mark / 2 + gap, (n / 4) * (mark + gap) - mark / 2);
         const QRectF rect(centre.x() - mark / 2, centre.y() - mark / 2, mark, mark);
@@ -466,7 +486,7 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std:
     double legendWidth = 0;
     for (const QString& text : legendTexts)
         legendWidth = std::max(legendWidth, metrics.horizontalAdvance(text));
-    const double row = std::max(metrics.height(), kPartyStar * pt + 2 * line);
+    const double row = std::max(smallHeight, kPartyStar * pt + 2 * line);
     const double sampleWidth = kPartyStar * pt;
     const QRectF legend(target_.left() + 4.5 * pt, target_.top() + 4.5 * pt, legendWidth + sampleWidth + 13.5 * pt,
                         row * legendTexts.size() + 6 * pt);
@@ -475,19 +495,21 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std:
     const QString note = map_.leftOut == 1
                              ? QCoreApplication::translate("QuestMap", "1 place left out: its coordinates lie off the map")
                              : QCoreApplication::translate("QuestMap", "%1 places left out: their coordinates lie off the map").arg(map_.leftOut);
-    const QRectF noteAt(target_.left() + 4.5 * pt, target_.bottom() - metrics.height() - 4.5 * pt,
-                        metrics.horizontalAdvance(note) + 6 * pt, metrics.height() + 1.5 * pt);
+    const QRectF noteAt(target_.left() + 4.5 * pt, target_.bottom() - smallHeight - 4.5 * pt,
+                        metrics.horizontalAdvance(note) + 6 * pt, smallHeight + 1.5 * pt);
     if (map_.leftOut > 0)
         placer.Take(noteAt);
 
-    // Which places the quests shown lead to, and those with the marks drawn.
-    std::unordered_map<int, bool> questPlace;
+    // Which places the quests shown lead to.
+    std::vector<bool> questPlace(map_.places.size(), false);
     for (const MapShown::Quest& q : shown_->quests) {
         const MapQuest& quest = map_.quests[static_cast<std::size_t>(q.index)];
-        questPlace[quest.destination] = true;
-        if (quest.delivery >= 0)
-            questPlace[quest.delivery] = true;
+        for (const int index : {quest.destination, quest.delivery}) {
+            if (const MapPlace* place = index >= 0 ? map_.Place(index) : nullptr)
+                questPlace[slotOf(*place)] = true;
+        }
     }
+    const auto leadTo = [&](const MapPlace& place) { return static_cast<bool>(questPlace[slotOf(place)]); };
 
     // The lines from deliver quests' sites to their delivery towns.
     QPen dashed(QColor(kDeliver.red(), kDeliver.green(), kDeliver.blue(), 140), line, Qt::DashLine);
@@ -507,17 +529,14 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std:
         return QRectF(c.x() - dot, c.y() - dot, 2 * dot, 2 * dot);
     };
     for (const MapPlace& place : map_.places) {
-        if (!place.town && !questPlace.count(place.index))
+        if (!place.town && !leadTo(place))
             continue;
         const QRectF at = dotOf(place);
-        const bool quiet = place.town && !questPlace.count(place.index);
-        if (place.town) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(kLand);
-        } else {
-            painter.setPen(QPen(kLand, line));
-            painter.setBrush(Qt::NoBrush);
-        }
+        const bool quiet = place.town && !leadTo(place);
+        if (place.town)
+            UseStyle(painter, Qt::NoPen, kLand);
+        else
+            UseStyle(painter, QPen(kLand, line), Qt::NoBrush);
         painter.drawEllipse(at);
         // The name of a quest site may cover the dot of a town without
         // quests when it finds no room elsewhere.
@@ -555,7 +574,7 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std:
     bool boldNow = false;
     const auto label = [&](const QString& text, const QRectF& anchor, const QColor& colour, bool strong, bool site = false) {
         const QFontMetricsF& measure = strong ? boldMetrics : metrics;
-        const QSizeF size(measure.horizontalAdvance(text) + 2, measure.height());
+        const QSizeF size(measure.horizontalAdvance(text) + 2, strong ? boldHeight : smallHeight);
         const QPointF centre = anchor.center();
         const int rings = site ? 5 : 3;
         for (int pass = 0, passes = site ? 2 : 1; pass < passes; ++pass) {
@@ -587,20 +606,22 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std:
     };
     // The marks of a place with its dot, as one rectangle: its name goes
     // beside them all.
-    std::unordered_map<int, QRectF> marksAt;
-    for (const MapMark& mark : marks)
-        marksAt[map_.quests[static_cast<std::size_t>(mark.quest)].destination] |= mark.rect;
-    for (const MapPlace& place : map_.places) {
-        if (const auto found = marksAt.find(place.index); found != marksAt.end())
-            found->second |= dotOf(place);
+    std::vector<std::optional<QRectF>> marksAt(map_.places.size());
+    for (const MapMark& mark : marks) {
+        std::optional<QRectF>& at = marksAt[slotOf(*map_.Place(map_.quests[static_cast<std::size_t>(mark.quest)].destination))];
+        at = at ? *at | mark.rect : mark.rect;
     }
     for (const MapPlace& place : map_.places) {
-        if (!place.town && marksAt.count(place.index))
-            label(FromGame(place.name), marksAt[place.index], Qt::black, false, true);
+        if (std::optional<QRectF>& at = marksAt[slotOf(place)])
+            *at |= dotOf(place);
     }
     for (const MapPlace& place : map_.places) {
-        if (place.town && questPlace.count(place.index))
-            label(FromGame(place.name), marksAt.count(place.index) ? marksAt[place.index] : dotOf(place), Qt::black, false);
+        if (!place.town && marksAt[slotOf(place)])
+            label(FromGame(place.name), *marksAt[slotOf(place)], Qt::black, false, true);
+    }
+    for (const MapPlace& place : map_.places) {
+        if (place.town && leadTo(place))
+            label(FromGame(place.name), marksAt[slotOf(place)].value_or(dotOf(place)), Qt::black, false);
     }
     for (std::size_t i = 0; i < marks.size(); ++i) {
         const MapShown::Quest& q = *markShown[i];
@@ -611,7 +632,7 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std:
             label(QString::number(q.number), marks[i].rect, colour, q.late);
     }
     for (const MapPlace& place : map_.places) {
-        if (place.town && !questPlace.count(place.index))
+        if (place.town && !leadTo(place))
             label(FromGame(place.name), dotOf(place), kLand, false);
     }
     painter.setFont(small);
@@ -632,8 +653,7 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std:
         } else if (i == lateRow) {
             DrawLateRing(painter, sample.adjusted(-ringReach, -ringReach, ringReach, ringReach), line);
         } else {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(kLand);
+            UseStyle(painter, Qt::NoPen, kLand);
             painter.drawEllipse(sample.center(), dot, dot);
         }
         painter.setPen(Qt::black);
@@ -659,6 +679,23 @@ bool IsMapFileName(const QString& fileName)
            fileName.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
 }
 
+namespace {
+
+// The font of the map written to a file.
+QFont MapFileFont()
+{
+    QFont font;
+    font.setPointSizeF(10);
+    return font;
+}
+
+} // namespace
+
+void PrepareMapFonts()
+{
+    (void)QFontMetricsF(MapFileFont()).height();
+}
+
 QByteArray MapFileBytes(const Report& report, const ShowOptions& options, const QString& fileName)
 {
     const QuestMap& map = report.map();
@@ -669,8 +706,7 @@ QByteArray MapFileBytes(const Report& report, const ShowOptions& options, const 
     const int height = std::clamp(static_cast<int>(std::lround(kWidth * world.height() / drawnWidth)), 600, 2400);
     const QRectF target(0, 0, kWidth, height);
     const MapPainter drawing(map, shown, world, target);
-    QFont font;
-    font.setPointSizeF(10);
+    const QFont font = MapFileFont();
     const QString title = FromGame(report.title());
 
     QBuffer bytes;
@@ -711,7 +747,7 @@ QuestMapView::QuestMapView(const ReportDocument& document, QWidget* parent) : QW
     connect(&document_, &ReportDocument::showOptionsChanged, this, &QuestMapView::showOptionsChanged);
     report_ = document_.report();
     shown_ = MakeShown();
-    world_ = MapPainter::FitAll(map(), *shown_);
+    world_ = MapPainter::FitAll(Map(), *shown_);
     UpdatePainter();
 }
 
@@ -726,6 +762,9 @@ std::shared_ptr<const MapShown> QuestMapView::MakeShown() const
 void QuestMapView::setNewQuests(const std::vector<int>& quests)
 {
     new_ = quests;
+    // A map out of date takes them when it is brought up to date.
+    if (stale_)
+        return;
     shown_ = MakeShown();
     UpdatePainter();
     marks_.clear();
@@ -734,17 +773,48 @@ void QuestMapView::setNewQuests(const std::vector<int>& quests)
 
 const QuestMap& QuestMapView::map() const
 {
-    return report_ ? report_->map() : kNoMap;
+    Freshen();
+    return report_ ? report_->map() : NoMap();
+}
+
+const MapPainter& QuestMapView::painter() const
+{
+    Freshen();
+    return *painter_;
+}
+
+const MapShown& QuestMapView::shown() const
+{
+    Freshen();
+    return *shown_;
+}
+
+void QuestMapView::Freshen() const
+{
+    if (stale_)
+        const_cast<QuestMapView*>(this)->Refresh();
+}
+
+void QuestMapView::Refresh()
+{
+    stale_ = false;
+    report_ = document_.report();
+    shown_ = MakeShown();
+    Refit();
 }
 
 void QuestMapView::UpdatePainter()
 {
-    painter_ = std::make_unique<MapPainter>(map(), shown_, world_, QRectF(rect()));
+    painter_ = std::make_unique<MapPainter>(Map(), shown_, world_, QRectF(rect()));
+}
+
+const QuestMap& QuestMapView::Map() const
+{
+    return report_ ? report_->map() : NoMap();
 }
 
 void QuestMapView::reportChanged()
 {
-    report_ = document_.report();
     // The quests of another report are others.
     new_.clear();
     showOptionsChanged();
@@ -752,16 +822,26 @@ void QuestMapView::reportChanged()
 
 void QuestMapView::showOptionsChanged()
 {
-    shown_ = MakeShown();
     focusQuest_ = -1;
-    Refit();
+    // A map not shown is brought up to date when it is shown, or asked
+    // about: the shown quests of a large report take a while to find. Till
+    // then it holds nothing of the report before.
+    if (!isVisible()) {
+        stale_ = true;
+        report_.reset();
+        shown_ = std::make_shared<const MapShown>();
+        marks_.clear();
+        UpdatePainter();
+    } else {
+        Refresh();
+    }
     emit shownChanged();
 }
 
 void QuestMapView::Refit()
 {
     if (!moved_)
-        world_ = MapPainter::FitAll(map(), *shown_);
+        world_ = MapPainter::FitAll(Map(), *shown_);
     UpdatePainter();
     marks_.clear();
     update();
@@ -769,12 +849,14 @@ void QuestMapView::Refit()
 
 void QuestMapView::fitAll()
 {
+    Freshen();
     moved_ = false;
     Refit();
 }
 
 void QuestMapView::zoomBy(double factor, QPointF around)
 {
+    Freshen();
     // How much of the map is shown, in y units as drawn.
     const double size = std::max(world_.width() * MapPainter::kXUnit, world_.height()) / factor;
     if (size < 20 || size > 160000)
@@ -788,6 +870,7 @@ void QuestMapView::zoomBy(double factor, QPointF around)
 
 int QuestMapView::questAt(const QPointF& point) const
 {
+    Freshen();
     // The last drawn lies on top.
     for (auto mark = marks_.rbegin(); mark != marks_.rend(); ++mark)
         if (mark->rect.adjusted(-1, -1, 1, 1).contains(point))
@@ -797,6 +880,7 @@ int QuestMapView::questAt(const QPointF& point) const
 
 std::vector<int> QuestMapView::clusterAt(const QPointF& point) const
 {
+    Freshen();
     const auto top = std::find_if(marks_.rbegin(), marks_.rend(),
                                   [&point](const MapMark& mark) { return mark.rect.adjusted(-1, -1, 1, 1).contains(point); });
     std::vector<int> quests;
@@ -810,6 +894,7 @@ std::vector<int> QuestMapView::clusterAt(const QPointF& point) const
 
 QString QuestMapView::questLines(int quest) const
 {
+    Freshen();
     if (!report_ || quest < 0 || quest >= static_cast<int>(report_->quests().size()))
         return {};
     const Report::Quest& shown = report_->quests()[static_cast<std::size_t>(quest)];
@@ -840,6 +925,7 @@ QString QuestMapView::toolTipAt(const QPointF& point) const
 
 std::optional<PrintFailure> QuestMapView::print(QPrinter& printer, const Deliver& deliver)
 {
+    Freshen();
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(tr("Print"));
     const int result = runPrintDialog ? runPrintDialog(dialog) : dialog.exec();
@@ -857,7 +943,7 @@ std::optional<PrintFailure> QuestMapView::print(QPrinter& printer, const Deliver
     if (!painter.begin(device))
         return PrintFailure{};
     const QRectF page(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
-    MapPainter(map(), shown_, world_, page).Draw(painter, font());
+    MapPainter(Map(), shown_, world_, page).Draw(painter, font());
     if (!painter.end())
         return PrintFailure{};
     if (!writer)
@@ -880,8 +966,15 @@ bool QuestMapView::event(QEvent* event)
     return QWidget::event(event);
 }
 
+void QuestMapView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    Freshen();
+}
+
 void QuestMapView::paintEvent(QPaintEvent*)
 {
+    Freshen();
     QPainter painter(this);
     marks_ = painter_->Draw(painter, font());
     // The mark with the keyboard's focus, in a ring of the highlight colour.
@@ -993,8 +1086,11 @@ bool QuestMapView::focusNextPrevChild(bool next)
 void QuestMapView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // Out of date, the map is fitted when it is brought up to date.
+    if (stale_)
+        return;
     if (!moved_)
-        world_ = MapPainter::FitAll(map(), *shown_);
+        world_ = MapPainter::FitAll(Map(), *shown_);
     UpdatePainter();
 }
 

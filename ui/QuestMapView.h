@@ -119,6 +119,10 @@ private:
 // result for any other name. The file is titled with the report's title.
 QByteArray MapFileBytes(const Report& report, const ShowOptions& options, const QString& fileName);
 bool IsMapFileName(const QString& fileName);
+// Makes ready the fonts MapFileBytes draws in: the first font a program
+// uses reads the system's font configuration, which takes a while, and can
+// be done while the game is read.
+void PrepareMapFonts();
 
 // The map in the window, of the quests the document's options show: zoomed
 // by the wheel and plus/minus (with Ctrl or without), panned by dragging,
@@ -135,12 +139,14 @@ public:
     // Shows the map of `document`'s report, and follows it.
     explicit QuestMapView(const ReportDocument& document, QWidget* parent = nullptr);
 
+    // A map not shown follows the document when it is shown, or asked
+    // about by any of these.
     const QuestMap& map() const;
-    const MapPainter& painter() const { return *painter_; }
+    const MapPainter& painter() const;
     // The marks as last drawn.
     const std::vector<MapMark>& marks() const { return marks_; }
     // What the map shows of the report.
-    const MapShown& shown() const { return *shown_; }
+    const MapShown& shown() const;
     // The quest whose mark lies under `point` (the one on top); -1 for none.
     int questAt(const QPointF& point) const;
     // The quests of the cluster of that mark, in the order shown; none
@@ -187,6 +193,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -212,8 +219,17 @@ private:
     void SetFocusMark(int mark);
     // The mark nearest the focus mark in `direction` (x right, y down).
     void MoveFocusToward(QPointF direction);
+    // The map of the report held, whether or not up to date.
+    const QuestMap& Map() const;
+    // Brings a map that is out of date up to date: the report, the quests
+    // shown and the fit. Const for the accessors, which bring it up to date
+    // before they answer.
+    void Freshen() const;
+    void Refresh();
 
     const ReportDocument& document_;
+    // Out of date: the document changed while the map was not shown.
+    bool stale_ = false;
     std::shared_ptr<const Report> report_;
     std::shared_ptr<const MapShown> shown_;
     std::vector<int> new_;

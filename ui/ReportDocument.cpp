@@ -32,42 +32,108 @@ void ReportDocument::setShowOptions(const ShowOptions& options)
     emit showOptionsChanged();
 }
 
-void ReportDocument::reloadNewest(bool wholeSaveOnly)
+namespace {
+
+struct Loaded {
+    std::shared_ptr<const Report> report;
+    std::optional<FileError> error;
+};
+
+// The report of the save at `savePath`, or why there is none.
+Loaded LoadSave(const GameFolder& folder, const std::string& savePath, const std::string& suffix, bool wholeSaveOnly,
+                bool withLines)
 {
-    if (Scan())
-        Load(scan_.newestPath, wholeSaveOnly);
+    auto report = std::make_shared<Report>();
+    Loaded loaded;
+    loaded.error = LoadReport(folder, ReportSource{savePath, suffix, true, withLines}, *report);
+    if (!loaded.error && wholeSaveOnly && report->endsEarly())
+        loaded.error = FileError{folder.pathFor(savePath), kEndsEarly};
+    if (!loaded.error)
+        loaded.report = std::move(report);
+    return loaded;
 }
 
-void ReportDocument::reloadSave(const std::string& suffix)
-{
-    if (!Scan())
-        return;
-    suffix_ = suffix;
-    Load(folder_.savePathFor(suffix), false);
-}
+} // namespace
 
-bool ReportDocument::Scan()
+GameRead ReportDocument::ReadNewest(const GameFolder& folder, bool wholeSaveOnly, bool withLines)
 {
-    const auto tell = [this](const FileError& error) { emit stopMessage(FromCore(error.Diagnostic()) + QLatin1Char('\n')); };
+    GameRead read;
+    read.scanned = true;
+    const auto unreadable = [&read](const FileError& error) { read.unreadableSaves.push_back(error); };
     // A save folder that cannot be listed is said once, as such; there is
     // no save to build a report of.
-    if (auto unlisted = ScanSaveFolder(folder_, scan_, tell)) {
-        tell(*unlisted);
-        suffix_.clear();
-        report_.reset();
-        problem_ = ListingProblem(*unlisted);
-        loaded_ = true;
-        emit reportChanged();
-        return false;
+    if (auto unlisted = ScanSaveFolder(folder, read.scan, unreadable)) {
+        read.unlisted = std::move(unlisted);
+        return read;
     }
-    suffix_ = scan_.newestSuffix;
-    return true;
+    read.suffix = read.scan.newestSuffix;
+    read.savesFound = !read.scan.saves.empty();
+    Loaded loaded = LoadSave(folder, read.scan.newestPath, read.suffix, wholeSaveOnly, withLines);
+    read.report = std::move(loaded.report);
+    read.error = std::move(loaded.error);
+    return read;
+}
+
+GameRead ReportDocument::ReadNamed(const GameFolder& folder, const std::string& suffix, bool withLines,
+                                   bool scanFolder)
+{
+    GameRead read;
+    if (scanFolder) {
+        // The folder's saves, for Open, with the named one reported.
+        read.scanned = true;
+        const auto unreadable = [&read](const FileError& error) { read.unreadableSaves.push_back(error); };
+        if (auto unlisted = ScanSaveFolder(folder, read.scan, unreadable)) {
+            read.unlisted = std::move(unlisted);
+            return read;
+        }
+    } else if (auto unlisted = CheckSaveFolder(folder)) {
+        read.unlisted = std::move(unlisted);
+        return read;
+    }
+    read.suffix = suffix;
+    // The save named is the one wanted: when it is not there, that is what
+    // is said, whatever other saves the folder holds.
+    read.savesFound = true;
+    Loaded loaded = LoadSave(folder, folder.savePathFor(suffix), suffix, false, withLines);
+    read.report = std::move(loaded.report);
+    read.error = std::move(loaded.error);
+    return read;
+}
+
+void ReportDocument::take(GameRead read)
+{
+    for (const FileError& error : read.unreadableSaves)
+        TellStop(error);
+    if (read.scanned)
+        scan_ = std::move(read.scan);
+    if (read.unlisted) {
+        TellStop(*read.unlisted);
+        Unlisted(*read.unlisted);
+        return;
+    }
+    suffix_ = read.suffix;
+    Show(std::move(read.report), read.error, read.savesFound);
+}
+
+void ReportDocument::reloadNewest(bool wholeSaveOnly)
+{
+    take(ReadNewest(folder_, wholeSaveOnly, loadsLines_));
 }
 
 void ReportDocument::openSave(const std::string& suffix)
 {
     suffix_ = suffix;
-    Load(folder_.savePathFor(suffix), false);
+    Load(folder_.savePathFor(suffix), false, !scan_.saves.empty());
+}
+
+void ReportDocument::openNamedSave(const std::string& suffix)
+{
+    take(ReadNamed(folder_, suffix, loadsLines_));
+}
+
+void ReportDocument::reloadSave(const std::string& suffix)
+{
+    take(ReadNamed(folder_, suffix, loadsLines_, true));
 }
 
 void ReportDocument::setFolder(const GameFolder& folder)
@@ -77,16 +143,32 @@ void ReportDocument::setFolder(const GameFolder& folder)
     reloadNewest();
 }
 
-void ReportDocument::Load(const std::string& savePath, bool wholeSaveOnly)
+void ReportDocument::TellStop(const FileError& error)
 {
-    auto report = std::make_shared<Report>();
-    std::optional<FileError> error = LoadReport(folder_, ReportSource{savePath, suffix_, true}, *report);
-    if (!error && wholeSaveOnly && report->endsEarly())
-        error = FileError{folder_.pathFor(savePath), kEndsEarly};
+    emit stopMessage(FromCore(error.Diagnostic()) + QLatin1Char('\n'));
+}
+
+void ReportDocument::Unlisted(const FileError& error)
+{
+    suffix_.clear();
+    report_.reset();
+    problem_ = ListingProblem(error);
+    loaded_ = true;
+    emit reportChanged();
+}
+
+void ReportDocument::Load(const std::string& savePath, bool wholeSaveOnly, bool savesFound)
+{
+    Loaded loaded = LoadSave(folder_, savePath, suffix_, wholeSaveOnly, loadsLines_);
+    Show(std::move(loaded.report), loaded.error, savesFound);
+}
+
+void ReportDocument::Show(std::shared_ptr<const Report> report, const std::optional<FileError>& error, bool savesFound)
+{
     loaded_ = true;
     if (error) {
         report_.reset();
-        problem_ = BuildProblem(folder_, *error, !scan_.saves.empty());
+        problem_ = BuildProblem(folder_, *error, savesFound);
         // A game file that cannot be opened is said on the diagnostic output.
         if (printsBuildFailures_) {
             std::printf("%s\n", error->Diagnostic().c_str());

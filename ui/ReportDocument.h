@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QObject>
 #include <QString>
@@ -12,6 +13,21 @@
 #include "core/ReportProblem.h"
 #include "core/ShowOptions.h"
 #include "saves/SaveScan.h"
+
+// What reading the game for a load came to: the scan of the save folder (or
+// a save named without one), the saves it could not read, and the report or
+// why there is none. Made away from any document, on any thread;
+// ReportDocument::take() then makes it the document's.
+struct GameRead {
+    bool scanned = false;  // the save folder was scanned; else a save was named
+    SaveScan scan;
+    std::vector<FileError> unreadableSaves;  // saves the scan could not read, in its order
+    std::optional<FileError> unlisted;       // a save folder that cannot be listed
+    std::string suffix;                      // of the save loaded, or tried
+    std::shared_ptr<const Report> report;
+    std::optional<FileError> error;          // why there is no report
+    bool savesFound = false;                 // the folder has saves, whether or not this one could be read
+};
 
 // The report the window shows, and where it comes from: the game folder,
 // the saves its last scan found and the report of one of them, or why there
@@ -49,6 +65,22 @@ public:
     // Whether a game file that cannot be opened is said on standard output
     // as well, "<path>: <reason>" (on by default).
     void setPrintsBuildFailures(bool on) { printsBuildFailures_ = on; }
+    // Whether the reports loaded from now on have their lines (on by
+    // default): what only draws the quests, the quest map written to a
+    // file, needs none, and a report is loaded faster without them.
+    void setLoadsLines(bool on) { loadsLines_ = on; }
+
+    // Reads the game of `folder` as reloadNewest() and openNamedSave() do,
+    // touching no document: on any thread, so that the game is read while
+    // the window is made. `withLines` as setLoadsLines().
+    static GameRead ReadNewest(const GameFolder& folder, bool wholeSaveOnly, bool withLines);
+    // With `scanFolder`, the save folder is scanned as well, for Open.
+    static GameRead ReadNamed(const GameFolder& folder, const std::string& suffix, bool withLines,
+                              bool scanFolder = false);
+    // Makes what was read of this document's folder the document's, as the
+    // load that read it would have ended: what is told and shown, and
+    // reportChanged().
+    void take(GameRead read);
 
 public slots:
     // New: scans the save folder again and loads the newest save. With
@@ -58,8 +90,12 @@ public slots:
     // Open: loads the save of `suffix` among those of the last scan.
     void openSave(const std::string& suffix);
     // Scans the save folder again, as New does, and loads the save of
-    // `suffix` (one named on the command line).
+    // `suffix` (one named on the command line), as openNamedSave() does.
     void reloadSave(const std::string& suffix);
+    // Loads the save of `suffix` without scanning the save folder, as a
+    // command line names it: only that save is read, and one that is not
+    // there is said as such (never the newest save in its place).
+    void openNamedSave(const std::string& suffix);
     // Reads the game from another folder, as New does.
     void setFolder(const GameFolder& folder);
 
@@ -75,10 +111,14 @@ signals:
     void stopMessage(const QString& text);
 
 private:
-    // Scans the save folder; false, with the reason told and the report
-    // gone, when it cannot be listed.
-    bool Scan();
-    void Load(const std::string& savePath, bool wholeSaveOnly);
+    // Loads a save of the last scan; `savesFound`: whether a save that
+    // cannot be opened is one of others (else the folder has no save at all).
+    void Load(const std::string& savePath, bool wholeSaveOnly, bool savesFound);
+    // The report, or why there is none, made the document's.
+    void Show(std::shared_ptr<const Report> report, const std::optional<FileError>& error, bool savesFound);
+    // A save folder that cannot be listed: no report, and why.
+    void Unlisted(const FileError& error);
+    void TellStop(const FileError& error);
 
     GameFolder folder_;
     SaveScan scan_;
@@ -88,4 +128,5 @@ private:
     ShowOptions showOptions_;
     bool loaded_ = false;
     bool printsBuildFailures_ = true;
+    bool loadsLines_ = true;
 };

@@ -136,12 +136,14 @@ void ReportView::Layout()
 
 void ReportView::UpdateScrollSizes()
 {
-    const PageMetrics& metrics = printer_.metrics();
-    const auto screen = printer_.screenDevice();
+    // Only the screen's metrics: scroll mode lays out without the printer,
+    // and page mode's pages are laid out already.
+    const PageMetrics& metrics = printer_.screenMetrics();
     // The heading too must be reachable, page text and all: it may be wider
     // than every line of the report.
     int widest = 0;
-    if (report_ && screen) {
+    if (report_) {
+        const auto screen = printer_.screenDevice();
         if (widest_ < 0)
             widest_ = WidestLine(pages_.lines(), *screen);
         widest = std::max(widest_, screen->textWidth(pages_.heading(report_->title(), pages_.pageCount())));
@@ -152,7 +154,6 @@ void ReportView::UpdateScrollSizes()
     const int dpiX = viewport()->logicalDpiX();
     const int dpiY = viewport()->logicalDpiY();
     total_ = QSize(ReportRenderer::toDevice(totalX, dpiX), ReportRenderer::toDevice(totalY, dpiY));
-    pageStep_ = QSize(ReportRenderer::toDevice(totalX / 4, dpiX), ReportRenderer::toDevice(totalY / 4, dpiY));
     lineStep_ = QSize(ReportRenderer::toDevice(metrics.screenCharSize.cx, dpiX),
                       ReportRenderer::toDevice(metrics.screenCharSize.cy, dpiY));
     UpdateScrollRanges();
@@ -161,6 +162,11 @@ void ReportView::UpdateScrollSizes()
 void ReportView::UpdateScrollRanges()
 {
     const QSize visible = viewport()->size();
+    // A page step is what the view shows less one line (one character
+    // across), so that a line of the page before stays in sight; at least
+    // a line.
+    pageStep_ = QSize(std::max(lineStep_.width(), visible.width() - lineStep_.width()),
+                      std::max(lineStep_.height(), visible.height() - lineStep_.height()));
     horizontalScrollBar()->setRange(0, std::max(0, total_.width() - visible.width()));
     verticalScrollBar()->setRange(0, std::max(0, total_.height() - visible.height()));
     horizontalScrollBar()->setPageStep(std::max(1, pageStep_.width()));
@@ -213,7 +219,7 @@ void ReportView::paintEvent(QPaintEvent* event)
         const QPoint scrolled = scrollPosition();
         painter.translate(-scrolled);
         const QRect exposed = event->rect().translated(scrolled);
-        renderer_.drawPage(painter, heading(), pages_, page_, PageFrame::Screen(printer_.metrics()), &exposed,
+        renderer_.drawPage(painter, heading(), pages_, page_, PageFrame::Screen(printer_.screenMetrics()), &exposed,
                            [this](int line) { return StyleOf(line); });
     }
     if (const QString text = notice(); !text.isEmpty()) {
@@ -561,7 +567,7 @@ void ReportView::ShowLine(int line)
     }
     // The line's top below the margin and the heading, one line of the
     // report above it still in sight.
-    const PageMetrics& metrics = printer_.metrics();
+    const PageMetrics& metrics = printer_.screenMetrics();
     const int logical = metrics.pageMargins.top + 2 * metrics.screenCharSize.cy +
                         (line - first - 1) * metrics.screenCharSize.cy;
     verticalScrollBar()->setValue(ReportRenderer::toDevice(std::max(0, logical), viewport()->logicalDpiY()));
@@ -576,7 +582,7 @@ void ReportView::mousePressEvent(QMouseEvent* event)
     }
     // The line under the pointer, on the page shown.
     const int y = static_cast<int>(event->position().y()) + verticalScrollBar()->value();
-    const int inPage = ReportRenderer::lineAt(y, viewport()->logicalDpiY(), PageFrame::Screen(printer_.metrics()));
+    const int inPage = ReportRenderer::lineAt(y, viewport()->logicalDpiY(), PageFrame::Screen(printer_.screenMetrics()));
     const LineRange lines = pages_.pageLines(page_);
     const int line = lines.first + inPage;
     const int quest = inPage >= 0 && line < lines.end ? pages_.questAt(line) : -1;

@@ -81,7 +81,9 @@ public:
     // scroll ranges.
     QPoint scrollPosition() const;
     void setScrollPosition(QPoint position);
-    // The scroll amounts in screen pixels, as the last layout set them.
+    // The scroll amounts in screen pixels: the report's size and a line as
+    // the last layout set them, a page (what the view shows less a line)
+    // as the view's size does.
     QSize totalSize() const { return total_; }
     QSize pageStep() const { return pageStep_; }
     QSize lineStep() const { return lineStep_; }

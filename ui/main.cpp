@@ -1,8 +1,12 @@
 // tallo: the quest report of a Darklands save in a window.
 
 #include <cstdio>
+#include <functional>
+#include <future>
 #include <memory>
 #include <optional>
+#include <string>
+#include <system_error>
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -13,6 +17,7 @@
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTimer>
 
 #include "core/FileWrite.h"
 #include "core/FindGame.h"
@@ -336,7 +341,7 @@ void SayIfEndsEarly(const ReportDocument& document)
 void Load(ReportDocument& document, const Options& options)
 {
     if (options.save)
-        document.reloadSave(CorePath(*options.save));
+        document.openNamedSave(CorePath(*options.save));
     else
         document.reloadNewest();
 }
@@ -397,6 +402,25 @@ int PrintWithoutWindow(const Options& options, const GameFolder& folder, const s
     return 0;
 }
 
+// The game read on a thread of its own while the program makes ready what
+// shows it; or, where no thread can be had, when it is asked for.
+class GameReading {
+public:
+    explicit GameReading(std::function<GameRead()> read) : read_(std::move(read))
+    {
+        try {
+            reading_ = std::async(std::launch::async, read_);
+        } catch (const std::system_error&) {
+            // No thread: read when asked for.
+        }
+    }
+    GameRead get() { return reading_.valid() ? reading_.get() : read_(); }
+
+private:
+    std::function<GameRead()> read_;
+    std::future<GameRead> reading_;
+};
+
 // Writes the quest map to the file without a window. Returns the exit
 // status.
 int WriteMapWithoutWindow(const Options& options, const GameFolder& folder, const std::vector<std::string>& several)
@@ -406,9 +430,17 @@ int WriteMapWithoutWindow(const Options& options, const GameFolder& folder, cons
         Fail(CannotWrite(file, FromCore(error->message)));
         return 1;
     }
+    // The map draws the quests, not the report's lines; with --save only
+    // that save is read. The game is read while the fonts the map is drawn
+    // in are made ready.
+    const std::optional<std::string> save = options.save ? std::optional(CorePath(*options.save)) : std::nullopt;
+    GameReading reading([&folder, save] {
+        return save ? ReportDocument::ReadNamed(folder, *save, false) : ReportDocument::ReadNewest(folder, false, false);
+    });
+    PrepareMapFonts();
     ReportDocument document(folder);
     SayOnStandardError(document);
-    Load(document, options);
+    document.take(reading.get());
     if (const auto& problem = document.problem()) {
         Fail(NoReportText(*problem, document.folder(), several));
         return 1;
@@ -423,15 +455,40 @@ int WriteMapWithoutWindow(const Options& options, const GameFolder& folder, cons
     return 0;
 }
 
-// Quits the program once the widget it watches has been painted.
+// Quits the program once the widget it watches has been painted: the event
+// loop ends as soon as the paint is done, before anything that waits for
+// the first paint runs.
 class QuitAfterFirstPaint : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint)
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+            QCoreApplication::exit(0);
         return QObject::eventFilter(watched, event);
     }
+};
+
+// Asks for the system's printer once the widget it watches has first been
+// painted: the print service takes a while to answer, and the report shows
+// without it (page mode and printing ask for it sooner, when they come first).
+class PrinterAfterFirstPaint : public QObject {
+public:
+    explicit PrinterAfterFirstPaint(CurrentPrinter& printer) : printer_(printer) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !asked_) {
+            asked_ = true;
+            // After the paint and whatever else is waiting.
+            QTimer::singleShot(0, &printer_, &CurrentPrinter::askNow);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    CurrentPrinter& printer_;
+    bool asked_ = false;
 };
 
 } // namespace
@@ -470,18 +527,26 @@ int main(int argc, char** argv)
         Fail(QStringLiteral("no display to show the window on; --pdf FILE writes the report to a PDF file"));
         return 1;
     }
+    // The save is read while the window is made; the save folder is
+    // scanned for Open, whichever save is reported.
+    const std::optional<std::string> save = options.save ? std::optional(CorePath(*options.save)) : std::nullopt;
+    GameReading reading([&folder, save] {
+        return save ? ReportDocument::ReadNamed(folder, *save, true, true) : ReportDocument::ReadNewest(folder, false, true);
+    });
     const ReportFont font;
     CurrentPrinter printer(font);
-    printer.useSystemPrinter();
+    printer.useSystemPrinterWhenNeeded();
     ReportDocument document(folder);
     MainWindow window(document, printer, font);
     QStringList games;
     for (const std::string& game : several)
         games << FromCore(game);
     window.view()->setGamesFound(games);
-    Load(document, options);
+    document.take(reading.get());
     if (options.follow)
         window.setFollowSaves(true);
+    PrinterAfterFirstPaint askPrinter(printer);
+    window.view()->viewport()->installEventFilter(&askPrinter);
     // For the benchmark of the start: quit once the report is painted.
     QuitAfterFirstPaint quit;
     if (qEnvironmentVariableIsSet("TALLO_QUIT_AFTER_FIRST_PAINT"))
