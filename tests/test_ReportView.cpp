@@ -127,9 +127,10 @@ struct Key {
 // 100 - 2 * 14) / 14 = 20 lines, seven quests a page (the seventh without
 // its separator), 30 quests in 5 pages. The page is taller than
 // the view by more than one page step (a quarter of it) and less than two.
-void ShowSmall(UiGame& game, int quests)
+void ShowSmall(UiGame& game, int quests, int paperHeight = 408)
 {
-    game.devices->setPrinter(FixedPrinterModel(100, {850, 408}, {0, 0}, {850, 408}, {14, 0, kAveCharWidth}));
+    game.devices->setPrinter(
+        FixedPrinterModel(100, {850, paperHeight}, {0, 0}, {850, paperHeight}, {14, 0, kAveCharWidth}));
     game.writeSave("1", DeliverQuests(quests), 10);
     MainWindow& frame = game.start();
     frame.resize(400, 300);
@@ -785,7 +786,10 @@ void TestReportView::pageKeysGoOnToTheNextPage()
     QFETCH(QString, vertical);
 
     UiGame game;
-    ShowSmall(game, 30);
+    // A page step is the view less a line: on a paper of 500 units a page
+    // takes more than one step and less than two; 40 quests, 9 a page, make
+    // 5 pages.
+    ShowSmall(game, 40, 500);
     ReportView& view = game.view();
     view.setPageMode(pageMode);
     QScrollBar* v = view.verticalScrollBar();

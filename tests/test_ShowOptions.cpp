@@ -166,9 +166,11 @@ TEST_P(Filters, ShowOnlyTheChosenQuestsAndKeepEachOnAPage)
     EXPECT_EQ(words, c.firstWords);
     EXPECT_EQ(pages.pageCount(), c.pageCount);
     // A quest not shown has no line.
-    for (int q = 0; q < 5; ++q)
-        if (std::find(c.shown.begin(), c.shown.end(), q) == c.shown.end())
+    for (int q = 0; q < 5; ++q) {
+        if (std::find(c.shown.begin(), c.shown.end(), q) == c.shown.end()) {
             EXPECT_EQ(pages.questLine(q), -1) << "quest " << q;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

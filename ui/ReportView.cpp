@@ -184,7 +184,7 @@ void ReportView::resizeEvent(QResizeEvent* event)
 
 PageFrame ReportView::screenFrame() const
 {
-    return PageFrame::Screen(printer_.metrics());
+    return PageFrame::Screen(printer_.screenMetrics());
 }
 
 int ReportView::topLine() const
