@@ -375,14 +375,16 @@ void TestMainWindow::acceleratorsWithoutHandlerDoNothing_data()
 
     QTest::newRow("Ctrl+Z undo") << (Qt::CTRL | Qt::Key_Z) << false;
     QTest::newRow("Ctrl+X cut") << (Qt::CTRL | Qt::Key_X) << false;
-    QTest::newRow("Ctrl+C copy") << (Qt::CTRL | Qt::Key_C) << false;
     QTest::newRow("Ctrl+V paste") << (Qt::CTRL | Qt::Key_V) << false;
     QTest::newRow("Alt+Backspace undo") << (Qt::ALT | Qt::Key_Backspace) << false;
     QTest::newRow("Shift+Delete cut") << (Qt::SHIFT | Qt::Key_Delete) << false;
-    QTest::newRow("Ctrl+Insert copy") << (Qt::CTRL | Qt::Key_Insert) << false;
     QTest::newRow("Shift+Insert paste") << (Qt::SHIFT | Qt::Key_Insert) << false;
     QTest::newRow("F6 next pane") << QKeyCombination(Qt::Key_F6) << false;
     QTest::newRow("Shift+F6 previous pane") << (Qt::SHIFT | Qt::Key_F6) << false;
+    // Copy has a handler, which puts text on the clipboard and changes
+    // nothing shown.
+    QTest::newRow("Ctrl+C copy changes nothing shown") << (Qt::CTRL | Qt::Key_C) << false;
+    QTest::newRow("Ctrl+Insert copy changes nothing shown") << (Qt::CTRL | Qt::Key_Insert) << false;
     // The control: the same road carries a handled key to its handler.
     QTest::newRow("Ctrl+O open reaches the window") << (Qt::CTRL | Qt::Key_O) << true;
 }
