@@ -371,7 +371,7 @@ void TestMainWindow::pageModeTwiceKeepsTheReportLoaded()
 void TestMainWindow::acceleratorsWithoutHandlerDoNothing_data()
 {
     QTest::addColumn<QKeyCombination>("keys");
-    QTest::addColumn<bool>("handled");  // whether the key reaches a handler
+    QTest::addColumn<bool>("handled");  // whether the key reaches Open's handler
 
     QTest::newRow("Ctrl+Z undo") << (Qt::CTRL | Qt::Key_Z) << false;
     QTest::newRow("Ctrl+X cut") << (Qt::CTRL | Qt::Key_X) << false;
