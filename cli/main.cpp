@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/JsonReport.h"
+#include "core/FindGame.h"
 #include "core/GameFiles.h"
 #include "core/GameFolder.h"
 #include "core/Platform.h"
@@ -30,7 +31,9 @@ constexpr const char* kUsage =
     "                    [--days-left] [GAME_FOLDER]\n"
     "\n"
     "Prints the open quests of a Darklands save. GAME_FOLDER (default: the working\n"
-    "directory) holds darkland.lst and the save folder SAVES.\n"
+    "directory) holds darkland.lst and the save folder SAVES; it may also be that\n"
+    "save folder, or a save in it (SAVES/DKSAVE<SUFFIX>.SAV), which is then the\n"
+    "save reported on, as with --save.\n"
     "\n"
     "  --list                 list the saves found, one per line, and stop\n"
     "  --save SUFFIX          report on SAVES/DKSAVE<SUFFIX>.SAV instead of the newest save\n"
@@ -166,6 +169,20 @@ Parsed ParseOptions(const std::vector<std::string>& args)
                 return UsageError("more than one GAME_FOLDER given");
             options.haveFolder = true;
             options.folder = std::string(arg);
+        }
+    }
+    if (options.haveFolder) {
+        // A file manager hands on the game folder, its save folder or a save.
+        const std::string given = options.folder;
+        const GameArgument argument = ReadGameArgument(given);
+        options.folder = argument.folder;
+        if (argument.saveSuffix) {
+            if (options.list)
+                return UsageError("--list lists a game's saves; " + given + " is one save");
+            if (options.haveSave && options.save != *argument.saveSuffix)
+                return UsageError("--save " + options.save + " and the save " + given + " name two saves");
+            options.haveSave = true;
+            options.save = *argument.saveSuffix;
         }
     }
     if (options.pageMode != haveLines)

@@ -281,6 +281,80 @@ TEST_F(TalloReport, SaveFindsSmallLetters)
     EXPECT_TRUE(r.out.starts_with("Quests for DKSAVE7.SAV Klein Schrift ")) << r.out << r.err;
 }
 
+// The folder argument may be the game folder, its save folder or one of its
+// saves, as a file manager hands them on; a save named so is the one
+// reported, as with --save.
+struct ArgumentCase : Row {
+    std::vector<std::string> options;
+    std::string argument;  // relative to the game folder; "" for the folder itself
+    std::string reported;  // the save the report is of
+};
+
+class TalloReportArgument : public TalloReport, public ::testing::WithParamInterface<ArgumentCase> {};
+
+TEST_P(TalloReportArgument, NamesTheGameAndMaybeTheSave)
+{
+    const ArgumentCase& c = GetParam();
+    game_.writeSave("SAVES/DKSAVE3.SAV", TwoQuests());
+    game_.setModified("SAVES/DKSAVE3.SAV", kT);
+    game_.writeSave("SAVES/dksave5.sav", SaveBuilder().texts("Klein", "Schrift"));
+    game_.setModified("SAVES/dksave5.sav", kT + 1000000000);
+    game_.writeSave("SAVES/DKSAVE4.SAV", SaveBuilder().texts("Newer", "Save"));
+    game_.setModified("SAVES/DKSAVE4.SAV", kT + 2000000000);
+
+    std::vector<std::string> args = c.options;
+    args.push_back(c.argument.empty() ? game_.root() : game_.path(c.argument));
+    const RunResult r = RunTalloReport(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out.starts_with("Quests for " + c.reported + " ")) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TalloReportArgument,
+    ::testing::Values(ArgumentCase{{"GameFolder"}, {}, "", "DKSAVE4.SAV"},
+                      ArgumentCase{{"SaveFolder"}, {}, "SAVES", "DKSAVE4.SAV"},
+                      ArgumentCase{{"SaveFolderWithASlash"}, {}, "SAVES/", "DKSAVE4.SAV"},
+                      ArgumentCase{{"AnOlderSave"}, {}, "SAVES/DKSAVE3.SAV", "DKSAVE3.SAV"},
+                      ArgumentCase{{"ASaveInSmallLetters"}, {}, "SAVES/dksave5.sav", "DKSAVE5.SAV"},
+                      ArgumentCase{{"ASaveAndTheSameSuffix"}, {"--save", "3"}, "SAVES/DKSAVE3.SAV", "DKSAVE3.SAV"},
+                      ArgumentCase{{"ASaveInPageMode"}, {"--page-mode", "--lines-per-page", "4"},
+                                   "SAVES/DKSAVE3.SAV", "DKSAVE3.SAV"}),
+    RowName);
+
+// A save named as the folder argument leaves nothing to list, and names a
+// save of its own: with --list, or with --save naming another, it is a usage
+// error that says why.
+struct SaveArgumentUsageCase : Row {
+    std::vector<std::string> options;
+    std::string why;  // what the message says
+};
+
+class TalloReportSaveArgumentUsage : public TalloReport,
+                                     public ::testing::WithParamInterface<SaveArgumentUsageCase> {};
+
+TEST_P(TalloReportSaveArgumentUsage, ExitsWithStatusTwo)
+{
+    const SaveArgumentUsageCase& c = GetParam();
+    game_.writeSave("SAVES/DKSAVE3.SAV", TwoQuests());
+    game_.writeSave("SAVES/DKSAVE4.SAV", SaveBuilder().texts("Newer", "Save"));
+    std::vector<std::string> args = c.options;
+    args.push_back(game_.path("SAVES/DKSAVE3.SAV"));
+    const RunResult r = RunTalloReport(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.starts_with("tallo-report: " + c.why)) << r.err;
+    EXPECT_NE(r.err.find("\nusage: tallo-report "), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TalloReportSaveArgumentUsage,
+    ::testing::Values(SaveArgumentUsageCase{{"List"}, {"--list"}, "--list lists a game's saves; "},
+                      SaveArgumentUsageCase{{"ListAsJson"}, {"--list", "--json"}, "--list lists a game's saves; "},
+                      SaveArgumentUsageCase{{"AnotherSave"}, {"--save", "4"}, "--save 4 and the save "},
+                      SaveArgumentUsageCase{{"AnotherSpelling"}, {"--save=03"}, "--save 03 and the save "}),
+    RowName);
+
 struct FailureCase : Row {
     bool withSave;
     bool withItems;
