@@ -5,6 +5,8 @@
 #include <optional>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -153,6 +155,10 @@ Parsed ParseOptions(const std::vector<std::string>& args)
             const auto suffix = value();
             if (!suffix)
                 return UsageError("--save needs a SUFFIX");
+            if (!IsSaveSuffix(*suffix))
+                return UsageError("--save " + std::string(*suffix) +
+                                  ": a SUFFIX is what stands between DKSAVE and .SAV in a save's name, "
+                                  "with no folder in it");
             options.haveSave = true;
             options.save = std::string(*suffix);
         } else if (!onlyFolders && arg == "--lines-per-page") {
@@ -196,9 +202,38 @@ Parsed ParseOptions(const std::vector<std::string>& args)
     return Parsed{options, std::nullopt};
 }
 
+// Every line on standard error names the program first, as the window's
+// command line does.
+void Say(const std::string& line)
+{
+    std::fprintf(stderr, "tallo-report: %s\n", line.c_str());
+}
+
 void PrintError(const FileError& error)
 {
-    std::fprintf(stderr, "%s\n", error.Diagnostic().c_str());
+    Say(error.Diagnostic());
+}
+
+// Why there is no report, as the window says it: a folder without a game
+// or without saves is said as such, not as the first of its files that is
+// missing.
+int NoReport(const GameFolder& folder, const FileError& error, bool savesFound)
+{
+    Say(BuildProblem(folder, error, savesFound).Text(folder));
+    return 1;
+}
+
+// Why `folder` holds no game to read, before any of its files is opened: a
+// folder that is not there or holds neither the item list nor a save
+// folder is no game; one that cannot be listed gives the system's reason.
+std::optional<std::string> NoGame(const GameFolder& folder)
+{
+    const GameFolder::Listing listing = folder.listFolder({}, false);
+    if (listing.error && listing.error->number != ENOENT)
+        return listing.error->Diagnostic();
+    if (listing.error || (PickName(listing.names, kItemList).empty() && PickName(listing.names, kSaveFolder).empty()))
+        return ReportProblem{ReportProblem::Kind::NoGame, {}}.Text(folder);
+    return std::nullopt;
 }
 
 // A save that ends before its own counts say still gives its report, which
@@ -206,26 +241,23 @@ void PrintError(const FileError& error)
 void SayIfEndsEarly(const ReportSource& source, const SaveExtent& extent)
 {
     if (const std::string early = EndsEarlyText(source.savePath, extent); !early.empty())
-        std::fprintf(stderr, "%s\n", early.c_str());
+        Say(early);
 }
 
 int CannotWrite()
 {
-    std::fprintf(stderr, "tallo-report: cannot write the report: %s\n", std::strerror(errno));
+    Say(std::string("cannot write the report: ") + std::strerror(errno));
     return 1;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Reports, or lists, as the options say. Returns the exit status.
+int Run(const Options& options)
 {
-    // The report goes out byte for byte, "\n" line ends on Windows too.
-    UseBinaryStandardStreams();
-    const Parsed parsed = ParseOptions(ProgramArguments(argc, argv));
-    if (parsed.exitStatus)
-        return *parsed.exitStatus;
-    const Options& options = parsed.options;
     const GameFolder folder(options.folder);
+    if (const std::optional<std::string> noGame = NoGame(folder)) {
+        Say(*noGame);
+        return 1;
+    }
 
     ReportSource source;
     SaveScan scan;
@@ -244,16 +276,18 @@ int main(int argc, char** argv)
         source.savePath = scan.newestPath;
     }
 
+    // A save named is reported on, or said to be missing, whatever else the
+    // save folder holds.
+    const bool savesFound = options.haveSave || !scan.saves.empty();
+
     // JSON is made whole before any of it goes out: on an error, nothing.
     if (options.json && options.list)
         return WriteSaveListJson(stdout, scan.saves, scan.newestSuffix) ? 0 : CannotWrite();
     if (options.json && !(options.show == ShowOptions{})) {
         // Sorted or chosen, the quests are had whole first.
         Report report;
-        if (auto error = LoadReport(folder, source, report)) {
-            PrintError(*error);
-            return 1;
-        }
+        if (auto error = LoadReport(folder, source, report))
+            return NoReport(folder, *error, savesFound);
         QuestsJson json(source);
         json.Header(report.title(), report.header());
         const ReportPages pages = ReportPages::Scroll(report, options.show);
@@ -268,10 +302,8 @@ int main(int argc, char** argv)
         if (auto error = ReadQuests(
                 folder, source,
                 [&json](const std::string& title, const SaveHeader& header) { json.Header(title, header); },
-                [&json](const QuestRecord& quest) { json.Add(quest); }, &extent)) {
-            PrintError(*error);
-            return 1;
-        }
+                [&json](const QuestRecord& quest) { json.Add(quest); }, &extent))
+            return NoReport(folder, *error, savesFound);
         SayIfEndsEarly(source, extent);
         return json.WriteTo(stdout) ? 0 : CannotWrite();
     }
@@ -283,10 +315,8 @@ int main(int argc, char** argv)
     } else if (options.pageMode || options.utf8 || !(options.show == ShowOptions{})) {
         // Every page heading needs the page count, so the report is made whole.
         Report report;
-        if (auto error = LoadReport(folder, source, report)) {
-            PrintError(*error);
-            return 1;
-        }
+        if (auto error = LoadReport(folder, source, report))
+            return NoReport(folder, *error, savesFound);
         SayIfEndsEarly(source, report.saveExtent());
         const ReportPages pages =
             options.pageMode ? ReportPages::Paged(report, options.linesPerPage, options.show)
@@ -296,13 +326,30 @@ int main(int argc, char** argv)
         // Scroll mode goes out line by line as the report is built, so that
         // the largest saves need not be held in memory.
         SaveExtent extent;
-        if (auto error = StreamReport(folder, source, out, &extent)) {
-            PrintError(*error);
-            return 1;
-        }
+        if (auto error = StreamReport(folder, source, out, &extent))
+            return NoReport(folder, *error, savesFound);
         SayIfEndsEarly(source, extent);
     }
     if (!out.Finish())
         return CannotWrite();
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The report goes out byte for byte, "\n" line ends on Windows too.
+    UseBinaryStandardStreams();
+    const Parsed parsed = ParseOptions(ProgramArguments(argc, argv));
+    if (parsed.exitStatus)
+        return *parsed.exitStatus;
+    try {
+        return Run(parsed.options);
+    } catch (const std::bad_alloc&) {
+        Say("out of memory");
+    } catch (const std::exception& e) {
+        Say(e.what());
+    }
+    return 1;
 }

@@ -9,6 +9,7 @@
 
 #include "core/FileRead.h"
 #include "core/GameFiles.h"
+#include "core/Platform.h"
 #include "core/ReportText.h"
 #include "core/SaveLayout.h"
 
@@ -114,6 +115,17 @@ bool IsSaveFileName(std::string_view name)
     return name.size() >= kPrefix.size() + kExtension.size() &&
            EqualsIgnoringCase(name.substr(0, kPrefix.size()), kPrefix) &&
            EqualsIgnoringCase(name.substr(name.size() - kExtension.size()), kExtension);
+}
+
+bool IsSaveSuffix(std::string_view suffix)
+{
+    return std::none_of(suffix.begin(), suffix.end(), [](char c) {
+        if (IsPathSeparator(c) || c == '\0')
+            return true;
+        if constexpr (TALLO_WINDOWS)
+            return static_cast<unsigned char>(c) < 0x20 || std::string_view("<>:\"|?*").find(c) != std::string_view::npos;
+        return false;
+    });
 }
 
 std::string SaveSuffixOf(std::string_view name)

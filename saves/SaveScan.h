@@ -14,6 +14,13 @@
 // True for a save's file name: "DKSAVE*.SAV" in any case.
 bool IsSaveFileName(std::string_view name);
 
+// Whether `suffix` can stand between "DKSAVE" and ".SAV" in the name of a
+// file in the save folder: any text that holds no path separator ('/', and
+// on Windows '\\') nor, on Windows, a character its file names cannot hold
+// (a control character, < > : " | ? *). The suffix of every save the scan
+// finds is one; the game's own are digits ("3", "10").
+bool IsSaveSuffix(std::string_view suffix);
+
 // What stands between "DKSAVE" and ".SAV": DKSAVE3.SAV gives "3",
 // DKSAVE123.SAV "123", DKSAVE.SAV "". Precondition: IsSaveFileName(name).
 std::string SaveSuffixOf(std::string_view name);

@@ -41,6 +41,7 @@ TEST_P(SaveNames, RecognisesSavesAndTakesTheSuffix)
     ASSERT_EQ(IsSaveFileName(c.file), c.isSave);
     if (c.isSave) {
         EXPECT_EQ(SaveSuffixOf(c.file), c.suffix);
+        EXPECT_TRUE(IsSaveSuffix(c.suffix));
     }
 }
 
@@ -56,6 +57,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaveNames,
                                            NameCase{{"TrailingLetter"}, "DKSAVE3.SAVX", false, ""},
                                            NameCase{{"TooShort"}, "DKSAVESAV", false, ""}),
                          RowName);
+
+// What --save takes: what can stand in a save's file name within the save
+// folder, and never a path into another folder.
+struct SuffixCase : Row {
+    std::string suffix;
+    bool onPosix;
+    bool onWindows;
+};
+
+class SaveSuffixes : public ::testing::TestWithParam<SuffixCase> {};
+
+TEST_P(SaveSuffixes, AreWhatASavesNameCanHold)
+{
+    const SuffixCase& c = GetParam();
+    EXPECT_EQ(IsSaveSuffix(c.suffix), TALLO_WINDOWS ? c.onWindows : c.onPosix);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveSuffixes,
+    ::testing::Values(SuffixCase{{"Digits"}, "10", true, true},
+                      SuffixCase{{"None"}, "", true, true},
+                      SuffixCase{{"LettersAndDots"}, "3.old", true, true},
+                      SuffixCase{{"LetterBeyondAscii"}, "\xC3\xA4", true, true},
+                      SuffixCase{{"ByteNotUtf8"}, "\xFF", true, true},
+                      SuffixCase{{"DotsAlone"}, "..", true, true},
+                      SuffixCase{{"FolderAbove"}, "../x", false, false},
+                      SuffixCase{{"Slash"}, "a/b", false, false},
+                      SuffixCase{{"Backslash"}, "..\\x", true, false},
+                      SuffixCase{{"Colon"}, "1:x", true, false},
+                      SuffixCase{{"Wildcard"}, "*", true, false},
+                      SuffixCase{{"ControlCharacter"}, "1\t2", true, false}),
+    RowName);
 
 struct KeyCase : Row {
     FileTime modified;
