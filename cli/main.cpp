@@ -268,7 +268,8 @@ int Run(const Options& options)
         }
         source.saveSuffix = options.save;
         source.savePath = folder.savePathFor(options.save);
-    } else if (auto error = ScanSaveFolder(folder, scan, PrintError)) {
+    } else if (auto error = ScanSaveFolder(folder, scan, PrintError,
+                                           options.json && options.list ? ScanEntries::Left : ScanEntries::Formed)) {
         PrintError(*error);
         return 1;
     } else {

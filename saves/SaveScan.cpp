@@ -75,7 +75,10 @@ SaveGroups GroupSaves(const std::vector<std::string>& names)
 // "DKSAVE%s.SAV %s %s %d/%d/%d  %d" of the suffix, the two texts and the date.
 std::string SaveEntry(const std::string& suffix, const SaveHeader& h)
 {
-    std::string entry = "DKSAVE";
+    std::string entry;
+    // The fixed text and the four numbers, most of them short.
+    entry.reserve(32 + suffix.size() + h.firstText.size() + h.secondText.size());
+    entry += "DKSAVE";
     entry += suffix;
     entry += ".SAV ";
     entry += h.firstText;
@@ -185,7 +188,7 @@ bool IsLaterSave(const FileTime& a, const FileTime& b)
 }
 
 std::optional<FileError> ScanSaveFolder(const GameFolder& folder, SaveScan& scan,
-                                        const OpenFailureHandler& onOpenFailure)
+                                        const OpenFailureHandler& onOpenFailure, ScanEntries entries)
 {
     scan = SaveScan{};
     const std::string saveFolder = folder.saveFolderName();
@@ -202,7 +205,8 @@ std::optional<FileError> ScanSaveFolder(const GameFolder& folder, SaveScan& scan
             names.push_back(std::move(name));
     const SaveGroups groups = GroupSaves(names);
     scan.saves.reserve(groups.firsts.size());
-    scan.entries.reserve(groups.firsts.size());
+    if (entries == ScanEntries::Formed)
+        scan.entries.reserve(groups.firsts.size());
 
     // Each save's path is formed in one buffer, past the save folder's.
     std::string path = folder.pathFor(saveFolder + "/");
@@ -250,7 +254,8 @@ std::optional<FileError> ScanSaveFolder(const GameFolder& folder, SaveScan& scan
         }
 
         SaveHeader saveHeader = ReadSaveHeader(ByteReader(header.bytes()));
-        scan.entries.push_back(SaveEntry(suffix, saveHeader));
+        if (entries == ScanEntries::Formed)
+            scan.entries.push_back(SaveEntry(suffix, saveHeader));
         scan.saves.push_back(FoundSave{fileName, std::move(suffix), std::move(saveHeader), stamp.modified});
     }
     if (!newest)

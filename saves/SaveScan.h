@@ -61,7 +61,8 @@ using OpenFailureHandler = std::function<void(const FileError&)>;
 // of, in byte-wise name order, each with its list entry, and the newest.
 struct SaveScan {
     std::vector<FoundSave> saves;
-    // "DKSAVE%s.SAV %s %s %d/%d/%d  %d" of each save, at the same index.
+    // "DKSAVE%s.SAV %s %s %d/%d/%d  %d" of each save, at the same index;
+    // empty when the scan was told to leave them.
     std::vector<std::string> entries;
     // The newest readable save (latest last-write time; the first of equal
     // times); with none, the suffix is empty and the path names
@@ -80,5 +81,10 @@ struct SaveScan {
 // folder, a loop of links) is returned as the error, named as the folder
 // stands ("SAVES"), with nothing found; a game folder without a save folder
 // is no error, just no saves.
+//
+// The list entries are formed unless `entries` says to leave them, for a
+// caller that has no use for them (the saves' JSON).
+enum class ScanEntries { Formed, Left };
 std::optional<FileError> ScanSaveFolder(const GameFolder& folder, SaveScan& scan,
-                                        const OpenFailureHandler& onOpenFailure);
+                                        const OpenFailureHandler& onOpenFailure,
+                                        ScanEntries entries = ScanEntries::Formed);

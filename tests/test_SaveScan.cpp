@@ -1,5 +1,6 @@
 #include "saves/SaveScan.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -148,10 +149,27 @@ class SaveScanTest : public ::testing::Test {
 protected:
     std::optional<FileError> Scan()
     {
+        const std::size_t failedBefore = failures_.size();
         auto error = ScanSaveFolder(GameFolder(game_.root()), scan_,
                                     [this](const FileError& e) { failures_.push_back(e); });
         // Each save's entry stands at the save's index.
         EXPECT_EQ(scan_.entries.size(), scan_.saves.size());
+
+        // Told to leave the entries, the scan finds the same, and no entry.
+        SaveScan bare;
+        std::size_t bareFailures = 0;
+        const auto bareError = ScanSaveFolder(
+            GameFolder(game_.root()), bare, [&bareFailures](const FileError&) { ++bareFailures; }, ScanEntries::Left);
+        EXPECT_TRUE(bare.entries.empty());
+        EXPECT_EQ(bareError.has_value(), error.has_value());
+        EXPECT_EQ(bareFailures, failures_.size() - failedBefore);
+        EXPECT_EQ(bare.newestSuffix, scan_.newestSuffix);
+        EXPECT_EQ(bare.newestPath, scan_.newestPath);
+        EXPECT_EQ(bare.saves.size(), scan_.saves.size());
+        for (std::size_t i = 0; i < std::min(bare.saves.size(), scan_.saves.size()); ++i) {
+            EXPECT_EQ(bare.saves[i].fileName, scan_.saves[i].fileName);
+            EXPECT_EQ(bare.saves[i].header.firstText, scan_.saves[i].header.firstText);
+        }
         return error;
     }
     // The suffix of each save found, in the scan's order.
