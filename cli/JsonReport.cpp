@@ -131,6 +131,8 @@ void Iso8601(JsonCursor& out, const FileTime& time)
 
 // The most the fields of a save take beside its texts and names.
 constexpr std::size_t kSaveRoom = 512;
+// "{\n  \"version\": <n>,\n" at the head of each document.
+constexpr std::size_t kVersionRoom = 16 + JsonCursor::kNumberRoom;
 
 std::size_t SaveRoom(std::string_view fileName, std::string_view suffix, const SaveHeader& header)
 {
@@ -229,8 +231,10 @@ void QuestsJson::Header(const std::string& title, const SaveHeader& header)
 {
     State& state = *state_;
     state.header = header;
-    JsonCursor out(state.text.Reserve(SaveRoom(state.fileName, state.suffix, header) + JsonCursor::Room(title.size())));
-    out << "{\n  \"save\": {\n";
+    JsonCursor out(state.text.Reserve(kVersionRoom + SaveRoom(state.fileName, state.suffix, header) +
+                                      JsonCursor::Room(title.size())));
+    out << "{\n  \"version\": ";
+    out.Number(kJsonVersion) << ",\n  \"save\": {\n";
     SaveFields(out, "    ", state.fileName, state.suffix, header);
     // The title's save name is a file name, the rest the game's text.
     out << "\n  },\n  \"title\": ";
@@ -363,8 +367,9 @@ bool QuestsJson::WriteTo(std::FILE* file)
 bool WriteSaveListJson(std::FILE* file, const std::vector<FoundSave>& saves, const std::string& newestSuffix)
 {
     JsonText text;
-    JsonCursor head(text.Reserve(16));
-    head << "{\n  \"saves\": [";
+    JsonCursor head(text.Reserve(kVersionRoom + 16));
+    head << "{\n  \"version\": ";
+    head.Number(kJsonVersion) << ",\n  \"saves\": [";
     text.Commit(head.end());
     for (std::size_t i = 0; i < saves.size(); ++i) {
         const FoundSave& save = saves[i];

@@ -18,6 +18,12 @@ struct SaveHeader;
 // document is always valid UTF-8; control bytes come out escaped.
 // docs/tallo-report.schema.json describes both.
 
+// The first member of both documents, "version": the layout they follow.
+// Members may be added at any level without a new version, and a consumer
+// passes over those it does not know; a member removed, or one whose meaning
+// changes, raises it.
+inline constexpr int kJsonVersion = 1;
+
 // The report, written as the quests are read: the document's head once the
 // save's header is known, then each quest as ReadQuests hands it on.
 class QuestsJson {

@@ -5,11 +5,14 @@
 #include <optional>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/JsonReport.h"
+#include "core/FindGame.h"
 #include "core/GameFiles.h"
 #include "core/GameFolder.h"
 #include "core/Platform.h"
@@ -30,7 +33,9 @@ constexpr const char* kUsage =
     "                    [--days-left] [GAME_FOLDER]\n"
     "\n"
     "Prints the open quests of a Darklands save. GAME_FOLDER (default: the working\n"
-    "directory) holds darkland.lst and the save folder SAVES.\n"
+    "directory) holds darkland.lst and the save folder SAVES; it may also be that\n"
+    "save folder, or a save in it (SAVES/DKSAVE<SUFFIX>.SAV), which is then the\n"
+    "save reported on, as with --save.\n"
     "\n"
     "  --list                 list the saves found, one per line, and stop\n"
     "  --save SUFFIX          report on SAVES/DKSAVE<SUFFIX>.SAV instead of the newest save\n"
@@ -150,6 +155,10 @@ Parsed ParseOptions(const std::vector<std::string>& args)
             const auto suffix = value();
             if (!suffix)
                 return UsageError("--save needs a SUFFIX");
+            if (!IsSaveSuffix(*suffix))
+                return UsageError("--save " + std::string(*suffix) +
+                                  ": a SUFFIX is what stands between DKSAVE and .SAV in a save's name, "
+                                  "with no folder in it");
             options.haveSave = true;
             options.save = std::string(*suffix);
         } else if (!onlyFolders && arg == "--lines-per-page") {
@@ -168,6 +177,20 @@ Parsed ParseOptions(const std::vector<std::string>& args)
             options.folder = std::string(arg);
         }
     }
+    if (options.haveFolder) {
+        // A file manager hands on the game folder, its save folder or a save.
+        const std::string given = options.folder;
+        const GameArgument argument = ReadGameArgument(given);
+        options.folder = argument.folder;
+        if (argument.saveSuffix) {
+            if (options.list)
+                return UsageError("--list lists a game's saves; " + given + " is one save");
+            if (options.haveSave && options.save != *argument.saveSuffix)
+                return UsageError("--save " + options.save + " and the save " + given + " name two saves");
+            options.haveSave = true;
+            options.save = *argument.saveSuffix;
+        }
+    }
     if (options.pageMode != haveLines)
         return UsageError("--page-mode and --lines-per-page go together");
     if (options.list && options.haveSave)
@@ -179,9 +202,38 @@ Parsed ParseOptions(const std::vector<std::string>& args)
     return Parsed{options, std::nullopt};
 }
 
+// Every line on standard error names the program first, as the window's
+// command line does.
+void Say(const std::string& line)
+{
+    std::fprintf(stderr, "tallo-report: %s\n", line.c_str());
+}
+
 void PrintError(const FileError& error)
 {
-    std::fprintf(stderr, "%s\n", error.Diagnostic().c_str());
+    Say(error.Diagnostic());
+}
+
+// Why there is no report, as the window says it: a folder without a game
+// or without saves is said as such, not as the first of its files that is
+// missing.
+int NoReport(const GameFolder& folder, const FileError& error, bool savesFound)
+{
+    Say(BuildProblem(folder, error, savesFound).Text(folder));
+    return 1;
+}
+
+// Why `folder` holds no game to read, before any of its files is opened: a
+// folder that is not there or holds neither the item list nor a save
+// folder is no game; one that cannot be listed gives the system's reason.
+std::optional<std::string> NoGame(const GameFolder& folder)
+{
+    const GameFolder::Listing listing = folder.listFolder({}, false);
+    if (listing.error && listing.error->number != ENOENT)
+        return listing.error->Diagnostic();
+    if (listing.error || (PickName(listing.names, kItemList).empty() && PickName(listing.names, kSaveFolder).empty()))
+        return ReportProblem{ReportProblem::Kind::NoGame, {}}.Text(folder);
+    return std::nullopt;
 }
 
 // A save that ends before its own counts say still gives its report, which
@@ -189,26 +241,23 @@ void PrintError(const FileError& error)
 void SayIfEndsEarly(const ReportSource& source, const SaveExtent& extent)
 {
     if (const std::string early = EndsEarlyText(source.savePath, extent); !early.empty())
-        std::fprintf(stderr, "%s\n", early.c_str());
+        Say(early);
 }
 
 int CannotWrite()
 {
-    std::fprintf(stderr, "tallo-report: cannot write the report: %s\n", std::strerror(errno));
+    Say(std::string("cannot write the report: ") + std::strerror(errno));
     return 1;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Reports, or lists, as the options say. Returns the exit status.
+int Run(const Options& options)
 {
-    // The report goes out byte for byte, "\n" line ends on Windows too.
-    UseBinaryStandardStreams();
-    const Parsed parsed = ParseOptions(ProgramArguments(argc, argv));
-    if (parsed.exitStatus)
-        return *parsed.exitStatus;
-    const Options& options = parsed.options;
     const GameFolder folder(options.folder);
+    if (const std::optional<std::string> noGame = NoGame(folder)) {
+        Say(*noGame);
+        return 1;
+    }
 
     ReportSource source;
     SaveScan scan;
@@ -219,7 +268,8 @@ int main(int argc, char** argv)
         }
         source.saveSuffix = options.save;
         source.savePath = folder.savePathFor(options.save);
-    } else if (auto error = ScanSaveFolder(folder, scan, PrintError)) {
+    } else if (auto error = ScanSaveFolder(folder, scan, PrintError,
+                                           options.json && options.list ? ScanEntries::Left : ScanEntries::Formed)) {
         PrintError(*error);
         return 1;
     } else {
@@ -227,16 +277,18 @@ int main(int argc, char** argv)
         source.savePath = scan.newestPath;
     }
 
+    // A save named is reported on, or said to be missing, whatever else the
+    // save folder holds.
+    const bool savesFound = options.haveSave || !scan.saves.empty();
+
     // JSON is made whole before any of it goes out: on an error, nothing.
     if (options.json && options.list)
         return WriteSaveListJson(stdout, scan.saves, scan.newestSuffix) ? 0 : CannotWrite();
     if (options.json && !(options.show == ShowOptions{})) {
         // Sorted or chosen, the quests are had whole first.
         Report report;
-        if (auto error = LoadReport(folder, source, report)) {
-            PrintError(*error);
-            return 1;
-        }
+        if (auto error = LoadReport(folder, source, report))
+            return NoReport(folder, *error, savesFound);
         QuestsJson json(source);
         json.Header(report.title(), report.header());
         const ReportPages pages = ReportPages::Scroll(report, options.show);
@@ -251,10 +303,8 @@ int main(int argc, char** argv)
         if (auto error = ReadQuests(
                 folder, source,
                 [&json](const std::string& title, const SaveHeader& header) { json.Header(title, header); },
-                [&json](const QuestRecord& quest) { json.Add(quest); }, &extent)) {
-            PrintError(*error);
-            return 1;
-        }
+                [&json](const QuestRecord& quest) { json.Add(quest); }, &extent))
+            return NoReport(folder, *error, savesFound);
         SayIfEndsEarly(source, extent);
         return json.WriteTo(stdout) ? 0 : CannotWrite();
     }
@@ -266,10 +316,8 @@ int main(int argc, char** argv)
     } else if (options.pageMode || options.utf8 || !(options.show == ShowOptions{})) {
         // Every page heading needs the page count, so the report is made whole.
         Report report;
-        if (auto error = LoadReport(folder, source, report)) {
-            PrintError(*error);
-            return 1;
-        }
+        if (auto error = LoadReport(folder, source, report))
+            return NoReport(folder, *error, savesFound);
         SayIfEndsEarly(source, report.saveExtent());
         const ReportPages pages =
             options.pageMode ? ReportPages::Paged(report, options.linesPerPage, options.show)
@@ -279,13 +327,30 @@ int main(int argc, char** argv)
         // Scroll mode goes out line by line as the report is built, so that
         // the largest saves need not be held in memory.
         SaveExtent extent;
-        if (auto error = StreamReport(folder, source, out, &extent)) {
-            PrintError(*error);
-            return 1;
-        }
+        if (auto error = StreamReport(folder, source, out, &extent))
+            return NoReport(folder, *error, savesFound);
         SayIfEndsEarly(source, extent);
     }
     if (!out.Finish())
         return CannotWrite();
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The report goes out byte for byte, "\n" line ends on Windows too.
+    UseBinaryStandardStreams();
+    const Parsed parsed = ParseOptions(ProgramArguments(argc, argv));
+    if (parsed.exitStatus)
+        return *parsed.exitStatus;
+    try {
+        return Run(parsed.options);
+    } catch (const std::bad_alloc&) {
+        Say("out of memory");
+    } catch (const std::exception& e) {
+        Say(e.what());
+    }
+    return 1;
 }

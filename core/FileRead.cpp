@@ -49,8 +49,10 @@ void FileBuffer::clear()
 {
     if (mapped_)
         UnmapPages(data_, mapped_);
+    // The small buffer's memory stays for the next read: a scan reads the
+    // headers of thousands of saves into one buffer. It is less than a
+    // mapped file's threshold.
     small_.clear();
-    small_.shrink_to_fit();
     data_ = nullptr;
     size_ = mapped_ = 0;
 }

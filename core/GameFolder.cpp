@@ -1,6 +1,8 @@
 #include "core/GameFolder.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <numeric>
 
 #include "core/FileRead.h"
 #include "core/Platform.h"
@@ -26,6 +28,23 @@ std::string PickUsable(const std::vector<std::string>& names, std::string_view w
         if (usable(name))
             return name;
     return twins.empty() ? std::string() : twins.front();
+}
+
+// Sorts byte-wise, moving the names' places rather than the names while
+// sorting: a save folder of ten thousand names takes a hundred thousand
+// steps, and a place moves for a fraction of what a string does.
+void SortNames(std::vector<std::string>& names)
+{
+    std::vector<std::uint32_t> order(names.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [&names](std::uint32_t a, std::uint32_t b) {
+        return std::string_view(names[a]) < std::string_view(names[b]);
+    });
+    std::vector<std::string> sorted;
+    sorted.reserve(names.size());
+    for (const std::uint32_t i : order)
+        sorted.push_back(std::move(names[i]));
+    names = std::move(sorted);
 }
 
 } // namespace
@@ -86,7 +105,7 @@ GameFolder::Listing GameFolder::listFolder(std::string_view folder, bool directo
         listing.error = FileError{folder.empty() ? path : std::string(folder), message, errorNumber};
         return listing;
     }
-    std::sort(listing.names.begin(), listing.names.end());
+    SortNames(listing.names);
     return listing;
 }
 
@@ -124,9 +143,15 @@ std::string GameFolder::itemListName() const
 std::string GameFolder::savePathFor(std::string_view suffix) const
 {
     const std::string folder = saveFolderName();
+    return savePathIn(folder, list(folder, false), suffix);
+}
+
+std::string GameFolder::savePathIn(const std::string& saveFolder, const std::vector<std::string>& names,
+                                   std::string_view suffix) const
+{
     const std::string wanted = "DKSAVE" + std::string(suffix) + ".SAV";
-    const std::string found = PickUsable(list(folder, false), wanted, [&](const std::string& name) {
-        return IsReadableFile(pathFor(folder + "/" + name));
+    const std::string found = PickUsable(names, wanted, [&](const std::string& name) {
+        return IsReadableFile(pathFor(saveFolder + "/" + name));
     });
-    return folder + "/" + (found.empty() ? wanted : found);
+    return saveFolder + "/" + (found.empty() ? wanted : found);
 }

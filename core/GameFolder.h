@@ -38,6 +38,11 @@ public:
     // The save path, relative to the game folder, of the save with this suffix:
     // "SAVES/DKSAVE<suffix>.SAV", spelled as the file on disk is when one matches.
     std::string savePathFor(std::string_view suffix) const;
+    // The same of a save folder already listed: `saveFolder` as
+    // saveFolderName gives it, `names` its names sorted byte-wise (its saves'
+    // names suffice), so that it is not listed again.
+    std::string savePathIn(const std::string& saveFolder, const std::vector<std::string>& names,
+                           std::string_view suffix) const;
     // The path to open for a path relative to the game folder.
     std::string pathFor(std::string_view relative) const;
 

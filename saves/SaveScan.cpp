@@ -4,11 +4,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "core/FileRead.h"
 #include "core/GameFiles.h"
+#include "core/Platform.h"
 #include "core/ReportText.h"
 #include "core/SaveLayout.h"
 
@@ -23,31 +23,62 @@ bool SpelledAsTheGameDoes(std::string_view name)
     return name.starts_with(kPrefix) && name.ends_with(kExtension);
 }
 
-// The saves of the folder: names equal but for case are one save, whose
-// names are tried best first: spelled as the game spells them, then in byte
-// order (`names` is sorted).
-std::vector<std::vector<std::string>> SaveGroups(const std::vector<std::string>& names)
+constexpr std::uint32_t kNoName = UINT32_MAX;
+
+// The saves of the folder, as places in its names (sorted byte-wise): names
+// equal but for case are one save.
+struct SaveGroups {
+    std::vector<std::uint32_t> firsts;  // each save's first name, in name order
+    std::vector<std::uint32_t> next;    // the save's next name after each, kNoName after its last
+};
+
+// A hash of the name as its case folds, so that case twins meet.
+std::size_t FoldedHash(std::string_view name)
 {
-    std::vector<std::vector<std::string>> groups;
-    // Folded name -> its index in `groups`; a lookup, not a search, so that a
-    // folder of a thousand saves is not a million comparisons.
-    std::unordered_map<std::string, std::size_t> index;
-    index.reserve(names.size());
-    for (const auto& name : names) {
-        const auto [it, added] = index.try_emplace(FoldCase(name), groups.size());
-        if (added)
-            groups.emplace_back();
-        groups[it->second].push_back(name);
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : name) {
+        const char folded = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        hash = (hash ^ static_cast<unsigned char>(folded)) * 1099511628211ull;
     }
-    for (auto& group : groups)
-        std::stable_partition(group.begin(), group.end(), SpelledAsTheGameDoes);
+    return static_cast<std::size_t>(hash ^ (hash >> 32));
+}
+
+// Groups the names in one pass over a table of their places, open
+// addressing with no string made or held: a folder of ten thousand saves
+// is neither a million comparisons nor ten thousand allocations.
+SaveGroups GroupSaves(const std::vector<std::string>& names)
+{
+    SaveGroups groups;
+    groups.next.assign(names.size(), kNoName);
+    std::vector<std::uint32_t> last(names.size(), kNoName);
+    std::size_t slots = 16;
+    while (slots < 2 * names.size())
+        slots *= 2;
+    std::vector<std::uint32_t> table(slots, kNoName);  // the first name of each save seen
+    for (std::uint32_t i = 0; i < names.size(); ++i) {
+        std::size_t slot = FoldedHash(names[i]) & (slots - 1);
+        while (table[slot] != kNoName && !EqualsIgnoringCase(names[table[slot]], names[i]))
+            slot = (slot + 1) & (slots - 1);
+        if (table[slot] == kNoName) {
+            table[slot] = i;
+            groups.firsts.push_back(i);
+            last[i] = i;
+        } else {
+            const std::uint32_t first = table[slot];
+            groups.next[last[first]] = i;
+            last[first] = i;
+        }
+    }
     return groups;
 }
 
 // "DKSAVE%s.SAV %s %s %d/%d/%d  %d" of the suffix, the two texts and the date.
 std::string SaveEntry(const std::string& suffix, const SaveHeader& h)
 {
-    std::string entry = "DKSAVE";
+    std::string entry;
+    // The fixed text and the four numbers, most of them short.
+    entry.reserve(32 + suffix.size() + h.firstText.size() + h.secondText.size());
+    entry += "DKSAVE";
     entry += suffix;
     entry += ".SAV ";
     entry += h.firstText;
@@ -116,6 +147,17 @@ bool IsSaveFileName(std::string_view name)
            EqualsIgnoringCase(name.substr(name.size() - kExtension.size()), kExtension);
 }
 
+bool IsSaveSuffix(std::string_view suffix)
+{
+    return std::none_of(suffix.begin(), suffix.end(), [](char c) {
+        if (IsPathSeparator(c) || c == '\0')
+            return true;
+        if constexpr (TALLO_WINDOWS)
+            return static_cast<unsigned char>(c) < 0x20 || std::string_view("<>:\"|?*").find(c) != std::string_view::npos;
+        return false;
+    });
+}
+
 std::string SaveSuffixOf(std::string_view name)
 {
     return std::string(name.substr(kPrefix.size(), name.size() - kPrefix.size() - kExtension.size()));
@@ -146,55 +188,77 @@ bool IsLaterSave(const FileTime& a, const FileTime& b)
 }
 
 std::optional<FileError> ScanSaveFolder(const GameFolder& folder, SaveScan& scan,
-                                        const OpenFailureHandler& onOpenFailure)
+                                        const OpenFailureHandler& onOpenFailure, ScanEntries entries)
 {
     scan = SaveScan{};
     const std::string saveFolder = folder.saveFolderName();
-    scan.newestPath = folder.savePathFor("");
 
     GameFolder::Listing listing = ListSaveFolder(folder, saveFolder);
-    if (listing.error)
+    if (listing.error) {
+        scan.newestPath = saveFolder + "/DKSAVE.SAV";
         return listing.error;
+    }
     std::vector<std::string> names;
+    names.reserve(listing.names.size());
     for (auto& name : listing.names)
         if (IsSaveFileName(name))
             names.push_back(std::move(name));
+    const SaveGroups groups = GroupSaves(names);
+    scan.saves.reserve(groups.firsts.size());
+    if (entries == ScanEntries::Formed)
+        scan.entries.reserve(groups.firsts.size());
 
+    // Each save's path is formed in one buffer, past the save folder's.
+    std::string path = folder.pathFor(saveFolder + "/");
+    const std::size_t folderLength = path.size();
     std::optional<FileTime> newest;
     FileBuffer header;
-    for (const auto& group : SaveGroups(names)) {
-        // Of the names of one save, the first that can be read is the save.
-        std::optional<FileError> failure;
-        FileStamp stamp;
-        std::string fileName;
-        for (const auto& name : group) {
-            fileName = name;
-            auto error = ReadFileBytes(folder.pathFor(saveFolder + "/" + name), SaveLayout::kHeaderBytes, header,
-                                       &stamp);
-            if (!error) {
-                failure.reset();
-                break;
-            }
-            if (!failure)
-                failure = std::move(error);
+    FileStamp stamp;
+    std::optional<FileError> failure;
+    std::uint32_t read = kNoName;
+    const auto tryName = [&](std::uint32_t i) {
+        path.resize(folderLength);
+        path += names[i];
+        auto error = ReadFileBytes(path, SaveLayout::kHeaderBytes, header, &stamp);
+        if (!error)
+            read = i;
+        else if (!failure)
+            failure = std::move(error);
+    };
+    for (const std::uint32_t first : groups.firsts) {
+        // Of the names of one save, the first that can be read is the save:
+        // those spelled as the game spells them first, then in byte order.
+        failure.reset();
+        read = kNoName;
+        if (groups.next[first] == kNoName) {
+            tryName(first);
+        } else {
+            for (const bool gameSpelling : {true, false})
+                for (std::uint32_t i = first; i != kNoName && read == kNoName; i = groups.next[i])
+                    if (SpelledAsTheGameDoes(names[i]) == gameSpelling)
+                        tryName(i);
         }
-        if (failure) {
+        if (read == kNoName) {
             if (onOpenFailure)
                 onOpenFailure(*failure);
             continue;
         }
-        const std::string suffix = SaveSuffixOf(fileName);
+        const std::string& fileName = names[read];
+        std::string suffix = SaveSuffixOf(fileName);
         // Only a save that could be read can become the newest.
         // Of saves written within the same millisecond the first stays.
         if (!newest || IsLaterSave(stamp.modified, *newest)) {
             newest = stamp.modified;
             scan.newestSuffix = suffix;
-            scan.newestPath = saveFolder + "/" + fileName;
+            scan.newestPath.assign(saveFolder).append("/").append(fileName);
         }
 
-        const SaveHeader read = ReadSaveHeader(ByteReader(header.bytes()));
-        scan.entries.push_back(SaveEntry(suffix, read));
-        scan.saves.push_back(FoundSave{fileName, suffix, read, stamp.modified});
+        SaveHeader saveHeader = ReadSaveHeader(ByteReader(header.bytes()));
+        if (entries == ScanEntries::Formed)
+            scan.entries.push_back(SaveEntry(suffix, saveHeader));
+        scan.saves.push_back(FoundSave{fileName, std::move(suffix), std::move(saveHeader), stamp.modified});
     }
+    if (!newest)
+        scan.newestPath = folder.savePathIn(saveFolder, names, "");
     return std::nullopt;
 }

@@ -14,6 +14,13 @@
 // True for a save's file name: "DKSAVE*.SAV" in any case.
 bool IsSaveFileName(std::string_view name);
 
+// Whether `suffix` can stand between "DKSAVE" and ".SAV" in the name of a
+// file in the save folder: any text that holds no path separator ('/', and
+// on Windows '\\') nor, on Windows, a character its file names cannot hold
+// (a control character, < > : " | ? *). The suffix of every save the scan
+// finds is one; the game's own are digits ("3", "10").
+bool IsSaveSuffix(std::string_view suffix);
+
 // What stands between "DKSAVE" and ".SAV": DKSAVE3.SAV gives "3",
 // DKSAVE123.SAV "123", DKSAVE.SAV "". Precondition: IsSaveFileName(name).
 std::string SaveSuffixOf(std::string_view name);
@@ -54,7 +61,8 @@ using OpenFailureHandler = std::function<void(const FileError&)>;
 // of, in byte-wise name order, each with its list entry, and the newest.
 struct SaveScan {
     std::vector<FoundSave> saves;
-    // "DKSAVE%s.SAV %s %s %d/%d/%d  %d" of each save, at the same index.
+    // "DKSAVE%s.SAV %s %s %d/%d/%d  %d" of each save, at the same index;
+    // empty when the scan was told to leave them.
     std::vector<std::string> entries;
     // The newest readable save (latest last-write time; the first of equal
     // times); with none, the suffix is empty and the path names
@@ -73,5 +81,10 @@ struct SaveScan {
 // folder, a loop of links) is returned as the error, named as the folder
 // stands ("SAVES"), with nothing found; a game folder without a save folder
 // is no error, just no saves.
+//
+// The list entries are formed unless `entries` says to leave them, for a
+// caller that has no use for them (the saves' JSON).
+enum class ScanEntries { Formed, Left };
 std::optional<FileError> ScanSaveFolder(const GameFolder& folder, SaveScan& scan,
-                                        const OpenFailureHandler& onOpenFailure);
+                                        const OpenFailureHandler& onOpenFailure,
+                                        ScanEntries entries = ScanEntries::Formed);

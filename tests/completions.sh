@@ -65,6 +65,8 @@ rows=(
   "KindsAfterAComma|tallo-report --kind return,|return,deliver return,raubritter"
   "NoKindLeft|tallo-report --kind return,deliver,raubritter,|"
   "SuffixesOfTheFolderNamed|tallo-report game --save |1 12"
+  "SuffixesOfTheSaveFolderNamed|tallo-report game/SAVES --save |1 12"
+  "SuffixesBesideTheSaveNamed|tallo-report game/SAVES/dksave12.sav --save |1 12"
   "SuffixesPastOtherValues|tallo-report --sort deadline --kind=return game --save 1|1 12"
   "SuffixesOfTheWorkingDirectory|tallo-report --save |"
   "NoWordForANumber|tallo-report --lines-per-page |"

@@ -1,5 +1,6 @@
 #include "saves/SaveScan.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -41,6 +42,7 @@ TEST_P(SaveNames, RecognisesSavesAndTakesTheSuffix)
     ASSERT_EQ(IsSaveFileName(c.file), c.isSave);
     if (c.isSave) {
         EXPECT_EQ(SaveSuffixOf(c.file), c.suffix);
+        EXPECT_TRUE(IsSaveSuffix(c.suffix));
     }
 }
 
@@ -56,6 +58,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaveNames,
                                            NameCase{{"TrailingLetter"}, "DKSAVE3.SAVX", false, ""},
                                            NameCase{{"TooShort"}, "DKSAVESAV", false, ""}),
                          RowName);
+
+// What --save takes: what can stand in a save's file name within the save
+// folder, and never a path into another folder.
+struct SuffixCase : Row {
+    std::string suffix;
+    bool onPosix;
+    bool onWindows;
+};
+
+class SaveSuffixes : public ::testing::TestWithParam<SuffixCase> {};
+
+TEST_P(SaveSuffixes, AreWhatASavesNameCanHold)
+{
+    const SuffixCase& c = GetParam();
+    EXPECT_EQ(IsSaveSuffix(c.suffix), TALLO_WINDOWS ? c.onWindows : c.onPosix);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveSuffixes,
+    ::testing::Values(SuffixCase{{"Digits"}, "10", true, true},
+                      SuffixCase{{"None"}, "", true, true},
+                      SuffixCase{{"LettersAndDots"}, "3.old", true, true},
+                      SuffixCase{{"LetterBeyondAscii"}, "\xC3\xA4", true, true},
+                      SuffixCase{{"ByteNotUtf8"}, "\xFF", true, true},
+                      SuffixCase{{"DotsAlone"}, "..", true, true},
+                      SuffixCase{{"FolderAbove"}, "../x", false, false},
+                      SuffixCase{{"Slash"}, "a/b", false, false},
+                      SuffixCase{{"Backslash"}, "..\\x", true, false},
+                      SuffixCase{{"Colon"}, "1:x", true, false},
+                      SuffixCase{{"Wildcard"}, "*", true, false},
+                      SuffixCase{{"ControlCharacter"}, "1\t2", true, false}),
+    RowName);
 
 struct KeyCase : Row {
     FileTime modified;
@@ -115,10 +149,27 @@ class SaveScanTest : public ::testing::Test {
 protected:
     std::optional<FileError> Scan()
     {
+        const std::size_t failedBefore = failures_.size();
         auto error = ScanSaveFolder(GameFolder(game_.root()), scan_,
                                     [this](const FileError& e) { failures_.push_back(e); });
         // Each save's entry stands at the save's index.
         EXPECT_EQ(scan_.entries.size(), scan_.saves.size());
+
+        // Told to leave the entries, the scan finds the same, and no entry.
+        SaveScan bare;
+        std::size_t bareFailures = 0;
+        const auto bareError = ScanSaveFolder(
+            GameFolder(game_.root()), bare, [&bareFailures](const FileError&) { ++bareFailures; }, ScanEntries::Left);
+        EXPECT_TRUE(bare.entries.empty());
+        EXPECT_EQ(bareError.has_value(), error.has_value());
+        EXPECT_EQ(bareFailures, failures_.size() - failedBefore);
+        EXPECT_EQ(bare.newestSuffix, scan_.newestSuffix);
+        EXPECT_EQ(bare.newestPath, scan_.newestPath);
+        EXPECT_EQ(bare.saves.size(), scan_.saves.size());
+        for (std::size_t i = 0; i < std::min(bare.saves.size(), scan_.saves.size()); ++i) {
+            EXPECT_EQ(bare.saves[i].fileName, scan_.saves[i].fileName);
+            EXPECT_EQ(bare.saves[i].header.firstText, scan_.saves[i].header.firstText);
+        }
         return error;
     }
     // The suffix of each save found, in the scan's order.

@@ -119,7 +119,7 @@ TEST_F(TalloReport, GameFolderPathBeyondAscii)
     const RunResult missing = RunTalloReport({"--save", "9", root});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "");
-    EXPECT_EQ(missing.err, root + "/SAVES/DKSAVE9.SAV: " + std::strerror(ENOENT) + "\n");
+    EXPECT_EQ(missing.err, "tallo-report: " + root + "/SAVES/DKSAVE9.SAV: " + std::strerror(ENOENT) + "\n");
 }
 
 TEST_F(TalloReport, PageOutputPartsPagesWithFormFeeds)
@@ -281,12 +281,89 @@ TEST_F(TalloReport, SaveFindsSmallLetters)
     EXPECT_TRUE(r.out.starts_with("Quests for DKSAVE7.SAV Klein Schrift ")) << r.out << r.err;
 }
 
+// The folder argument may be the game folder, its save folder or one of its
+// saves, as a file manager hands them on; a save named so is the one
+// reported, as with --save.
+struct ArgumentCase : Row {
+    std::vector<std::string> options;
+    std::string argument;  // relative to the game folder; "" for the folder itself
+    std::string reported;  // the save the report is of
+};
+
+class TalloReportArgument : public TalloReport, public ::testing::WithParamInterface<ArgumentCase> {};
+
+TEST_P(TalloReportArgument, NamesTheGameAndMaybeTheSave)
+{
+    const ArgumentCase& c = GetParam();
+    game_.writeSave("SAVES/DKSAVE3.SAV", TwoQuests());
+    game_.setModified("SAVES/DKSAVE3.SAV", kT);
+    game_.writeSave("SAVES/dksave5.sav", SaveBuilder().texts("Klein", "Schrift"));
+    game_.setModified("SAVES/dksave5.sav", kT + 1000000000);
+    game_.writeSave("SAVES/DKSAVE4.SAV", SaveBuilder().texts("Newer", "Save"));
+    game_.setModified("SAVES/DKSAVE4.SAV", kT + 2000000000);
+
+    std::vector<std::string> args = c.options;
+    args.push_back(c.argument.empty() ? game_.root() : game_.path(c.argument));
+    const RunResult r = RunTalloReport(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out.starts_with("Quests for " + c.reported + " ")) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TalloReportArgument,
+    ::testing::Values(ArgumentCase{{"GameFolder"}, {}, "", "DKSAVE4.SAV"},
+                      ArgumentCase{{"SaveFolder"}, {}, "SAVES", "DKSAVE4.SAV"},
+                      ArgumentCase{{"SaveFolderWithASlash"}, {}, "SAVES/", "DKSAVE4.SAV"},
+                      ArgumentCase{{"AnOlderSave"}, {}, "SAVES/DKSAVE3.SAV", "DKSAVE3.SAV"},
+                      ArgumentCase{{"ASaveInSmallLetters"}, {}, "SAVES/dksave5.sav", "DKSAVE5.SAV"},
+                      ArgumentCase{{"ASaveAndTheSameSuffix"}, {"--save", "3"}, "SAVES/DKSAVE3.SAV", "DKSAVE3.SAV"},
+                      ArgumentCase{{"ASaveInPageMode"}, {"--page-mode", "--lines-per-page", "4"},
+                                   "SAVES/DKSAVE3.SAV", "DKSAVE3.SAV"}),
+    RowName);
+
+// A save named as the folder argument leaves nothing to list, and names a
+// save of its own: with --list, or with --save naming another, it is a usage
+// error that says why.
+struct SaveArgumentUsageCase : Row {
+    std::vector<std::string> options;
+    std::string why;  // what the message says
+};
+
+class TalloReportSaveArgumentUsage : public TalloReport,
+                                     public ::testing::WithParamInterface<SaveArgumentUsageCase> {};
+
+TEST_P(TalloReportSaveArgumentUsage, ExitsWithStatusTwo)
+{
+    const SaveArgumentUsageCase& c = GetParam();
+    game_.writeSave("SAVES/DKSAVE3.SAV", TwoQuests());
+    game_.writeSave("SAVES/DKSAVE4.SAV", SaveBuilder().texts("Newer", "Save"));
+    std::vector<std::string> args = c.options;
+    args.push_back(game_.path("SAVES/DKSAVE3.SAV"));
+    const RunResult r = RunTalloReport(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.starts_with("tallo-report: " + c.why)) << r.err;
+    EXPECT_NE(r.err.find("\nusage: tallo-report "), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TalloReportSaveArgumentUsage,
+    ::testing::Values(SaveArgumentUsageCase{{"List"}, {"--list"}, "--list lists a game's saves; "},
+                      SaveArgumentUsageCase{{"ListAsJson"}, {"--list", "--json"}, "--list lists a game's saves; "},
+                      SaveArgumentUsageCase{{"AnotherSave"}, {"--save", "4"}, "--save 4 and the save "},
+                      SaveArgumentUsageCase{{"AnotherSpelling"}, {"--save=03"}, "--save 03 and the save "}),
+    RowName);
+
+// What is missing is said as the window says it: a file that is not
+// there, or a game without saves, with the path relative to the game folder.
 struct FailureCase : Row {
     bool withSave;
     bool withItems;
     std::vector<std::string> options;
     bool inFolder;         // run in the game folder, without a folder argument
     std::string failing;   // the path in the diagnostic, relative to the game folder
+    std::string reason = std::strerror(ENOENT);
 };
 
 class TalloReportFailure : public TalloReport, public ::testing::WithParamInterface<FailureCase> {};
@@ -306,13 +383,16 @@ TEST_P(TalloReportFailure, NamesTheFileOnStandardError)
     const std::string path = c.inFolder ? c.failing : game_.path(c.failing);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, path + ": " + std::strerror(ENOENT) + "\n");
+    EXPECT_EQ(r.err, "tallo-report: " + path + ": " + c.reason + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TalloReportFailure,
-    ::testing::Values(FailureCase{{"NoSaveFolder"}, false, true, {}, false, "SAVES/DKSAVE.SAV"},
-                      FailureCase{{"NoSaveInWorkingDirectory"}, false, true, {}, true, "SAVES/DKSAVE.SAV"},
+    ::testing::Values(FailureCase{{"NoSaveFolder"}, false, true, {}, false, "SAVES", "no saved game (DKSAVE*.SAV)"},
+                      FailureCase{{"NoSaveInWorkingDirectory"}, false, true, {}, true, "SAVES",
+                                  "no saved game (DKSAVE*.SAV)"},
+                      FailureCase{{"NoSaveAsJson"}, false, true, {"--json"}, false, "SAVES",
+                                  "no saved game (DKSAVE*.SAV)"},
                       FailureCase{{"NoItemList"}, true, false, {}, false, "darkland.lst"},
                       FailureCase{{"NoItemListInWorkingDirectory"}, true, false, {}, true, "darkland.lst"},
                       FailureCase{{"ChosenSaveMissing"}, true, true, {"--save", "9"}, false, "SAVES/DKSAVE9.SAV"},
@@ -333,7 +413,7 @@ TEST_F(TalloReport, UnreadableSaveIsReportedAndTheReportStillPrinted)
 
     const RunResult r = RunTalloReport({game_.root()});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, game_.path("SAVES/DKSAVE5.SAV") + ": " + std::strerror(EISDIR) + "\n");
+    EXPECT_EQ(r.err, "tallo-report: " + game_.path("SAVES/DKSAVE5.SAV") + ": " + std::strerror(EISDIR) + "\n");
     EXPECT_TRUE(r.out.starts_with(kTitle + "\n\n")) << r.out;
 
     const RunResult list = RunTalloReport({"--list", game_.root()});
@@ -364,7 +444,7 @@ TEST_P(TalloReportEndsEarly, SaysSoOnceAndReportsWhatThereIs)
     game_.writeBytes("SAVES/DKSAVE3.SAV", bytes);
     const RunResult cut = RunTalloReport(args);
     EXPECT_EQ(cut.status, 0);
-    EXPECT_EQ(cut.err, "DKSAVE3.SAV ends early: " + std::to_string(c.size) + " of " + std::to_string(c.needed) +
+    EXPECT_EQ(cut.err, "tallo-report: DKSAVE3.SAV ends early: " + std::to_string(c.size) + " of " + std::to_string(c.needed) +
                            " bytes; the report shows what there is\n");
 
     bytes.resize(c.needed);
@@ -429,15 +509,15 @@ TEST_P(TalloReportListing, SaysWhySavesCannotBeListed)
     }
 #endif
 
-    for (const std::vector<std::string>& options :
-         {std::vector<std::string>{}, {"--list"}, {"--save", "1"}, {"--page-mode", "--lines-per-page", "9"}}) {
+    for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"--list"}, {"--list", "--json"},
+                                                    {"--save", "1"}, {"--page-mode", "--lines-per-page", "9"}}) {
         std::vector<std::string> args = options;
         args.push_back(game_.root());
         const RunResult r = RunTalloReport(args, {}, asNobody);
         SCOPED_TRACE(args.front());
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "SAVES: " + ReasonText(c.error) + "\n");
+        EXPECT_EQ(r.err, "tallo-report: SAVES: " + ReasonText(c.error) + "\n");
     }
 #if !TALLO_WINDOWS
     ::chmod(game_.path("SAVES").c_str(), 0755);
@@ -472,6 +552,116 @@ INSTANTIATE_TEST_SUITE_P(
                         return g.symlink("SAVES", "SAVES", true);
                     },
                     ELOOP, false}),
+    RowName);
+
+// A folder that holds no game is said to be one, as the window says it,
+// whatever was asked of it, and no file in it is named.
+struct NoGameCase : Row {
+    // Makes what stands at "game" in the test's folder.
+    void (*make)(const TempGameFolder& folder);
+    bool inFolder;  // run in "game", without a folder argument
+};
+
+class TalloReportNoGame : public ::testing::TestWithParam<NoGameCase> {};
+
+TEST_P(TalloReportNoGame, SaysSoAndExitsWithStatusOne)
+{
+    const NoGameCase& c = GetParam();
+    TempGameFolder folder;
+    c.make(folder);
+    const std::string game = folder.path("game");
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, {"--list"}, {"--list", "--json"}, {"--json"}, {"--save", "1"},
+          {"--page-mode", "--lines-per-page", "9"}}) {
+        std::vector<std::string> args = options;
+        if (!c.inFolder)
+            args.push_back(game);
+        SCOPED_TRACE(args.empty() ? "(no argument)" : args.front());
+        const RunResult r = RunTalloReport(args, c.inFolder ? game : std::string());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "tallo-report: " + (c.inFolder ? std::string(".") : game) +
+                             ": no Darklands game here (no darkland.lst and no SAVES folder)\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TalloReportNoGame,
+    ::testing::Values(NoGameCase{{"Missing"}, [](const TempGameFolder&) {}, false},
+                      NoGameCase{{"Empty"}, [](const TempGameFolder& f) { f.mkdir("game"); }, false},
+                      NoGameCase{{"EmptyWorkingDirectory"}, [](const TempGameFolder& f) { f.mkdir("game"); }, true},
+                      NoGameCase{{"OtherFilesOnly"},
+                                 [](const TempGameFolder& f) {
+                                     f.writeBytes("game/DKSAVE1.SAV", {0});
+                                     f.writeBytes("game/darkland.cfg", {0});
+                                     f.mkdir("game/SAVEZ");
+                                 },
+                                 false}),
+    RowName);
+
+// A game folder that cannot be listed, or is no folder, is said with the
+// system's reason, whatever was asked of it.
+struct UnreadableFolderCase : Row {
+    // Makes "game" in the test's folder unreadable; false where this system cannot.
+    bool (*make)(const TempGameFolder& folder);
+    int error;
+    bool needsPermission;  // only a user other than root is kept out
+};
+
+class TalloReportUnreadableFolder : public ::testing::TestWithParam<UnreadableFolderCase> {};
+
+TEST_P(TalloReportUnreadableFolder, SaysWhyAndExitsWithStatusOne)
+{
+    const UnreadableFolderCase& c = GetParam();
+    TempGameFolder folder;
+    if (!c.make(folder))
+        GTEST_SKIP() << "this system cannot make such a game folder";
+    const std::string game = folder.path("game");
+#if TALLO_WINDOWS
+    const bool asNobody = false;
+#else
+    const bool asNobody = c.needsPermission && ::geteuid() == 0;
+    if (asNobody)
+        ::chmod(folder.root().c_str(), 0755);  // nobody must reach the folder itself
+    else if (c.needsPermission && ::access(game.c_str(), R_OK) == 0)
+        GTEST_SKIP() << "this user can read a folder of mode 000";
+#endif
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, {"--list"}, {"--list", "--json"}, {"--save", "1"}}) {
+        std::vector<std::string> args = options;
+        args.push_back(game);
+        SCOPED_TRACE(args.front());
+        const RunResult r = RunTalloReport(args, {}, asNobody);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "tallo-report: " + game + ": " + ReasonText(c.error) + "\n");
+    }
+#if !TALLO_WINDOWS
+    ::chmod(game.c_str(), 0755);
+#endif
+}
+
+// Makes "game" a game folder of mode 000; Windows has no such bits to set.
+bool LockedGame(const TempGameFolder& folder)
+{
+#if TALLO_WINDOWS
+    (void)folder;
+    return false;
+#else
+    folder.writeBytes("game/darkland.lst", {0});
+    return ::chmod(folder.path("game").c_str(), 0) == 0;
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TalloReportUnreadableFolder,
+    ::testing::Values(UnreadableFolderCase{{"NoPermission"}, LockedGame, EACCES, true},
+                      UnreadableFolderCase{{"AFile"},
+                                           [](const TempGameFolder& f) {
+                                               f.writeBytes("game", {0});
+                                               return true;
+                                           },
+                                           ENOTDIR, false}),
     RowName);
 
 // Of two names of one save, the one that can be read is the save, for the
@@ -530,7 +720,9 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"Utf8AndJson"}, {"--utf8", "--json", "--list"}},
                       UsageCase{{"ValueOnAFlag"}, {"--list=yes"}},
                       UsageCase{{"AttachedLinesNotANumber"}, {"--page-mode", "--lines-per-page=4x"}},
-                      UsageCase{{"TwoFolders"}, {"one", "two"}}),
+                      UsageCase{{"TwoFolders"}, {"one", "two"}},
+                      UsageCase{{"SaveInTheFolderAbove"}, {"--save", "../x"}},
+                      UsageCase{{"SaveInAFolder"}, {"--save=a/b", "--json"}}),
     RowName);
 
 TEST(TalloReportVersion, PrintsTheVersionAndSucceeds)

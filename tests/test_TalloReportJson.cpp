@@ -1,7 +1,8 @@
 // tallo-report --json, read back with a JSON parser: each kind of quest,
 // towns and sites, names beyond their tables, deadlines and their absence,
 // the game's high and control bytes, the list of saves, and errors. Every
-// document is also laid out byte for byte as the JSON library lays it out.
+// document is also laid out byte for byte as the JSON library lays it out,
+// and opens with its version.
 
 #include <string>
 #include <vector>
@@ -84,7 +85,11 @@ protected:
         Json document = Json::parse(run.out);
         // Two blanks an indent, the keys in their order, a line feed at the
         // end, and the library's own escapes ("\n", "\u0001", '/' as it is).
-        EXPECT_EQ(OrderedJson::parse(run.out).dump(2) + "\n", run.out);
+        const OrderedJson ordered = OrderedJson::parse(run.out);
+        EXPECT_EQ(ordered.dump(2) + "\n", run.out);
+        // Every document opens with the version of its layout.
+        EXPECT_TRUE(ordered.is_object() && !ordered.empty() && ordered.begin().key() == "version") << run.out;
+        EXPECT_EQ(document["version"], 1);
         return document;
     }
 
@@ -391,7 +396,7 @@ TEST_F(TalloReportJson, ListGivesEverySaveAndTheNewest)
     game_.setModified("SAVES/DKSAVE1.SAV", kT);
     game_.setModified("SAVES/dksave2.sav", kT + 1500000000LL);
     const Json list = Run({"--list", "--json"});
-    EXPECT_EQ(list, Json::parse(R"({"saves": [
+    EXPECT_EQ(list, Json::parse(R"({"version": 1, "saves": [
         {"file": "DKSAVE1.SAV", "suffix": "1", "texts": ["Alt", "Erste"],
          "date": {"year": 1401, "month": 1, "day": 2, "hour": 3}, "modified": "2001-09-09T01:46:40.000Z"},
         {"file": "dksave2.sav", "suffix": "2", "texts": ["Neu", "Zweite"],
@@ -399,7 +404,7 @@ TEST_F(TalloReportJson, ListGivesEverySaveAndTheNewest)
         "newest": "2"})"));
 
     std::filesystem::remove_all(game_.path("SAVES"));
-    EXPECT_EQ(Run({"--list", "--json"}), Json::parse(R"({"saves": [], "newest": null})"));
+    EXPECT_EQ(Run({"--list", "--json"}), Json::parse(R"({"version": 1, "saves": [], "newest": null})"));
 }
 
 // File names are the file system's, in UTF-8, not the game's code page 437
