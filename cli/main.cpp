@@ -25,9 +25,10 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tallo-report [--list] [--save SUFFIX] [--page-mode --lines-per-page L] [--utf8]\n"
-    "                    [--sort save|deadline|nearest] [--kind KINDS] [--late] [--days-left] [GAME_FOLDER]\n"
+    "                    [--sort save|deadline|nearest] [--kind KINDS] [--late] [--days-left]\n"
+    "                    [--language en|de] [GAME_FOLDER]\n"
     "       tallo-report --json [--list | --save SUFFIX] [--sort ORDER] [--kind KINDS] [--late]\n"
-    "                    [--days-left] [GAME_FOLDER]\n"
+    "                    [--days-left] [--language en|de] [GAME_FOLDER]\n"
     "\n"
     "Prints the open quests of a Darklands save. GAME_FOLDER (default: the working\n"
     "directory) holds darkland.lst and the save folder SAVES.\n"
@@ -43,6 +44,8 @@ constexpr const char* kUsage =
     "                         and raubritter parted by commas\n"
     "  --late                 only the quests whose deadline has passed\n"
     "  --days-left            the days left to each deadline, after its date\n"
+    "  --language LANG        the report's own words in English (en, the default) or\n"
+    "                         German (de); the game's names stay as the game has them\n"
     "  --utf8                 write the game's texts in UTF-8 rather than as the game\n"
     "                         stores them (DOS code page 437)\n"
     "  --json                 write the report, or with --list the saves, as one JSON\n"
@@ -58,6 +61,7 @@ struct Options {
     bool pageMode = false;
     bool utf8 = false;
     ShowOptions show;
+    ReportLanguage language = ReportLanguage::English;
     bool haveSave = false;
     std::string save;
     int linesPerPage = 0;
@@ -112,7 +116,8 @@ Parsed ParseOptions(const std::vector<std::string>& args)
                 return std::string_view(args[++i]);
             return std::nullopt;
         };
-        const bool takesValue = arg == "--save" || arg == "--lines-per-page" || arg == "--sort" || arg == "--kind";
+        const bool takesValue = arg == "--save" || arg == "--lines-per-page" || arg == "--sort" || arg == "--kind" ||
+                                arg == "--language";
         if (attached && !takesValue)
             return UsageError(std::string(arg) + " takes no value");
 
@@ -140,6 +145,12 @@ Parsed ParseOptions(const std::vector<std::string>& args)
             const auto names = value();
             if (!names || !SetKindsFromNames(*names, options.show))
                 return UsageError("--kind needs a list of deliver, return and raubritter, parted by commas");
+        } else if (!onlyFolders && arg == "--language") {
+            const auto name = value();
+            const std::optional<ReportLanguage> language = name ? ReportLanguageFromName(*name) : std::nullopt;
+            if (!language)
+                return UsageError("--language needs en or de");
+            options.language = *language;
         } else if (!onlyFolders && arg == "--late") {
             options.show.lateOnly = true;
         } else if (!onlyFolders && arg == "--days-left") {
@@ -188,7 +199,7 @@ void PrintError(const FileError& error)
 // is said once.
 void SayIfEndsEarly(const ReportSource& source, const SaveExtent& extent)
 {
-    if (const std::string early = EndsEarlyText(source.savePath, extent); !early.empty())
+    if (const std::string early = EndsEarlyText(source.savePath, extent, source.language); !early.empty())
         std::fprintf(stderr, "%s\n", early.c_str());
 }
 
@@ -211,6 +222,7 @@ int main(int argc, char** argv)
     const GameFolder folder(options.folder);
 
     ReportSource source;
+    source.language = options.language;
     SaveScan scan;
     if (options.haveSave) {
         if (auto error = CheckSaveFolder(folder)) {
