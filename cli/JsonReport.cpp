@@ -278,13 +278,18 @@ namespace {
 // when the words are ASCII and none of its names needs escaping, neither
 // does any of its lines, and all of its texts are copied as they are. Words
 // beyond ASCII (code page 437's umlauts) need their lines looked at too.
-bool PlainQuest(const QuestRecord& quest, const std::string_view (&lines)[2], bool asciiWords)
+bool PlainQuest(const QuestRecord& quest)
 {
     return JsonCursor::Plain(quest.itemName) && JsonCursor::Plain(quest.giverName) &&
            JsonCursor::Plain(quest.destinationName) && JsonCursor::Plain(quest.deliveryName) &&
            (!quest.nearTown ||
-            (JsonCursor::Plain(quest.nearTown->direction) && JsonCursor::Plain(quest.nearTown->town))) &&
-           (asciiWords || (JsonCursor::Plain(lines[0]) && JsonCursor::Plain(lines[1])));
+            (JsonCursor::Plain(quest.nearTown->direction) && JsonCursor::Plain(quest.nearTown->town)));
+}
+
+// The lines of a quest whose names are Plain, in words beyond ASCII.
+[[gnu::noinline]] bool PlainLines(const std::string_view (&lines)[2])
+{
+    return JsonCursor::Plain(lines[0]) && JsonCursor::Plain(lines[1]);
 }
 
 // A quest's object, after the comma or line feed before it.
@@ -357,7 +362,7 @@ void QuestsJson::Add(const QuestRecord& quest, std::string_view firstLine)
     // Eight texts at most, each with its quotes and its few bytes beyond.
     JsonCursor out(state.text.Reserve(kQuestRoom + JsonCursor::Room(texts) + 8 * JsonCursor::Room(0)));
     out.Either(state.quests++ > 0, ",\n", "\n");
-    if (PlainQuest(quest, lines, state.asciiWords)) [[likely]]
+    if (PlainQuest(quest) && (state.asciiWords || PlainLines(lines))) [[likely]]
         QuestObject<true>(out, quest, lines, state.header);
     else
         QuestObject<false>(out, quest, lines, state.header);

@@ -102,7 +102,9 @@ private:
 // the room left. Without it they are known to fit (FitsUnchecked) and go in
 // without a check each, at a cursor of its own that the line takes as its
 // end when the pieces are done: kept in a register, it need not be read
-// back from the line after every byte stored.
+// back from the line after every byte stored. Each piece is inlined: the
+// builder is made once for each language, and the compiler would otherwise
+// call the pieces of the larger whole.
 template <bool kChecked>
 class Pieces {
 public:
@@ -115,7 +117,7 @@ public:
             line_.setEnd(at_);
     }
 
-    Pieces& operator+=(std::string_view text)
+    [[gnu::always_inline]] Pieces& operator+=(std::string_view text)
     {
         if constexpr (kChecked) {
             line_ += text;
@@ -126,7 +128,7 @@ public:
         return *this;
     }
     template <std::size_t N>
-    Pieces& operator+=(const char (&literal)[N])
+    [[gnu::always_inline]] Pieces& operator+=(const char (&literal)[N])
     {
         if constexpr (kChecked) {
             line_ += literal;
@@ -136,7 +138,7 @@ public:
         }
         return *this;
     }
-    Pieces& operator+=(char c)
+    [[gnu::always_inline]] Pieces& operator+=(char c)
     {
         if constexpr (kChecked)
             line_ += c;
