@@ -28,9 +28,9 @@ namespace {
 constexpr std::string_view kBlankLine = "  ";
 
 // A report line being formed, in a fixed buffer. The longest line the
-// report can form, in any of its languages, has well under 160 characters
-// (a return line with a 46-character item, the longest giver and place
-// names and the widest date), so nothing is allocated; a piece that would not fit is cut, never written past the end.
+// report can form has 134 characters in English and 140 in German (a return
+// line with a 46-character item, the longest giver and place names and the
+// widest date), so nothing is allocated; a piece that would not fit is cut, never written past the end.
 class LineText {
 public:
     static constexpr std::size_t kCapacity = 256;
