@@ -35,8 +35,9 @@ TEST_P(LanguageNames, ReadAsTheLanguageOrNone)
 {
     const NameCase& c = GetParam();
     EXPECT_EQ(ReportLanguageFromName(c.text), c.language);
-    if (c.language)
+    if (c.language) {
         EXPECT_EQ(ReportLanguageName(*c.language), c.text);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LanguageNames,
@@ -204,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Table, GermanGivers,
 struct CompassCase : Row {
     std::int16_t x;
     std::int16_t y;
-    const char* near;
+    const char* compass;
 };
 
 class GermanCompass : public GermanReport, public ::testing::WithParamInterface<CompassCase> {};
@@ -215,11 +216,11 @@ TEST_P(GermanCompass, NamesTheDirection)
     save.event(From1411(RaubritterQuest(6, 92, 1460, 4, 20)));
     Build(save);
     ASSERT_EQ(report_.quests().size(), 1u);
-    const NearTown* near = report_.quests()[0].record.nearTown;
-    ASSERT_NE(near, nullptr);
-    EXPECT_EQ(near->text, std::string("(") + GetParam().near + " von Nuernberge)");
+    const NearTown* town = report_.quests()[0].record.nearTown;
+    ASSERT_NE(town, nullptr);
+    EXPECT_EQ(town->text, std::string("(") + GetParam().compass + " von Nuernberge)");
     EXPECT_EQ(report_.line(0), std::string("Raubritter-Auftrag (Meddici) - gehe nach - Raubritterburg (") +
-                                   GetParam().near + " von Nuernberge) bis 1460/05/20");
+                                   GetParam().compass + " von Nuernberge) bis 1460/05/20");
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, GermanCompass,
