@@ -11,6 +11,7 @@
 #include "core/QuestRecord.h"
 #include "core/Report.h"
 #include "core/ReportText.h"
+#include "core/ReportWords.h"
 #include "saves/SaveScan.h"
 
 namespace {
@@ -216,6 +217,10 @@ struct QuestsJson::State {
     std::string suffix;
     SaveHeader header;
     int quests = 0;
+    // The words of the report's language, and whether they are all ASCII:
+    // then a quest's lines need no look of their own (PlainQuest).
+    std::string_view titleStart;
+    bool asciiWords = true;
 };
 
 QuestsJson::QuestsJson(const ReportSource& source) : state_(std::make_unique<State>())
@@ -223,6 +228,10 @@ QuestsJson::QuestsJson(const ReportSource& source) : state_(std::make_unique<Sta
     const std::size_t slash = source.savePath.rfind('/');
     state_->fileName = slash == std::string::npos ? source.savePath : source.savePath.substr(slash + 1);
     state_->suffix = source.saveSuffix;
+    WithWords(source.language, [this]<typename Words>(Words) {
+        state_->titleStart = Words::kTitleStart;
+        state_->asciiWords = WordsAreAscii<Words>();
+    });
 }
 
 QuestsJson::~QuestsJson() = default;
@@ -236,12 +245,14 @@ void QuestsJson::Header(const std::string& title, const SaveHeader& header)
     out << "{\n  \"version\": ";
     out.Number(kJsonVersion) << ",\n  \"save\": {\n";
     SaveFields(out, "    ", state.fileName, state.suffix, header);
-    // The title's save name is a file name, the rest the game's text.
+    // The title's save name is a file name, the words and the rest the
+    // game's code page.
     out << "\n  },\n  \"title\": ";
-    const std::string name = "Quests for DKSAVE" + state.suffix;
+    const std::string name = std::string(state.titleStart) + state.suffix;
     if (title.starts_with(name)) {
         out.Quote();
-        NameChars(out, name);
+        out.Chars(state.titleStart, kJsonCp437Bytes);
+        NameChars(out, state.suffix);
         out.Chars(std::string_view(title).substr(name.size()), kJsonCp437Bytes).Quote();
     } else {
         out.GameText(title);
@@ -268,14 +279,21 @@ void QuestsJson::Header(const std::string& title, const SaveHeader& header)
 namespace {
 
 // A quest's lines are made of its names, the report's words and numbers:
-// when none of its names needs escaping, neither does any of its lines, and
-// all of its texts are copied as they are.
+// when the words are ASCII and none of its names needs escaping, neither
+// does any of its lines, and all of its texts are copied as they are. Words
+// beyond ASCII (code page 437's umlauts) need their lines looked at too.
 bool PlainQuest(const QuestRecord& quest)
 {
     return JsonCursor::Plain(quest.itemName) && JsonCursor::Plain(quest.giverName) &&
            JsonCursor::Plain(quest.destinationName) && JsonCursor::Plain(quest.deliveryName) &&
            (!quest.nearTown ||
             (JsonCursor::Plain(quest.nearTown->direction) && JsonCursor::Plain(quest.nearTown->town)));
+}
+
+// The lines of a quest whose names are Plain, in words beyond ASCII.
+[[gnu::noinline]] bool PlainLines(const std::string_view (&lines)[2])
+{
+    return JsonCursor::Plain(lines[0]) && JsonCursor::Plain(lines[1]);
 }
 
 // A quest's object, after the comma or line feed before it.
@@ -348,7 +366,7 @@ void QuestsJson::Add(const QuestRecord& quest, std::string_view firstLine)
     // Eight texts at most, each with its quotes and its few bytes beyond.
     JsonCursor out(state.text.Reserve(kQuestRoom + JsonCursor::Room(texts) + 8 * JsonCursor::Room(0)));
     out.Either(state.quests++ > 0, ",\n", "\n");
-    if (PlainQuest(quest)) [[likely]]
+    if (PlainQuest(quest) && (state.asciiWords || PlainLines(lines))) [[likely]]
         QuestObject<true>(out, quest, lines, state.header);
     else
         QuestObject<false>(out, quest, lines, state.header);

@@ -28,9 +28,10 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tallo-report [--list] [--save SUFFIX] [--page-mode --lines-per-page L] [--utf8]\n"
-    "                    [--sort save|deadline|nearest] [--kind KINDS] [--late] [--days-left] [GAME_FOLDER]\n"
+    "                    [--sort save|deadline|nearest] [--kind KINDS] [--late] [--days-left]\n"
+    "                    [--language en|de] [GAME_FOLDER]\n"
     "       tallo-report --json [--list | --save SUFFIX] [--sort ORDER] [--kind KINDS] [--late]\n"
-    "                    [--days-left] [GAME_FOLDER]\n"
+    "                    [--days-left] [--language en|de] [GAME_FOLDER]\n"
     "\n"
     "Prints the open quests of a Darklands save. GAME_FOLDER (default: the working\n"
     "directory) holds darkland.lst and the save folder SAVES; it may also be that\n"
@@ -48,6 +49,8 @@ constexpr const char* kUsage =
     "                         and raubritter parted by commas\n"
     "  --late                 only the quests whose deadline has passed\n"
     "  --days-left            the days left to each deadline, after its date\n"
+    "  --language LANG        the report's own words in English (en, the default) or\n"
+    "                         German (de); the game's names stay as the game has them\n"
     "  --utf8                 write the game's texts in UTF-8 rather than as the game\n"
     "                         stores them (DOS code page 437)\n"
     "  --json                 write the report, or with --list the saves, as one JSON\n"
@@ -63,6 +66,7 @@ struct Options {
     bool pageMode = false;
     bool utf8 = false;
     ShowOptions show;
+    ReportLanguage language = ReportLanguage::English;
     bool haveSave = false;
     std::string save;
     int linesPerPage = 0;
@@ -117,7 +121,8 @@ Parsed ParseOptions(const std::vector<std::string>& args)
                 return std::string_view(args[++i]);
             return std::nullopt;
         };
-        const bool takesValue = arg == "--save" || arg == "--lines-per-page" || arg == "--sort" || arg == "--kind";
+        const bool takesValue = arg == "--save" || arg == "--lines-per-page" || arg == "--sort" || arg == "--kind" ||
+                                arg == "--language";
         if (attached && !takesValue)
             return UsageError(std::string(arg) + " takes no value");
 
@@ -145,6 +150,12 @@ Parsed ParseOptions(const std::vector<std::string>& args)
             const auto names = value();
             if (!names || !SetKindsFromNames(*names, options.show))
                 return UsageError("--kind needs a list of deliver, return and raubritter, parted by commas");
+        } else if (!onlyFolders && arg == "--language") {
+            const auto name = value();
+            const std::optional<ReportLanguage> language = name ? ReportLanguageFromName(*name) : std::nullopt;
+            if (!language)
+                return UsageError("--language needs en or de");
+            options.language = *language;
         } else if (!onlyFolders && arg == "--late") {
             options.show.lateOnly = true;
         } else if (!onlyFolders && arg == "--days-left") {
@@ -217,22 +228,22 @@ void PrintError(const FileError& error)
 // Why there is no report, as the window says it: a folder without a game
 // or without saves is said as such, not as the first of its files that is
 // missing.
-int NoReport(const GameFolder& folder, const FileError& error, bool savesFound)
+int NoReport(const GameFolder& folder, const FileError& error, bool savesFound, ReportLanguage language)
 {
-    Say(BuildProblem(folder, error, savesFound).Text(folder));
+    Say(BuildProblem(folder, error, savesFound).Text(folder, language));
     return 1;
 }
 
 // Why `folder` holds no game to read, before any of its files is opened: a
 // folder that is not there or holds neither the item list nor a save
 // folder is no game; one that cannot be listed gives the system's reason.
-std::optional<std::string> NoGame(const GameFolder& folder)
+std::optional<std::string> NoGame(const GameFolder& folder, ReportLanguage language)
 {
     const GameFolder::Listing listing = folder.listFolder({}, false);
     if (listing.error && listing.error->number != ENOENT)
         return listing.error->Diagnostic();
     if (listing.error || (PickName(listing.names, kItemList).empty() && PickName(listing.names, kSaveFolder).empty()))
-        return ReportProblem{ReportProblem::Kind::NoGame, {}}.Text(folder);
+        return ReportProblem{ReportProblem::Kind::NoGame, {}}.Text(folder, language);
     return std::nullopt;
 }
 
@@ -240,7 +251,7 @@ std::optional<std::string> NoGame(const GameFolder& folder)
 // is said once.
 void SayIfEndsEarly(const ReportSource& source, const SaveExtent& extent)
 {
-    if (const std::string early = EndsEarlyText(source.savePath, extent); !early.empty())
+    if (const std::string early = EndsEarlyText(source.savePath, extent, source.language); !early.empty())
         Say(early);
 }
 
@@ -254,12 +265,13 @@ int CannotWrite()
 int Run(const Options& options)
 {
     const GameFolder folder(options.folder);
-    if (const std::optional<std::string> noGame = NoGame(folder)) {
+    if (const std::optional<std::string> noGame = NoGame(folder, options.language)) {
         Say(*noGame);
         return 1;
     }
 
     ReportSource source;
+    source.language = options.language;
     SaveScan scan;
     if (options.haveSave) {
         if (auto error = CheckSaveFolder(folder)) {
@@ -288,7 +300,7 @@ int Run(const Options& options)
         // Sorted or chosen, the quests are had whole first.
         Report report;
         if (auto error = LoadReport(folder, source, report))
-            return NoReport(folder, *error, savesFound);
+            return NoReport(folder, *error, savesFound, options.language);
         QuestsJson json(source);
         json.Header(report.title(), report.header());
         const ReportPages pages = ReportPages::Scroll(report, options.show);
@@ -304,7 +316,7 @@ int Run(const Options& options)
                 folder, source,
                 [&json](const std::string& title, const SaveHeader& header) { json.Header(title, header); },
                 [&json](const QuestRecord& quest) { json.Add(quest); }, &extent))
-            return NoReport(folder, *error, savesFound);
+            return NoReport(folder, *error, savesFound, options.language);
         SayIfEndsEarly(source, extent);
         return json.WriteTo(stdout) ? 0 : CannotWrite();
     }
@@ -317,7 +329,7 @@ int Run(const Options& options)
         // Every page heading needs the page count, so the report is made whole.
         Report report;
         if (auto error = LoadReport(folder, source, report))
-            return NoReport(folder, *error, savesFound);
+            return NoReport(folder, *error, savesFound, options.language);
         SayIfEndsEarly(source, report.saveExtent());
         const ReportPages pages =
             options.pageMode ? ReportPages::Paged(report, options.linesPerPage, options.show)
@@ -328,7 +340,7 @@ int Run(const Options& options)
         // the largest saves need not be held in memory.
         SaveExtent extent;
         if (auto error = StreamReport(folder, source, out, &extent))
-            return NoReport(folder, *error, savesFound);
+            return NoReport(folder, *error, savesFound, options.language);
         SayIfEndsEarly(source, extent);
     }
     if (!out.Finish())

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/ReportText.h"
+#include "core/ReportWords.h"
 
 namespace {
 
@@ -47,15 +48,17 @@ std::optional<int> DaysBetween(const QuestDate& from, const QuestDate& to)
     return static_cast<int>(DayNumber(to) - DayNumber(from));
 }
 
-std::string DaysLeftText(int days)
+std::string DaysLeftText(int days, ReportLanguage language)
 {
-    if (days == 0)
-        return " (due today)";
-    if (days == 1)
-        return " (1 day left)";
-    if (days == -1)
-        return " (1 day late)";
-    if (days > 0)
-        return FormatText(" (%d days left)", days);
-    return FormatText(" (%d days late)", -days);
+    return WithWords(language, [days]<typename Words>(Words) -> std::string {
+        if (days == 0)
+            return std::string(Words::kDueToday);
+        if (days == 1)
+            return std::string(Words::kOneDayLeft);
+        if (days == -1)
+            return std::string(Words::kOneDayLate);
+        if (days > 0)
+            return FormatText(Words::kDaysLeft, days);
+        return FormatText(Words::kDaysLate, -days);
+    });
 }

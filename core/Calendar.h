@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/QuestRecord.h"
+#include "core/ReportLanguage.h"
 
 // The calendar of the game's time: months of 31, 28 or 29, 31, 30, 31, 30,
 // 31, 31, 30, 31, 30 and 31 days, and every year divisible by 4 a leap year.
@@ -19,5 +20,5 @@ std::optional<int> DaysBetween(const QuestDate& from, const QuestDate& to);
 
 // What the report adds to a deadline's line for `days` left to it:
 // " (N days left)", " (1 day left)", " (due today)", " (1 day late)",
-// " (N days late)".
-std::string DaysLeftText(int days);
+// " (N days late)", in the words of `language` (code page 437).
+std::string DaysLeftText(int days, ReportLanguage language);

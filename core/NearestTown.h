@@ -3,10 +3,14 @@
 #include <array>
 #include <string_view>
 
+#include "core/ReportWords.h"
+
 class GameFiles;
 
-// Direction names, indexed by direction number; x grows to the east, y to the south.
-inline constexpr std::array<std::string_view, 8> CompassNames = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
+// Direction names, indexed by direction number; x grows to the east, y to the
+// south. These are also the codes a quest's direction is given by whatever
+// the report's language (NearTown::direction, the JSON's "direction").
+inline constexpr const std::array<std::string_view, 8>& CompassNames = EnglishWords::kCompass;
 
 // Where the point (px, py) lies as seen from the town (tx, ty): 0 to 7.
 // A point on a diagonal is one whose distances along the axes differ by at

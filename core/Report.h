@@ -12,6 +12,7 @@
 #include "core/GameFolder.h"
 #include "core/QuestMap.h"
 #include "core/QuestRecord.h"
+#include "core/ReportLanguage.h"
 #include "core/TextStore.h"
 
 // The quest report of one save, as a value: built once from the save and the
@@ -40,8 +41,12 @@ public:
     Report(const Report&) = delete;
     Report& operator=(const Report&) = delete;
 
-    // "Quests for DKSAVE<suffix>.SAV <text> <text> <y>/<m>/<d>  hour <h>".
+    // "Quests for DKSAVE<suffix>.SAV <text> <text> <y>/<m>/<d>  hour <h>",
+    // in the report's language.
     const std::string& title() const { return title_; }
+    // The language of the report's own words, as it was loaded: what its
+    // pages, days left and notices are worded in too.
+    ReportLanguage language() const { return language_; }
     // What stands between "DKSAVE" and ".SAV" in the save's name, and the
     // save's path relative to the game folder, as it was read.
     const std::string& saveSuffix() const { return saveSuffix_; }
@@ -83,6 +88,7 @@ private:
     std::string title_;
     std::string saveSuffix_;
     std::string savePath_;
+    ReportLanguage language_ = ReportLanguage::English;
     SaveHeader header_;
     std::vector<Quest> quests_;
     std::vector<std::string_view> lines_;
@@ -108,7 +114,8 @@ QuestChanges CompareQuests(const Report& before, const Report& after);
 
 // What a report is to be made of: the save (its path relative to the game
 // folder and its suffix, as the folder scan gives them), whether its quest
-// map is wanted too, and whether its lines are. What only draws the quests'
+// map is wanted too, whether its lines are, and the language of the
+// report's own words. What only draws the quests'
 // places and dates (the quest map written to a file) needs no lines nor the
 // names they are formed of: a report loaded without lines has neither
 // (lineCount() 0; every record without lines, its names empty and no
@@ -118,6 +125,7 @@ struct ReportSource {
     std::string saveSuffix;
     bool withMap = false;
     bool withLines = true;
+    ReportLanguage language = ReportLanguage::English;
 };
 
 // Reads the save and the item list once each and makes the report. The

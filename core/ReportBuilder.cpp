@@ -14,6 +14,7 @@
 #include "core/Report.h"
 #include "core/ReportPrinter.h"
 #include "core/ReportText.h"
+#include "core/ReportWords.h"
 #include "core/SaveLayout.h"
 
 // The lines are formed by appending their pieces to fixed buffers rather
@@ -25,12 +26,11 @@ using namespace std::string_view_literals;
 namespace {
 
 constexpr std::string_view kBlankLine = "  ";
-constexpr const char* kChangedWhileRead = "it changed while it was read (the game was writing it)";
 
 // A report line being formed, in a fixed buffer. The longest line the
-// report can form has 134 characters (a return line with a 46-character
-// item, the longest giver and place names and the widest date), so nothing
-// is allocated; a piece that would not fit is cut, never written past the end.
+// report can form has 134 characters in English and 140 in German (a return
+// line with a 46-character item, the longest giver and place names and the
+// widest date), so nothing is allocated; a piece that would not fit is cut, never written past the end.
 class LineText {
 public:
     static constexpr std::size_t kCapacity = 256;
@@ -102,7 +102,9 @@ private:
 // the room left. Without it they are known to fit (FitsUnchecked) and go in
 // without a check each, at a cursor of its own that the line takes as its
 // end when the pieces are done: kept in a register, it need not be read
-// back from the line after every byte stored.
+// back from the line after every byte stored. Each piece is inlined: the
+// builder is made once for each language, and the compiler would otherwise
+// call the pieces of the larger whole.
 template <bool kChecked>
 class Pieces {
 public:
@@ -115,7 +117,7 @@ public:
             line_.setEnd(at_);
     }
 
-    Pieces& operator+=(std::string_view text)
+    [[gnu::always_inline]] Pieces& operator+=(std::string_view text)
     {
         if constexpr (kChecked) {
             line_ += text;
@@ -126,7 +128,7 @@ public:
         return *this;
     }
     template <std::size_t N>
-    Pieces& operator+=(const char (&literal)[N])
+    [[gnu::always_inline]] Pieces& operator+=(const char (&literal)[N])
     {
         if constexpr (kChecked) {
             line_ += literal;
@@ -136,7 +138,7 @@ public:
         }
         return *this;
     }
-    Pieces& operator+=(char c)
+    [[gnu::always_inline]] Pieces& operator+=(char c)
     {
         if constexpr (kChecked)
             line_ += c;
@@ -175,7 +177,9 @@ bool IsTown(int place)
 
 // The "(<direction> of <town>)" of each site that is not a town, worked out
 // once per build: a save has at most a few hundred such sites with
-// coordinates, but any number of quests leading to them.
+// coordinates, but any number of quests leading to them. The direction kept
+// is the compass code; the text is in the words' language.
+template <typename Words>
 class NearTexts {
 public:
     using Near = NearTown;
@@ -202,9 +206,10 @@ private:
         if (nearest.town < 0)
             return {};
         Near near;
-        near.direction = CompassNames[static_cast<std::size_t>(nearest.direction)];
+        const auto direction = static_cast<std::size_t>(nearest.direction);
+        near.direction = CompassNames[direction];
         near.town = files_.LoadPlace(nearest.town).shortName;
-        near.text.append("(").append(near.direction).append(" of ").append(near.town).append(")");
+        near.text.append("(").append(Words::kCompass[direction]).append(Words::kNearOf).append(near.town).append(")");
         return near;
     }
 
@@ -213,8 +218,9 @@ private:
 };
 
 // Reads the events of a save into quest records. The names are viewed in
-// place; only an index outside the tables takes the readers' own
+// place; only an index outside the tables takes the words' own
 // "place #<n>", "item #<n>" and the givers' "#<n>", kept here.
+template <typename Words>
 class QuestReader {
 public:
     explicit QuestReader(const GameFiles& files) : files_(files), near_(files) {}
@@ -271,29 +277,31 @@ private:
     {
         if (files_.hasPlaceName(place))
             return files_.PlaceNameView(place);
-        fallback = files_.ReadPlaceName(place);
+        fallback.assign(Words::kPlaceNumber);
+        AppendNumber(fallback, place);
         return fallback;
     }
     std::string_view ItemName(int item)
     {
         if (files_.hasItem(item))
             return files_.ItemNameView(item);
-        itemFallback_ = files_.ReadItemName(item);
+        itemFallback_.assign(Words::kItemNumber);
+        AppendNumber(itemFallback_, item);
         return itemFallback_;
     }
     // A giver beyond the table shows as the table's own entries for unknown
     // givers do: "#<n>".
     std::string_view GiverName(int giver)
     {
-        if (giver >= 0 && giver < static_cast<int>(GiverNames.size()))
-            return GiverNames[static_cast<std::size_t>(giver)];
+        if (giver >= 0 && giver < static_cast<int>(Words::kGivers.size()))
+            return Words::kGivers[static_cast<std::size_t>(giver)];
         giverFallback_.assign(1, '#');
         AppendNumber(giverFallback_, giver);
         return giverFallback_;
     }
 
     const GameFiles& files_;
-    NearTexts near_;
+    NearTexts<Words> near_;
     std::string destinationFallback_;
     std::string deliveryFallback_;
     std::string itemFallback_;
@@ -301,24 +309,48 @@ private:
 };
 
 // "(no limit from %4d/%02d/%02d)" or "by %4d/%02d/%02d".
-template <typename Line>
+template <typename Words, typename Line>
 [[gnu::always_inline]] inline void AppendDeadline(Line& out, const QuestRecord& quest)
 {
     if (quest.noLimit) {
-        out += "(no limit from ";
+        out += Words::kNoLimitFrom;
         out.AppendDate(quest.date.year, quest.date.month, quest.date.day);
         out += ')';
     } else {
-        out += "by ";
+        out += Words::kBy;
         out.AppendDate(quest.date.year, quest.date.month, quest.date.day);
     }
 }
 
-// The most any line adds to the names of its quest: the words and spaces of
-// a Raubritter line that leads to a site (32 bytes) and the widest deadline,
-// "(no limit from " and a stored date out of the game's range (36), with
-// room to spare.
-constexpr std::size_t kLongestWords = 80;
+// The widest date a deadline can show: one out of the game's range, each
+// of its three numbers a 16-bit word's widest, "-32768/-32767/-32768".
+constexpr std::size_t kWidestDate = 20;
+
+template <std::size_t N>
+constexpr std::size_t Length(const char (&)[N])
+{
+    return N - 1;
+}
+
+// The most the words and spaces of any line of `Words` add to the names of
+// its quest, with the widest deadline.
+template <typename Words>
+constexpr std::size_t LongestWords()
+{
+    const std::size_t deadline = std::max(Length(Words::kNoLimitFrom) + kWidestDate + 1, Length(Words::kBy) + kWidestDate);
+    const std::size_t get = Length(Words::kGet) + Length(Words::kGetFrom) + 2 + deadline;
+    const std::size_t deliver = Length(Words::kDeliverTo) + Length(Words::kDeliverAt);
+    const std::size_t back =
+        Length(Words::kReturn) + Length(Words::kReturnTo) + Length(Words::kReturnAt) + 1 + deadline;
+    const std::size_t raubritter = Length(Words::kRaubritter) +
+                                   std::max(Length(Words::kGoTo) + 2, Length(Words::kReturnToTown) + 1) + deadline;
+    return std::max({get, deliver, back, raubritter});
+}
+
+// What every line adds at most to the names of its quest, in any language,
+// with room to spare.
+constexpr std::size_t kLongestWords = 96;
+static_assert(LongestWords<EnglishWords>() <= kLongestWords && LongestWords<GermanWords>() <= kLongestWords);
 
 // Whether the names of `quest` and the words around them fit a line
 // whatever its kind. The names are bounded by their fields, so the lines of
@@ -331,7 +363,7 @@ bool FitsUnchecked(const QuestRecord& quest)
     return names + kLongestWords <= LineText::kCapacity;
 }
 
-template <bool kChecked>
+template <typename Words, bool kChecked>
 [[gnu::always_inline]] inline int FormQuestPieces(const QuestRecord& quest, LineText& firstLine, LineText& secondLine)
 {
     Pieces<kChecked> first(firstLine);
@@ -339,48 +371,48 @@ template <bool kChecked>
     switch (quest.kind) {
     case QuestKind::DeliverItem:
         // "Get %s from %s %s %s", "Deliver to %s at %s"
-        first += "Get ";
+        first += Words::kGet;
         first += quest.itemName;
-        first += " from ";
+        first += Words::kGetFrom;
         first += quest.destinationName;
         first += ' ';
         if (quest.nearTown)
             first += quest.nearTown->text;
         first += ' ';
-        AppendDeadline(first, quest);
-        second += "Deliver to ";
+        AppendDeadline<Words>(first, quest);
+        second += Words::kDeliverTo;
         second += quest.giverName;
-        second += " at ";
+        second += Words::kDeliverAt;
         second += quest.deliveryName;
         return 2;
     case QuestKind::ReturnItem:
         // "Return %s to %s at %s %s"
-        first += "Return ";
+        first += Words::kReturn;
         first += quest.itemName;
-        first += " to ";
+        first += Words::kReturnTo;
         first += quest.giverName;
-        first += " at ";
+        first += Words::kReturnAt;
         first += quest.destinationName;
         first += ' ';
-        AppendDeadline(first, quest);
+        AppendDeadline<Words>(first, quest);
         return 1;
     case QuestKind::Raubritter:
-        first += "Raubritter Quest (";
+        first += Words::kRaubritter;
         first += quest.giverName;
         if (!quest.destinationIsTown) {
             // "Raubritter Quest (%s) - go to - %s %s %s"
-            first += ") - go to - ";
+            first += Words::kGoTo;
             first += quest.destinationName;
             first += ' ';
             if (quest.nearTown)
                 first += quest.nearTown->text;
         } else {
             // "Raubritter Quest (%s) - return to - %s %s"
-            first += ") - return to - ";
+            first += Words::kReturnToTown;
             first += quest.destinationName;
         }
         first += ' ';
-        AppendDeadline(first, quest);
+        AppendDeadline<Words>(first, quest);
         return 1;
     }
     return 0;
@@ -388,13 +420,14 @@ template <bool kChecked>
 
 // Forms the lines of a quest into `first` and `second`; returns how many
 // lines it has. Inlined for the same reason as QuestReader::Read.
+template <typename Words>
 [[gnu::always_inline]] inline int FormQuest(const QuestRecord& quest, LineText& first, LineText& second)
 {
     first.clear();
     second.clear();
     if (FitsUnchecked(quest)) [[likely]]
-        return FormQuestPieces<false>(quest, first, second);
-    return FormQuestPieces<true>(quest, first, second);
+        return FormQuestPieces<Words, false>(quest, first, second);
+    return FormQuestPieces<Words, true>(quest, first, second);
 }
 
 // The lines written out as they are formed, in the scroll-mode layout: each
@@ -446,19 +479,19 @@ private:
 
 // Opens the files of `source`, calls `beforeLines` with them, the title and
 // the save's header, then hands every quest to `lines`, with its lines
-// unless `lines` forms none.
-template <typename Lines, typename BeforeLines>
-std::optional<FileError> BuildLines(const GameFolder& folder, const ReportSource& source, BeforeLines&& beforeLines,
-                                    Lines& lines)
+// unless `lines` forms none: in the words of `Words`.
+template <typename Words, typename Lines, typename BeforeLines>
+std::optional<FileError> BuildLinesIn(const GameFolder& folder, const ReportSource& source,
+                                      BeforeLines&& beforeLines, Lines& lines)
 {
     GameFiles files;
     if (auto error = files.OpenGameFiles(folder, source.savePath))
         return error;
 
     const SaveHeader header = files.ReadSaveHeader();
-    beforeLines(files, ReportTitle(source.saveSuffix, header), header);
+    beforeLines(files, ReportTitle(source.saveSuffix, header, Words::kLanguage), header);
 
-    QuestReader reader(files);
+    QuestReader<Words> reader(files);
     QuestRecord quest;
     LineText second;
     // Events are read a few ahead of the one in hand, and the names they
@@ -487,7 +520,7 @@ std::optional<FileError> BuildLines(const GameFolder& folder, const ReportSource
         int k = 0;
         if (forms) {
             LineText& first = lines.FirstLine();
-            k = FormQuest(quest, first, second);
+            k = FormQuest<Words>(quest, first, second);
             quest.lines[0] = first.view();
             quest.lines[1] = k == 2 ? second.view() : std::string_view();
         }
@@ -498,8 +531,18 @@ std::optional<FileError> BuildLines(const GameFolder& folder, const ReportSource
     const bool unchanged = files.SaveUnchanged();
     files.CloseGameFiles();
     if (!unchanged)
-        return FileError{folder.pathFor(source.savePath), kChangedWhileRead, EAGAIN};
+        return FileError{folder.pathFor(source.savePath), Words::kChangedWhileRead, EAGAIN};
     return std::nullopt;
+}
+
+// BuildLinesIn in the language of `source`, chosen once for the build.
+template <typename Lines, typename BeforeLines>
+std::optional<FileError> BuildLines(const GameFolder& folder, const ReportSource& source, BeforeLines&& beforeLines,
+                                    Lines& lines)
+{
+    return WithWords(source.language, [&]<typename Words>(Words) {
+        return BuildLinesIn<Words>(folder, source, beforeLines, lines);
+    });
 }
 
 } // namespace
@@ -545,8 +588,8 @@ public:
         record.itemName = items_.Name(report_.texts_, quest.item, quest.itemName);
         record.destinationName = places_.Name(report_.texts_, quest.destination, quest.destinationName);
         record.deliveryName = places_.Name(report_.texts_, quest.delivery, quest.deliveryName);
-        // The table of givers is the program's own, and lasts.
-        if (quest.giver < 0 || quest.giver >= static_cast<int>(GiverNames.size()))
+        // The tables of givers are the program's own, and last.
+        if (quest.giver < 0 || quest.giver >= static_cast<int>(EnglishWords::kGivers.size()))
             record.giverName = report_.texts_.Keep(quest.giverName);
         record.nearTown = Near(quest);
         if (k > 0) {
@@ -611,10 +654,11 @@ private:
     std::vector<const NearTown*> near_;  // by destination
 };
 
-std::string ReportTitle(const std::string& saveSuffix, const SaveHeader& header)
+std::string ReportTitle(const std::string& saveSuffix, const SaveHeader& header, ReportLanguage language)
 {
-    return FormatText("Quests for DKSAVE%s.SAV %s %s %d/%d/%d  hour %d", saveSuffix.c_str(), header.firstText.c_str(),
-                      header.secondText.c_str(), header.year, header.month + 1, header.day, header.hour);
+    const char* format = WithWords(language, []<typename Words>(Words) { return Words::kTitle; });
+    return FormatText(format, saveSuffix.c_str(), header.firstText.c_str(), header.secondText.c_str(), header.year,
+                      header.month + 1, header.day, header.hour);
 }
 
 std::optional<FileError> LoadReport(const GameFolder& folder, const ReportSource& source, Report& report)
@@ -622,6 +666,7 @@ std::optional<FileError> LoadReport(const GameFolder& folder, const ReportSource
     Report made;
     made.saveSuffix_ = source.saveSuffix;
     made.savePath_ = source.savePath;
+    made.language_ = source.language;
     std::optional<QuestObserver> map;
     if (source.withMap)
         map = MapObserver(*made.map_);

@@ -8,11 +8,7 @@
 #include "core/FileError.h"
 #include "core/GameFolder.h"
 #include "core/QuestRecord.h"
-
-// Giver names, indexed by an event's giver (0 to 11).
-inline constexpr std::array<std::string_view, 12> GiverNames = {
-    "Merchant", "#1", "#2", "#3", "Foreign Trader", "Pharmacist",
-    "Meddici", "Hanseatic League", "Fuggar", "#9", "Mayor", "#11"};
+#include "core/ReportLanguage.h"
 
 class GameFiles;
 
@@ -54,5 +50,7 @@ std::optional<FileError> ReadQuests(const GameFolder& folder, const ReportSource
                                     const std::function<void(const QuestRecord&)>& each,
                                     SaveExtent* extent = nullptr);
 
-// The title of a save's report: "Quests for DKSAVE%s.SAV %s %s %d/%d/%d  hour %d".
-std::string ReportTitle(const std::string& saveSuffix, const SaveHeader& header);
+// The title of a save's report: "Quests for DKSAVE%s.SAV %s %s %d/%d/%d  hour %d",
+// or its German form.
+std::string ReportTitle(const std::string& saveSuffix, const SaveHeader& header,
+                        ReportLanguage language = ReportLanguage::English);

@@ -7,6 +7,7 @@
 #include "core/Calendar.h"
 #include "core/Report.h"
 #include "core/ReportText.h"
+#include "core/ReportWords.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ ReportPages ReportPages::Scroll(const Report& report, const ShowOptions& options
         return Lay(report, 0, options);
     // As the save has it: the report's own lines.
     ReportPages pages;
+    pages.language_ = report.language();
     pages.reportLines_ = report.lines();
     pages.lineQuests_.assign(pages.reportLines_.size(), -1);
     const auto& quests = report.quests();
@@ -47,6 +49,7 @@ ReportPages ReportPages::Lay(const Report& report, int linesPerPage, const ShowO
 {
     ReportPages pages;
     pages.paged_ = linesPerPage > 0;
+    pages.language_ = report.language();
     const auto& quests = report.quests();
     pages.shown_ = ShownQuests(report, options);
     pages.lines_.reserve(report.lines().size());
@@ -76,7 +79,7 @@ ReportPages ReportPages::Lay(const Report& report, int linesPerPage, const ShowO
             if (i == 0 && options.daysLeft) {
                 if (const std::optional<int> days = report.daysLeft(shown)) {
                     withDays.assign(line);
-                    withDays += DaysLeftText(*days);
+                    withDays += DaysLeftText(*days, pages.language_);
                     line = pages.texts_.Keep(withDays);
                 }
             }
@@ -132,6 +135,6 @@ std::string ReportPages::heading(const std::string& title, int page) const
 {
     std::string heading = title;
     if (paged_)
-        heading += FormatText("    Page %d of %d", page, pageCount_);
+        heading += FormatText(WithWords(language_, []<typename Words>(Words) { return Words::kPage; }), page, pageCount_);
     return heading;
 }

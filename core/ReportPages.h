@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ReportLanguage.h"
 #include "core/ShowOptions.h"
 #include "core/TextStore.h"
 
@@ -56,14 +57,18 @@ public:
     // filler or no line at all.
     int questAt(int line) const;
 
-    // A page's heading: the title and, in page mode, "    Page p of n".
+    // A page's heading: the title and, in page mode, "    Page p of n" in
+    // the report's language.
     std::string heading(const std::string& title, int page) const;
+    // The language of the report laid out.
+    ReportLanguage language() const { return language_; }
 
 private:
     // Lays the shown quests out; `linesPerPage` 0 for one long page.
     static ReportPages Lay(const Report& report, int linesPerPage, const ShowOptions& options);
 
     bool paged_ = false;
+    ReportLanguage language_ = ReportLanguage::English;
     int linesPerPage_ = 1;
     int pageCount_ = 0;
     // The report's own lines, viewed when they are the lines laid out (the

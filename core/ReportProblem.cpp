@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "core/ReportWords.h"
+
 namespace {
 
 std::string Where(const GameFolder& folder)
@@ -39,13 +41,15 @@ ReportProblem ListingProblem(const FileError& error)
     return ReportProblem{ReportProblem::Kind::SaveFolderUnreadable, error};
 }
 
-std::string ReportProblem::Text(const GameFolder& folder) const
+std::string ReportProblem::Text(const GameFolder& folder, ReportLanguage language) const
 {
     switch (kind) {
     case Kind::NoGame:
-        return Where(folder) + ": no Darklands game here (no darkland.lst and no SAVES folder)";
+        return WithWords(language, [&]<typename Words>(Words) { return Where(folder) + std::string(Words::kNoGame); });
     case Kind::NoSave:
-        return folder.pathFor(folder.saveFolderName()) + ": no saved game (DKSAVE*.SAV)";
+        return WithWords(language, [&]<typename Words>(Words) {
+            return folder.pathFor(folder.saveFolderName()) + std::string(Words::kNoSave);
+        });
     case Kind::NoItemList:
     case Kind::Unreadable:
     case Kind::SaveFolderUnreadable:
@@ -54,12 +58,14 @@ std::string ReportProblem::Text(const GameFolder& folder) const
     return error.Diagnostic();
 }
 
-std::string EndsEarlyText(const std::string& savePath, const SaveExtent& extent)
+std::string EndsEarlyText(const std::string& savePath, const SaveExtent& extent, ReportLanguage language)
 {
     if (!extent.endsEarly())
         return {};
     const std::size_t slash = savePath.rfind('/');
     const std::string file = slash == std::string::npos ? savePath : savePath.substr(slash + 1);
-    return file + " ends early: " + std::to_string(extent.size) + " of " + std::to_string(extent.needed) +
-           " bytes; the report shows what there is";
+    return WithWords(language, [&]<typename Words>(Words) {
+        return file + std::string(Words::kEndsEarly) + std::to_string(extent.size) + std::string(Words::kEndsEarlyOf) +
+               std::to_string(extent.needed) + std::string(Words::kEndsEarlyBytes);
+    });
 }

@@ -6,6 +6,7 @@
 #include "core/FileError.h"
 #include "core/GameFolder.h"
 #include "core/GameFiles.h"
+#include "core/ReportLanguage.h"
 
 // Why there is no report to show, told apart as the user must act on it:
 // the wrong folder, a game without saves, a game file that is missing or
@@ -24,8 +25,9 @@ struct ReportProblem {
     FileError error;
 
     // One line for the command line: "<path>: <reason>", or for a folder
-    // without a game or without saves what was looked for, and where.
-    std::string Text(const GameFolder& folder) const;
+    // without a game or without saves what was looked for, and where, in
+    // the words of `language`.
+    std::string Text(const GameFolder& folder, ReportLanguage language = ReportLanguage::English) const;
 };
 
 // What the error of a build of `folder`'s report comes to; `savesFound` is
@@ -37,5 +39,7 @@ ReportProblem ListingProblem(const FileError& error);
 // What is said of a report built from a save that ends before its own counts
 // say, once: "DKSAVE2.SAV ends early: 474 of 1453 bytes; the report shows
 // what there is", with the save's file name and the size its counts give as
-// far as they can be read. Empty when the save at `savePath` was whole.
-std::string EndsEarlyText(const std::string& savePath, const SaveExtent& extent);
+// far as they can be read, in the words of `language`. Empty when the save
+// at `savePath` was whole.
+std::string EndsEarlyText(const std::string& savePath, const SaveExtent& extent,
+                          ReportLanguage language = ReportLanguage::English);

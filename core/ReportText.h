@@ -20,7 +20,7 @@ void AppendDate(std::string& out, int year, int month, int day);
 // to 99), which need no padding: their ten characters at `text`. False,
 // and nothing written, for any other date.
 // Inline, for the tens of thousands of deadlines of a large report.
-inline bool FormatPlainDate(char* text, int year, int month, int day)
+[[gnu::always_inline]] inline bool FormatPlainDate(char* text, int year, int month, int day)
 {
     if (year < 1000 || year > 9999 || month < 0 || month > 99 || day < 0 || day > 99)
         return false;

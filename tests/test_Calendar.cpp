@@ -47,6 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
     RowName);
 
 struct TextCase : Row {
+    ReportLanguage language;
     int days;
     const char* text;
 };
@@ -55,15 +56,25 @@ class DaysLeftWords : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(DaysLeftWords, SayTheDaysInWords)
 {
-    EXPECT_EQ(DaysLeftText(GetParam().days), GetParam().text);
+    EXPECT_EQ(DaysLeftText(GetParam().days, GetParam().language), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DaysLeftWords,
-                         ::testing::Values(TextCase{{"Many"}, 121, " (121 days left)"},
-                                           TextCase{{"One"}, 1, " (1 day left)"},
-                                           TextCase{{"Today"}, 0, " (due today)"},
-                                           TextCase{{"OneLate"}, -1, " (1 day late)"},
-                                           TextCase{{"ManyLate"}, -40, " (40 days late)"}),
-                         RowName);
+constexpr ReportLanguage kEnglish = ReportLanguage::English;
+constexpr ReportLanguage kGerman = ReportLanguage::German;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DaysLeftWords,
+    ::testing::Values(TextCase{{"Many"}, kEnglish, 121, " (121 days left)"},
+                      TextCase{{"One"}, kEnglish, 1, " (1 day left)"},
+                      TextCase{{"Today"}, kEnglish, 0, " (due today)"},
+                      TextCase{{"OneLate"}, kEnglish, -1, " (1 day late)"},
+                      TextCase{{"ManyLate"}, kEnglish, -40, " (40 days late)"},
+                      TextCase{{"GermanMany"}, kGerman, 121, " (noch 121 Tage)"},
+                      TextCase{{"GermanTwo"}, kGerman, 2, " (noch 2 Tage)"},
+                      TextCase{{"GermanOne"}, kGerman, 1, " (noch 1 Tag)"},
+                      TextCase{{"GermanToday"}, kGerman, 0, " (heute f\x84llig)"},
+                      TextCase{{"GermanOneLate"}, kGerman, -1, " (1 Tag \x81" "berf\x84llig)"},
+                      TextCase{{"GermanManyLate"}, kGerman, -40, " (40 Tage \x81" "berf\x84llig)"}),
+    RowName);
 
 } // namespace

@@ -722,7 +722,57 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"AttachedLinesNotANumber"}, {"--page-mode", "--lines-per-page=4x"}},
                       UsageCase{{"TwoFolders"}, {"one", "two"}},
                       UsageCase{{"SaveInTheFolderAbove"}, {"--save", "../x"}},
-                      UsageCase{{"SaveInAFolder"}, {"--save=a/b", "--json"}}),
+                      UsageCase{{"SaveInAFolder"}, {"--save=a/b", "--json"}},
+                      UsageCase{{"LanguageWithoutName"}, {"--language"}},
+                      UsageCase{{"LanguageEmpty"}, {"--language="}},
+                      UsageCase{{"LanguageUnknown"}, {"--language", "fr"}},
+                      UsageCase{{"LanguageInCapitals"}, {"--language=DE"}},
+                      UsageCase{{"LanguageWithRegion"}, {"--language=de_DE"}}),
+    RowName);
+
+// The report's own words in German, in each way the report is written: as
+// it is built, whole, in pages and in UTF-8. English is the default.
+struct LanguageCase : Row {
+    std::vector<std::string> args;
+    std::string expected;
+};
+
+class TalloReportLanguage : public TalloReport, public ::testing::WithParamInterface<LanguageCase> {};
+
+TEST_P(TalloReportLanguage, WordsTheReport)
+{
+    game_.writeSave("SAVES/DKSAVE3.SAV", TwoQuests());
+    std::vector<std::string> args = GetParam().args;
+    args.push_back(game_.root());
+    const RunResult r = RunTalloReport(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, GetParam().expected);
+}
+
+const std::string kGermanTitle = "Auftr\x84ge f\x81r DKSAVE3.SAV J\xF6rg Vier Reisende 1415/3/9  Stunde 14";
+const std::string kGermanQuests = "Hole Gr\xFC" "ner Stein aus Raubnest (O von M\xFCnchen) (ohne Frist ab 1412/01/03)\n"
+                                  "Liefere an Hanse in M\xFCnchen\n  \n"
+                                  "Bringe Heiltrank zur\x81" "ck zu B\x81rgermeister in M\xFCnchen bis 1420/12/24\n  \n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, TalloReportLanguage,
+    ::testing::Values(
+        LanguageCase{{"EnglishByDefault"}, {}, kTitle + "\n\n" + kGet + "\n" + kDeliver + "\n  \n" + kReturn + "\n  \n"},
+        LanguageCase{{"EnglishNamed"}, {"--language=en"}, kTitle + "\n\n" + kGet + "\n" + kDeliver + "\n  \n" + kReturn + "\n  \n"},
+        LanguageCase{{"GermanStreamed"}, {"--language", "de"}, kGermanTitle + "\n\n" + kGermanQuests},
+        LanguageCase{{"GermanSorted"}, {"--language=de", "--sort=save"}, kGermanTitle + "\n\n" + kGermanQuests},
+        LanguageCase{{"GermanPages"},
+                     {"--language=de", "--page-mode", "--lines-per-page=3"},
+                     kGermanTitle + "    Seite 1 von 2\n\n"
+                         "Hole Gr\xFC" "ner Stein aus Raubnest (O von M\xFCnchen) (ohne Frist ab 1412/01/03)\n"
+                         "Liefere an Hanse in M\xFCnchen\n  \n"
+                         "\f" + kGermanTitle + "    Seite 2 von 2\n\n"
+                         "Bringe Heiltrank zur\x81" "ck zu B\x81rgermeister in M\xFCnchen bis 1420/12/24\n  \n"},
+        LanguageCase{{"GermanUtf8"},
+                     {"--language=de", "--utf8", "--kind=return"},
+                     "Auftr\xC3\xA4ge f\xC3\xBCr DKSAVE3.SAV J\xC3\xB7rg Vier Reisende 1415/3/9  Stunde 14\n\n"
+                     "Bringe Heiltrank zur\xC3\xBC" "ck zu B\xC3\xBCrgermeister in M\xE2\x81\xBFnchen bis 1420/12/24\n  \n"}),
     RowName);
 
 TEST(TalloReportVersion, PrintsTheVersionAndSucceeds)

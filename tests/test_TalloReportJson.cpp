@@ -256,6 +256,50 @@ TEST_F(TalloReportJson, LinesAndTitleAreTheTextReports)
         "texts": ["Jörg", "Vier Reisende"], "date": {"year": 1415, "month": 3, "day": 9, "hour": 14}})"));
 }
 
+// A German report's words hold code page 437's umlauts beside names that
+// are ASCII: its title and lines come out in UTF-8 (Run parses nothing
+// else), each line the German text report's, while the direction stays
+// the compass code.
+TEST_F(TalloReportJson, GermanWordsAreUtf8)
+{
+    SaveBuilder save = Places();
+    save.event(ReturnQuest(7, 1, 3, 1420, 11, 24))       // 2117 days left
+        .event(RaubritterQuest(6, 3, 1415, 2, 1))        // 8 days late
+        .event(From1412(DeliverQuest(7, 1, 92, 3)));
+    game_.writeSave("SAVES/DKSAVE3.SAV", save);
+
+    const Json report = Run({"--json", "--language=de"});
+    EXPECT_EQ(report["title"], "Aufträge für DKSAVE3.SAV Jörg Vier Reisende 1415/3/9  Stunde 14");
+    ASSERT_EQ(report["quests"].size(), 3u);
+    EXPECT_EQ(report["quests"][0]["lines"],
+              Json::parse(R"(["Bringe Heiltrank zurück zu Hanse in Town3 bis 1420/12/24"])"));
+    EXPECT_EQ(report["quests"][0]["giver"]["name"], "Hanse");
+    EXPECT_EQ(report["quests"][1]["lines"][0],
+              "Raubritter-Auftrag (Meddici) - kehre zurück nach - Town3 bis 1415/03/01");
+    EXPECT_EQ(report["quests"][2]["lines"],
+              Json::parse(R"x(["Hole Heiltrank aus Raubnest (O von München) (ohne Frist ab 1412/01/03)",
+                               "Liefere an Hanse in Town3"])x"));
+    EXPECT_EQ(report["quests"][2]["destination"]["direction"], "E");
+
+    // The lines as the text report has them, in UTF-8.
+    const ProcessResult text = RunTalloReport({"--language=de", game_.root()});
+    ASSERT_EQ(text.status, 0) << text.err;
+    std::string fromJson = report["title"].get<std::string>() + "\n\n";
+    for (const Json& quest : report["quests"]) {
+        for (const Json& line : quest["lines"])
+            fromJson += line.get<std::string>() + "\n";
+        fromJson += "  \n";
+    }
+    EXPECT_EQ(fromJson, Utf8FromCp437(text.out));
+
+    // The days left, after the deadline of the lines shown.
+    const Json days = Run({"--json", "--language=de", "--days-left"});
+    EXPECT_EQ(days["quests"][0]["lines"][0],
+              "Bringe Heiltrank zurück zu Hanse in Town3 bis 1420/12/24 (noch 2117 Tage)");
+    EXPECT_EQ(days["quests"][1]["lines"][0],
+              "Raubritter-Auftrag (Meddici) - kehre zurück nach - Town3 bis 1415/03/01 (8 Tage überfällig)");
+}
+
 // Every byte from 0x80 on is one character of code page 437.
 TEST_F(TalloReportJson, HighBytesAreCodePage437)
 {

@@ -166,11 +166,11 @@ QString DeadlineText(const MapQuest& quest)
 
 // What a mark's label says: its number, its deadline, and the days left or
 // that it is late. "3. by 1405/02/14 (12 days left)".
-QString MarkText(const MapQuest& quest, const MapShown::Quest& shown)
+QString MarkText(const MapQuest& quest, const MapShown::Quest& shown, ReportLanguage language)
 {
     QString text = DeadlineText(quest);
     if (shown.daysLeft)
-        text += QString::fromStdString(DaysLeftText(*shown.daysLeft));
+        text += FromGame(DaysLeftText(*shown.daysLeft, language));
     else if (shown.late)
         text += QCoreApplication::translate("QuestMap", ", late");
     if (shown.number > 0)
@@ -319,6 +319,7 @@ MapShown MapShown::Of(const Report& report, const ShowOptions& options)
 {
     MapShown shown;
     shown.party = report.party();
+    shown.language = report.language();
     const std::vector<int> indices = ShownQuests(report, options);
     shown.quests.reserve(indices.size());
     // A report loaded without its map has no quests on it.
@@ -625,7 +626,7 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std:
     }
     for (std::size_t i = 0; i < marks.size(); ++i) {
         const MapShown::Quest& q = *markShown[i];
-        const QString text = MarkText(map_.quests[static_cast<std::size_t>(q.index)], q);
+        const QString text = MarkText(map_.quests[static_cast<std::size_t>(q.index)], q, shown_->language);
         const QColor colour = q.late ? kLate : ColourOf(marks[i].kind).darker(130);
         // Where the whole label finds no room, the number alone may.
         if (!label(text, marks[i].rect, colour, q.late) && q.number > 0)
@@ -905,7 +906,7 @@ QString QuestMapView::questLines(int quest) const
     // The days left follow the deadline, which ends the first line, as in the report.
     if (document_.showOptions().daysLeft && !lines.isEmpty()) {
         if (const std::optional<int> days = report_->daysLeft(shown))
-            lines.front() += QString::fromStdString(DaysLeftText(*days));
+            lines.front() += FromGame(DaysLeftText(*days, report_->language()));
     }
     return lines.join(QLatin1Char('\n'));
 }

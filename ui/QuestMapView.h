@@ -14,6 +14,7 @@
 
 #include "core/GameFiles.h"
 #include "core/QuestMap.h"
+#include "core/ReportLanguage.h"
 #include "core/ShowOptions.h"
 #include "ui/PrintService.h"
 
@@ -45,6 +46,8 @@ struct MapShown {
     };
     std::vector<Quest> quests;
     std::optional<PlacePoint> party;
+    // The report's language, that the days left are said in.
+    ReportLanguage language = ReportLanguage::English;
 
     // Every quest of the map, in its order, with nothing but its deadline.
     static MapShown Every(const QuestMap& map);

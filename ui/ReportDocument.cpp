@@ -41,11 +41,11 @@ struct Loaded {
 
 // The report of the save at `savePath`, or why there is none.
 Loaded LoadSave(const GameFolder& folder, const std::string& savePath, const std::string& suffix, bool wholeSaveOnly,
-                bool withLines)
+                bool withLines, ReportLanguage language)
 {
     auto report = std::make_shared<Report>();
     Loaded loaded;
-    loaded.error = LoadReport(folder, ReportSource{savePath, suffix, true, withLines}, *report);
+    loaded.error = LoadReport(folder, ReportSource{savePath, suffix, true, withLines, language}, *report);
     if (!loaded.error && wholeSaveOnly && report->endsEarly())
         loaded.error = FileError{folder.pathFor(savePath), kEndsEarly};
     if (!loaded.error)
@@ -55,7 +55,8 @@ Loaded LoadSave(const GameFolder& folder, const std::string& savePath, const std
 
 } // namespace
 
-GameRead ReportDocument::ReadNewest(const GameFolder& folder, bool wholeSaveOnly, bool withLines)
+GameRead ReportDocument::ReadNewest(const GameFolder& folder, bool wholeSaveOnly, bool withLines,
+                                    ReportLanguage language)
 {
     GameRead read;
     read.scanned = true;
@@ -68,14 +69,14 @@ GameRead ReportDocument::ReadNewest(const GameFolder& folder, bool wholeSaveOnly
     }
     read.suffix = read.scan.newestSuffix;
     read.savesFound = !read.scan.saves.empty();
-    Loaded loaded = LoadSave(folder, read.scan.newestPath, read.suffix, wholeSaveOnly, withLines);
+    Loaded loaded = LoadSave(folder, read.scan.newestPath, read.suffix, wholeSaveOnly, withLines, language);
     read.report = std::move(loaded.report);
     read.error = std::move(loaded.error);
     return read;
 }
 
 GameRead ReportDocument::ReadNamed(const GameFolder& folder, const std::string& suffix, bool withLines,
-                                   bool scanFolder)
+                                   bool scanFolder, ReportLanguage language)
 {
     GameRead read;
     if (scanFolder) {
@@ -94,7 +95,7 @@ GameRead ReportDocument::ReadNamed(const GameFolder& folder, const std::string& 
     // The save named is the one wanted: when it is not there, that is what
     // is said, whatever other saves the folder holds.
     read.savesFound = true;
-    Loaded loaded = LoadSave(folder, folder.savePathFor(suffix), suffix, false, withLines);
+    Loaded loaded = LoadSave(folder, folder.savePathFor(suffix), suffix, false, withLines, language);
     read.report = std::move(loaded.report);
     read.error = std::move(loaded.error);
     return read;
@@ -117,7 +118,7 @@ void ReportDocument::take(GameRead read)
 
 void ReportDocument::reloadNewest(bool wholeSaveOnly)
 {
-    take(ReadNewest(folder_, wholeSaveOnly, loadsLines_));
+    take(ReadNewest(folder_, wholeSaveOnly, loadsLines_, language_));
 }
 
 void ReportDocument::openSave(const std::string& suffix)
@@ -128,12 +129,12 @@ void ReportDocument::openSave(const std::string& suffix)
 
 void ReportDocument::openNamedSave(const std::string& suffix)
 {
-    take(ReadNamed(folder_, suffix, loadsLines_));
+    take(ReadNamed(folder_, suffix, loadsLines_, false, language_));
 }
 
 void ReportDocument::reloadSave(const std::string& suffix)
 {
-    take(ReadNamed(folder_, suffix, loadsLines_, true));
+    take(ReadNamed(folder_, suffix, loadsLines_, true, language_));
 }
 
 void ReportDocument::setFolder(const GameFolder& folder)
@@ -159,7 +160,7 @@ void ReportDocument::Unlisted(const FileError& error)
 
 void ReportDocument::Load(const std::string& savePath, bool wholeSaveOnly, bool savesFound)
 {
-    Loaded loaded = LoadSave(folder_, savePath, suffix_, wholeSaveOnly, loadsLines_);
+    Loaded loaded = LoadSave(folder_, savePath, suffix_, wholeSaveOnly, loadsLines_, language_);
     Show(std::move(loaded.report), loaded.error, savesFound);
 }
 

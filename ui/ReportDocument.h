@@ -69,14 +69,17 @@ public:
     // default): what only draws the quests, the quest map written to a
     // file, needs none, and a report is loaded faster without them.
     void setLoadsLines(bool on) { loadsLines_ = on; }
+    // The language of the report's own words in the reports loaded from now on.
+    void setLanguage(ReportLanguage language) { language_ = language; }
 
     // Reads the game of `folder` as reloadNewest() and openNamedSave() do,
     // touching no document: on any thread, so that the game is read while
-    // the window is made. `withLines` as setLoadsLines().
-    static GameRead ReadNewest(const GameFolder& folder, bool wholeSaveOnly, bool withLines);
+    // the window is made. `withLines` as setLoadsLines(), `language` as setLanguage().
+    static GameRead ReadNewest(const GameFolder& folder, bool wholeSaveOnly, bool withLines,
+                               ReportLanguage language = ReportLanguage::English);
     // With `scanFolder`, the save folder is scanned as well, for Open.
     static GameRead ReadNamed(const GameFolder& folder, const std::string& suffix, bool withLines,
-                              bool scanFolder = false);
+                              bool scanFolder = false, ReportLanguage language = ReportLanguage::English);
     // Makes what was read of this document's folder the document's, as the
     // load that read it would have ended: what is told and shown, and
     // reportChanged().
@@ -129,4 +132,5 @@ private:
     bool loaded_ = false;
     bool printsBuildFailures_ = true;
     bool loadsLines_ = true;
+    ReportLanguage language_ = ReportLanguage::English;
 };

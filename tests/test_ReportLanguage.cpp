@@ -1,0 +1,335 @@
+// The report in German: every sentence of the report's own, in code page
+// 437, around the game's names, which stay as the game has them.
+
+#include "core/ReportLanguage.h"
+
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TempGameFolder.h"
+#include "TestRows.h"
+#include "core/Report.h"
+#include "core/ReportBuilder.h"
+#include "core/ReportPages.h"
+#include "core/ReportPrinter.h"
+#include "core/ReportProblem.h"
+
+namespace {
+
+constexpr ReportLanguage kGerman = ReportLanguage::German;
+constexpr ReportLanguage kEnglish = ReportLanguage::English;
+
+struct NameCase : Row {
+    std::string_view text;
+    std::optional<ReportLanguage> language;
+};
+
+class LanguageNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(LanguageNames, ReadAsTheLanguageOrNone)
+{
+    const NameCase& c = GetParam();
+    EXPECT_EQ(ReportLanguageFromName(c.text), c.language);
+    if (c.language) {
+        EXPECT_EQ(ReportLanguageName(*c.language), c.text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LanguageNames,
+                         ::testing::Values(NameCase{{"English"}, "en", kEnglish},
+                                           NameCase{{"German"}, "de", kGerman},
+                                           NameCase{{"Empty"}, "", std::nullopt},
+                                           NameCase{{"Capitals"}, "DE", std::nullopt},
+                                           NameCase{{"Region"}, "de_DE", std::nullopt},
+                                           NameCase{{"Other"}, "fr", std::nullopt}),
+                         RowName);
+
+// A save of 94 places: town 5 "Nuernberger Land" at (100, 100), town 10
+// "Koeln" far off at (1000, 1000), site 92 "Raubritterburg" at `site`,
+// site 93 "Hoehle" just south of Koeln; every other town far away. The game
+// date is 1415/01/09, hour 14.
+SaveBuilder GermanSave(std::int16_t siteX = 110, std::int16_t siteY = 90)
+{
+    SaveBuilder save;
+    save.texts("J\x94rg", "Die Vier").date(1415, 0, 9, 14);
+    for (int i = 0; i < 94; ++i) {
+        PlaceSpec p{"Town" + std::to_string(i), -30000, -30000};
+        if (i == 5)
+            p = {"Nuernberger Land", 100, 100};
+        else if (i == 10)
+            p = {"Koeln", 1000, 1000};
+        else if (i == 92)
+            p = {"Raubritterburg", siteX, siteY};
+        else if (i == 93)
+            p = {"Hoehle", 1000, 1020};
+        save.place(p);
+    }
+    return save;
+}
+
+EventSpec From1411(EventSpec e)
+{
+    e.fromYear = 1411;
+    e.fromMonth = 2;
+    e.fromDay = 7;
+    return e;
+}
+
+class GermanReport : public ::testing::Test {
+protected:
+    void SetUp() override { game_.writeItems(NumberedItems(10)); }
+
+    // The report of `save` in `language`; fails the test when it cannot be made.
+    const Report& Build(const SaveBuilder& save, ReportLanguage language = kGerman)
+    {
+        game_.writeSave("SAVES/DKSAVE1.SAV", save);
+        ReportSource source{"SAVES/DKSAVE1.SAV", "1"};
+        source.language = language;
+        const auto error = LoadReport(GameFolder(game_.root()), source, report_);
+        EXPECT_FALSE(error) << error->Diagnostic();
+        return report_;
+    }
+    std::vector<std::string> Lines() const { return {report_.lines().begin(), report_.lines().end()}; }
+
+    TempGameFolder game_;
+    Report report_;
+};
+
+TEST_F(GermanReport, KeepsItsLanguageAndTitle)
+{
+    const Report& report = Build(GermanSave());
+    EXPECT_EQ(report.language(), kGerman);
+    EXPECT_EQ(report.title(), "Auftr\x84ge f\x81r DKSAVE1.SAV J\x94rg Die Vier 1415/1/9  Stunde 14");
+    EXPECT_EQ(ReportTitle("1", report.header(), kGerman), report.title());
+    EXPECT_EQ(Build(GermanSave(), kEnglish).language(), kEnglish);
+}
+
+struct QuestCase : Row {
+    EventSpec event;
+    std::vector<std::string> lines;  // without the separator that follows
+};
+
+class GermanQuestLines : public GermanReport, public ::testing::WithParamInterface<QuestCase> {};
+
+TEST_P(GermanQuestLines, FormTheQuestsLines)
+{
+    SaveBuilder save = GermanSave();
+    save.event(GetParam().event);
+    Build(save);
+    std::vector<std::string> expected = GetParam().lines;
+    expected.push_back("  ");
+    EXPECT_EQ(Lines(), expected);
+}
+
+EventSpec WithGiver(EventSpec e, int giver)
+{
+    e.giver = static_cast<std::int16_t>(giver);
+    return e;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, GermanQuestLines,
+    ::testing::Values(
+        QuestCase{{"DeliverFromTownWithoutLimit"},
+                  From1411(DeliverQuest(4, 3, 10, 91)),
+                  {"Hole Item3 aus Koeln  (ohne Frist ab 1411/03/07)", "Liefere an Fremder H\x84ndler in Town91"}},
+        QuestCase{{"DeliverFromSiteNamesTheNearestTown"},
+                  From1411(DeliverQuest(7, 2, 92, 10)),
+                  {"Hole Item2 aus Raubritterburg (NO von Nuernberge) (ohne Frist ab 1411/03/07)",
+                   "Liefere an Hanse in Koeln"}},
+        QuestCase{{"ReturnByADeadline"},
+                  From1411(ReturnQuest(10, 4, 93, 1498, 10, 9)),
+                  {"Bringe Item4 zur\x81" "ck zu B\x81rgermeister in Hoehle bis 1498/11/09"}},
+        QuestCase{{"ReturnWithoutLimit"},
+                  From1411(ReturnQuest(5, 4, 10, 1500, 10, 9)),
+                  {"Bringe Item4 zur\x81" "ck zu Apotheker in Koeln (ohne Frist ab 1411/03/07)"}},
+        QuestCase{{"RaubritterAtTownReturns"},
+                  From1411(RaubritterQuest(8, 91, 1460, 4, 20)),
+                  {"Raubritter-Auftrag (Fuggar) - kehre zur\x81" "ck nach - Town91 bis 1460/05/20"}},
+        QuestCase{{"RaubritterAtSiteGoes"},
+                  From1411(RaubritterQuest(6, 92, 1460, 4, 20)),
+                  {"Raubritter-Auftrag (Meddici) - gehe nach - Raubritterburg (NO von Nuernberge) bis 1460/05/20"}},
+        QuestCase{{"RaubritterSouthOfATown"},
+                  From1411(RaubritterQuest(0, 93, 1499, 0, 1)),
+                  {"Raubritter-Auftrag (Kaufmann) - gehe nach - Hoehle (S von Koeln) (ohne Frist ab 1411/03/07)"}}),
+    RowName);
+
+INSTANTIATE_TEST_SUITE_P(
+    OutOfRange, GermanQuestLines,
+    ::testing::Values(QuestCase{{"ItemBeyondTheList"},
+                                From1411(ReturnQuest(1, 10, 10, 1460, 4, 20)),
+                                {"Bringe Gegenstand #10 zur\x81" "ck zu #1 in Koeln bis 1460/05/20"}},
+                      QuestCase{{"PlacesBeyondTheTable"},
+                                From1411(DeliverQuest(0, 1, 500, 700)),
+                                {"Hole Item1 aus Ort #500  (ohne Frist ab 1411/03/07)", "Liefere an Kaufmann in Ort #700"}},
+                      QuestCase{{"GiverBeyondTheNames"},
+                                WithGiver(From1411(RaubritterQuest(0, 91, 1460, 4, 20)), 12),
+                                {"Raubritter-Auftrag (#12) - kehre zur\x81" "ck nach - Town91 bis 1460/05/20"}}),
+    RowName);
+
+struct GiverCase : Row {
+    int giver;
+    const char* giverName;
+};
+
+class GermanGivers : public GermanReport, public ::testing::WithParamInterface<GiverCase> {};
+
+TEST_P(GermanGivers, NameTheGiver)
+{
+    SaveBuilder save = GermanSave();
+    save.event(From1411(ReturnQuest(GetParam().giver, 1, 10, 1460, 4, 20)));
+    Build(save);
+    ASSERT_EQ(report_.quests().size(), 1u);
+    EXPECT_EQ(report_.quests()[0].record.giverName, GetParam().giverName);
+    EXPECT_EQ(report_.line(0), std::string("Bringe Item1 zur\x81" "ck zu ") + GetParam().giverName + " in Koeln bis 1460/05/20");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GermanGivers,
+                         ::testing::Values(GiverCase{{"Merchant"}, 0, "Kaufmann"}, GiverCase{{"One"}, 1, "#1"},
+                                           GiverCase{{"Two"}, 2, "#2"}, GiverCase{{"Three"}, 3, "#3"},
+                                           GiverCase{{"ForeignTrader"}, 4, "Fremder H\x84ndler"},
+                                           GiverCase{{"Pharmacist"}, 5, "Apotheker"},
+                                           GiverCase{{"Meddici"}, 6, "Meddici"}, GiverCase{{"Hanse"}, 7, "Hanse"},
+                                           GiverCase{{"Fuggar"}, 8, "Fuggar"}, GiverCase{{"Nine"}, 9, "#9"},
+                                           GiverCase{{"Mayor"}, 10, "B\x81rgermeister"},
+                                           GiverCase{{"Eleven"}, 11, "#11"}),
+                         RowName);
+
+// Each compass direction, the site set off from Nuernberger Land (100, 100)
+// that way; y grows to the south.
+struct CompassCase : Row {
+    std::int16_t x;
+    std::int16_t y;
+    const char* compass;
+};
+
+class GermanCompass : public GermanReport, public ::testing::WithParamInterface<CompassCase> {};
+
+TEST_P(GermanCompass, NamesTheDirection)
+{
+    SaveBuilder save = GermanSave(GetParam().x, GetParam().y);
+    save.event(From1411(RaubritterQuest(6, 92, 1460, 4, 20)));
+    Build(save);
+    ASSERT_EQ(report_.quests().size(), 1u);
+    const NearTown* town = report_.quests()[0].record.nearTown;
+    ASSERT_NE(town, nullptr);
+    EXPECT_EQ(town->text, std::string("(") + GetParam().compass + " von Nuernberge)");
+    EXPECT_EQ(report_.line(0), std::string("Raubritter-Auftrag (Meddici) - gehe nach - Raubritterburg (") +
+                                   GetParam().compass + " von Nuernberge) bis 1460/05/20");
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, GermanCompass,
+                         ::testing::Values(CompassCase{{"North"}, 100, 80, "N"},
+                                           CompassCase{{"NorthEast"}, 120, 80, "NO"},
+                                           CompassCase{{"East"}, 120, 100, "O"},
+                                           CompassCase{{"SouthEast"}, 120, 120, "SO"},
+                                           CompassCase{{"South"}, 100, 120, "S"},
+                                           CompassCase{{"SouthWest"}, 80, 120, "SW"},
+                                           CompassCase{{"West"}, 80, 100, "W"},
+                                           CompassCase{{"NorthWest"}, 80, 80, "NW"}),
+                         RowName);
+
+// The direction a quest gives beside its text is the compass code, the
+// same in every language.
+TEST_F(GermanReport, DirectionCodeStaysTheSame)
+{
+    SaveBuilder save = GermanSave(120, 100);
+    save.event(From1411(RaubritterQuest(6, 92, 1460, 4, 20)));
+    Build(save);
+    ASSERT_EQ(report_.quests().size(), 1u);
+    ASSERT_NE(report_.quests()[0].record.nearTown, nullptr);
+    EXPECT_EQ(report_.quests()[0].record.nearTown->direction, "E");
+}
+
+// The game date is 1415/01/09; each deadline gives one form of the days left.
+struct DaysCase : Row {
+    int byDay;  // in 1415/01
+    const char* after;
+};
+
+class GermanDaysLeft : public GermanReport, public ::testing::WithParamInterface<DaysCase> {};
+
+TEST_P(GermanDaysLeft, FollowTheDeadline)
+{
+    SaveBuilder save = GermanSave();
+    save.event(From1411(ReturnQuest(0, 1, 10, 1415, 0, GetParam().byDay)));
+    Build(save);
+    ShowOptions options;
+    options.daysLeft = true;
+    const ReportPages pages = ReportPages::Scroll(report_, options);
+    ASSERT_GE(pages.lineCount(), 1);
+    EXPECT_EQ(pages.line(0), std::string(report_.line(0)) + GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, GermanDaysLeft,
+                         ::testing::Values(DaysCase{{"Many"}, 20, " (noch 11 Tage)"},
+                                           DaysCase{{"One"}, 10, " (noch 1 Tag)"},
+                                           DaysCase{{"Today"}, 9, " (heute f\x84llig)"},
+                                           DaysCase{{"OneLate"}, 8, " (1 Tag \x81" "berf\x84llig)"},
+                                           DaysCase{{"ManyLate"}, 1, " (8 Tage \x81" "berf\x84llig)"}),
+                         RowName);
+
+TEST_F(GermanReport, PagesSayTheirNumberInGerman)
+{
+    SaveBuilder save = GermanSave();
+    for (int i = 0; i < 3; ++i)
+        save.event(From1411(ReturnQuest(0, 1 + i, 10, 1460, 4, 20)));
+    Build(save);
+    const ReportPages pages = ReportPages::Paged(report_, 2);
+    ASSERT_EQ(pages.pageCount(), 3);
+    EXPECT_EQ(pages.language(), kGerman);
+    EXPECT_EQ(pages.heading(report_.title(), 2), report_.title() + "    Seite 2 von 3");
+    const std::string text = FormatReport(report_.title(), pages);
+    EXPECT_EQ(text.find(report_.title() + "    Seite 1 von 3\n\n"), 0u) << text;
+    EXPECT_NE(text.find("\f" + report_.title() + "    Seite 3 von 3\n\n"), std::string::npos) << text;
+}
+
+// No English word of the report's own is left in a German report of every
+// kind of quest, every giver, a site, places and an item beyond their
+// tables, with the days left in each form and pages.
+TEST_F(GermanReport, HoldsNoEnglishWord)
+{
+    SaveBuilder save = GermanSave();
+    for (int giver = 0; giver < 13; ++giver) {
+        save.event(From1411(DeliverQuest(giver, 1 + giver % 10, giver % 2 ? 92 : 500, giver % 3 ? 10 : 800)));
+        save.event(From1411(ReturnQuest(giver, giver, 93, 1415, 0, 3 + giver)));
+        save.event(From1411(RaubritterQuest(giver, giver % 2 ? 92 : 91, giver % 2 ? 1500 : 1415, 0, 9)));
+    }
+    Build(save);
+    ShowOptions options;
+    options.daysLeft = true;
+    const std::string text = FormatReport(report_.title(), ReportPages::Paged(report_, 5, options));
+    ASSERT_GT(report_.quests().size(), 30u);
+    for (const char* english :
+         {"Quests", "hour", "Page", " of ", "Get ", " from ", "Deliver", " at ", "Return", " to ", "Quest (", "go to",
+          "return to", "no limit", "by ", "NE ", "day", "left", "late", "due", "place #", "item #", "Merchant",
+          "Foreign", "Trader", "Pharmacist", "Hanseatic", "League", "Mayor"})
+        EXPECT_EQ(text.find(english), std::string::npos) << '"' << english << "\" in\n" << text;
+}
+
+TEST_F(GermanReport, NoticesSayTheSameInGerman)
+{
+    const GameFolder empty(game_.path("nothing"));
+    const ReportProblem noGame = BuildProblem(empty, FileError{empty.pathFor("darkland.lst"), "gone", ENOENT}, false);
+    ASSERT_EQ(noGame.kind, ReportProblem::Kind::NoGame);
+    EXPECT_EQ(noGame.Text(empty, kGerman),
+              game_.path("nothing") + ": kein Darklands-Spiel hier (weder darkland.lst noch ein Ordner SAVES)");
+
+    const GameFolder folder(game_.root());
+    game_.writeSave("SAVES/DKSAVE1.SAV", GermanSave());
+    const ReportProblem noSave =
+        BuildProblem(folder, FileError{folder.pathFor("SAVES/DKSAVE9.SAV"), "gone", ENOENT}, false);
+    ASSERT_EQ(noSave.kind, ReportProblem::Kind::NoSave);
+    EXPECT_EQ(noSave.Text(folder, kGerman), game_.path("SAVES") + ": kein gespeichertes Spiel (DKSAVE*.SAV)");
+
+    EXPECT_EQ(EndsEarlyText("SAVES/DKSAVE2.SAV", SaveExtent{474, 1453}, kGerman),
+              "DKSAVE2.SAV endet vorzeitig: 474 von 1453 Bytes; der Bericht zeigt, was davon da ist");
+    EXPECT_EQ(EndsEarlyText("SAVES/DKSAVE2.SAV", SaveExtent{1453, 1453}, kGerman), "");
+}
+
+} // namespace
