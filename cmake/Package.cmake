@@ -40,7 +40,7 @@ else()
     # Courier New; the window wants Wayland's platform plugin on a Wayland
     # desktop, and printing the print service's tools.
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2 | fonts-liberation")
-    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, cups-client")
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, cups-client, qt6-translations-l10n")
   endif()
   if(TALLO_DEMO)
     set(postinst ${CMAKE_CURRENT_BINARY_DIR}/package/postinst)

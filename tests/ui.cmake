@@ -22,6 +22,11 @@ add_dependencies(test_MainWindow tallo)
 tallo_ui_test(test_ReportView)
 tallo_ui_test(test_OpenSaveDialog)
 tallo_ui_test(test_ReportDocument)
+# The window's language, and the window in German.
+tallo_ui_test(test_Language)
+# Every text of the window has its German, lupdate finding them anew.
+add_test(NAME ui.translations_complete
+  COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/translations_complete.py $<TARGET_FILE:Qt6::lupdate> ${PROJECT_SOURCE_DIR})
 # The window in a light and a dark palette: what must be read or seen stands out.
 tallo_ui_test(test_Palette)
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QPageLayout>
 #include <QPdfWriter>
@@ -188,7 +189,7 @@ std::optional<PrintFailure> SubmitToCups(const QByteArray& pdf, const QPrinter& 
         (printer.docName().isEmpty() ? QStringLiteral("Tallo") : printer.docName()).toLocal8Bit();
     ServiceConnection connection;
     if (!connection.get())
-        return PrintFailure{{}, QStringLiteral("the print service cannot be reached: %1")
+        return PrintFailure{{}, QCoreApplication::translate("PrintService", "the print service cannot be reached: %1")
                                     .arg(QString::fromLocal8Bit(std::strerror(connection.error())))};
     // The queue as it is now: it may have gone since the printer was chosen.
     const CupsCalls& cups = *connection.cups();
@@ -239,12 +240,12 @@ std::optional<PrintFailure> SubmitToCups(const QByteArray& pdf, const QPrinter& 
 
 QString SilentPrintServiceText()
 {
-    return QStringLiteral("The print service (CUPS) does not answer.");
+    return QCoreApplication::translate("PrintService", "The print service (CUPS) does not answer.");
 }
 
 QString MissingPrintServiceText()
 {
-    return QStringLiteral("The print service (CUPS) is not running.");
+    return QCoreApplication::translate("PrintService", "The print service (CUPS) is not running.");
 }
 
 PrintServiceState ProbePrintService()
@@ -292,7 +293,7 @@ std::optional<PrintFailure> DeliverJob(const QByteArray& pdf, const QPrinter& pr
     if (printer.outputFormat() == QPrinter::PdfFormat) {
         const QString target = printer.outputFileName();
         if (target.isEmpty())
-            return PrintFailure{target, QStringLiteral("no file was chosen to print to")};
+            return PrintFailure{target, QCoreApplication::translate("PrintService", "no file was chosen to print to")};
         if (auto error = WriteFileSafely(CorePath(target), game,
                                          std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size()))))
             return PrintFailure{target, FromCore(error->message)};
@@ -301,7 +302,7 @@ std::optional<PrintFailure> DeliverJob(const QByteArray& pdf, const QPrinter& pr
 #if defined(TALLO_HAVE_CUPS)
     return SubmitToCups(pdf, printer);
 #else
-    return PrintFailure{{}, QStringLiteral("no print service to send the job to")};
+    return PrintFailure{{}, QCoreApplication::translate("PrintService", "no print service to send the job to")};
 #endif
 }
 
@@ -318,8 +319,8 @@ std::unique_ptr<QPdfWriter> DeliveryWriter(const QPrinter& printer, QBuffer& doc
 QString PrintFailureText(const std::optional<PrintFailure>& failure)
 {
     if (failure && !failure->target.isEmpty())
-        return QStringLiteral("Could not write %1:\n%2").arg(failure->target, failure->reason);
-    QString text = QStringLiteral("Could not start print job.");
+        return QCoreApplication::translate("PrintService", "Could not write %1:\n%2").arg(failure->target, failure->reason);
+    QString text = QCoreApplication::translate("PrintService", "Could not start print job.");
     if (failure && !failure->reason.isEmpty())
         text += QLatin1Char('\n') + failure->reason;
     return text;

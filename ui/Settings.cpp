@@ -12,6 +12,7 @@ const QString kQuestMap = QStringLiteral("Settings/QuestMap");
 const QString kSortBy = QStringLiteral("Settings/SortBy");
 const QString kShowKinds = QStringLiteral("Settings/ShowKinds");
 const QString kDaysLeft = QStringLiteral("Settings/DaysLeft");
+const QString kLanguage = QStringLiteral("Settings/Language");
 const QString kPreviewPages = QStringLiteral("Settings/PreviewPages");
 const QString kWindowGeometry = QStringLiteral("Window/Geometry");
 const QString kWindowState = QStringLiteral("Window/State");
@@ -65,6 +66,11 @@ bool Settings::questMap() const
 void Settings::setQuestMap(bool shown)
 {
     settings_.setValue(kQuestMap, shown);
+}
+
+QString Settings::language() const
+{
+    return settings_.value(kLanguage, QStringLiteral("system")).toString();
 }
 
 ShowOptions Settings::showOptions() const

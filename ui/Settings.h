@@ -38,6 +38,10 @@ public:
     ShowOptions showOptions() const;
     void setShowOptions(const ShowOptions& options);
 
+    // The language of the window and the report: "system" (the default),
+    // "en" or "de"; set by hand in the settings file.
+    QString language() const;
+
     // The print preview's choice of one or two pages.
     int previewPages() const;
     void setPreviewPages(int pages);

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QLocale>
 #include <QPageSize>
 #include <QPrinter>
 #include <QStandardPaths>
@@ -28,6 +29,7 @@
 #include "layout/ReportFont.h"
 #include "ui/CoreText.h"
 #include "ui/CurrentPrinter.h"
+#include "ui/Language.h"
 #include "ui/MainWindow.h"
 #include "ui/PdfTarget.h"
 #include "ui/PrintJob.h"
@@ -62,6 +64,8 @@ constexpr const char* kUsage =
     "  --map FILE     write the quest map to FILE, SVG or PNG by its name's ending\n"
     "                 (.svg, .png), and exit\n"
     "  --save SUFFIX  the map of SAVES/DKSAVE<SUFFIX>.SAV instead of the newest save\n"
+    "  --language LANG  the language of the window and the report: en or de;\n"
+    "                 without it the setting Settings/Language, else the system's\n"
     "  --help         show this help\n"
     "  --version      show the version\n"
     "\n"
@@ -96,6 +100,8 @@ struct Options {
     std::optional<QString> save;
     ShowOptions show;
     std::optional<QString> folder;
+    // The language asked for with --language; empty for none.
+    QString language;
 };
 
 // What reading the command line comes to: the options to run with, or the
@@ -183,8 +189,9 @@ Parsed ParseOptions(const QStringList& arguments)
     const QCommandLineOption paper(QStringLiteral("paper"), QString(), QStringLiteral("PAPER"));
     const QCommandLineOption map(QStringLiteral("map"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption save(QStringLiteral("save"), QString(), QStringLiteral("SUFFIX"));
+    const QCommandLineOption language(QStringLiteral("language"), QString(), QStringLiteral("LANG"));
     const ShowFlags shows;
-    parser.addOptions({help, version, follow, print, pdf, paper, map, save});
+    parser.addOptions({help, version, follow, print, pdf, paper, map, save, language});
     parser.addOptions(shows.all());
     parser.addPositionalArgument(QStringLiteral("GAME_FOLDER"), QString());
 
@@ -206,6 +213,8 @@ Parsed ParseOptions(const QStringList& arguments)
             return UsageError(QStringLiteral("--map needs a FILE"));
         if (missing("save"))
             return UsageError(QStringLiteral("--save needs a SUFFIX"));
+        if (missing("language"))
+            return UsageError(QStringLiteral("--language needs en or de"));
         if (const std::optional<QString> needs = shows.missingValue(parser.errorText()))
             return UsageError(*needs);
         return UsageError(parser.errorText());
@@ -246,6 +255,11 @@ Parsed ParseOptions(const QStringList& arguments)
         options.save = parser.values(save).constLast();
         if (!options.map)
             return UsageError(QStringLiteral("--save goes with --map"));
+    }
+    if (parser.isSet(language)) {
+        options.language = parser.values(language).constLast();
+        if (!IsWindowLanguage(options.language))
+            return UsageError(QStringLiteral("unknown language ") + options.language + QStringLiteral(" (en or de)"));
     }
     if (const std::optional<QString> error = ShowOptionsFrom(parser, shows, options.show))
         return UsageError(*error);
@@ -515,6 +529,8 @@ int main(int argc, char** argv)
     if (parsed.exitStatus)
         return *parsed.exitStatus;
     const Options& options = parsed.options;
+    const QString language = ChooseLanguage(options.language, Settings().language(), QLocale::system().uiLanguages());
+    InstallTranslations(language);
 
     std::vector<std::string> several;
     const GameFolder folder(StartupGameFolder(options, &several));

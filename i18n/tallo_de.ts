@@ -1,0 +1,718 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>AboutDialog</name>
+    <message>
+        <source>Tallo Version %1 for %2</source>
+        <translation>Tallo Version %1 für %2</translation>
+    </message>
+    <message>
+        <source>About Tallo</source>
+        <translation>Über Tallo</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Quest report utility for Darklands</source>
+        <translation>Auftragsbericht für Darklands</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>Sort &amp;By</source>
+        <translation>So&amp;rtieren nach</translation>
+    </message>
+    <message>
+        <source>S&amp;how</source>
+        <translation>Zei&amp;gen</translation>
+    </message>
+    <message>
+        <source>&amp;New	Ctrl+N</source>
+        <translation>&amp;Neu	Strg+N</translation>
+    </message>
+    <message>
+        <source>Reloads most recent save game
+Reload current save game</source>
+        <translation>Lädt den neuesten Spielstand neu
+Neuesten Spielstand laden</translation>
+    </message>
+    <message>
+        <source>&amp;Open...	Ctrl+O</source>
+        <translation>Ö&amp;ffnen...	Strg+O</translation>
+    </message>
+    <message>
+        <source>Open (loads) an existing save game
+Load a save game</source>
+        <translation>Öffnet (lädt) einen vorhandenen Spielstand
+Spielstand laden</translation>
+    </message>
+    <message>
+        <source>&amp;Game Folder...</source>
+        <translation>&amp;Spielordner...</translation>
+    </message>
+    <message>
+        <source>Choose the Darklands folder to read the saves from
+Game Folder</source>
+        <translation>Den Darklands-Ordner wählen, aus dem die Spielstände gelesen werden
+Spielordner</translation>
+    </message>
+    <message>
+        <source>Save Report &amp;As...	Ctrl+S</source>
+        <translation>Bericht speichern &amp;unter...	Strg+S</translation>
+    </message>
+    <message>
+        <source>Save the report as it is shown as a text file
+Save Report As</source>
+        <translation>Den Bericht, wie er angezeigt wird, als Textdatei speichern
+Bericht speichern unter</translation>
+    </message>
+    <message>
+        <source>&amp;Print...	Ctrl+P</source>
+        <translation>&amp;Drucken...	Strg+P</translation>
+    </message>
+    <message>
+        <source>Print the active document
+Print</source>
+        <translation>Das aktive Dokument drucken
+Drucken</translation>
+    </message>
+    <message>
+        <source>Print Pre&amp;view</source>
+        <translation>Druck&amp;vorschau</translation>
+    </message>
+    <message>
+        <source>Display full pages
+Print Preview</source>
+        <translation>Ganze Seiten anzeigen
+Druckvorschau</translation>
+    </message>
+    <message>
+        <source>P&amp;rint Setup...</source>
+        <translation>Drucker&amp;einrichtung...</translation>
+    </message>
+    <message>
+        <source>Change the printer and printing options
+Print Setup</source>
+        <translation>Drucker und Druckoptionen ändern
+Druckereinrichtung</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>Quit the application
+Exit</source>
+        <translation>Das Programm beenden
+Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;First Page</source>
+        <translation>&amp;Erste Seite</translation>
+    </message>
+    <message>
+        <source>View first page in report
+First Page</source>
+        <translation>Die erste Seite des Berichts zeigen
+Erste Seite</translation>
+    </message>
+    <message>
+        <source>&amp;Next Page</source>
+        <translation>&amp;Nächste Seite</translation>
+    </message>
+    <message>
+        <source>View next page in report
+Next Page</source>
+        <translation>Die nächste Seite des Berichts zeigen
+Nächste Seite</translation>
+    </message>
+    <message>
+        <source>&amp;Previous Page</source>
+        <translation>&amp;Vorherige Seite</translation>
+    </message>
+    <message>
+        <source>View previous page in report
+Previous Page</source>
+        <translation>Die vorherige Seite des Berichts zeigen
+Vorherige Seite</translation>
+    </message>
+    <message>
+        <source>&amp;Last Page</source>
+        <translation>&amp;Letzte Seite</translation>
+    </message>
+    <message>
+        <source>View last page in report
+Last Page</source>
+        <translation>Die letzte Seite des Berichts zeigen
+Letzte Seite</translation>
+    </message>
+    <message>
+        <source>P&amp;age Mode</source>
+        <translation>Seiten&amp;modus</translation>
+    </message>
+    <message>
+        <source>Togles display as pages formatted for printing or one big scrolling page
+Toggles Page mode</source>
+        <translation>Wechselt zwischen Seiten wie gedruckt und einer langen Seite zum Blättern
+Seitenmodus ein oder aus</translation>
+    </message>
+    <message>
+        <source>F&amp;ollow Saves</source>
+        <translation>Spielständen &amp;folgen</translation>
+    </message>
+    <message>
+        <source>Reload the report whenever the game writes a save
+Follow Saves</source>
+        <translation>Den Bericht neu laden, sobald das Spiel einen Spielstand schreibt
+Spielständen folgen</translation>
+    </message>
+    <message>
+        <source>Quest &amp;Map</source>
+        <translation>Auftrags&amp;karte</translation>
+    </message>
+    <message>
+        <source>Show the open quests on a map of the places in the save
+Quest Map</source>
+        <translation>Die offenen Aufträge auf einer Karte der Orte des Spielstands zeigen
+Auftragskarte</translation>
+    </message>
+    <message>
+        <source>&amp;Toolbar</source>
+        <translation>&amp;Werkzeugleiste</translation>
+    </message>
+    <message>
+        <source>Show or hide the toolbar
+Toggle ToolBar</source>
+        <translation>Die Werkzeugleiste zeigen oder ausblenden
+Werkzeugleiste ein oder aus</translation>
+    </message>
+    <message>
+        <source>&amp;Status Bar</source>
+        <translation>&amp;Statusleiste</translation>
+    </message>
+    <message>
+        <source>Show or hide the status bar
+Toggle StatusBar</source>
+        <translation>Die Statusleiste zeigen oder ausblenden
+Statusleiste ein oder aus</translation>
+    </message>
+    <message>
+        <source>&amp;About Tallo...</source>
+        <translation>Ü&amp;ber Tallo...</translation>
+    </message>
+    <message>
+        <source>Display program information, version number and copyright
+About</source>
+        <translation>Programminformation, Versionsnummer und Urheberrecht anzeigen
+Über</translation>
+    </message>
+    <message>
+        <source>&amp;Find...	Ctrl+F</source>
+        <translation>&amp;Suchen...	Strg+F</translation>
+    </message>
+    <message>
+        <source>Find a text in the report, and mark where it stands
+Find</source>
+        <translation>Einen Text im Bericht suchen und markieren, wo er steht
+Suchen</translation>
+    </message>
+    <message>
+        <source>&amp;Copy	Ctrl+C</source>
+        <translation>&amp;Kopieren	Strg+C</translation>
+    </message>
+    <message>
+        <source>Copy the selected quest, or the whole report, as text
+Copy</source>
+        <translation>Den gewählten Auftrag oder den ganzen Bericht als Text kopieren
+Kopieren</translation>
+    </message>
+    <message>
+        <source>Select &amp;All	Ctrl+A</source>
+        <translation>&amp;Alles auswählen	Strg+A</translation>
+    </message>
+    <message>
+        <source>Select every quest of the report
+Select All</source>
+        <translation>Jeden Auftrag des Berichts auswählen
+Alles auswählen</translation>
+    </message>
+    <message>
+        <source>&amp;Save Order</source>
+        <translation>&amp;Reihenfolge des Spielstands</translation>
+    </message>
+    <message>
+        <source>The quests in the order the save holds them
+Save Order</source>
+        <translation>Die Aufträge in der Reihenfolge des Spielstands
+Reihenfolge des Spielstands</translation>
+    </message>
+    <message>
+        <source>&amp;Deadline</source>
+        <translation>&amp;Frist</translation>
+    </message>
+    <message>
+        <source>The quests with the soonest deadline first
+Sort by Deadline</source>
+        <translation>Die Aufträge mit der nächsten Frist zuerst
+Nach Frist sortieren</translation>
+    </message>
+    <message>
+        <source>&amp;Nearest</source>
+        <translation>&amp;Nähe</translation>
+    </message>
+    <message>
+        <source>The quests nearest to the party first, on the game&apos;s map
+Sort by Nearest</source>
+        <translation>Die Aufträge, die der Gruppe auf der Karte des Spiels am nächsten liegen, zuerst
+Nach Nähe sortieren</translation>
+    </message>
+    <message>
+        <source>&amp;All Quests</source>
+        <translation>&amp;Alle Aufträge</translation>
+    </message>
+    <message>
+        <source>Show the quests of every kind
+All Quests</source>
+        <translation>Die Aufträge jeder Art zeigen
+Alle Aufträge</translation>
+    </message>
+    <message>
+        <source>&amp;Deliver</source>
+        <translation>&amp;Liefern</translation>
+    </message>
+    <message>
+        <source>Show the quests to fetch and deliver an item
+Deliver</source>
+        <translation>Die Aufträge zeigen, einen Gegenstand zu holen und zu liefern
+Liefern</translation>
+    </message>
+    <message>
+        <source>&amp;Return</source>
+        <translation>&amp;Zurückbringen</translation>
+    </message>
+    <message>
+        <source>Show the quests to return an item
+Return</source>
+        <translation>Die Aufträge zeigen, einen Gegenstand zurückzubringen
+Zurückbringen</translation>
+    </message>
+    <message>
+        <source>Raub&amp;ritter</source>
+        <translation>Raub&amp;ritter</translation>
+    </message>
+    <message>
+        <source>Show the Raubritter quests
+Raubritter</source>
+        <translation>Die Raubritter-Aufträge zeigen
+Raubritter</translation>
+    </message>
+    <message>
+        <source>&amp;Late Only</source>
+        <translation>Nur ü&amp;berfällige</translation>
+    </message>
+    <message>
+        <source>Show only the quests whose deadline has passed
+Late Only</source>
+        <translation>Nur die Aufträge zeigen, deren Frist verstrichen ist
+Nur überfällige</translation>
+    </message>
+    <message>
+        <source>&amp;Days Left</source>
+        <translation>&amp;Tage bis zur Frist</translation>
+    </message>
+    <message>
+        <source>Show the days left to each deadline
+Days Left</source>
+        <translation>Die Tage bis zu jeder Frist zeigen
+Tage bis zur Frist</translation>
+    </message>
+    <message>
+        <source>&amp;Fit All</source>
+        <translation>Alle &amp;zeigen</translation>
+    </message>
+    <message>
+        <source>Show every quest on the quest map
+Fit All</source>
+        <translation>Jeden Auftrag auf der Auftragskarte zeigen
+Alle zeigen</translation>
+    </message>
+    <message>
+        <source>Waiting for the game folder to come back</source>
+        <translation>Warte darauf, dass der Spielordner wieder da ist</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>Bereit</translation>
+    </message>
+    <message>
+        <source>Toolbar</source>
+        <translation>Werkzeugleiste</translation>
+    </message>
+    <message>
+        <source>Following</source>
+        <translation>Folgt</translation>
+    </message>
+    <message>
+        <source>Quest Map</source>
+        <translation>Auftragskarte</translation>
+    </message>
+    <message>
+        <source>Print...</source>
+        <translation>Drucken...</translation>
+    </message>
+    <message>
+        <source>Game Folder</source>
+        <translation>Spielordner</translation>
+    </message>
+    <message>
+        <source>Save Report As</source>
+        <translation>Bericht speichern unter</translation>
+    </message>
+    <message>
+        <source>Text files (*.txt);;All files (*)</source>
+        <translation>Textdateien (*.txt);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>%1: this is one of the game&apos;s files.
+Tallo never writes the game&apos;s files; save the report under another name.
+</source>
+        <translation>%1: Dies ist eine Datei des Spiels.
+Tallo schreibt niemals in die Dateien des Spiels; speichern Sie den Bericht unter einem anderen Namen.
+</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Printing page %1</source>
+        <translation>Drucke Seite %1</translation>
+    </message>
+    <message>
+        <source>Print Setup</source>
+        <translation>Druckereinrichtung</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Reloaded DKSAVE%1.SAV at %2</source>
+        <translation>DKSAVE%1.SAV um %2 neu geladen</translation>
+    </message>
+    <message>
+        <source>%1 new, %2 done since DKSAVE%3.SAV</source>
+        <translation>%1 neu, %2 erledigt seit DKSAVE%3.SAV</translation>
+    </message>
+    <message>
+        <source>Find:</source>
+        <translation>Suchen:</translation>
+    </message>
+    <message>
+        <source>&amp;Previous</source>
+        <translation>&amp;Vorheriger</translation>
+    </message>
+    <message>
+        <source>&amp;Next</source>
+        <translation>&amp;Nächster</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Not found</source>
+        <translation>Nicht gefunden</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+</context>
+<context>
+    <name>OpenSaveDialog</name>
+    <message>
+        <source>Open save game</source>
+        <translation>Spielstand öffnen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>PrintPreview</name>
+    <message>
+        <source>Print...</source>
+        <translation>Drucken...</translation>
+    </message>
+    <message>
+        <source>Next Page</source>
+        <translation>Nächste Seite</translation>
+    </message>
+    <message>
+        <source>Previous Page</source>
+        <translation>Vorherige Seite</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation>Vergrößern</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>Verkleinern</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>One Page</source>
+        <translation>Eine Seite</translation>
+    </message>
+    <message>
+        <source>Two Page</source>
+        <translation>Zwei Seiten</translation>
+    </message>
+</context>
+<context>
+    <name>PrintService</name>
+    <message>
+        <source>the print service cannot be reached: %1</source>
+        <translation>der Druckdienst ist nicht erreichbar: %1</translation>
+    </message>
+    <message>
+        <source>The print service (CUPS) does not answer.</source>
+        <translation>Der Druckdienst (CUPS) antwortet nicht.</translation>
+    </message>
+    <message>
+        <source>The print service (CUPS) is not running.</source>
+        <translation>Der Druckdienst (CUPS) läuft nicht.</translation>
+    </message>
+    <message>
+        <source>no file was chosen to print to</source>
+        <translation>es wurde keine Datei zum Drucken gewählt</translation>
+    </message>
+    <message>
+        <source>no print service to send the job to</source>
+        <translation>kein Druckdienst, an den der Auftrag gehen könnte</translation>
+    </message>
+    <message>
+        <source>Could not write %1:
+%2</source>
+        <translation>Konnte %1 nicht schreiben:
+%2</translation>
+    </message>
+    <message>
+        <source>Could not start print job.</source>
+        <translation>Konnte den Druckauftrag nicht starten.</translation>
+    </message>
+</context>
+<context>
+    <name>ProblemNotice</name>
+    <message>
+        <source>or choose File, Game Folder... to pick another game.</source>
+        <translation>oder wählen Sie Datei, Spielordner..., um ein anderes Spiel zu wählen.</translation>
+    </message>
+    <message>
+        <source>Choose File, Game Folder... to pick the folder Darklands is installed in.</source>
+        <translation>Wählen Sie Datei, Spielordner..., um den Ordner zu wählen, in dem Darklands installiert ist.</translation>
+    </message>
+    <message>
+        <source>No Darklands game in %1.
+
+Tallo looks there for the game&apos;s item list, darkland.lst, and its save folder, SAVES.
+
+</source>
+        <translation>Kein Darklands-Spiel in %1.
+
+Tallo sucht dort die Gegenstandsliste des Spiels, darkland.lst, und seinen Ordner der Spielstände, SAVES.
+
+</translation>
+    </message>
+    <message>
+        <source>No saved game in %1.
+
+Tallo reports on the newest of the game&apos;s saves, the files named DKSAVE*.SAV. Save the game in Darklands and the report follows; </source>
+        <translation>Kein Spielstand in %1.
+
+Tallo berichtet über den neuesten Spielstand des Spiels, die Dateien namens DKSAVE*.SAV. Speichern Sie das Spiel in Darklands, und der Bericht folgt; </translation>
+    </message>
+    <message>
+        <source>No saved game in %1.
+
+Tallo reports on the newest of the game&apos;s saves, the files named DKSAVE*.SAV. Save the game in Darklands, then choose File, New; </source>
+        <translation>Kein Spielstand in %1.
+
+Tallo berichtet über den neuesten Spielstand des Spiels, die Dateien namens DKSAVE*.SAV. Speichern Sie das Spiel in Darklands und wählen Sie dann Datei, Neu; </translation>
+    </message>
+    <message>
+        <source>The item list darkland.lst is missing from %1.
+
+Tallo needs it for the names of the items the quests ask for; it lies beside the save folder SAVES. </source>
+        <translation>Die Gegenstandsliste darkland.lst fehlt in %1.
+
+Tallo braucht sie für die Namen der Gegenstände, nach denen die Aufträge fragen; sie liegt neben dem Ordner der Spielstände, SAVES. </translation>
+    </message>
+    <message>
+        <source>Tallo could not read %1: %2.
+
+Check that the file is there and can be read; the report follows once it can be; </source>
+        <translation>Tallo konnte %1 nicht lesen: %2.
+
+Prüfen Sie, ob die Datei da ist und gelesen werden kann; der Bericht folgt, sobald sie es kann; </translation>
+    </message>
+    <message>
+        <source>Tallo could not read %1: %2.
+
+Check that the file is there and can be read, then choose File, New; </source>
+        <translation>Tallo konnte %1 nicht lesen: %2.
+
+Prüfen Sie, ob die Datei da ist und gelesen werden kann, und wählen Sie dann Datei, Neu; </translation>
+    </message>
+    <message>
+        <source>Tallo could not read the save folder %1: %2.
+
+Check that the folder can be read; the report follows once it can be; </source>
+        <translation>Tallo konnte den Ordner der Spielstände %1 nicht lesen: %2.
+
+Prüfen Sie, ob der Ordner gelesen werden kann; der Bericht folgt, sobald er es kann; </translation>
+    </message>
+    <message>
+        <source>Tallo could not read the save folder %1: %2.
+
+Check that the folder can be read, then choose File, New; </source>
+        <translation>Tallo konnte den Ordner der Spielstände %1 nicht lesen: %2.
+
+Prüfen Sie, ob der Ordner gelesen werden kann, und wählen Sie dann Datei, Neu; </translation>
+    </message>
+    <message>
+        <source>Tallo found more than one Darklands game:
+
+%1
+
+Choose the one to report on with File, Game Folder...</source>
+        <translation>Tallo hat mehr als ein Darklands-Spiel gefunden:
+
+%1
+
+Wählen Sie mit Datei, Spielordner... das Spiel, über das berichtet werden soll.</translation>
+    </message>
+    <message>
+        <source>%1 holds no Darklands game.
+
+A game folder holds the item list darkland.lst and the save folder SAVES, as Darklands installs them; the store editions keep them in the DARKLAND folder of the install. Choose that folder, or its SAVES folder.</source>
+        <translation>%1 enthält kein Darklands-Spiel.
+
+Ein Spielordner enthält die Gegenstandsliste darkland.lst und den Ordner der Spielstände SAVES, so wie Darklands sie installiert; die Ausgaben der Läden haben sie im Ordner DARKLAND der Installation. Wählen Sie diesen Ordner oder seinen Ordner SAVES.</translation>
+    </message>
+</context>
+<context>
+    <name>QuestMap</name>
+    <message>
+        <source>no limit</source>
+        <translation>ohne Frist</translation>
+    </message>
+    <message>
+        <source>by %1</source>
+        <translation>bis %1</translation>
+    </message>
+    <message>
+        <source>, late</source>
+        <translation>, überfällig</translation>
+    </message>
+    <message>
+        <source>%1. %2</source>
+        <translation>%1. %2</translation>
+    </message>
+    <message>
+        <source>Deliver</source>
+        <translation>Liefern</translation>
+    </message>
+    <message>
+        <source>Return</source>
+        <translation>Zurückbringen</translation>
+    </message>
+    <message>
+        <source>Raubritter</source>
+        <translation>Raubritter</translation>
+    </message>
+    <message>
+        <source>Town</source>
+        <translation>Stadt</translation>
+    </message>
+    <message>
+        <source>Party</source>
+        <translation>Gruppe</translation>
+    </message>
+    <message>
+        <source>Late</source>
+        <translation>Überfällig</translation>
+    </message>
+    <message>
+        <source>1 place left out: its coordinates lie off the map</source>
+        <translation>1 Ort ausgelassen: seine Koordinaten liegen außerhalb der Karte</translation>
+    </message>
+    <message>
+        <source>%1 places left out: their coordinates lie off the map</source>
+        <translation>%1 Orte ausgelassen: ihre Koordinaten liegen außerhalb der Karte</translation>
+    </message>
+    <message>
+        <source>Quest map</source>
+        <translation>Auftragskarte</translation>
+    </message>
+</context>
+<context>
+    <name>QuestMapView</name>
+    <message>
+        <source>and 1 more quest here</source>
+        <translation>und 1 weiterer Auftrag hier</translation>
+    </message>
+    <message>
+        <source>and %1 more quests here</source>
+        <translation>und %1 weitere Aufträge hier</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+</context>
+<context>
+    <name>ReportDocument</name>
+    <message>
+        <source>Untitled</source>
+        <translation>Unbenannt</translation>
+    </message>
+</context>
+<context>
+    <name>ReportView</name>
+    <message>
+        <source>Quest report</source>
+        <translation>Auftragsbericht</translation>
+    </message>
+</context>
+</TS>
