@@ -9,6 +9,8 @@
 
 #include "OwnHome.h"
 #include "UiTestFolder.h"
+#include "core/Report.h"
+#include "core/ReportLanguage.h"
 #include "core/ReportProblem.h"
 #include "ui/Language.h"
 #include "ui/ProblemNotice.h"
@@ -23,6 +25,7 @@ private slots:
     void chosen_data();
     void chosen();
     void theWindowSpeaksGerman();
+    void theReportInGermanIsCaptionedAsInEnglish();
 };
 
 void TestLanguage::chosen_data()
@@ -78,6 +81,26 @@ void TestLanguage::theWindowSpeaksGerman()
     QVERIFY2(notice.startsWith(QStringLiteral("Kein Darklands-Spiel in ")), qPrintable(notice));
     // Qt's own buttons, as its dialogs show them.
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+}
+
+// The window's caption is the report's title less its first words, in
+// either language.
+void TestLanguage::theReportInGermanIsCaptionedAsInEnglish()
+{
+    UiGame game;
+    game.writeSave("1", DeliverQuests(1), 10);
+    game.start();
+    QVERIFY(game.document->report());
+    const QString english = game.document->title();
+    QVERIFY2(english.startsWith(QStringLiteral(" DKSAVE1.SAV ")), qPrintable(english));
+    game.document->setLanguage(ReportLanguage::German);
+    game.document->reloadNewest();
+    QVERIFY(game.document->report());
+    QCOMPARE(QByteArray::fromStdString(game.document->report()->title()).left(13), QByteArray("Auftr\x84ge f\x81r "));
+    QCOMPARE(game.document->title(), english.section(QStringLiteral("  hour "), 0, 0) + QStringLiteral("  Stunde ") +
+                                         english.section(QStringLiteral("  hour "), 1));
+    QVERIFY(game.view().pages().lineCount() > 0);
+    QVERIFY2(QByteArray(game.view().pages().line(0).data(), 5) == "Hole ", game.view().pages().line(0).data());
 }
 
 QTEST_MAIN(TestLanguage)

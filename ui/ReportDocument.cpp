@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/ReportWords.h"
 #include "ui/CoreText.h"
 
 namespace {
@@ -18,10 +19,15 @@ QString ReportDocument::title() const
 {
     if (!loaded_)
         return tr("Untitled");
-    // The title without its leading "Quests for".
-    if (!report_ || report_->title().size() <= 10)
+    // The title without its leading "Quests for" (in the report's words).
+    if (!report_)
         return {};
-    return FromGame(std::string_view(report_->title()).substr(10));
+    const std::size_t lead = WithWords(report_->language(), []<typename Words>(Words) {
+        return Words::kTitleStart.size() - std::string_view(" DKSAVE").size();
+    });
+    if (report_->title().size() <= lead)
+        return {};
+    return FromGame(std::string_view(report_->title()).substr(lead));
 }
 
 void ReportDocument::setShowOptions(const ShowOptions& options)

@@ -71,6 +71,7 @@ public:
     void setLoadsLines(bool on) { loadsLines_ = on; }
     // The language of the report's own words in the reports loaded from now on.
     void setLanguage(ReportLanguage language) { language_ = language; }
+    ReportLanguage language() const { return language_; }
 
     // Reads the game of `folder` as reloadNewest() and openNamedSave() do,
     // touching no document: on any thread, so that the game is read while

@@ -75,7 +75,7 @@ QString ReportView::endsEarlyLine() const
 {
     if (!report_)
         return {};
-    return FromCore(EndsEarlyText(report_->savePath(), report_->saveExtent()));
+    return FromCore(EndsEarlyText(report_->savePath(), report_->saveExtent(), report_->language()));
 }
 
 void ReportView::UpdateEndsEarlyLine()

@@ -24,6 +24,7 @@
 #include "core/FindGame.h"
 #include "core/GameFolder.h"
 #include "core/Report.h"
+#include "core/ReportLanguage.h"
 #include "core/ReportProblem.h"
 #include "core/ShowOptions.h"
 #include "layout/ReportFont.h"
@@ -102,6 +103,9 @@ struct Options {
     std::optional<QString> folder;
     // The language asked for with --language; empty for none.
     QString language;
+    // The language the report is worded in, as chosen from that, the
+    // setting and the system's.
+    ReportLanguage reportLanguage = ReportLanguage::English;
 };
 
 // What reading the command line comes to: the options to run with, or the
@@ -321,10 +325,11 @@ QString CannotWrite(const QString& path, const QString& reason)
 
 // Why there is no report, in one line; where finding the game met several
 // games and took none, their folders.
-QString NoReportText(const ReportProblem& problem, const GameFolder& folder, const std::vector<std::string>& several)
+QString NoReportText(const ReportProblem& problem, const ReportDocument& document,
+                     const std::vector<std::string>& several)
 {
     if (problem.kind != ReportProblem::Kind::NoGame || several.size() < 2)
-        return FromCore(problem.Text(folder));
+        return FromCore(problem.Text(document.folder(), document.language()));
     QStringList games;
     for (const std::string& game : several)
         games << FromCore(game);
@@ -347,7 +352,8 @@ void SayIfEndsEarly(const ReportDocument& document)
     const std::shared_ptr<const Report>& report = document.report();
     if (!report)
         return;
-    if (const std::string early = EndsEarlyText(report->savePath(), report->saveExtent()); !early.empty())
+    if (const std::string early = EndsEarlyText(report->savePath(), report->saveExtent(), report->language());
+        !early.empty())
         Fail(FromCore(early));
 }
 
@@ -382,11 +388,12 @@ int PrintWithoutWindow(const Options& options, const GameFolder& folder, const s
     }
     ReportDocument document(folder);
     SayOnStandardError(document);
+    document.setLanguage(options.reportLanguage);
     document.setShowOptions(options.show);
     Load(document, options);
     // Why there is no report is said once, and nothing is printed.
     if (const auto& problem = document.problem()) {
-        Fail(NoReportText(*problem, document.folder(), several));
+        Fail(NoReportText(*problem, document, several));
         return 1;
     }
     SayIfEndsEarly(document);
@@ -448,15 +455,18 @@ int WriteMapWithoutWindow(const Options& options, const GameFolder& folder, cons
     // that save is read. The game is read while the fonts the map is drawn
     // in are made ready.
     const std::optional<std::string> save = options.save ? std::optional(CorePath(*options.save)) : std::nullopt;
-    GameReading reading([&folder, save] {
-        return save ? ReportDocument::ReadNamed(folder, *save, false) : ReportDocument::ReadNewest(folder, false, false);
+    const ReportLanguage language = options.reportLanguage;
+    GameReading reading([&folder, save, language] {
+        return save ? ReportDocument::ReadNamed(folder, *save, false, false, language)
+                    : ReportDocument::ReadNewest(folder, false, false, language);
     });
     PrepareMapFonts();
     ReportDocument document(folder);
     SayOnStandardError(document);
+    document.setLanguage(language);
     document.take(reading.get());
     if (const auto& problem = document.problem()) {
-        Fail(NoReportText(*problem, document.folder(), several));
+        Fail(NoReportText(*problem, document, several));
         return 1;
     }
     SayIfEndsEarly(document);
@@ -528,9 +538,11 @@ int main(int argc, char** argv)
     const Parsed parsed = ParseOptions(QApplication::arguments());
     if (parsed.exitStatus)
         return *parsed.exitStatus;
-    const Options& options = parsed.options;
+    Options options = parsed.options;
+    // The window's texts, Qt's and the report's own in one language.
     const QString language = ChooseLanguage(options.language, Settings().language(), QLocale::system().uiLanguages());
     InstallTranslations(language);
+    options.reportLanguage = ReportLanguageFromName(language.toStdString()).value_or(ReportLanguage::English);
 
     std::vector<std::string> several;
     const GameFolder folder(StartupGameFolder(options, &several));
@@ -546,13 +558,16 @@ int main(int argc, char** argv)
     // The save is read while the window is made; the save folder is
     // scanned for Open, whichever save is reported.
     const std::optional<std::string> save = options.save ? std::optional(CorePath(*options.save)) : std::nullopt;
-    GameReading reading([&folder, save] {
-        return save ? ReportDocument::ReadNamed(folder, *save, true, true) : ReportDocument::ReadNewest(folder, false, true);
+    const ReportLanguage reportLanguage = options.reportLanguage;
+    GameReading reading([&folder, save, reportLanguage] {
+        return save ? ReportDocument::ReadNamed(folder, *save, true, true, reportLanguage)
+                    : ReportDocument::ReadNewest(folder, false, true, reportLanguage);
     });
     const ReportFont font;
     CurrentPrinter printer(font);
     printer.useSystemPrinterWhenNeeded();
     ReportDocument document(folder);
+    document.setLanguage(reportLanguage);
     MainWindow window(document, printer, font);
     QStringList games;
     for (const std::string& game : several)

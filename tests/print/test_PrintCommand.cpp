@@ -871,6 +871,57 @@ TEST(PdfShow, PrintsTheQuestsChosen)
         EXPECT_LE(daysOf(quests[i - 1]), daysOf(quests[i])) << quests[i].toStdString();
 }
 
+// The pages are worded in the language chosen: the system's, unless
+// --language says otherwise.
+struct LanguageCase : Row {
+    const char* lang;          // LANG in the program's environment
+    const char* option;        // --language=..., or null
+    const char* firstWord;     // the first word of the title
+    const char* pageWord;      // the word before the page number
+};
+
+class PdfLanguage : public testing::TestWithParam<LanguageCase> {};
+
+TEST_P(PdfLanguage, WordsThePagesAsChosen)
+{
+    if (!HavePdfToText())
+        GTEST_SKIP() << "poppler-utils (pdftotext) missing";
+    const LanguageCase& c = GetParam();
+    TempGameFolder folder;
+    folder.writeItems(NumberedItems(8));
+    folder.writeSave("SAVES/DKSAVE1.SAV", DeliverQuests(2));
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("report.pdf"));
+    QStringList arguments{QStringLiteral("--pdf"), target};
+    if (c.option)
+        arguments << QString::fromLatin1(c.option);
+    arguments << QString::fromStdString(folder.root());
+    const std::string config = dir.filePath(QStringLiteral("config")).toStdString();
+    const Outcome run = RunTallo(arguments, 120000, [&c, &config] {
+        unsetenv("LANGUAGE");
+        unsetenv("LC_ALL");
+        unsetenv("LC_MESSAGES");
+        setenv("LANG", c.lang, 1);
+        // No setting of the user's chooses the language.
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    });
+    ASSERT_EQ(run.status, 0) << run.err.constData();
+    const QStringList pages = PdfPageTexts(target);
+    ASSERT_FALSE(pages.isEmpty());
+    const QString first = pages.front().trimmed();
+    EXPECT_TRUE(first.startsWith(QString::fromUtf8(c.firstWord))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QString::fromUtf8(c.pageWord) + QStringLiteral(" 1 "))) << first.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, PdfLanguage,
+    testing::Values(LanguageCase{{"EnglishSystem"}, "en_US.UTF-8", nullptr, "Quests for", "Page"},
+                    LanguageCase{{"GermanSystem"}, "de_DE.UTF-8", nullptr, "Aufträge für", "Seite"},
+                    LanguageCase{{"GermanAsked"}, "en_US.UTF-8", "--language=de", "Aufträge für", "Seite"},
+                    LanguageCase{{"EnglishAskedOnAGermanSystem"}, "de_DE.UTF-8", "--language=en", "Quests for",
+                                 "Page"}),
+    RowName);
+
 // A save that ends before its own counts say still gives its report, and
 // the command says so once; so does the map, made of the same quests.
 struct EndsEarlyCase : Row {

@@ -31,7 +31,7 @@ inline QStringList PdfPageTexts(const QString& path)
     const ProcessResult run = PdfToText(path);
     if (run.status != 0)
         return {QStringLiteral("pdftotext failed: ") + QString::fromStdString(run.err)};
-    QStringList pages = QString::fromLatin1(QByteArray::fromStdString(run.out)).split(QLatin1Char('\f'));
+    QStringList pages = QString::fromUtf8(QByteArray::fromStdString(run.out)).split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.last().isEmpty())
         pages.removeLast();  // the form feed after the last page
     return pages;
