@@ -22,17 +22,11 @@
 #include <QScreen>
 #include <QString>
 
+#include "layout/GameText.h"
 #include "layout/ReportFont.h"
 #include "layout/TextWidths.h"
 
 namespace {
-
-// The report's text is 8-bit, one character per byte; each byte is shown as
-// the character of the same number.
-QString ReportQString(std::string_view text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The report font measured with Qt's metrics in device pixels, reported in
 // logical units.
@@ -214,7 +208,7 @@ TraceSink DebugTrace()
             return;
         if (line.ends_with('\n'))
             line.remove_suffix(1);  // qDebug ends the line itself
-        qCDebug(lcPrinting).noquote() << ReportQString(line);
+        qCDebug(lcPrinting).noquote() << FromGame(line);
     };
 }
 
