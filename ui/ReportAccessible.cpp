@@ -83,7 +83,11 @@ ReportAccessible::ReportAccessible(ReportView* view) : QAccessibleWidget(view, Q
     connections_.push_back(QObject::connect(view, &ReportView::selectionChanged, view, [this] { SelectionChanged(); }));
     connections_.push_back(
         QObject::connect(view->verticalScrollBar(), &QScrollBar::valueChanged, view, [this] { Scrolled(); }));
-    caretTold_ = cursorPosition();
+    // Qt makes the interface of every widget shown, whether or not any
+    // assistive technology listens: the text, the whole report in scroll
+    // mode, is made only once one asks for it.
+    if (QAccessible::isActive())
+        caretTold_ = cursorPosition();
 }
 
 ReportAccessible::~ReportAccessible()
@@ -437,6 +441,10 @@ void ReportAccessible::LayoutChanged()
     const QString before = shown_.text;
     stale_ = true;
     DropChildren();
+    caretTold_ = -1;
+    // With no one to tell, the text waits until it is asked for.
+    if (!QAccessible::isActive())
+        return;
     const QString now = Current().text;
     QAccessibleEvent described(view(), QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&described);
@@ -452,6 +460,8 @@ void ReportAccessible::LayoutChanged()
 
 void ReportAccessible::SelectionChanged()
 {
+    if (!QAccessible::isActive())
+        return;
     int start = 0;
     int end = 0;
     selection(0, &start, &end);
@@ -468,6 +478,8 @@ void ReportAccessible::SelectionChanged()
 
 void ReportAccessible::Scrolled()
 {
+    if (!QAccessible::isActive())
+        return;
     const int caret = cursorPosition();
     if (caret == caretTold_)
         return;
