@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFontDatabase>
 #include <QLocale>
 #include <QPageSize>
 #include <QPrinter>
@@ -442,6 +443,31 @@ private:
     std::future<GameRead> reading_;
 };
 
+// The system's fonts looked up on a thread of their own, which takes a
+// while, while the game is found and read; the first font asked for waits
+// for them, and so does the end of the program.
+class FontLookup {
+public:
+    FontLookup()
+    {
+        try {
+            lookup_ = std::async(std::launch::async, [] { QFontDatabase::families(); });
+        } catch (const std::system_error&) {
+            // No thread: the first font asked for looks them up.
+        }
+    }
+    ~FontLookup()
+    {
+        if (lookup_.valid())
+            lookup_.wait();
+    }
+    FontLookup(const FontLookup&) = delete;
+    FontLookup& operator=(const FontLookup&) = delete;
+
+private:
+    std::future<void> lookup_;
+};
+
 // Writes the quest map to the file without a window. Returns the exit
 // status.
 int WriteMapWithoutWindow(const Options& options, const GameFolder& folder, const std::vector<std::string>& several)
@@ -539,6 +565,7 @@ int main(int argc, char** argv)
     if (parsed.exitStatus)
         return *parsed.exitStatus;
     Options options = parsed.options;
+    const FontLookup fonts;
     // The window's texts, Qt's and the report's own in one language.
     const QString language = ChooseLanguage(options.language, Settings().language(), QLocale::system().uiLanguages());
     InstallTranslations(language);
