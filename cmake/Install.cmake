@@ -71,6 +71,12 @@ if(NOT CMAKE_CROSSCOMPILING)
   install(DIRECTORY ${TALLO_DEMO}/ DESTINATION ${TALLO_DATA_DIR}/demo)
 endif()
 
+# What lintian would take amiss in the Debian package and is meant so.
+if(UNIX AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING)
+  install(FILES res/linux/tallo.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+    RENAME tallo)
+endif()
+
 set(completions ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES res/bash-completion/tallo-report DESTINATION ${completions})
 if(TALLO_GUI)
