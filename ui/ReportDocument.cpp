@@ -59,25 +59,35 @@ Loaded LoadSave(const GameFolder& folder, const std::string& savePath, const std
     return loaded;
 }
 
+// Scans the save folder into `read`; false when it cannot be listed, which
+// is said once, as such: there is no save to build a report of.
+bool ScanInto(const GameFolder& folder, GameRead& read)
+{
+    read.scanned = true;
+    const auto unreadable = [&read](const FileError& error) { read.unreadableSaves.push_back(error); };
+    read.unlisted = ScanSaveFolder(folder, read.scan, unreadable);
+    return !read.unlisted;
+}
+
+void LoadInto(GameRead& read, const GameFolder& folder, const std::string& savePath, bool wholeSaveOnly,
+              bool withLines, ReportLanguage language)
+{
+    Loaded loaded = LoadSave(folder, savePath, read.suffix, wholeSaveOnly, withLines, language);
+    read.report = std::move(loaded.report);
+    read.error = std::move(loaded.error);
+}
+
 } // namespace
 
 GameRead ReportDocument::ReadNewest(const GameFolder& folder, bool wholeSaveOnly, bool withLines,
                                     ReportLanguage language)
 {
     GameRead read;
-    read.scanned = true;
-    const auto unreadable = [&read](const FileError& error) { read.unreadableSaves.push_back(error); };
-    // A save folder that cannot be listed is said once, as such; there is
-    // no save to build a report of.
-    if (auto unlisted = ScanSaveFolder(folder, read.scan, unreadable)) {
-        read.unlisted = std::move(unlisted);
+    if (!ScanInto(folder, read))
         return read;
-    }
     read.suffix = read.scan.newestSuffix;
     read.savesFound = !read.scan.saves.empty();
-    Loaded loaded = LoadSave(folder, read.scan.newestPath, read.suffix, wholeSaveOnly, withLines, language);
-    read.report = std::move(loaded.report);
-    read.error = std::move(loaded.error);
+    LoadInto(read, folder, read.scan.newestPath, wholeSaveOnly, withLines, language);
     return read;
 }
 
@@ -85,25 +95,18 @@ GameRead ReportDocument::ReadNamed(const GameFolder& folder, const std::string& 
                                    bool scanFolder, ReportLanguage language)
 {
     GameRead read;
+    // With `scanFolder`, the folder's saves for Open, the named one reported.
     if (scanFolder) {
-        // The folder's saves, for Open, with the named one reported.
-        read.scanned = true;
-        const auto unreadable = [&read](const FileError& error) { read.unreadableSaves.push_back(error); };
-        if (auto unlisted = ScanSaveFolder(folder, read.scan, unreadable)) {
-            read.unlisted = std::move(unlisted);
+        if (!ScanInto(folder, read))
             return read;
-        }
-    } else if (auto unlisted = CheckSaveFolder(folder)) {
-        read.unlisted = std::move(unlisted);
+    } else if ((read.unlisted = CheckSaveFolder(folder))) {
         return read;
     }
     read.suffix = suffix;
     // The save named is the one wanted: when it is not there, that is what
     // is said, whatever other saves the folder holds.
     read.savesFound = true;
-    Loaded loaded = LoadSave(folder, folder.savePathFor(suffix), suffix, false, withLines, language);
-    read.report = std::move(loaded.report);
-    read.error = std::move(loaded.error);
+    LoadInto(read, folder, folder.savePathFor(suffix), false, withLines, language);
     return read;
 }
 
