@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FileOpens.h"
 #include "TempGameFolder.h"
 #include "TestRows.h"
 #include "core/FileRead.h"
@@ -23,38 +24,13 @@
 
 namespace {
 
-// A save whose place table has 500 entries, of which 420 are held in memory:
-//   5  "Nuernberger Land" at (100, 100)   short name "Nuernberge"
-//  10  "Koeln" at (1000, 1000)
-//  92  "Raubritterburg" at (110, 90)      NE of town 5
-//  93  "Hoehle" at (1000, 1020)           S of town 10
-// every other place "Town<i>" (i < 92) or "Site<i>" far off at (-30000, -30000).
+// A save whose place table has 500 entries (AddReportPlaces), of which
+// 420 are held in memory.
 SaveBuilder StandardSave()
 {
     SaveBuilder save;
     save.texts("Hans", "A party of four").date(1415, 0, 9, 14);
-    for (int i = 0; i < 500; ++i) {
-        PlaceSpec p{(i < 92 ? "Town" : "Site") + std::to_string(i), -30000, -30000};
-        if (i == 5)
-            p = {"Nuernberger Land", 100, 100};
-        else if (i == 10)
-            p = {"Koeln", 1000, 1000};
-        else if (i == 92)
-            p = {"Raubritterburg", 110, 90};
-        else if (i == 93)
-            p = {"Hoehle", 1000, 1020};
-        save.place(p);
-    }
-    return save;
-}
-
-// Every quest below starts on 1411/03/07 (month stored 0-based).
-EventSpec From1411(EventSpec e)
-{
-    e.fromYear = 1411;
-    e.fromMonth = 2;
-    e.fromDay = 7;
-    return e;
+    return AddReportPlaces(save, 500);
 }
 
 class ReportBuilderTest : public ::testing::Test {
@@ -482,23 +458,6 @@ TEST_F(ReportBuilderTest, EachNameIsKeptOnce)
     EXPECT_EQ(record(2).giverName, "#14");
 }
 
-// Every path the reader opens while it lives, each with how many times.
-class FileOpens {
-public:
-    FileOpens()
-    {
-        counts_.clear();
-        SetFileOpenObserver([](const std::string& path) { ++counts_[path]; });
-    }
-    ~FileOpens() { SetFileOpenObserver(nullptr); }
-    FileOpens(const FileOpens&) = delete;
-    FileOpens& operator=(const FileOpens&) = delete;
-
-    const std::map<std::string, int>& counts() const { return counts_; }
-
-private:
-    static inline std::map<std::string, int> counts_;
-};
 
 // One load reads the save and the item list once each, whatever is then
 // made of the report: pages of any size, either mode, the text.

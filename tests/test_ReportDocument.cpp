@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "FileOpens.h"
 #include "TempGameFolder.h"
 #include "TestRows.h"
 #include "core/FileRead.h"
@@ -62,23 +63,6 @@ void ReloadNewest(ReportDocument& document)
     document.reloadNewest();
 }
 
-// Every path the file reader opens while it lives, each with how many times.
-class FileOpens {
-public:
-    FileOpens()
-    {
-        counts_.clear();
-        SetFileOpenObserver([](const std::string& path) { ++counts_[path]; });
-    }
-    ~FileOpens() { SetFileOpenObserver(nullptr); }
-    FileOpens(const FileOpens&) = delete;
-    FileOpens& operator=(const FileOpens&) = delete;
-
-    const std::map<std::string, int>& counts() const { return counts_; }
-
-private:
-    static inline std::map<std::string, int> counts_;
-};
 
 } // namespace
 

@@ -49,35 +49,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, LanguageNames,
                                            NameCase{{"Other"}, "fr", std::nullopt}),
                          RowName);
 
-// A save of 94 places: town 5 "Nuernberger Land" at (100, 100), town 10
-// "Koeln" far off at (1000, 1000), site 92 "Raubritterburg" at `site`,
-// site 93 "Hoehle" just south of Koeln; every other town far away. The game
-// date is 1415/01/09, hour 14.
+// A save of 94 places (AddReportPlaces), "Raubritterburg" at `site`; the
+// game date is 1415/01/09, hour 14.
 SaveBuilder GermanSave(std::int16_t siteX = 110, std::int16_t siteY = 90)
 {
     SaveBuilder save;
     save.texts("J\x94rg", "Die Vier").date(1415, 0, 9, 14);
-    for (int i = 0; i < 94; ++i) {
-        PlaceSpec p{"Town" + std::to_string(i), -30000, -30000};
-        if (i == 5)
-            p = {"Nuernberger Land", 100, 100};
-        else if (i == 10)
-            p = {"Koeln", 1000, 1000};
-        else if (i == 92)
-            p = {"Raubritterburg", siteX, siteY};
-        else if (i == 93)
-            p = {"Hoehle", 1000, 1020};
-        save.place(p);
-    }
-    return save;
-}
-
-EventSpec From1411(EventSpec e)
-{
-    e.fromYear = 1411;
-    e.fromMonth = 2;
-    e.fromDay = 7;
-    return e;
+    return AddReportPlaces(save, 94, siteX, siteY);
 }
 
 class GermanReport : public ::testing::Test {

@@ -129,8 +129,6 @@ inline bool FileNamesFoldCase()
     return folds;
 }
 
-// An item list whose item i is named "Item<i>" for i below `count`; item 0
-// is never shown in a report.
 // A save of `quests` deliver quests between the first two towns, each quest
 // two lines and a separator in the report.
 inline SaveBuilder DeliverQuests(int quests, std::string firstText = "Hans")
@@ -143,6 +141,40 @@ inline SaveBuilder DeliverQuests(int quests, std::string firstText = "Hans")
     return save;
 }
 
+// The place table of the report tests, `count` places (at least 94), each
+// "Town<i>" (i < 92) or "Site<i>" far off at (-30000, -30000) but for
+//   5  "Nuernberger Land" at (100, 100)   short name "Nuernberge"
+//  10  "Koeln" at (1000, 1000)
+//  92  "Raubritterburg" at (siteX, siteY) NE of town 5 by default
+//  93  "Hoehle" at (1000, 1020)           S of town 10
+inline SaveBuilder& AddReportPlaces(SaveBuilder& save, int count, std::int16_t siteX = 110, std::int16_t siteY = 90)
+{
+    for (int i = 0; i < count; ++i) {
+        PlaceSpec p{(i < 92 ? "Town" : "Site") + std::to_string(i), -30000, -30000};
+        if (i == 5)
+            p = {"Nuernberger Land", 100, 100};
+        else if (i == 10)
+            p = {"Koeln", 1000, 1000};
+        else if (i == 92)
+            p = {"Raubritterburg", siteX, siteY};
+        else if (i == 93)
+            p = {"Hoehle", 1000, 1020};
+        save.place(p);
+    }
+    return save;
+}
+
+// The report tests' quests start on 1411/03/07 (month stored 0-based).
+inline EventSpec From1411(EventSpec e)
+{
+    e.fromYear = 1411;
+    e.fromMonth = 2;
+    e.fromDay = 7;
+    return e;
+}
+
+// An item list whose item i is named "Item<i>" for i below `count`; item 0
+// is never shown in a report.
 inline ItemListBuilder NumberedItems(int count)
 {
     ItemListBuilder items;
