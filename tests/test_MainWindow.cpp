@@ -840,9 +840,25 @@ void TestMainWindow::saveFollowsTheFileRule()
     if (!target.written) {
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages.front().startsWith(path + QStringLiteral(": ")), qPrintable(messages.front()));
-        const QString reason = target.gameFile ? QStringLiteral("one of the game's files")
-                                               : QString::fromLocal8Bit(target.reason);
-        QVERIFY2(messages.front().contains(reason), qPrintable(messages.front()));
+        // The window's own words for each refusal as the game's.
+        const auto says = [&messages](GameRefusal refusal) {
+            switch (refusal) {
+            case GameRefusal::GameFile:
+                return messages.front().contains(QStringLiteral("this is one of the game's files."));
+            case GameRefusal::GameName:
+                return messages.front().contains(QStringLiteral("Tallo writes no file named as the game's files."));
+            case GameRefusal::GameFolder:
+                return messages.front().contains(QStringLiteral("this is the game's folder, or a copy of it."));
+            case GameRefusal::None:
+                break;
+            }
+            return false;
+        };
+        if (target.refusal != GameRefusal::None)
+            QVERIFY2(says(target.refusal) || (target.orRefusal != GameRefusal::None && says(target.orRefusal)),
+                     qPrintable(messages.front()));
+        else
+            QVERIFY2(messages.front().contains(QString::fromLocal8Bit(target.reason)), qPrintable(messages.front()));
         QVERIFY2(Snapshot(scene.scratch.root()) == scratchBefore, "something was left or changed");
         // The name refused is not kept.
         frame.askSaveName = [&asked](const QString&) {
@@ -856,11 +872,8 @@ void TestMainWindow::saveFollowsTheFileRule()
     QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('|'))));
     QCOMPARE(ReadAll(target.landsOn), ScrollText(*document.report()));
     QCOMPARE(ModeOf(target.landsOn), target.mode);
-    auto after = Snapshot(scene.scratch.root());
-    const std::string landed = std::filesystem::relative(target.landsOn, scene.scratch.root()).string();
-    after.erase(landed);
-    auto before = scratchBefore;
-    before.erase(landed);
+    const auto after = AllButTheTarget(Snapshot(scene.scratch.root()), scene, target);
+    const auto before = AllButTheTarget(scratchBefore, scene, target);
     QVERIFY2(after == before, "a temporary file was left");
 }
 

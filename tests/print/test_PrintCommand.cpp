@@ -765,22 +765,52 @@ INSTANTIATE_TEST_SUITE_P(Targets, PdfUnwritable,
                     UnwritableCase{{"TargetIsAFolder"}, "folder", "Is a directory"}),
     RowName);
 
-// Every place a PDF may be asked for: the game's files and links to them are
+// Every place a PDF or a map may be asked for: the game's files and other
+// names for them, the game's names and folders and copies of them are
 // refused, so is anything that is no regular file, a failed write leaves
-// everything as it was, and a written PDF has the right permissions.
-class PdfTarget : public testing::TestWithParam<writetargets::Case> {};
+// everything as it was, and a written file has the right permissions.
+// tallo --map takes the rows whose targets are named as maps.
+struct FileTargetCase {
+    const writetargets::Case* row;
+    const char* option;  // --pdf or --map
+    const char* start;   // what the written file starts with
+};
 
-TEST_P(PdfTarget, IsRefusedOrWrittenAsTheFileRuleSays)
+void PrintTo(const FileTargetCase& c, std::ostream* os)
+{
+    *os << c.option << ' ' << c.row->name;
+}
+
+std::vector<FileTargetCase> FileTargetCases(const char* option, const char* start)
+{
+    std::vector<FileTargetCase> cases;
+    for (const writetargets::Case& row : writetargets::Cases())
+        if (std::string_view(option) == "--pdf" || row.map)
+            cases.push_back({&row, option, start});
+    return cases;
+}
+
+// Whether `err` holds a line of `start` and one of `reasons`.
+bool SaysOneOf(const QByteArray& err, const std::string& start, const std::vector<std::string>& reasons)
+{
+    return std::any_of(reasons.begin(), reasons.end(), [&](const std::string& reason) {
+        return err.contains(QByteArray::fromStdString(start + reason + "\n"));
+    });
+}
+
+class FileTarget : public testing::TestWithParam<FileTargetCase> {};
+
+TEST_P(FileTarget, IsRefusedOrWrittenAsTheFileRuleSays)
 {
     using namespace writetargets;
     Scene scene;
-    const Target target = GetParam().make(scene);
+    const Target target = GetParam().row->make(scene);
     if (target.path.empty())
         GTEST_SKIP() << target.skip;
     const auto gameBefore = Snapshot(scene.game.root());
     const auto scratchBefore = Snapshot(scene.scratch.root());
 
-    const Outcome run = RunTallo({QStringLiteral("--pdf"), QString::fromStdString(target.path),
+    const Outcome run = RunTallo({QString::fromLatin1(GetParam().option), QString::fromStdString(target.path),
                                   QString::fromStdString(GameOf(scene, target))},
                                  120000, [target] {
                                      ::umask(target.umask);
@@ -792,25 +822,26 @@ TEST_P(PdfTarget, IsRefusedOrWrittenAsTheFileRuleSays)
     EXPECT_EQ(Snapshot(scene.game.root()), gameBefore) << "a game file changed";
     if (!target.written) {
         EXPECT_EQ(run.status, 1);
-        const std::string reason = target.gameFile ? std::string(kGameFileRefusal) : target.reason;
-        EXPECT_TRUE(run.err.contains(QByteArray::fromStdString("tallo: cannot write " + target.path + ": " + reason + "\n")))
+        EXPECT_TRUE(SaysOneOf(run.err, "tallo: cannot write " + target.path + ": ", ReasonsFor(target)))
             << run.err.constData();
         EXPECT_EQ(Snapshot(scene.scratch.root()), scratchBefore) << "something was left or changed";
         return;
     }
     ASSERT_EQ(run.status, 0) << run.err.constData();
-    EXPECT_TRUE(ReadAll(target.landsOn).starts_with("%PDF-"));
+    EXPECT_TRUE(ReadAll(target.landsOn).starts_with(GetParam().start));
     EXPECT_EQ(ModeOf(target.landsOn), target.mode);
-    auto after = Snapshot(scene.scratch.root());
-    const std::string landed = std::filesystem::relative(target.landsOn, scene.scratch.root()).string();
-    after.erase(landed);
-    auto before = scratchBefore;
-    before.erase(landed);
+    const auto after = AllButTheTarget(Snapshot(scene.scratch.root()), scene, target);
+    const auto before = AllButTheTarget(scratchBefore, scene, target);
     EXPECT_EQ(after, before) << "a temporary file was left";
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, PdfTarget, testing::ValuesIn(writetargets::Cases()),
-                         RowName);
+std::string FileTargetName(const testing::TestParamInfo<FileTargetCase>& info)
+{
+    return info.param.row->name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pdf, FileTarget, testing::ValuesIn(FileTargetCases("--pdf", "%PDF-")), FileTargetName);
+INSTANTIATE_TEST_SUITE_P(Map, FileTarget, testing::ValuesIn(FileTargetCases("--map", "<?xml")), FileTargetName);
 
 // A save that the scan cannot read is reported, as in the window, and the
 // report of the newest readable save is still written.
