@@ -35,8 +35,12 @@
 #include <vector>
 
 #include <csignal>
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -50,6 +54,7 @@
 #include "TempGameFolder.h"
 #include "WriteTargets.h"
 #include "core/FileWrite.h"
+#include "core/FileWriteRule.h"
 #include "core/GameFolder.h"
 #include "core/Report.h"
 #include "core/ReportPages.h"
@@ -1166,6 +1171,83 @@ TEST(PdfReads, EachGameFileOnceForTheReport)
             ++opened[name];
     }
     EXPECT_EQ(opened, expected);
+}
+
+// Where the file system has no unnamed files (exFAT through FUSE), a
+// tallo --pdf killed while it writes leaves its temporary file; the next
+// run that writes into that folder removes it, its process being gone.
+// tallo is started and killed by hand: it must be caught after it made the
+// temporary file and before it renamed it, which a watch on the folder
+// shows; a run that ended first is tried again.
+TEST(PdfKilled, LeavesATemporaryFileThatTheNextRunRemoves)
+{
+    writetargets::Scene scene;
+    const std::string why = scene.MountExfat("stick", 64);
+    if (!why.empty())
+        GTEST_SKIP() << "no file system without unnamed files: " << why;
+    // A report of a few megabytes of PDF: its write takes a while.
+    TempGameFolder game;
+    WriteLongReport(game, 30000);
+    const std::string folder = scene.scratch.path("stick");
+    const std::string target = folder + "/report.pdf";
+    const auto temporaries = [&folder] {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().filename().string().starts_with(".tallo-"))
+                found.push_back(entry.path().filename().string());
+        return found;
+    };
+
+    int tries = 0;
+    for (; tries < 20 && temporaries().empty(); ++tries) {
+        std::filesystem::remove(target);
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0) << std::strerror(errno);
+        ASSERT_GE(::inotify_add_watch(watch, folder.c_str(), IN_CREATE), 0) << std::strerror(errno);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+            ::unsetenv("DISPLAY");
+            ::unsetenv("WAYLAND_DISPLAY");
+            ::execl(TALLO_BINARY, TALLO_BINARY, "--pdf", target.c_str(), game.root().c_str(), nullptr);
+            ::_exit(127);
+        }
+        // Killed as soon as it makes its temporary file, or when it ends.
+        alignas(inotify_event) char events[4096];
+        bool created = false;
+        bool ended = false;
+        for (int waited = 0; !created && !ended && waited < 600; ++waited) {
+            pollfd ready{watch, POLLIN, 0};
+            if (::poll(&ready, 1, 100) <= 0) {
+                ended = ::waitpid(child, nullptr, WNOHANG) == child;
+                continue;
+            }
+            const ssize_t length = ::read(watch, events, sizeof events);
+            for (ssize_t at = 0; at < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                created = created || (event->len > 0 && std::string_view(event->name).starts_with(".tallo-"));
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        if (!ended) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+        ::close(watch);
+        ASSERT_TRUE(created) << "tallo --pdf made no temporary file in " << folder;
+    }
+    const std::vector<std::string> left = temporaries();
+    ASSERT_EQ(left.size(), 1u) << "no run was killed before it renamed its file, in " << tries << " tries";
+    EXPECT_TRUE(filewrite::ParseTemporaryName(left.front())) << left.front();
+
+    const Outcome run = RunTallo({QStringLiteral("--pdf"), QString::fromStdString(folder + "/later.pdf"),
+                                  QString::fromStdString(game.root())});
+    ASSERT_EQ(run.status, 0) << run.err.constData();
+    EXPECT_TRUE(temporaries().empty()) << "the killed run's temporary file is still there";
+    EXPECT_TRUE(writetargets::ReadAll(folder + "/later.pdf").starts_with("%PDF-"));
 }
 
 // Where the system has no printer, Qt's PDF file printer stands in, on the
