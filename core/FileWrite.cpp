@@ -70,8 +70,11 @@ GameRefusal RefusalFor(const GameIds& game, const TargetIds& target)
         return GameRefusal::GameFile;
     if (std::any_of(target.names.begin(), target.names.end(), [](const std::string& name) { return IsGameName(name); }))
         return GameRefusal::GameName;
-    const auto isRoot = [&game](const FolderSeen& folder) {
-        return (game.root && folder.id == game.root) || ListsAnyOf(folder.files, game.rootFiles);
+    // A folder named as the game folder that holds neither the item list nor
+    // a save folder is no game's.
+    const bool isGame = !game.itemLists.empty() || !game.saveFolders.empty();
+    const auto isRoot = [&game, isGame](const FolderSeen& folder) {
+        return (isGame && game.root && folder.id == game.root) || ListsAnyOf(folder.files, game.rootFiles);
     };
     const auto isSaveFolder = [&game](const FolderSeen& folder) {
         return Contains(game.saveFolders, folder.id) || ListsAnyOf(folder.files, game.saveFiles);

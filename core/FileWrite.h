@@ -30,6 +30,9 @@
 //   same size and last-write time as the game's own: the same folder by
 //   another path that identity does not see, or a copy of it made with its
 //   times (cp -a). Times are compared to two seconds, as FAT keeps them.
+//   Below a folder that lists the game's saves, nothing is written where
+//   that folder lies in one that lists the game folder's files; a copy of
+//   the saves alone, as a backup keeps them, may hold folders of the user's.
 // - Never over something that is not a regular file (a folder, a device, a
 //   pipe).
 // - The target's folder is opened once; the check and every step of the

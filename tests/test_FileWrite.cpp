@@ -93,6 +93,40 @@ TEST_P(WriteTargetRule, RefusesOrWritesAsTheRuleSays)
 INSTANTIATE_TEST_SUITE_P(Targets, WriteTargetRule, ::testing::ValuesIn(Cases()),
                          RowName);
 
+// A copy of the save folder that its user may write into and pass through
+// but not list is told by the names of the game's own saves. Run as the
+// user nobody where the test runs as root, who may list any folder.
+TEST(WriteFileSafely, TellsACopyThatCannotBeListedByTheGamesNames)
+{
+    Scene scene;
+    scene.CopyWithTimes("SAVES", "backup");
+    const std::string backup = scene.scratch.path("backup");
+    const std::string target = backup + "/quests.svg";
+    const bool asNobody = ::geteuid() == 0;
+    for (const std::string& folder : {scene.game.root(), scene.game.path("SAVES"), scene.scratch.root()})
+        ::chmod(folder.c_str(), 0755);
+    if (asNobody) {
+        ASSERT_EQ(::chown(backup.c_str(), kNobody, kNobody), 0) << std::strerror(errno);
+    }
+    ASSERT_EQ(::chmod(backup.c_str(), 0333), 0);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (asNobody && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            ::_exit(2);
+        // Exit 0 when refused as the game's folder; 1 when written.
+        const std::optional<WriteError> error = WriteFileSafely(target, GameFolder(scene.game.root()), "map");
+        ::_exit(!error ? 1 : error->refusal == GameRefusal::GameFolder ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(backup.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written into the copy; 2: could not become nobody; 3: refused otherwise";
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
 // A link is written through: it still stands, pointing where it did.
 TEST(WriteFileSafely, KeepsALinkAndReplacesItsFile)
 {
@@ -427,7 +461,8 @@ TEST_P(CopyOfTheGame, TakesANewFileOnlyWithTimesOfItsOwn)
         EXPECT_FALSE(fs::exists(PathFromUtf8(target)));
     } else {
         ASSERT_FALSE(error) << error->Diagnostic();
-        EXPECT_EQ(Contents(scene.scratch.root()).at("copy/report.txt"), "new report");
+        const std::vector<std::uint8_t> bytes = scene.scratch.readBytes("copy/report.txt");
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new report");
     }
 }
 
@@ -685,16 +720,21 @@ TEST(WriteFileSafely, RemovesTheTemporaryFilesKilledWritersLeft)
         if (file.old)
             fs::last_write_time(PathFromUtf8(scene.scratch.path(file.name)), twoDaysAgo);
     }
-    // A folder of our name is no temporary file.
+#if !TALLO_WINDOWS
+    // A folder of our name is no temporary file. (Windows' C++ library sets
+    // no time of a folder.)
     const std::string folder = filewrite::TemporaryName(otherHost);
     scene.scratch.mkdir(folder);
     fs::last_write_time(PathFromUtf8(scene.scratch.path(folder)), twoDaysAgo);
+#endif
 
     ASSERT_FALSE(WriteFileSafely(scene.scratch.path("report.txt"), GameFolder(scene.game.root()), "new report"));
 
     for (const Left& file : files)
         EXPECT_EQ(fs::exists(PathFromUtf8(scene.scratch.path(file.name))), !file.removed) << file.name;
+#if !TALLO_WINDOWS
     EXPECT_TRUE(fs::is_directory(PathFromUtf8(scene.scratch.path(folder))));
+#endif
     EXPECT_EQ(Contents(scene.scratch.root()).at("report.txt"), "new report");
 }
 

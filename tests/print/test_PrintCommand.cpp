@@ -594,7 +594,8 @@ TEST_F(DirectPrint, MapIsWrittenWhileTheServiceIsSilent)
 {
     TempGameFolder folder;
     WriteLongReport(folder, 10);
-    const std::string map = folder.path("map.svg");
+    TempGameFolder out;
+    const std::string map = out.path("map.svg");
     const int pid = cups_->pid();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(::kill(pid, SIGSTOP), 0);
