@@ -9,8 +9,10 @@
 // On Linux the bytes go to an unnamed file (O_TMPFILE) that gets a name
 // only once it is complete and on the disk, just before it is renamed over
 // the target; so even a SIGKILL in the middle leaves nothing behind. Where
-// the file system has no unnamed files (some FUSE file systems, macOS) a
-// named temporary file is written instead, removed on SIGINT and SIGTERM.
+// the file system has no unnamed files (FAT, exFAT, FUSE and network file
+// systems; macOS) a named temporary file is written instead, removed on
+// SIGINT and SIGTERM; one that a SIGKILL left is removed by the next write
+// into its folder, once its process is gone.
 
 #include "core/FileWrite.h"
 
@@ -19,6 +21,7 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <utility>
 
@@ -26,6 +29,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#if defined(__APPLE__)
+#include <sys/sysctl.h>
+#endif
 
 #include "core/FileWriteRule.h"
 #include "core/Platform.h"
@@ -112,53 +119,42 @@ std::optional<std::vector<std::string>> ListNames(int folder)
     return names;
 }
 
-// The path the system knows an open folder by, or none where it cannot say.
-std::optional<std::string> FolderPath(int folder)
+// The entries of `names` in the open folder `folder` that are named as the
+// game's files, with their sizes and last-write times; links followed, so
+// that a link to a save counts as the save.
+std::vector<Fingerprint> FingerprintsIn(int folder, const std::vector<std::string>& names)
 {
-    char path[PATH_MAX];
-#if defined(F_GETPATH)
-    if (::fcntl(folder, F_GETPATH, path) == 0)
-        return std::string(path);
-#endif
-    const std::string self = "/proc/self/fd/" + std::to_string(folder);
-    const ssize_t length = ::readlink(self.c_str(), path, sizeof path);
-    if (length <= 0 || static_cast<std::size_t>(length) == sizeof path || path[0] != '/')
-        return std::nullopt;
-    return std::string(path, static_cast<std::size_t>(length));
+    std::vector<Fingerprint> files;
+    struct stat info {};
+    for (const std::string& name : names)
+        if (IsGameName(name) && ::fstatat(folder, name.c_str(), &info, 0) == 0 && S_ISREG(info.st_mode))
+            files.push_back({name, static_cast<std::uint64_t>(info.st_size),
+                             static_cast<std::int64_t>(info.TALLO_STAT_MTIME.tv_sec)});
+    return files;
 }
 
-// A folder of the game's, held open while the target is checked.
-struct GameFolderHeld {
-    FileId id;
-    std::optional<std::string> path;
-};
-
 // The game's files as they stand now.
-struct GameFound {
-    GameIds ids;
-    std::optional<GameFolderHeld> root;
-    std::vector<GameFolderHeld> saveFolders;
-};
-
-GameFound FindGameFiles(const GameFolder& game)
+GameIds FindGameFiles(const GameFolder& game)
 {
-    GameFound found;
+    GameIds found;
     Descriptor root = OpenFolder(AT_FDCWD, game.root().empty() ? std::string(".") : game.root());
     struct stat info {};
     if (!root || ::fstat(root.get(), &info) != 0)
         return found;
-    found.ids.root = IdOf(info);
-    found.root = GameFolderHeld{IdOf(info), FolderPath(root.get())};
+    found.root = IdOf(info);
 
     // Every entry named as the save folder or the item list, in any case;
     // where the folder cannot be listed, the names the game folder gives.
     std::optional<std::vector<std::string>> names = ListNames(root.get());
     if (!names)
         names = std::vector<std::string>{game.saveFolderName(), game.itemListName()};
+    for (Fingerprint& file : FingerprintsIn(root.get(), *names))
+        if (IsGameFolderName(file.name))
+            found.rootFiles.push_back(std::move(file));
     for (const std::string& name : *names) {
         if (EqualsIgnoringCase(name, kItemList)) {
             if (::fstatat(root.get(), name.c_str(), &info, 0) == 0)
-                found.ids.itemLists.push_back(IdOf(info));
+                found.itemLists.push_back(IdOf(info));
             continue;
         }
         if (!EqualsIgnoringCase(name, kSaveFolder))
@@ -166,86 +162,62 @@ GameFound FindGameFiles(const GameFolder& game)
         const Descriptor saves = OpenFolder(root.get(), name);
         if (!saves || ::fstat(saves.get(), &info) != 0)
             continue;
-        found.ids.saveFolders.push_back(IdOf(info));
-        found.saveFolders.push_back({IdOf(info), FolderPath(saves.get())});
-        for (const std::string& save : ListNames(saves.get()).value_or(std::vector<std::string>{}))
+        found.saveFolders.push_back(IdOf(info));
+        const std::vector<std::string> inSaves = ListNames(saves.get()).value_or(std::vector<std::string>{});
+        for (const std::string& save : inSaves)
             if (::fstatat(saves.get(), save.c_str(), &info, 0) == 0)
-                found.ids.saves.push_back(IdOf(info));
+                found.saves.push_back(IdOf(info));
+        for (Fingerprint& file : FingerprintsIn(saves.get(), inSaves))
+            if (IsSaveName(file.name))
+                found.saveFiles.push_back(std::move(file));
     }
     return found;
 }
 
-// The folder and every folder above it, nearest first, each by its ".."
-// from the one below, so that the chain is the one the open folder has.
-std::vector<FileId> FoldersFrom(int folder, const struct stat& info)
+// What a folder of the target's path holds of the game's files: by its
+// listing; where it cannot be listed (a folder this user may only pass
+// through), by the names of the game's own files, as they are spelled and
+// in either case.
+FolderSeen SeeFolder(int folder, const struct stat& info, const GameIds& game,
+                     const std::optional<std::vector<std::string>>& listed)
 {
-    std::vector<FileId> ids{IdOf(info)};
+    FolderSeen seen;
+    seen.id = IdOf(info);
+    if (listed) {
+        seen.files = FingerprintsIn(folder, *listed);
+        return seen;
+    }
+    std::vector<std::string> names;
+    for (const std::vector<Fingerprint>* files : {&game.rootFiles, &game.saveFiles})
+        for (const Fingerprint& file : *files) {
+            std::string upper = file.name;
+            std::transform(upper.begin(), upper.end(), upper.begin(),
+                           [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; });
+            for (std::string name : {file.name, FoldCase(file.name), upper})
+                if (std::find(names.begin(), names.end(), name) == names.end())
+                    names.push_back(std::move(name));
+        }
+    seen.files = FingerprintsIn(folder, names);
+    return seen;
+}
+
+// The folder the target is written into and every folder above it, nearest
+// first, each by its ".." from the one below, so that the chain is the one
+// the open folder has; `listed` is the first folder's listing.
+std::vector<FolderSeen> FoldersFrom(int folder, const struct stat& info, const GameIds& game,
+                                    const std::optional<std::vector<std::string>>& listed)
+{
+    std::vector<FolderSeen> folders{SeeFolder(folder, info, game, listed)};
     Descriptor current(::openat(folder, "..", kLookOnly | O_DIRECTORY | O_CLOEXEC));
     struct stat above {};
-    while (current && ids.size() < kMaxDepth && ::fstat(current.get(), &above) == 0) {
+    while (current && folders.size() < kMaxDepth && ::fstat(current.get(), &above) == 0) {
         // The root is its own parent.
-        if (IdOf(above) == ids.back())
+        if (IdOf(above) == folders.back().id)
             break;
-        ids.push_back(IdOf(above));
+        folders.push_back(SeeFolder(current.get(), above, game, ListNames(current.get())));
         current = Descriptor(::openat(current.get(), "..", kLookOnly | O_DIRECTORY | O_CLOEXEC));
     }
-    return ids;
-}
-
-// Whether the paths `a` and `b`, alike but for the case of some letters,
-// name one folder: on a file system that folds case, the parent of each
-// name that differs lists at most one of the two spellings; where it is
-// case-sensitive, two folders of those names each have their own entry.
-// When a parent cannot be listed it cannot be told, and they count as one.
-bool SameFolderInOtherCase(const std::string& a, const std::string& b)
-{
-    if (a == b || a.size() != b.size() || !EqualsIgnoringCase(a, b))
-        return false;
-    for (std::size_t start = 0; start < a.size();) {
-        std::size_t end = a.find('/', start);
-        if (end == std::string::npos)
-            end = a.size();
-        const std::string_view inA = std::string_view(a).substr(start, end - start);
-        const std::string_view inB = std::string_view(b).substr(start, end - start);
-        if (inA != inB) {
-            const Descriptor parent = OpenFolder(AT_FDCWD, start == 0 ? std::string(".") : a.substr(0, start));
-            const std::optional<std::vector<std::string>> names =
-                parent ? ListNames(parent.get()) : std::nullopt;
-            if (names && std::find(names->begin(), names->end(), inA) != names->end() &&
-                std::find(names->begin(), names->end(), inB) != names->end())
-                return false;
-        }
-        start = end + 1;
-    }
-    return true;
-}
-
-// Where identity cannot tell: a file system that folds case but gives each
-// spelling of a name a number of its own (exFAT through FUSE does). There
-// the target's folder is the game's when it is on the same device and its
-// path is the game folder's, or lies in a save folder's, but for case.
-bool IsGameFileInOtherCase(const GameFound& game, int folder, const struct stat& info, const std::string& name)
-{
-    const auto onDevice = [&info](const GameFolderHeld& held) {
-        return held.path && held.id.device == static_cast<std::uint64_t>(info.st_dev);
-    };
-    const bool anyOnDevice = (game.root && onDevice(*game.root)) ||
-                             std::any_of(game.saveFolders.begin(), game.saveFolders.end(), onDevice);
-    if (!anyOnDevice)
-        return false;
-    const std::optional<std::string> path = FolderPath(folder);
-    if (!path)
-        return false;
-    if (game.root && onDevice(*game.root) && EqualsIgnoringCase(name, kItemList) &&
-        SameFolderInOtherCase(*path, *game.root->path))
-        return true;
-    for (const GameFolderHeld& saves : game.saveFolders) {
-        const std::size_t length = saves.path ? saves.path->size() : 0;
-        if (onDevice(saves) && path->size() >= length && (path->size() == length || (*path)[length] == '/') &&
-            SameFolderInOtherCase(path->substr(0, length), *saves.path))
-            return true;
-    }
-    return false;
+    return folders;
 }
 
 // The target as it will be written: the folder that receives it, held
@@ -253,8 +225,10 @@ bool IsGameFileInOtherCase(const GameFound& game, int folder, const struct stat&
 struct HeldTarget {
     Descriptor folder;
     std::string name;
+    std::vector<std::string> names;  // every name on the way: the one given, then each link's
     bool exists = false;
     struct stat info {};  // of what stands there, when something does
+    std::optional<std::vector<std::string>> listing;  // the folder's names, where it can be listed
 };
 
 // Follows the links of the target's last part (also a dangling one), each
@@ -268,6 +242,7 @@ int Resolve(const std::string& target, HeldTarget& out)
     for (int hops = 0;; ++hops) {
         if (name.empty() || name == "." || name == "..")
             return EISDIR;
+        out.names.push_back(name);
         Descriptor held = OpenFolder(from ? from.get() : AT_FDCWD, folder);
         if (!held)
             return errno;
@@ -310,14 +285,15 @@ std::optional<WriteError> Check(const std::string& target, const GameFolder& gam
     if (::fstat(held.folder.get(), &folder) != 0)
         return SystemError(target, errno);
 
+    const GameIds found = FindGameFiles(game);
+    held.listing = ListNames(held.folder.get());
     TargetIds ids;
-    ids.folders = FoldersFrom(held.folder.get(), folder);
-    ids.name = held.name;
+    ids.folders = FoldersFrom(held.folder.get(), folder, found, held.listing);
+    ids.names = held.names;
     if (held.exists)
         ids.file = IdOf(held.info);
-    const GameFound found = FindGameFiles(game);
-    if (IsGameFile(found.ids, ids) || IsGameFileInOtherCase(found, held.folder.get(), folder, held.name))
-        return GameFileRefusal(target);
+    if (const GameRefusal refusal = RefusalFor(found, ids); refusal != GameRefusal::None)
+        return GameRefusalError(target, refusal);
 
     if (held.exists) {
         if (S_ISDIR(held.info.st_mode))
@@ -328,10 +304,25 @@ std::optional<WriteError> Check(const std::string& target, const GameFolder& gam
     return std::nullopt;
 }
 
+// Removes from the held folder the temporary files of ours that a killed
+// writer left there, of the folder's names `listing`; a file that cannot be
+// removed stays.
+void RemoveLeftTemporaries(int folder, const std::vector<std::string>& listing)
+{
+    const Writer self = ThisWriter();
+    const std::int64_t now = static_cast<std::int64_t>(::time(nullptr));
+    struct stat info {};
+    for (const std::string& name : listing)
+        if (ParseTemporaryName(name) && ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) &&
+            IsLeftTemporary(name, self, now - static_cast<std::int64_t>(info.TALLO_STAT_MTIME.tv_sec), ProcessGone))
+            ::unlinkat(folder, name.c_str(), 0);
+}
+
 // A temporary file by its folder and name, for the signal handler.
 struct TemporaryEntry {
     int folder = -1;
-    char name[kTemporaryNameLength + 1] = {};
+    char name[kMaxTemporaryNameLength + 1] = {};
 };
 
 TemporaryFiles<TemporaryEntry> gTemporary;
@@ -440,7 +431,7 @@ private:
         for (int attempt = 0; attempt < 100; ++attempt) {
             TemporaryEntry entry;
             entry.folder = folder_;
-            const std::string name = TemporaryName();
+            const std::string name = TemporaryName(ThisWriter());
             std::memcpy(entry.name, name.c_str(), name.size() + 1);
             slot_ = gTemporary.Register(entry, slot_);
             if (make(entry.name)) {
@@ -483,6 +474,48 @@ private:
 
 } // namespace
 
+std::string HostName()
+{
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0)
+        return {};
+    return name;
+}
+
+std::string BootId()
+{
+#if defined(__linux__)
+    // A new random identifier at every boot.
+    const Descriptor file(::open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC));
+    char id[64] = {};
+    const ssize_t length = file ? ::read(file.get(), id, sizeof id - 1) : -1;
+    return length > 0 ? std::string(id, static_cast<std::size_t>(length)) : std::string();
+#elif defined(__APPLE__)
+    char id[64] = {};
+    std::size_t length = sizeof id - 1;
+    if (::sysctlbyname("kern.bootsessionuuid", id, &length, nullptr, 0) != 0)
+        return {};
+    return std::string(id);
+#else
+    return {};
+#endif
+}
+
+std::uint64_t ProcessId()
+{
+    return static_cast<std::uint64_t>(::getpid());
+}
+
+bool ProcessGone(std::uint64_t process)
+{
+    const auto pid = static_cast<pid_t>(process);
+    // A number that is no pid of this system names no process of ours.
+    if (pid <= 0 || static_cast<std::uint64_t>(pid) != process)
+        return false;
+    // EPERM: it runs, as another user's.
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
 std::optional<WriteError> CheckOrWrite(const std::string& target, const GameFolder& game,
                                        const std::string_view* bytes)
 {
@@ -492,6 +525,8 @@ std::optional<WriteError> CheckOrWrite(const std::string& target, const GameFold
     if (!bytes)
         return std::nullopt;
 
+    if (held.listing)
+        RemoveLeftTemporaries(held.folder.get(), *held.listing);
     {
         TemporaryFile temporary(held.folder.get());
         if (!temporary.Create(held.info.st_mode & 0777, held.exists) || !temporary.WriteAll(*bytes) ||

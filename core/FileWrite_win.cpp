@@ -11,13 +11,17 @@
 // MoveFileEx, which replaces an existing file where a plain rename would
 // not; an existing target's access rights and hidden and system attributes
 // are kept instead of permission bits, and a new one gets its folder's;
-// Ctrl+C or closing the console takes the temporary file with it.
+// Ctrl+C or closing the console takes the temporary file with it, and one
+// that a killed program left is removed by the next write into its folder,
+// once its process is gone (the boot is told by the system's count of its
+// boots).
 
 #include "core/FileWrite.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <mutex>
@@ -135,22 +139,47 @@ std::string Join(const std::string& folder, const std::string& name)
     return folder + (IsPathSeparator(folder.back()) ? "" : "\\") + name;
 }
 
-// The names in a folder, without "." and ".."; none when it cannot be listed.
-std::optional<std::vector<std::string>> ListNames(const std::string& folder)
+// An entry of a folder as its listing gives it.
+struct Entry {
+    std::string name;
+    DWORD attributes = 0;
+    std::uint64_t size = 0;
+    std::uint64_t modified = 0;  // last written, in 100 ns since 1601
+};
+
+// The entries of a folder, without "." and ".."; none when it cannot be
+// listed.
+std::optional<std::vector<Entry>> ListEntries(const std::string& folder)
 {
-    WIN32_FIND_DATAW entry{};
-    const HANDLE find = ::FindFirstFileExW(WidePath(Join(folder, "*")).c_str(), FindExInfoBasic, &entry,
+    WIN32_FIND_DATAW found{};
+    const HANDLE find = ::FindFirstFileExW(WidePath(Join(folder, "*")).c_str(), FindExInfoBasic, &found,
                                            FindExSearchNameMatch, nullptr, 0);
     if (find == INVALID_HANDLE_VALUE)
         return std::nullopt;
-    std::vector<std::string> names;
+    std::vector<Entry> entries;
     do {
-        const std::wstring_view name = entry.cFileName;
+        const std::wstring_view name = found.cFileName;
         if (name != L"." && name != L"..")
-            names.push_back(Utf8(name));
-    } while (::FindNextFileW(find, &entry));
+            entries.push_back({Utf8(name), found.dwFileAttributes,
+                               (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow,
+                               (static_cast<std::uint64_t>(found.ftLastWriteTime.dwHighDateTime) << 32) |
+                                   found.ftLastWriteTime.dwLowDateTime});
+    } while (::FindNextFileW(find, &found));
     ::FindClose(find);
-    return names;
+    return entries;
+}
+
+constexpr std::uint64_t kTicksPerSecond = 10000000;
+
+// The entries named as the game's files, with their sizes and last-write
+// times: what tells a copy of them.
+std::vector<Fingerprint> FingerprintsIn(const std::vector<Entry>& entries)
+{
+    std::vector<Fingerprint> files;
+    for (const Entry& entry : entries)
+        if (IsGameName(entry.name) && !(entry.attributes & FILE_ATTRIBUTE_DIRECTORY))
+            files.push_back({entry.name, entry.size, static_cast<std::int64_t>(entry.modified / kTicksPerSecond)});
+    return files;
 }
 
 GameIds FindGameFiles(const GameFolder& game)
@@ -163,22 +192,29 @@ GameIds FindGameFiles(const GameFolder& game)
         return ids;
     // Every entry named as the save folder or the item list; in any case,
     // as a folder Windows keeps case-sensitive may hold both spellings.
-    std::optional<std::vector<std::string>> names = ListNames(*path);
-    if (!names)
-        names = std::vector<std::string>{game.saveFolderName(), game.itemListName()};
-    for (const std::string& name : *names) {
-        const std::string entry = Join(*path, name);
-        if (EqualsIgnoringCase(name, kItemList)) {
+    std::optional<std::vector<Entry>> entries = ListEntries(*path);
+    if (!entries)
+        entries = std::vector<Entry>{{game.saveFolderName()}, {game.itemListName()}};
+    for (Fingerprint& file : FingerprintsIn(*entries))
+        if (IsGameFolderName(file.name))
+            ids.rootFiles.push_back(std::move(file));
+    for (const Entry& found : *entries) {
+        const std::string entry = Join(*path, found.name);
+        if (EqualsIgnoringCase(found.name, kItemList)) {
             if (const std::optional<FileId> id = IdOf(entry))
                 ids.itemLists.push_back(*id);
-        } else if (EqualsIgnoringCase(name, kSaveFolder)) {
+        } else if (EqualsIgnoringCase(found.name, kSaveFolder)) {
             const std::optional<FileId> id = IdOf(entry);
             if (!id)
                 continue;
             ids.saveFolders.push_back(*id);
-            for (const std::string& save : ListNames(entry).value_or(std::vector<std::string>{}))
-                if (const std::optional<FileId> saveId = IdOf(Join(entry, save)))
+            const std::vector<Entry> saves = ListEntries(entry).value_or(std::vector<Entry>{});
+            for (const Entry& save : saves)
+                if (const std::optional<FileId> saveId = IdOf(Join(entry, save.name)))
                     ids.saves.push_back(*saveId);
+            for (Fingerprint& file : FingerprintsIn(saves))
+                if (IsSaveName(file.name))
+                    ids.saveFiles.push_back(std::move(file));
         }
     }
     return ids;
@@ -228,14 +264,26 @@ std::optional<std::string> ReadLink(const std::string& path)
 
 enum class Kind { Missing, File, Folder, Device };
 
+// A name as the system takes it: without trailing dots and spaces, so that
+// "darkland.lst." is the item list.
+std::string SystemName(std::string name)
+{
+    while (!name.empty() && (name.back() == '.' || name.back() == ' '))
+        name.pop_back();
+    return name;
+}
+
 // The file a write to `target` lands on, as on POSIX: every link followed
 // (also a dangling one), and the folder made canonical. `kind` says what
-// stands there now. The folder must exist; the file need not.
-std::optional<std::string> ResolveTarget(const std::string& target, Kind& kind, std::string& reason)
+// stands there now; `names` gets every name on the way, the one given
+// first. The folder must exist; the file need not.
+std::optional<std::string> ResolveTarget(const std::string& target, Kind& kind, std::vector<std::string>& names,
+                                         std::string& reason)
 {
     std::string path = target;
     kind = Kind::Missing;
     for (int hops = 0;; ++hops) {
+        names.push_back(SystemName(BaseName(path)));
         const HANDLE handle = OpenToLookAt(path);
         if (handle != INVALID_HANDLE_VALUE) {
             BY_HANDLE_FILE_INFORMATION info{};
@@ -267,11 +315,7 @@ std::optional<std::string> ResolveTarget(const std::string& target, Kind& kind, 
             break;
         path = IsAbsolute(*next) ? *next : Parent(path) + "\\" + *next;
     }
-    std::string name = BaseName(path);
-    // The system drops a name's trailing dots and spaces: "darkland.lst." is
-    // the item list.
-    while (!name.empty() && (name.back() == '.' || name.back() == ' '))
-        name.pop_back();
+    const std::string name = SystemName(BaseName(path));
     if (name.empty()) {
         reason = std::strerror(EISDIR);
         return std::nullopt;
@@ -288,6 +332,25 @@ std::optional<std::string> ResolveTarget(const std::string& target, Kind& kind, 
         return std::nullopt;
     }
     return *folder + (IsPathSeparator(folder->back()) ? "" : "\\") + name;
+}
+
+// Removes from `folder` the temporary files of ours that a killed writer
+// left there, of its `entries`; a file that cannot be removed stays.
+void RemoveLeftTemporaries(const std::string& folder, const std::vector<Entry>& entries)
+{
+    const Writer self = ThisWriter();
+    FILETIME now{};
+    ::GetSystemTimeAsFileTime(&now);
+    const std::uint64_t ticks = (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    constexpr DWORD kNotAFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+    for (const Entry& entry : entries) {
+        if ((entry.attributes & kNotAFile) || !ParseTemporaryName(entry.name))
+            continue;
+        const std::int64_t age = (static_cast<std::int64_t>(ticks) - static_cast<std::int64_t>(entry.modified)) /
+                                 static_cast<std::int64_t>(kTicksPerSecond);
+        if (IsLeftTemporary(entry.name, self, age, ProcessGone))
+            ::DeleteFileW(WidePath(Join(folder, entry.name)).c_str());
+    }
 }
 
 // A temporary file by its path, for the console handler.
@@ -354,7 +417,7 @@ public:
             return ok;
         };
         for (int attempt = 0; attempt < 100; ++attempt) {
-            std::wstring path = WidePath(folder + (IsPathSeparator(folder.back()) ? "" : "\\") + TemporaryName());
+            std::wstring path = WidePath(folder + (IsPathSeparator(folder.back()) ? "" : "\\") + TemporaryName(ThisWriter()));
             TemporaryEntry entry;
             if (path.size() >= std::size(entry.path))
                 return done(false, ERROR_FILENAME_EXCED_RANGE);
@@ -443,13 +506,15 @@ struct CheckedTarget {
     std::string location;  // the folder's own path
     std::string resolved;  // the target in it
     bool exists = false;
+    std::optional<std::vector<Entry>> listing;  // the folder's entries, where it can be listed
 };
 
 std::optional<WriteError> Check(const std::string& target, const GameFolder& game, CheckedTarget& out)
 {
     Kind kind = Kind::Missing;
     std::string reason;
-    const std::optional<std::string> resolved = ResolveTarget(target, kind, reason);
+    TargetIds ids;
+    const std::optional<std::string> resolved = ResolveTarget(target, kind, ids.names, reason);
     if (!resolved)
         return Refusal(target, reason);
     out.location = Parent(*resolved);
@@ -466,19 +531,18 @@ std::optional<WriteError> Check(const std::string& target, const GameFolder& gam
     if (!out.folder)
         return Win32Error(target, ::GetLastError());
 
-    TargetIds ids;
-    if (const std::optional<FileId> id = IdOf(out.folder.get()))
-        ids.folders.push_back(*id);
-    // The folders above it by path: Windows lets none of them be renamed
-    // while a folder below is open.
+    // The folder and the folders above it, by path: Windows lets none of
+    // them be renamed while the folder is held open.
+    out.listing = ListEntries(out.location);
+    ids.folders.push_back({IdOf(out.folder.get()), FingerprintsIn(out.listing.value_or(std::vector<Entry>{}))});
     for (std::string folder = out.location; Parent(folder) != folder; folder = Parent(folder))
-        if (const std::optional<FileId> id = IdOf(Parent(folder)))
-            ids.folders.push_back(*id);
-    ids.name = BaseName(*resolved);
+        ids.folders.push_back(
+            {IdOf(Parent(folder)), FingerprintsIn(ListEntries(Parent(folder)).value_or(std::vector<Entry>{}))});
+    ids.names.push_back(BaseName(*resolved));
     if (kind == Kind::File || kind == Kind::Folder)
         ids.file = IdOf(*resolved);
-    if (IsGameFile(FindGameFiles(game), ids))
-        return GameFileRefusal(target);
+    if (const GameRefusal refusal = RefusalFor(FindGameFiles(game), ids); refusal != GameRefusal::None)
+        return GameRefusalError(target, refusal);
 
     if (kind == Kind::Folder)
         return SystemError(target, EISDIR);
@@ -491,6 +555,48 @@ std::optional<WriteError> Check(const std::string& target, const GameFolder& gam
 
 } // namespace
 
+std::string HostName()
+{
+    wchar_t name[256] = {};
+    DWORD length = static_cast<DWORD>(std::size(name));
+    if (!::GetComputerNameExW(ComputerNameDnsHostname, name, &length))
+        return {};
+    return Utf8(std::wstring_view(name, length));
+}
+
+std::string BootId()
+{
+    // The number of the system's boots, which it counts itself.
+    DWORD boot = 0;
+    DWORD size = sizeof boot;
+    if (::RegGetValueW(HKEY_LOCAL_MACHINE,
+                       L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Memory Management\\PrefetchParameters",
+                       L"BootId", RRF_RT_REG_DWORD, nullptr, &boot, &size) != ERROR_SUCCESS)
+        return {};
+    char hex[16] = {};
+    std::snprintf(hex, sizeof hex, "%lx", static_cast<unsigned long>(boot));
+    return hex;
+}
+
+std::uint64_t ProcessId()
+{
+    return ::GetCurrentProcessId();
+}
+
+bool ProcessGone(std::uint64_t process)
+{
+    if (process == 0 || process > 0xffffffffu)
+        return false;
+    const HANDLE handle = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process));
+    if (!handle)
+        // No such process; one of another user's is there, only closed to us.
+        return ::GetLastError() == ERROR_INVALID_PARAMETER;
+    DWORD code = 0;
+    const bool ended = ::GetExitCodeProcess(handle, &code) && code != STILL_ACTIVE;
+    ::CloseHandle(handle);
+    return ended;
+}
+
 std::optional<WriteError> CheckOrWrite(const std::string& target, const GameFolder& game,
                                        const std::string_view* bytes)
 {
@@ -500,6 +606,8 @@ std::optional<WriteError> CheckOrWrite(const std::string& target, const GameFold
     if (!bytes)
         return std::nullopt;
 
+    if (checked.listing)
+        RemoveLeftTemporaries(checked.location, *checked.listing);
     TemporaryFile temporary;
     if (!temporary.Create(checked.location, checked.resolved, checked.exists) || !temporary.WriteAll(*bytes) ||
         !temporary.SyncAndClose() || !temporary.RenameTo(checked.resolved))

@@ -448,6 +448,22 @@ Tallo schreibt niemals in die Dateien des Spiels; speichern Sie den Bericht unte
         <source>%1 of %2</source>
         <translation>%1 von %2</translation>
     </message>
+    <message>
+        <source>%1: Tallo writes no file named as the game&apos;s files.
+Names such as DKSAVE1.SAV and DARKLAND.LST are the game&apos;s alone; save the report under another name.
+</source>
+        <translation>%1: Tallo schreibt keine Datei, die wie die Dateien des Spiels heißt.
+Namen wie DKSAVE1.SAV und DARKLAND.LST gehören allein dem Spiel; speichern Sie den Bericht unter einem anderen Namen.
+</translation>
+    </message>
+    <message>
+        <source>%1: this is the game&apos;s folder, or a copy of it.
+Tallo writes nothing into the game&apos;s folder or its save folder, nor into a copy of either; save the report in another folder.
+</source>
+        <translation>%1: Dies ist der Ordner des Spiels oder eine Kopie davon.
+Tallo schreibt nichts in den Spielordner oder seinen Ordner der Spielstände, auch nicht in eine Kopie davon; speichern Sie den Bericht in einem anderen Ordner.
+</translation>
+    </message>
 </context>
 <context>
     <name>OpenSaveDialog</name>

@@ -20,6 +20,13 @@ if(UNIX AND NOT CMAKE_CROSSCOMPILING)
   set_tests_properties(completions.bash PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endif()
 
+# The programs' library search paths, as the build tree's programs have
+# them: none may name the working folder.
+if(UNIX AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING AND CMAKE_READELF)
+  add_test(NAME programs.library_search_path
+    COMMAND ${TALLO_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/library_search_path.py ${CMAKE_READELF} ${programs})
+endif()
+
 # tallo-report.exe's version, icon and manifest, read by the build machine.
 if(WIN32 AND CMAKE_CROSSCOMPILING)
   add_test(NAME tallo_report.windows_resources

@@ -717,7 +717,9 @@ void TestMainWindow::saveWritesTheReport()
     game.writeSave("1", DeliverQuests(2), 10);
     game.writeSave("2", DeliverQuests(3, "Other"), 20);
     MainWindow& frame = game.start();
-    const std::string target = game.folder.path("quests.txt");
+    // A folder of the game folder's own, beside its save folder.
+    game.folder.mkdir("reports");
+    const std::string target = game.folder.path("reports/quests.txt");
     QStringList suggested;
     frame.askSaveName = [&](const QString& name) {
         suggested << name;
@@ -730,7 +732,7 @@ void TestMainWindow::saveWritesTheReport()
 
     // The save's own name in the home folder, to begin with.
     QCOMPARE(suggested, QStringList{QDir::home().filePath(QStringLiteral("DKSAVE2.txt"))});
-    const std::vector<std::uint8_t> written = game.folder.readBytes("quests.txt");
+    const std::vector<std::uint8_t> written = game.folder.readBytes("reports/quests.txt");
     QCOMPARE(std::string(written.begin(), written.end()), ScrollText(*game.document->report()));
 
     // Every save asks again, in the folder last used: another save's report
@@ -744,8 +746,8 @@ void TestMainWindow::saveWritesTheReport()
     Action(frame, "viewPageMode")->trigger();
     QTest::keyClick(frame.view(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(suggested.size(), 2);
-    QCOMPARE(suggested.back(), QFile::decodeName(game.folder.path("DKSAVE1.txt").c_str()));
-    const std::vector<std::uint8_t> again = game.folder.readBytes("quests.txt");
+    QCOMPARE(suggested.back(), QFile::decodeName(game.folder.path("reports/DKSAVE1.txt").c_str()));
+    const std::vector<std::uint8_t> again = game.folder.readBytes("reports/quests.txt");
     QCOMPARE(std::string(again.begin(), again.end()),
              FormatReport(game.document->report()->title(), game.view().pages()));
     QVERIFY(std::string(again.begin(), again.end()).find("    Page 1 of 1") != std::string::npos);
@@ -753,7 +755,7 @@ void TestMainWindow::saveWritesTheReport()
     // Cancelled, nothing is written.
     frame.askSaveName = [](const QString&) { return QString(); };
     QTest::keyClick(frame.view(), Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(game.folder.readBytes("quests.txt"), again);
+    QCOMPARE(game.folder.readBytes("reports/quests.txt"), again);
     QVERIFY(game.messages.isEmpty());
 }
 
@@ -765,6 +767,7 @@ void TestMainWindow::saveRefusesTheGameFiles_data()
     QTest::newRow("a save") << QStringLiteral("SAVES/DKSAVE1.SAV");
     QTest::newRow("a new file in the save folder") << QStringLiteral("SAVES/report.txt");
     QTest::newRow("through a dotted path") << QStringLiteral("SAVES/../darkland.lst");
+    QTest::newRow("a new file in the game folder") << QStringLiteral("quests.txt");
 }
 
 void TestMainWindow::saveRefusesTheGameFiles()
@@ -791,6 +794,7 @@ void TestMainWindow::saveRefusesTheGameFiles()
     QCOMPARE(game.folder.readBytes("SAVES/DKSAVE1.SAV"), save);
     QVERIFY(!QFile::exists(QFile::decodeName(game.folder.path("SAVES/report.txt").c_str())));
     QVERIFY(!QFile::exists(QFile::decodeName(game.folder.path("DARKLAND.LST").c_str())));
+    QVERIFY(!QFile::exists(QFile::decodeName(game.folder.path("quests.txt").c_str())));
     // The name refused is not kept: the next Save asks again.
     Action(frame, "fileSave")->trigger();
     QCOMPARE(asked, 2);
@@ -840,9 +844,25 @@ void TestMainWindow::saveFollowsTheFileRule()
     if (!target.written) {
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages.front().startsWith(path + QStringLiteral(": ")), qPrintable(messages.front()));
-        const QString reason = target.gameFile ? QStringLiteral("one of the game's files")
-                                               : QString::fromLocal8Bit(target.reason);
-        QVERIFY2(messages.front().contains(reason), qPrintable(messages.front()));
+        // The window's own words for each refusal as the game's.
+        const auto says = [&messages](GameRefusal refusal) {
+            switch (refusal) {
+            case GameRefusal::GameFile:
+                return messages.front().contains(QStringLiteral("this is one of the game's files."));
+            case GameRefusal::GameName:
+                return messages.front().contains(QStringLiteral("Tallo writes no file named as the game's files."));
+            case GameRefusal::GameFolder:
+                return messages.front().contains(QStringLiteral("this is the game's folder, or a copy of it."));
+            case GameRefusal::None:
+                break;
+            }
+            return false;
+        };
+        if (target.refusal != GameRefusal::None)
+            QVERIFY2(says(target.refusal) || (target.orRefusal != GameRefusal::None && says(target.orRefusal)),
+                     qPrintable(messages.front()));
+        else
+            QVERIFY2(messages.front().contains(QString::fromLocal8Bit(target.reason)), qPrintable(messages.front()));
         QVERIFY2(Snapshot(scene.scratch.root()) == scratchBefore, "something was left or changed");
         // The name refused is not kept.
         frame.askSaveName = [&asked](const QString&) {
@@ -856,11 +876,8 @@ void TestMainWindow::saveFollowsTheFileRule()
     QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('|'))));
     QCOMPARE(ReadAll(target.landsOn), ScrollText(*document.report()));
     QCOMPARE(ModeOf(target.landsOn), target.mode);
-    auto after = Snapshot(scene.scratch.root());
-    const std::string landed = std::filesystem::relative(target.landsOn, scene.scratch.root()).string();
-    after.erase(landed);
-    auto before = scratchBefore;
-    before.erase(landed);
+    const auto after = AllButTheTarget(Snapshot(scene.scratch.root()), scene, target);
+    const auto before = AllButTheTarget(scratchBefore, scene, target);
     QVERIFY2(after == before, "a temporary file was left");
 }
 

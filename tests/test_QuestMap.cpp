@@ -695,6 +695,7 @@ void TestQuestMap::mapFileFollowsTheFileRule()
     game.writeItems(NumberedItems(8));
     game.writeSave("SAVES/DKSAVE1.SAV", MapQuests());
     TempGameFolder empty;
+    TempGameFolder out;
     struct Case {
         std::string file;
         std::string folder;
@@ -707,7 +708,8 @@ void TestQuestMap::mapFileFollowsTheFileRule()
         {game.path("missing/map.svg"), game.root(), 1, "cannot write " + game.path("missing/map.svg")},
         {empty.path("map.svg"), empty.root(), 1, "no Darklands game here"},
         {game.path("map.jpg"), game.root(), 2, "--map needs a FILE ending in .svg or .png"},
-        {game.path("map.svg"), game.root(), 1, game.path("SAVES/DKSAVE9.SAV"), {"--save", "9"}},
+        {game.path("map.svg"), game.root(), 1, "cannot write " + game.path("map.svg") + ": this is the game's folder"},
+        {out.path("map.svg"), game.root(), 1, game.path("SAVES/DKSAVE9.SAV"), {"--save", "9"}},
     };
     for (const Case& c : cases) {
         ProcessOptions run;

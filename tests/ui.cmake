@@ -67,7 +67,7 @@ add_test(NAME PrintCommand.DirectPrint COMMAND test_PrintCommand --private-cups
 # These end their print service, so they run in a process of their own.
 add_test(NAME PrintCommand.ServiceLost COMMAND test_PrintCommand --private-cups
   --gtest_filter=LostJob.ServiceEndedMeanwhile:LostJob.ServiceStoppedBeforeTheJob:DirectPrint.StoppedServiceIsNamed)
-add_test(NAME PrintCommand.PdfExport COMMAND test_PrintCommand --gtest_filter=*Pdf*:NoPrinter.*:Folders/NoReport.*)
+add_test(NAME PrintCommand.PdfExport COMMAND test_PrintCommand --gtest_filter=*Pdf*:Map/FileTarget.*:NoPrinter.*:Folders/NoReport.*)
 set_tests_properties(PrintCommand.DirectPrint PrintCommand.ServiceLost PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen" SKIP_RETURN_CODE 77 TIMEOUT 240 RUN_SERIAL TRUE)
 set_tests_properties(PrintCommand.PdfExport PROPERTIES

@@ -800,12 +800,26 @@ void MainWindow::saveReport()
         return;
     const std::string text = FormatReport(view_->reportTitle(), view_->pages());
     if (auto error = WriteFileSafely(CorePath(path), document_.folder(), text)) {
-        if (error->gameFile)
+        switch (error->refusal) {
+        case GameRefusal::GameFile:
             ShowStop(tr("%1: this is one of the game's files.\nTallo never writes the game's files; save the report "
                         "under another name.\n")
                          .arg(path));
-        else
+            break;
+        case GameRefusal::GameName:
+            ShowStop(tr("%1: Tallo writes no file named as the game's files.\nNames such as DKSAVE1.SAV and "
+                        "DARKLAND.LST are the game's alone; save the report under another name.\n")
+                         .arg(path));
+            break;
+        case GameRefusal::GameFolder:
+            ShowStop(tr("%1: this is the game's folder, or a copy of it.\nTallo writes nothing into the game's "
+                        "folder or its save folder, nor into a copy of either; save the report in another folder.\n")
+                         .arg(path));
+            break;
+        case GameRefusal::None:
             ShowStop(path + QStringLiteral(": ") + FromCore(error->message) + QLatin1Char('\n'));
+            break;
+        }
         return;
     }
     saveFolder_ = QFileInfo(path).absolutePath();

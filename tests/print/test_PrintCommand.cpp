@@ -35,8 +35,12 @@
 #include <vector>
 
 #include <csignal>
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -50,6 +54,7 @@
 #include "TempGameFolder.h"
 #include "WriteTargets.h"
 #include "core/FileWrite.h"
+#include "core/FileWriteRule.h"
 #include "core/GameFolder.h"
 #include "core/Report.h"
 #include "core/ReportPages.h"
@@ -589,7 +594,8 @@ TEST_F(DirectPrint, MapIsWrittenWhileTheServiceIsSilent)
 {
     TempGameFolder folder;
     WriteLongReport(folder, 10);
-    const std::string map = folder.path("map.svg");
+    TempGameFolder out;
+    const std::string map = out.path("map.svg");
     const int pid = cups_->pid();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(::kill(pid, SIGSTOP), 0);
@@ -765,22 +771,52 @@ INSTANTIATE_TEST_SUITE_P(Targets, PdfUnwritable,
                     UnwritableCase{{"TargetIsAFolder"}, "folder", "Is a directory"}),
     RowName);
 
-// Every place a PDF may be asked for: the game's files and links to them are
+// Every place a PDF or a map may be asked for: the game's files and other
+// names for them, the game's names and folders and copies of them are
 // refused, so is anything that is no regular file, a failed write leaves
-// everything as it was, and a written PDF has the right permissions.
-class PdfTarget : public testing::TestWithParam<writetargets::Case> {};
+// everything as it was, and a written file has the right permissions.
+// tallo --map takes the rows whose targets are named as maps.
+struct FileTargetCase {
+    const writetargets::Case* row;
+    const char* option;  // --pdf or --map
+    const char* start;   // what the written file starts with
+};
 
-TEST_P(PdfTarget, IsRefusedOrWrittenAsTheFileRuleSays)
+void PrintTo(const FileTargetCase& c, std::ostream* os)
+{
+    *os << c.option << ' ' << c.row->name;
+}
+
+std::vector<FileTargetCase> FileTargetCases(const char* option, const char* start)
+{
+    std::vector<FileTargetCase> cases;
+    for (const writetargets::Case& row : writetargets::Cases())
+        if (std::string_view(option) == "--pdf" || row.map)
+            cases.push_back({&row, option, start});
+    return cases;
+}
+
+// Whether `err` holds a line of `start` and one of `reasons`.
+bool SaysOneOf(const QByteArray& err, const std::string& start, const std::vector<std::string>& reasons)
+{
+    return std::any_of(reasons.begin(), reasons.end(), [&](const std::string& reason) {
+        return err.contains(QByteArray::fromStdString(start + reason + "\n"));
+    });
+}
+
+class FileTarget : public testing::TestWithParam<FileTargetCase> {};
+
+TEST_P(FileTarget, IsRefusedOrWrittenAsTheFileRuleSays)
 {
     using namespace writetargets;
     Scene scene;
-    const Target target = GetParam().make(scene);
+    const Target target = GetParam().row->make(scene);
     if (target.path.empty())
         GTEST_SKIP() << target.skip;
     const auto gameBefore = Snapshot(scene.game.root());
     const auto scratchBefore = Snapshot(scene.scratch.root());
 
-    const Outcome run = RunTallo({QStringLiteral("--pdf"), QString::fromStdString(target.path),
+    const Outcome run = RunTallo({QString::fromLatin1(GetParam().option), QString::fromStdString(target.path),
                                   QString::fromStdString(GameOf(scene, target))},
                                  120000, [target] {
                                      ::umask(target.umask);
@@ -792,25 +828,26 @@ TEST_P(PdfTarget, IsRefusedOrWrittenAsTheFileRuleSays)
     EXPECT_EQ(Snapshot(scene.game.root()), gameBefore) << "a game file changed";
     if (!target.written) {
         EXPECT_EQ(run.status, 1);
-        const std::string reason = target.gameFile ? std::string(kGameFileRefusal) : target.reason;
-        EXPECT_TRUE(run.err.contains(QByteArray::fromStdString("tallo: cannot write " + target.path + ": " + reason + "\n")))
+        EXPECT_TRUE(SaysOneOf(run.err, "tallo: cannot write " + target.path + ": ", ReasonsFor(target)))
             << run.err.constData();
         EXPECT_EQ(Snapshot(scene.scratch.root()), scratchBefore) << "something was left or changed";
         return;
     }
     ASSERT_EQ(run.status, 0) << run.err.constData();
-    EXPECT_TRUE(ReadAll(target.landsOn).starts_with("%PDF-"));
+    EXPECT_TRUE(ReadAll(target.landsOn).starts_with(GetParam().start));
     EXPECT_EQ(ModeOf(target.landsOn), target.mode);
-    auto after = Snapshot(scene.scratch.root());
-    const std::string landed = std::filesystem::relative(target.landsOn, scene.scratch.root()).string();
-    after.erase(landed);
-    auto before = scratchBefore;
-    before.erase(landed);
+    const auto after = AllButTheTarget(Snapshot(scene.scratch.root()), scene, target);
+    const auto before = AllButTheTarget(scratchBefore, scene, target);
     EXPECT_EQ(after, before) << "a temporary file was left";
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, PdfTarget, testing::ValuesIn(writetargets::Cases()),
-                         RowName);
+std::string FileTargetName(const testing::TestParamInfo<FileTargetCase>& info)
+{
+    return info.param.row->name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pdf, FileTarget, testing::ValuesIn(FileTargetCases("--pdf", "%PDF-")), FileTargetName);
+INSTANTIATE_TEST_SUITE_P(Map, FileTarget, testing::ValuesIn(FileTargetCases("--map", "<?xml")), FileTargetName);
 
 // A save that the scan cannot read is reported, as in the window, and the
 // report of the newest readable save is still written.
@@ -1135,6 +1172,83 @@ TEST(PdfReads, EachGameFileOnceForTheReport)
             ++opened[name];
     }
     EXPECT_EQ(opened, expected);
+}
+
+// Where the file system has no unnamed files (exFAT through FUSE), a
+// tallo --pdf killed while it writes leaves its temporary file; the next
+// run that writes into that folder removes it, its process being gone.
+// tallo is started and killed by hand: it must be caught after it made the
+// temporary file and before it renamed it, which a watch on the folder
+// shows; a run that ended first is tried again.
+TEST(PdfKilled, LeavesATemporaryFileThatTheNextRunRemoves)
+{
+    writetargets::Scene scene;
+    const std::string why = scene.MountExfat("stick", 64);
+    if (!why.empty())
+        GTEST_SKIP() << "no file system without unnamed files: " << why;
+    // A report of a few megabytes of PDF: its write takes a while.
+    TempGameFolder game;
+    WriteLongReport(game, 30000);
+    const std::string folder = scene.scratch.path("stick");
+    const std::string target = folder + "/report.pdf";
+    const auto temporaries = [&folder] {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().filename().string().starts_with(".tallo-"))
+                found.push_back(entry.path().filename().string());
+        return found;
+    };
+
+    int tries = 0;
+    for (; tries < 20 && temporaries().empty(); ++tries) {
+        std::filesystem::remove(target);
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0) << std::strerror(errno);
+        ASSERT_GE(::inotify_add_watch(watch, folder.c_str(), IN_CREATE), 0) << std::strerror(errno);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+            ::unsetenv("DISPLAY");
+            ::unsetenv("WAYLAND_DISPLAY");
+            ::execl(TALLO_BINARY, TALLO_BINARY, "--pdf", target.c_str(), game.root().c_str(), nullptr);
+            ::_exit(127);
+        }
+        // Killed as soon as it makes its temporary file, or when it ends.
+        alignas(inotify_event) char events[4096];
+        bool created = false;
+        bool ended = false;
+        for (int waited = 0; !created && !ended && waited < 600; ++waited) {
+            pollfd ready{watch, POLLIN, 0};
+            if (::poll(&ready, 1, 100) <= 0) {
+                ended = ::waitpid(child, nullptr, WNOHANG) == child;
+                continue;
+            }
+            const ssize_t length = ::read(watch, events, sizeof events);
+            for (ssize_t at = 0; at < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                created = created || (event->len > 0 && std::string_view(event->name).starts_with(".tallo-"));
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        if (!ended) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+        ::close(watch);
+        ASSERT_TRUE(created) << "tallo --pdf made no temporary file in " << folder;
+    }
+    const std::vector<std::string> left = temporaries();
+    ASSERT_EQ(left.size(), 1u) << "no run was killed before it renamed its file, in " << tries << " tries";
+    EXPECT_TRUE(filewrite::ParseTemporaryName(left.front())) << left.front();
+
+    const Outcome run = RunTallo({QStringLiteral("--pdf"), QString::fromStdString(folder + "/later.pdf"),
+                                  QString::fromStdString(game.root())});
+    ASSERT_EQ(run.status, 0) << run.err.constData();
+    EXPECT_TRUE(temporaries().empty()) << "the killed run's temporary file is still there";
+    EXPECT_TRUE(writetargets::ReadAll(folder + "/later.pdf").starts_with("%PDF-"));
 }
 
 // Where the system has no printer, Qt's PDF file printer stands in, on the

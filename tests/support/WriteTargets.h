@@ -2,10 +2,12 @@
 
 // The places a file may be asked to be written to, shared by the tests of
 // every way the program writes (the file rule itself, Save in the window,
-// tallo --pdf): the game's own files and every other name for them (links,
-// hard links, bind mounts, another case on a file system that folds case),
-// things that are not regular files, folders that cannot take the file, and
-// good targets whose permissions must come out right.
+// tallo --pdf and --map): the game's own files and every other name for them
+// (links, hard links, bind mounts, another case on a file system that folds
+// case, both at once on exFAT through FUSE), names of the game's files
+// anywhere, the game's folders and copies of them, things that are not
+// regular files, folders that cannot take the file, and good targets whose
+// permissions must come out right.
 
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -14,7 +16,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <stdexcept>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,6 +29,7 @@
 #include "Process.h"
 #include "TempGameFolder.h"
 #include "TestRows.h"
+#include "core/FileWrite.h"
 #include "tools/SaveBuilder.h"
 
 namespace writetargets {
@@ -170,12 +175,23 @@ public:
     }
 
     // A copy of the game folder at scratch/<relative>, e.g. on a mounted
-    // file system.
+    // file system; its files have the times of when it is made.
     std::string CopyGame(const std::string& relative)
     {
         const std::string to = scratch.path(relative);
         std::filesystem::copy(game.root(), to, std::filesystem::copy_options::recursive);
         return to;
+    }
+
+    // A copy of the game folder, or of `relative` in it, at
+    // scratch/<to> as cp -a makes it: with the files' own times.
+    std::string CopyWithTimes(const std::string& relative, const std::string& to)
+    {
+        const std::string from = relative.empty() ? game.root() : game.path(relative);
+        const ProcessResult copied = RunProcess("cp", {"-a", from, scratch.path(to)});
+        if (copied.status != 0)
+            throw std::runtime_error("cp -a failed: " + copied.err);
+        return scratch.path(to);
     }
 
     TempGameFolder game;
@@ -192,10 +208,15 @@ struct Target {
     std::string skip;    // why it cannot
     std::string game;    // the game folder to name, when not the scene's own by its own path
     bool written = false;
-    bool gameFile = false;   // refused as one of the game's files
+    GameRefusal refusal = GameRefusal::None;  // refused as the game's, and why
+    // Where the file system's driver decides whether identity sees the
+    // game's file (exFAT: the kernel's does, FUSE's gives each spelling a
+    // number of its own), the other rule that then refuses it.
+    GameRefusal orRefusal = GameRefusal::None;
     bool checked = false;    // refused already by the check, before any writing
     std::string reason;      // the system's reason for a failure, else empty
     std::string landsOn;     // for a write: the file that receives the bytes
+    std::string alsoSeenAt;  // the same file by another path of the scene (a second mount), if any
     unsigned mode = 0;       // for a write: the permission bits it must have
     mode_t umask = 022;      // the umask to write under
     rlim_t fileSizeLimit = RLIM_INFINITY;  // a file size limit to write under
@@ -203,7 +224,37 @@ struct Target {
 
 struct Case : Row {
     Target (*make)(Scene& scene);
+    bool map = false;  // its target is named as a map (.svg), so that tallo --map takes it too
 };
+
+// Whether a refusal as the game's is one the case allows.
+inline bool RefusedAs(const Target& target, GameRefusal refusal)
+{
+    return refusal == target.refusal || (target.orRefusal != GameRefusal::None && refusal == target.orRefusal);
+}
+
+// The reasons a refused case may be given: the system's, or the program's
+// for each refusal the case allows.
+inline std::vector<std::string> ReasonsFor(const Target& target)
+{
+    if (target.refusal == GameRefusal::None)
+        return {target.reason};
+    std::vector<std::string> reasons{std::string(ReasonOf(target.refusal))};
+    if (target.orRefusal != GameRefusal::None)
+        reasons.push_back(std::string(ReasonOf(target.orRefusal)));
+    return reasons;
+}
+
+// Everything below the scratch folder but the file a case writes, by
+// whichever path the scene sees it.
+inline std::map<std::string, FileState> AllButTheTarget(std::map<std::string, FileState> files, const Scene& scene,
+                                                         const Target& target)
+{
+    for (const std::string& path : {target.landsOn, target.alsoSeenAt})
+        if (!path.empty())
+            files.erase(std::filesystem::path(path).lexically_relative(scene.scratch.root()).string());
+    return files;
+}
 
 // The game folder a case names.
 inline std::string GameOf(const Scene& scene, const Target& target)
@@ -231,13 +282,29 @@ inline Target Refused(std::string path, std::string reason, bool checked)
     return t;
 }
 
-inline Target GameFile(std::string path)
+inline Target Game(std::string path, GameRefusal refusal, GameRefusal orRefusal = GameRefusal::None)
 {
     Target t;
     t.path = std::move(path);
-    t.gameFile = true;
+    t.refusal = refusal;
+    t.orRefusal = orRefusal;
     t.checked = true;
     return t;
+}
+
+inline Target GameFile(std::string path)
+{
+    return Game(std::move(path), GameRefusal::GameFile);
+}
+
+inline Target NamedAsGame(std::string path)
+{
+    return Game(std::move(path), GameRefusal::GameName);
+}
+
+inline Target InGameFolder(std::string path)
+{
+    return Game(std::move(path), GameRefusal::GameFolder);
 }
 
 inline Target Written(std::string path, std::string landsOn, unsigned mode)
@@ -258,11 +325,11 @@ inline Target Skipped(std::string why)
 }
 
 // A game file through a second mount of the game folder at scratch/alias.
-inline Target ThroughAlias(Scene& s, const std::string& relative)
+inline Target ThroughAlias(Scene& s, const std::string& relative, GameRefusal refusal)
 {
     if (!s.BindMount(s.game.root(), "alias"))
         return Skipped("cannot bind-mount a folder here (needs root)");
-    return GameFile(s.scratch.path("alias/" + relative));
+    return Game(s.scratch.path("alias/" + relative), refusal);
 }
 
 // A game file by its own path, the game folder named by a second mount of it.
@@ -277,17 +344,56 @@ inline Target GameNamedByAlias(Scene& s, const std::string& relative)
 
 // A target on an exFAT file system at scratch/stick holding a copy of the
 // game as stick/Game, the target named in other case where it names the
-// game's folders.
-inline Target OnStick(Scene& s, const std::string& relative, bool gameFile)
+// game's folders; `refusal` None for a target that is written.
+inline Target OnStick(Scene& s, const std::string& relative, GameRefusal refusal,
+                      GameRefusal orRefusal = GameRefusal::None)
 {
     const std::string why = s.MountExfat("stick", 16);
     if (!why.empty())
         return Skipped("no file system that folds case: " + why);
     const std::string game = s.CopyGame("stick/Game");
-    Target t = gameFile ? GameFile(s.scratch.path("stick/" + relative))
-                        : Written(s.scratch.path("stick/" + relative), s.scratch.path("stick/" + relative), 0644);
+    Target t = refusal != GameRefusal::None
+                   ? Game(s.scratch.path("stick/" + relative), refusal, orRefusal)
+                   : Written(s.scratch.path("stick/" + relative), s.scratch.path("stick/" + relative), 0644);
     t.game = game;
     return t;
+}
+
+// The game on exFAT through FUSE, where each spelling of a name has a
+// number of its own, reached as well through two second mounts: the game
+// folder ex/DARKLAND, with a save folder SAVES/old of its own below its
+// saves; alias a second mount of that folder, alias2 one of ex. `relative`
+// is the target from scratch; `named` says how the game folder is named.
+// `refusal` None for a target that is written.
+enum class GameNamed { ByItsPath, ByAlias };
+inline Target OnExfatAliases(Scene& s, const std::string& relative, GameRefusal refusal,
+                             GameRefusal orRefusal = GameRefusal::None, GameNamed named = GameNamed::ByItsPath)
+{
+    const std::string why = s.MountExfat("ex", 16);
+    if (!why.empty())
+        return Skipped("no exFAT file system here: " + why);
+    const std::string game = s.CopyGame("ex/DARKLAND");
+    s.scratch.mkdir("ex/DARKLAND/SAVES/old");
+    if (!s.BindMount(game, "alias") || !s.BindMount(s.scratch.path("ex"), "alias2"))
+        return Skipped("cannot bind-mount a folder here (needs root)");
+    const std::string path = s.scratch.path(relative);
+    Target t = refusal != GameRefusal::None ? Game(path, refusal, orRefusal) : Written(path, path, 0644);
+    // What is written through alias2 stands in ex too.
+    if (t.written && relative.starts_with("alias2/"))
+        t.alsoSeenAt = s.scratch.path("ex/" + relative.substr(7));
+    t.game = named == GameNamed::ByAlias ? s.scratch.path("alias") : game;
+    return t;
+}
+
+// A copy of the game, or of its save folder, in the scratch folder; the
+// target is `relative` from scratch.
+inline Target InACopy(Scene& s, const std::string& ofGame, const std::string& copy, const std::string& relative,
+                      GameRefusal refusal)
+{
+    s.CopyWithTimes(ofGame, copy);
+    if (refusal == GameRefusal::None)
+        return Written(s.scratch.path(relative), s.scratch.path(relative), 0644);
+    return Game(s.scratch.path(relative), refusal);
 }
 
 inline const std::vector<Case>& Cases()
@@ -296,8 +402,10 @@ inline const std::vector<Case>& Cases()
     static const std::vector<Case> cases = {
         {{"TheSave"}, [](Scene& s) { return GameFile(s.game.path("SAVES/DKSAVE1.SAV")); }},
         {{"TheItemList"}, [](Scene& s) { return GameFile(s.game.path("darkland.lst")); }},
-        {{"TheItemListInCapitals"}, [](Scene& s) { return GameFile(s.game.path("DARKLAND.LST")); }},
-        {{"ANewFileInTheSaveFolder"}, [](Scene& s) { return GameFile(s.game.path("SAVES/report.txt")); }},
+        // On a file system where case counts, a new file beside the item list.
+        {{"TheItemListInCapitals"}, [](Scene& s) { return NamedAsGame(s.game.path("DARKLAND.LST")); }},
+        {{"ANewFileInTheSaveFolder"}, [](Scene& s) { return InGameFolder(s.game.path("SAVES/report.txt")); }},
+        {{"ANewMapInTheGameFolder"}, [](Scene& s) { return InGameFolder(s.game.path("quests.svg")); }, true},
         {{"ALinkToTheSave"},
          [](Scene& s) {
              fs::create_symlink(s.game.path("SAVES/DKSAVE1.SAV"), s.scratch.path("report.txt"));
@@ -312,7 +420,7 @@ inline const std::vector<Case>& Cases()
         {{"IntoALinkToTheSaveFolder"},
          [](Scene& s) {
              fs::create_symlink(s.game.path("SAVES"), s.scratch.path("saves"));
-             return GameFile(s.scratch.path("saves/report.txt"));
+             return InGameFolder(s.scratch.path("saves/report.txt"));
          }},
         {{"AHardLinkToTheSave"},
          [](Scene& s) {
@@ -329,18 +437,27 @@ inline const std::vector<Case>& Cases()
          [](Scene& s) {
              if (!s.BindMount(s.game.path("SAVES"), "saves"))
                  return Skipped("cannot bind-mount a folder here (needs root)");
-             return GameFile(s.scratch.path("saves/report.txt"));
+             return InGameFolder(s.scratch.path("saves/report.txt"));
          }},
-        {{"TheSaveThroughABindMountOfTheGame"}, [](Scene& s) { return ThroughAlias(s, "SAVES/DKSAVE1.SAV"); }},
-        {{"TheItemListThroughABindMountOfTheGame"}, [](Scene& s) { return ThroughAlias(s, "darkland.lst"); }},
+        {{"TheSaveThroughABindMountOfTheGame"},
+         [](Scene& s) { return ThroughAlias(s, "SAVES/DKSAVE1.SAV", GameRefusal::GameFile); }},
+        {{"TheItemListThroughABindMountOfTheGame"},
+         [](Scene& s) { return ThroughAlias(s, "darkland.lst", GameRefusal::GameFile); }},
         {{"ANewFileInTheSaveFolderThroughABindMountOfTheGame"},
-         [](Scene& s) { return ThroughAlias(s, "SAVES/report.txt"); }},
+         [](Scene& s) { return ThroughAlias(s, "SAVES/report.txt", GameRefusal::GameFolder); }},
         {{"TheSaveWithTheGameNamedByABindMount"}, [](Scene& s) { return GameNamedByAlias(s, "SAVES/DKSAVE1.SAV"); }},
         {{"TheItemListWithTheGameNamedByABindMount"}, [](Scene& s) { return GameNamedByAlias(s, "darkland.lst"); }},
-        {{"TheSaveInOtherCaseWhereCaseIsFolded"}, [](Scene& s) { return OnStick(s, "GAME/SAVES/DKSAVE1.SAV", true); }},
-        {{"TheItemListInOtherCaseWhereCaseIsFolded"}, [](Scene& s) { return OnStick(s, "gAME/darkland.lst", true); }},
+        {{"TheSaveInOtherCaseWhereCaseIsFolded"},
+         [](Scene& s) {
+             return OnStick(s, "GAME/SAVES/DKSAVE1.SAV", GameRefusal::GameFile, GameRefusal::GameName);
+         }},
+        {{"TheItemListInOtherCaseWhereCaseIsFolded"},
+         [](Scene& s) { return OnStick(s, "gAME/darkland.lst", GameRefusal::GameFile, GameRefusal::GameName); }},
         {{"ANewFileInTheSaveFolderInOtherCaseWhereCaseIsFolded"},
-         [](Scene& s) { return OnStick(s, "game/saves/report.txt", true); }},
+         [](Scene& s) { return OnStick(s, "game/saves/report.txt", GameRefusal::GameFolder); }},
+        // The game folder takes no new file either, in whatever case named.
+        {{"ANewFileInTheGameFolderInOtherCaseWhereCaseIsFolded"},
+         [](Scene& s) { return OnStick(s, "GAME/report.txt", GameRefusal::GameFolder); }},
         // Where case counts, a folder whose name differs from the game's in
         // case alone is a folder of its own.
         {{"IntoAFolderAlikeButForCaseWhereCaseCounts"},
@@ -350,14 +467,84 @@ inline const std::vector<Case>& Cases()
              s.scratch.mkdir("GAME/SAVES");
              return t;
          }},
-        {{"ANewFileWhereCaseIsFolded"}, [](Scene& s) { return OnStick(s, "report.txt", false); }},
-        // Beside the game's files is no game file, in whatever case.
-        {{"ANewFileInTheGameFolderInOtherCaseWhereCaseIsFolded"},
+        {{"ANewFileWhereCaseIsFolded"}, [](Scene& s) { return OnStick(s, "report.txt", GameRefusal::None); }},
+        // exFAT through FUSE with second mounts: the game's files by another
+        // spelling and another path at once, where identity sees nothing.
+        {{"TheSaveThroughAnAliasOnExfat"},
          [](Scene& s) {
-             Target t = OnStick(s, "GAME/report.txt", false);
-             if (!t.path.empty())
-                 t.landsOn = s.scratch.path("stick/Game/report.txt");
-             return t;
+             return OnExfatAliases(s, "alias/saves/dksave1.sav", GameRefusal::GameName, GameRefusal::GameFile);
+         }},
+        {{"TheItemListThroughAnAliasOnExfat"},
+         [](Scene& s) {
+             return OnExfatAliases(s, "alias2/darkland/DARKLAND.LST", GameRefusal::GameName, GameRefusal::GameFile);
+         }},
+        {{"TheSaveWithTheGameNamedByAnAliasOnExfat"},
+         [](Scene& s) {
+             return OnExfatAliases(s, "ex/DARKLAND/saves/dksave1.sav", GameRefusal::GameName, GameRefusal::GameFile,
+                                   GameNamed::ByAlias);
+         }},
+        {{"ANewSaveThroughAnAliasOnExfat"},
+         [](Scene& s) { return OnExfatAliases(s, "alias/saves/dksave2.sav", GameRefusal::GameName); }},
+        {{"ANewMapInTheSaveFolderThroughAnAliasOnExfat"},
+         [](Scene& s) { return OnExfatAliases(s, "alias/saves/new.svg", GameRefusal::GameFolder); }, true},
+        {{"ANewMapInTheGameFolderThroughAnAliasOnExfat"},
+         [](Scene& s) { return OnExfatAliases(s, "alias2/darkland/quests.svg", GameRefusal::GameFolder); }, true},
+        {{"ANewMapBelowTheSaveFolderThroughAnAliasOnExfat"},
+         [](Scene& s) { return OnExfatAliases(s, "alias/Saves/OLD/quests.svg", GameRefusal::GameFolder); }, true},
+        {{"ANewMapInTheSaveFolderWithTheGameNamedByAnAliasOnExfat"},
+         [](Scene& s) {
+             return OnExfatAliases(s, "ex/darkland/saves/new.svg", GameRefusal::GameFolder, GameRefusal::None,
+                                   GameNamed::ByAlias);
+         },
+         true},
+        {{"ANewMapBesideTheGameFolderOnExfat"},
+         [](Scene& s) { return OnExfatAliases(s, "alias2/quests.svg", GameRefusal::None); }, true},
+        // Copies of the game's folders made with their times, as cp -a makes
+        // them, are the game's as well; a copy of the saves alone keeps its
+        // own folders free.
+        {{"ANewMapInACopyOfTheSaveFolder"},
+         [](Scene& s) { return InACopy(s, "SAVES", "backup", "backup/quests.svg", GameRefusal::GameFolder); }, true},
+        {{"ANewMapInACopyOfTheGameFolder"},
+         [](Scene& s) { return InACopy(s, "", "copy", "copy/quests.svg", GameRefusal::GameFolder); }, true},
+        {{"ANewMapBelowTheSaveFolderOfACopyOfTheGame"},
+         [](Scene& s) {
+             s.game.mkdir("SAVES/old");
+             return InACopy(s, "", "copy", "copy/SAVES/old/quests.svg", GameRefusal::GameFolder);
+         },
+         true},
+        {{"ANewMapInAFolderOfACopyOfTheSavesAlone"},
+         [](Scene& s) {
+             s.game.mkdir("SAVES/old");
+             return InACopy(s, "SAVES", "backup", "backup/old/quests.svg", GameRefusal::None);
+         },
+         true},
+        // A copy with times of its own is a folder of the user's.
+        {{"ANewMapInACopyOfTheGameWithNewTimes"},
+         [](Scene& s) {
+             const std::int64_t hourAgo =
+                 std::chrono::duration_cast<std::chrono::nanoseconds>(
+                     std::chrono::system_clock::now().time_since_epoch() - std::chrono::hours(1))
+                     .count();
+             s.game.setModified("darkland.lst", hourAgo);
+             s.game.setModified("SAVES/DKSAVE1.SAV", hourAgo);
+             s.CopyGame("copy");
+             return Written(s.scratch.path("copy/quests.svg"), s.scratch.path("copy/quests.svg"), 0644);
+         },
+         true},
+        // The game's names anywhere.
+        {{"ASaveNameElsewhere"}, [](Scene& s) { return NamedAsGame(s.scratch.path("dksave7.sav")); }},
+        {{"AGameFileNameElsewhere"}, [](Scene& s) { return NamedAsGame(s.scratch.path("Darkland.cfg")); }},
+        {{"ALinkOfASaveNameToAFileElsewhere"},
+         [](Scene& s) {
+             s.scratch.writeBytes("real.txt", {'o', 'l', 'd'});
+             fs::create_symlink("real.txt", s.scratch.path("DKSAVE3.SAV"));
+             return NamedAsGame(s.scratch.path("DKSAVE3.SAV"));
+         }},
+        {{"ALinkToAFileOfASaveName"},
+         [](Scene& s) {
+             s.scratch.writeBytes("DKSAVE3.SAV", {'o', 'l', 'd'});
+             fs::create_symlink("DKSAVE3.SAV", s.scratch.path("report.txt"));
+             return NamedAsGame(s.scratch.path("report.txt"));
          }},
         {{"AFifo"},
          [](Scene& s) {
