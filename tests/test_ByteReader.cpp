@@ -37,6 +37,35 @@ INSTANTIATE_TEST_SUITE_P(
                       Int16Case{{"NegativeOffsetReadsZeroThenByteZero"}, -1, 0x1000}),
     RowName);
 
+// The same seven bytes read as the other number types: which byte is high,
+// and zeros for the bytes past either end.
+struct WiderCase : Row {
+    std::int64_t offset;
+    std::uint32_t uint16BE;
+    std::uint32_t uint32LE;
+};
+
+class ByteReaderWider : public ::testing::TestWithParam<WiderCase> {};
+
+TEST_P(ByteReaderWider, ReadsInTheNamedOrderAndZerosPastTheEnd)
+{
+    const ByteReader reader(kBytes);
+    EXPECT_EQ(reader.uint16BE(GetParam().offset), GetParam().uint16BE);
+    EXPECT_EQ(reader.uint32LE(GetParam().offset), GetParam().uint32LE);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ByteReaderWider,
+    ::testing::Values(WiderCase{{"FirstByteHighInBigEndian"}, 0, 0x1001, 0xFFFF0110},
+                      WiderCase{{"UnsignedWithTheTopBitSet"}, 2, 0xFFFF, 0x6261FFFF},
+                      WiderCase{{"LastFullWord"}, 3, 0xFF61, 0x7F6261FF},
+                      // 0x7F then zeros: high byte in one order, low byte in the other.
+                      WiderCase{{"StraddlesTheEnd"}, 6, 0x7F00, 0x0000007F},
+                      WiderCase{{"AtTheEnd"}, 7, 0, 0},
+                      WiderCase{{"FarPastTheEnd"}, 1LL << 40, 0, 0},
+                      WiderCase{{"NegativeOffsetReadsZerosBeforeTheStart"}, -1, 0x0010, 0xFF011000}),
+    RowName);
+
 TEST(ByteReader, Uint8IsUnsignedAndZeroOutside)
 {
     const ByteReader reader(kBytes);
