@@ -50,8 +50,20 @@ public:
     }
     std::uint32_t uint32LE(std::int64_t offset) const
     {
-        return static_cast<std::uint32_t>(uint8(offset)) | static_cast<std::uint32_t>(uint8(offset + 1)) << 8 |
-               static_cast<std::uint32_t>(uint8(offset + 2)) << 16 | static_cast<std::uint32_t>(uint8(offset + 3)) << 24;
+        std::uint32_t value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = value << 8 | uint8(offset + i);
+        return value;
+    }
+    // The bytes from offset on, at most `length` of them: those that lie
+    // within the data, so fewer where the data ends sooner, and none for an
+    // offset outside it.
+    std::span<const std::uint8_t> bytes(std::int64_t offset, std::int64_t length) const
+    {
+        if (offset < 0 || offset >= size() || length <= 0)
+            return {};
+        return bytes_.subspan(static_cast<std::size_t>(offset),
+                              static_cast<std::size_t>(std::min(length, size() - offset)));
     }
     // The `length` bytes at offset, as a reader of their own: in place when
     // they all lie within the data, else the bytes within it and zeros

@@ -1,7 +1,7 @@
 #include "core/LandMap.h"
 
-#include <algorithm>
 #include <array>
+#include <span>
 
 #include "core/ByteReader.h"
 #include "core/FileRead.h"
@@ -128,21 +128,22 @@ std::optional<LandMapDamage> DecodeLandMap(std::span<const std::uint8_t> bytes, 
         // A row's bytes reach to where the next row starts; the last row's
         // end at its 327th cell.
         const std::int64_t end = last ? size : starts[static_cast<std::size_t>(y) + 1];
-        std::uint8_t* const row = codes.data() + static_cast<std::size_t>(y) * kWidth;
+        const std::int64_t start = starts[static_cast<std::size_t>(y)];
+        const std::span<const std::uint8_t> runs = file.bytes(start, end - start);
+        const auto row = std::span<std::uint8_t>(codes).subspan(static_cast<std::size_t>(y) * kWidth, kWidth);
         std::int64_t cells = 0;
-        for (std::int64_t at = starts[static_cast<std::size_t>(y)]; at < end && !(last && cells >= kWidth); ++at) {
-            const std::uint8_t run = file.uint8(at);
-            const int count = RunCount(run);
+        for (std::size_t i = 0; i < runs.size() && !(last && cells >= kWidth); ++i) {
+            const int count = RunCount(runs[i]);
             if (count == 0) {
                 LandMapDamage damage = Damage(Kind::RunOfNone);
                 damage.row = y;
-                damage.at = at;
+                damage.at = start + static_cast<std::int64_t>(i);
                 return damage;
             }
             // Cells beyond the row's width are counted, for the reason, but
             // not kept.
-            if (cells < kWidth)
-                std::fill_n(row + cells, std::min<std::int64_t>(count, kWidth - cells), RunCode(run));
+            for (int k = 0; k < count && cells + k < kWidth; ++k)
+                row[static_cast<std::size_t>(cells + k)] = RunCode(runs[i]);
             cells += count;
         }
         if (last && cells < kWidth) {

@@ -66,6 +66,33 @@ INSTANTIATE_TEST_SUITE_P(
                       WiderCase{{"NegativeOffsetReadsZerosBeforeTheStart"}, -1, 0x0010, 0xFF011000}),
     RowName);
 
+struct BytesCase : Row {
+    std::int64_t offset;
+    std::int64_t length;
+    std::vector<std::uint8_t> expected;
+};
+
+class ByteReaderBytes : public ::testing::TestWithParam<BytesCase> {};
+
+TEST_P(ByteReaderBytes, AreThoseWithinTheData)
+{
+    const ByteReader reader(kBytes);
+    const auto bytes = reader.bytes(GetParam().offset, GetParam().length);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ByteReaderBytes,
+    ::testing::Values(BytesCase{{"Within"}, 2, 3, {0xFF, 0xFF, 'a'}},
+                      BytesCase{{"All"}, 0, 7, kBytes},
+                      BytesCase{{"CutAtTheEnd"}, 5, 10, {'b', 0x7F}},
+                      BytesCase{{"LengthBeyondAnyData"}, 6, INT64_MAX, {0x7F}},
+                      BytesCase{{"NoLength"}, 2, 0, {}},
+                      BytesCase{{"NegativeLength"}, 2, -1, {}},
+                      BytesCase{{"AtTheEnd"}, 7, 1, {}},
+                      BytesCase{{"NegativeOffset"}, -1, 3, {}}),
+    RowName);
+
 TEST(ByteReader, Uint8IsUnsignedAndZeroOutside)
 {
     const ByteReader reader(kBytes);

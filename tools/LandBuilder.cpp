@@ -248,10 +248,12 @@ LandBuilder& LandBuilder::line(std::uint8_t code, LandPoint from, LandPoint to, 
     if (width > 1) {
         const double half = width / 2.0;
         const int reach = static_cast<int>(std::ceil(half));
-        for (int y = std::max(std::min(from.y, to.y) - reach, 0); y <= std::min(std::max(from.y, to.y) + reach, kHeight - 1);
-             ++y)
-            for (int x = std::max(std::min(from.x, to.x) - reach, 0);
-                 x <= std::min(std::max(from.x, to.x) + reach, kWidth - 1); ++x)
+        const int top = std::max(std::min(from.y, to.y) - reach, 0);
+        const int bottom = std::min(std::max(from.y, to.y) + reach, kHeight - 1);
+        const int left = std::max(std::min(from.x, to.x) - reach, 0);
+        const int right = std::min(std::max(from.x, to.x) + reach, kWidth - 1);
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x)
                 if (SquaredDistance(x, y, from, to) <= half * half)
                     set(x, y, Code(code));
     }
