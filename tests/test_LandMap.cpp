@@ -231,6 +231,25 @@ INSTANTIATE_TEST_SUITE_P(
                    "row 17 holds 329 cells, not 327"}),
     RowName);
 
+// Wherever the file is cut, short of its last byte, it is refused: the
+// kind of reason follows from the part the cut falls in.
+TEST(LandMapCut, AnywhereGivesAReason)
+{
+    const std::vector<std::uint8_t> whole = Plain().bytes();
+    LandMap land;
+    for (std::size_t size = 0; size < whole.size(); ++size) {
+        const auto damage = DecodeLandMap(std::span<const std::uint8_t>(whole).first(size), land);
+        ASSERT_TRUE(damage) << "cut to " << size << " bytes and taken";
+        const auto at = static_cast<std::int64_t>(size);
+        const Kind expected = at < kRowTable       ? Kind::NoSize
+                              : at < kFirstRow     ? Kind::CutInRowTable
+                              : at <= RowStart(930) ? Kind::RowPastTheEnd
+                                                    : Kind::CutInLastRow;
+        ASSERT_EQ(damage->kind, expected) << "cut to " << size << " bytes: " << damage->Text();
+        ASSERT_TRUE(land.empty());
+    }
+}
+
 // A land of every terrain code, in shapes large and small.
 LandBuilder Varied()
 {

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/Platform.h"
 #include "tools/LandBuilder.h"
 #include "tools/Utf8Path.h"
 
@@ -124,10 +125,14 @@ bool ReadDescription(const std::string& path, std::string& text, std::string& re
 
 int main(int argc, char** argv)
 {
+    // Line ends and paths as on POSIX wherever it runs: "\n", and the
+    // arguments in UTF-8.
+    UseBinaryStandardStreams();
+    const std::vector<std::string> arguments = ProgramArguments(argc, argv);
     bool force = false;
     std::vector<std::string> paths;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string_view arg = arguments[i];
         if (arg == "--help" || arg == "-h") {
             PrintHelp();
             return 0;
