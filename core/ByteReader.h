@@ -13,8 +13,9 @@
 #include <emmintrin.h>
 #endif
 
-// Reads little-endian numbers and NUL-terminated texts at byte offsets of a
-// file held in memory.
+// Reads numbers and NUL-terminated texts at byte offsets of a file held in
+// memory. The game's numbers are little-endian; the few big-endian ones say
+// so in their reader's name.
 //
 // One rule for reading past the end: every byte at or beyond the end of the
 // data (or at a negative offset) reads as 0. A number is made of its bytes
@@ -42,6 +43,27 @@ public:
             return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
         }
         return static_cast<std::int16_t>(static_cast<std::uint16_t>(uint8(offset) | (uint8(offset + 1) << 8)));
+    }
+    std::uint16_t uint16BE(std::int64_t offset) const
+    {
+        return static_cast<std::uint16_t>(uint8(offset) << 8 | uint8(offset + 1));
+    }
+    std::uint32_t uint32LE(std::int64_t offset) const
+    {
+        std::uint32_t value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = value << 8 | uint8(offset + i);
+        return value;
+    }
+    // The bytes from offset on, at most `length` of them: those that lie
+    // within the data, so fewer where the data ends sooner, and none for an
+    // offset outside it.
+    std::span<const std::uint8_t> bytes(std::int64_t offset, std::int64_t length) const
+    {
+        if (offset < 0 || offset >= size() || length <= 0)
+            return {};
+        return bytes_.subspan(static_cast<std::size_t>(offset),
+                              static_cast<std::size_t>(std::min(length, size() - offset)));
     }
     // The `length` bytes at offset, as a reader of their own: in place when
     // they all lie within the data, else the bytes within it and zeros

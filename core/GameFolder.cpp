@@ -135,9 +135,14 @@ std::string GameFolder::saveFolderName() const
 
 std::string GameFolder::itemListName() const
 {
-    const std::string found = PickUsable(list({}, false), kItemList,
-                                         [this](const std::string& name) { return IsReadableFile(pathFor(name)); });
+    const std::string found = fileName(kItemList);
     return found.empty() ? std::string(kItemList) : found;
+}
+
+std::string GameFolder::fileName(std::string_view wanted) const
+{
+    return PickUsable(list({}, false), wanted,
+                      [this](const std::string& name) { return IsReadableFile(pathFor(name)); });
 }
 
 std::string GameFolder::savePathFor(std::string_view suffix) const

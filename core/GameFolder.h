@@ -35,6 +35,9 @@ public:
     std::string saveFolderName() const;
     // The item list's name as it stands on disk; "darkland.lst" when there is none.
     std::string itemListName() const;
+    // The name as it stands on disk of the game's file `wanted` in the game
+    // folder, found as the item list is; empty when there is none.
+    std::string fileName(std::string_view wanted) const;
     // The save path, relative to the game folder, of the save with this suffix:
     // "SAVES/DKSAVE<suffix>.SAV", spelled as the file on disk is when one matches.
     std::string savePathFor(std::string_view suffix) const;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/FileRead.h"
+#include "core/LandLayout.h"
+#include "tools/LandBuilder.h"
 
 // The byte strings the fuzz targets take, each with its encoder for the seed
 // corpus (fuzz/make_seeds.cpp). Every byte string decodes to something, so
@@ -305,6 +307,119 @@ inline std::vector<std::uint8_t> EncodeTimesInput(const FileTime& a, const FileT
     for (const FileTime& t : {a, b}) {
         PutLittle(out, static_cast<std::uint64_t>(t.seconds), 8);
         PutLittle(out, static_cast<std::uint64_t>(t.nanoseconds), 4);
+    }
+    return out;
+}
+
+// ---- The map file target -----------------------------------------------------
+//
+//   byte 0        bits 0-1: where the file starts from: 0 from nothing, the
+//                 rest of the input being the file as it is; 1 to 3 from a
+//                 sound map file (LandBase), which the rest of the input edits;
+//                 bit 7 set: the file is also read from a game folder
+//   byte 1        case flips of "DARKLAND.MAP" in the game folder: bit k % 8
+//                 flips letter k
+//   then, with a sound file to start from, edits, each:
+//     3 bytes     an offset, little-endian, taken modulo the file's size + 1
+//     byte n      n > 0: n bytes follow, written from the offset on, the file
+//                 growing where they reach past its end; n = 0: the file is
+//                 cut at the offset
+enum class LandStart : std::uint8_t {
+    Nothing,
+    Plain,     // every cell plains: 47 bytes a row, row y at 3728 + 47 y
+    Shapes,    // land of many shapes and every terrain code
+    OneCellRuns,  // neighbours that differ everywhere: the longest file
+};
+
+struct LandInput {
+    LandStart start = LandStart::Nothing;
+    bool throughFolder = false;
+    std::uint8_t nameCase = 0;
+    std::vector<std::uint8_t> file;
+};
+
+// The sound file a LandStart names, drawn by the map builder.
+inline const std::vector<std::uint8_t>& LandBase(LandStart start)
+{
+    static const std::vector<std::uint8_t> nothing;
+    static const std::vector<std::uint8_t> plain = LandBuilder().bytes();
+    static const std::vector<std::uint8_t> shapes = [] {
+        LandBuilder land(8);
+        land.rect(1, 0, 0, 326, 80).ellipse(14, 120, 300, 40, 90).line(2, {50, 100}, {200, 600}, 2);
+        land.polygon(22, {{150, 800}, {326, 760}, {326, 930}, {120, 930}});
+        for (int code = 0; code < LandLayout::kTerrainCodes; ++code)
+            land.rect(static_cast<std::uint8_t>(code), 10 * code, 450, 10 * code + code % 9, 452);
+        return land.bytes();
+    }();
+    static const std::vector<std::uint8_t> oneCellRuns = [] {
+        LandBuilder land;
+        for (int y = 0; y < LandLayout::kHeight; ++y)
+            for (int x = y % 2; x < LandLayout::kWidth; x += 2)
+                land.point(29, x, y);
+        return land.bytes();
+    }();
+    switch (start) {
+    case LandStart::Plain: return plain;
+    case LandStart::Shapes: return shapes;
+    case LandStart::OneCellRuns: return oneCellRuns;
+    case LandStart::Nothing: break;
+    }
+    return nothing;
+}
+
+inline LandInput DecodeLandInput(std::span<const std::uint8_t> data)
+{
+    FuzzCursor in(data);
+    LandInput input;
+    const std::uint8_t head = in.byte();
+    input.start = static_cast<LandStart>(head & 3);
+    input.throughFolder = (head & 0x80) != 0;
+    input.nameCase = in.byte();
+    if (input.start == LandStart::Nothing) {
+        const auto rest = in.rest();
+        input.file.assign(rest.begin(), rest.end());
+        return input;
+    }
+    input.file = LandBase(input.start);
+    std::vector<std::uint8_t>& file = input.file;
+    while (!in.empty()) {
+        const std::size_t at = static_cast<std::size_t>(in.little(3) % (file.size() + 1));
+        const std::uint8_t count = in.byte();
+        if (count == 0) {
+            file.resize(at);
+            continue;
+        }
+        const auto bytes = in.take(count);
+        if (at + bytes.size() > file.size())
+            file.resize(at + bytes.size());
+        std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    return input;
+}
+
+// One edit of a sound file: `bytes` written at `at`, or with none a cut there.
+struct LandEdit {
+    std::uint32_t at = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+// Offsets must be under 2^24 and edits under 256 bytes; the file of
+// LandStart::Nothing is all of `edits[0].bytes`, of any length.
+inline std::vector<std::uint8_t> EncodeLandInput(LandStart start, bool throughFolder, std::uint8_t nameCase,
+                                                 const std::vector<LandEdit>& edits)
+{
+    std::vector<std::uint8_t> out;
+    out.push_back(static_cast<std::uint8_t>(static_cast<int>(start) | (throughFolder ? 0x80 : 0)));
+    out.push_back(nameCase);
+    if (start == LandStart::Nothing) {
+        if (!edits.empty())
+            PutBytes(out, edits[0].bytes);
+        return out;
+    }
+    for (const LandEdit& edit : edits) {
+        PutLittle(out, edit.at, 3);
+        out.push_back(static_cast<std::uint8_t>(edit.bytes.size()));
+        PutBytes(out, edit.bytes);
     }
     return out;
 }

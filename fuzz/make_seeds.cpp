@@ -1,6 +1,7 @@
 // tallo-make-seeds OUTDIR: writes the seed corpus of each fuzz target into
 // OUTDIR/<target>/, in the target's input form (fuzz/FuzzInput.h): small game
-// folders, save folders, item lists and file times, each aimed at one corner.
+// folders, save folders, item lists, file times and map files, each aimed at
+// one corner.
 
 #include <algorithm>
 #include <climits>
@@ -280,6 +281,66 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> TimeSeeds()
     return seeds;
 }
 
+// The map file target: sound files as the builder draws them, and each
+// kind of damage made by editing one, at the offsets of the plain land
+// (row y at 3728 + 47 y, each row 46 runs of 7 cells and one of 5).
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> LandSeeds()
+{
+    constexpr std::uint32_t kTable = 4;
+    const auto rowStart = [](int y) { return static_cast<std::uint32_t>(3728 + 47 * y); };
+    const auto word = [](std::uint32_t value) {
+        return std::vector<std::uint8_t>{static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                                         static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+    };
+    const std::vector<std::uint8_t>& plain = LandBase(LandStart::Plain);
+    const auto plainSize = static_cast<std::uint32_t>(plain.size());
+
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> seeds;
+    const auto raw = [&](std::string name, std::vector<std::uint8_t> bytes) {
+        seeds.emplace_back(std::move(name), EncodeLandInput(LandStart::Nothing, false, 0, {{0, std::move(bytes)}}));
+    };
+    const auto edited = [&](std::string name, LandStart start, std::vector<LandEdit> edits, bool folder = false,
+                            std::uint8_t nameCase = 0) {
+        seeds.emplace_back(std::move(name), EncodeLandInput(start, folder, nameCase, edits));
+    };
+    const auto head = [&](std::size_t size) {
+        return std::vector<std::uint8_t>(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(size));
+    };
+
+    raw("empty", {});
+    raw("size-only", head(4));
+    raw("half-a-table", head(2000));
+    {
+        std::vector<std::uint8_t> swapped = head(64);
+        std::swap(swapped[0], swapped[1]);
+        std::swap(swapped[2], swapped[3]);
+        raw("size-little-endian", swapped);
+    }
+    edited("plain", LandStart::Plain, {});
+    edited("plain-in-a-folder", LandStart::Plain, {}, true);
+    edited("plain-in-small-letters", LandStart::Plain, {}, true, 0xFF);
+    edited("other-width", LandStart::Plain, {{0, {0x01, 0x48}}});
+    edited("cut-in-the-table", LandStart::Plain, {{1000, {}}});
+    edited("cut-in-a-row", LandStart::Plain, {{rowStart(500) + 10, {}}}, true);
+    edited("cut-in-the-last-row", LandStart::Plain, {{rowStart(930) + 20, {}}});
+    edited("first-row-moved", LandStart::Plain, {{kTable, word(rowStart(0) + 4)}});
+    edited("offset-past-the-end", LandStart::Plain, {{kTable + 4 * 300, word(0xFFFFFFFF)}});
+    edited("offsets-backwards", LandStart::Plain, {{kTable + 4 * 300, word(rowStart(299) - 1)}}, true, 0x0F);
+    edited("run-of-none", LandStart::Plain, {{rowStart(17) + 3, {0x0E}}});
+    edited("row-longer", LandStart::Plain, {{rowStart(17) + 46, {0xE0}}});
+    edited("row-shorter", LandStart::Plain, {{rowStart(17) + 46, {0x20}}});
+    edited("last-run-reaches-past-the-row", LandStart::Plain, {{rowStart(930) + 46, {0xE0}}}, true);
+    edited("bytes-after-the-last-row", LandStart::Plain, {{plainSize, {0xFF, 0x00, 0x1A}}}, true);
+    edited("shapes", LandStart::Shapes, {});
+    edited("shapes-in-a-folder", LandStart::Shapes, {}, true, 0x40);
+    edited("shapes-recoloured", LandStart::Shapes, {{rowStart(0), {0xFF, 0xFE, 0x3D}}});
+    edited("one-cell-runs", LandStart::OneCellRuns, {}, true);
+    edited("one-cell-runs-and-more", LandStart::OneCellRuns,
+           {{static_cast<std::uint32_t>(LandBase(LandStart::OneCellRuns).size()), std::vector<std::uint8_t>(255, 0x21)}},
+           true);
+    return seeds;
+}
+
 bool WriteSeeds(const fs::path& folder, const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& seeds)
 {
     std::error_code ec;
@@ -316,6 +377,6 @@ int main(int argc, char** argv)
 
     const bool ok = WriteSeeds(out / "fuzz_report", report) && WriteSeeds(out / "fuzz_pages", PageSeeds()) &&
                     WriteSeeds(out / "fuzz_scan", scan) && WriteSeeds(out / "fuzz_items", ItemSeeds()) &&
-                    WriteSeeds(out / "fuzz_newest_key", TimeSeeds());
+                    WriteSeeds(out / "fuzz_newest_key", TimeSeeds()) && WriteSeeds(out / "fuzz_land", LandSeeds());
     return ok ? 0 : 1;
 }

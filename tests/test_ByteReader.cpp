@@ -37,6 +37,62 @@ INSTANTIATE_TEST_SUITE_P(
                       Int16Case{{"NegativeOffsetReadsZeroThenByteZero"}, -1, 0x1000}),
     RowName);
 
+// The same seven bytes read as the other number types: which byte is high,
+// and zeros for the bytes past either end.
+struct WiderCase : Row {
+    std::int64_t offset;
+    std::uint32_t uint16BE;
+    std::uint32_t uint32LE;
+};
+
+class ByteReaderWider : public ::testing::TestWithParam<WiderCase> {};
+
+TEST_P(ByteReaderWider, ReadsInTheNamedOrderAndZerosPastTheEnd)
+{
+    const ByteReader reader(kBytes);
+    EXPECT_EQ(reader.uint16BE(GetParam().offset), GetParam().uint16BE);
+    EXPECT_EQ(reader.uint32LE(GetParam().offset), GetParam().uint32LE);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ByteReaderWider,
+    ::testing::Values(WiderCase{{"FirstByteHighInBigEndian"}, 0, 0x1001, 0xFFFF0110},
+                      WiderCase{{"UnsignedWithTheTopBitSet"}, 2, 0xFFFF, 0x6261FFFF},
+                      WiderCase{{"LastFullWord"}, 3, 0xFF61, 0x7F6261FF},
+                      // 0x7F then zeros: high byte in one order, low byte in the other.
+                      WiderCase{{"StraddlesTheEnd"}, 6, 0x7F00, 0x0000007F},
+                      WiderCase{{"AtTheEnd"}, 7, 0, 0},
+                      WiderCase{{"FarPastTheEnd"}, 1LL << 40, 0, 0},
+                      WiderCase{{"NegativeOffsetReadsZerosBeforeTheStart"}, -1, 0x0010, 0xFF011000}),
+    RowName);
+
+struct BytesCase : Row {
+    std::int64_t offset;
+    std::int64_t length;
+    std::vector<std::uint8_t> expected;
+};
+
+class ByteReaderBytes : public ::testing::TestWithParam<BytesCase> {};
+
+TEST_P(ByteReaderBytes, AreThoseWithinTheData)
+{
+    const ByteReader reader(kBytes);
+    const auto bytes = reader.bytes(GetParam().offset, GetParam().length);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ByteReaderBytes,
+    ::testing::Values(BytesCase{{"Within"}, 2, 3, {0xFF, 0xFF, 'a'}},
+                      BytesCase{{"All"}, 0, 7, kBytes},
+                      BytesCase{{"CutAtTheEnd"}, 5, 10, {'b', 0x7F}},
+                      BytesCase{{"LengthBeyondAnyData"}, 6, INT64_MAX, {0x7F}},
+                      BytesCase{{"NoLength"}, 2, 0, {}},
+                      BytesCase{{"NegativeLength"}, 2, -1, {}},
+                      BytesCase{{"AtTheEnd"}, 7, 1, {}},
+                      BytesCase{{"NegativeOffset"}, -1, 3, {}}),
+    RowName);
+
 TEST(ByteReader, Uint8IsUnsignedAndZeroOutside)
 {
     const ByteReader reader(kBytes);
