@@ -251,9 +251,9 @@ void QuestsJson::Header(const std::string& title, const SaveHeader& header)
     const std::string name = std::string(state.titleStart) + state.suffix;
     if (title.starts_with(name)) {
         out.Quote();
-        out.Chars(state.titleStart, kJsonCp437Bytes);
+        out.Chars(state.titleStart, kJsonGameBytes);
         NameChars(out, state.suffix);
-        out.Chars(std::string_view(title).substr(name.size()), kJsonCp437Bytes).Quote();
+        out.Chars(std::string_view(title).substr(name.size()), kJsonGameBytes).Quote();
     } else {
         out.GameText(title);
     }

@@ -321,11 +321,14 @@ int Run(const Options& options)
         return json.WriteTo(stdout) ? 0 : CannotWrite();
     }
 
-    ReportOutput out(stdout, options.utf8 ? ReportOutput::Text::Utf8 : ReportOutput::Text::AsStored);
+    // The English report goes out as the game's bytes; the German one's words
+    // are the program's, and it goes out in UTF-8, as --utf8 asks for.
+    const bool utf8 = options.utf8 || options.language == ReportLanguage::German;
+    ReportOutput out(stdout, utf8 ? ReportOutput::Text::Utf8 : ReportOutput::Text::AsStored);
     if (options.list) {
-        for (const auto& entry : scan.entries)
-            out.Line(entry);
-    } else if (options.pageMode || options.utf8 || !(options.show == ShowOptions{})) {
+        for (std::size_t i = 0; i < scan.entries.size(); ++i)
+            out.Line(scan.entries[i], SaveEntryName(scan.saves[i].suffix));
+    } else if (options.pageMode || !(options.show == ShowOptions{})) {
         // Every page heading needs the page count, so the report is made whole.
         Report report;
         if (auto error = LoadReport(folder, source, report))
@@ -334,7 +337,7 @@ int Run(const Options& options)
         const ReportPages pages =
             options.pageMode ? ReportPages::Paged(report, options.linesPerPage, options.show)
                              : ReportPages::Scroll(report, options.show);
-        WriteReport(out, report.title(), pages);
+        WriteReport(out, report.title(), pages, report.titleName());
     } else {
         // Scroll mode goes out line by line as the report is built, so that
         // the largest saves need not be held in memory.

@@ -12,6 +12,7 @@
 #include "core/GameFolder.h"
 #include "core/QuestMap.h"
 #include "core/QuestRecord.h"
+#include "core/ReportBuilder.h"
 #include "core/ReportLanguage.h"
 #include "core/TextStore.h"
 
@@ -44,6 +45,9 @@ public:
     // "Quests for DKSAVE<suffix>.SAV <text> <text> <y>/<m>/<d>  hour <h>",
     // in the report's language.
     const std::string& title() const { return title_; }
+    // Where the save's suffix, a file name's own bytes, stands in the title
+    // and in the page headings made of it.
+    NameSpan titleName() const { return TitleNameSpan(saveSuffix_, language_); }
     // The language of the report's own words, as it was loaded: what its
     // pages, days left and notices are worded in too.
     ReportLanguage language() const { return language_; }

@@ -1,5 +1,5 @@
-// The report in German: every sentence of the report's own, in code page
-// 437, around the game's names, which stay as the game has them.
+// The report in German: every sentence of the report's own, in the game's
+// character set, around the game's names, which stay as the game has them.
 
 #include "core/ReportLanguage.h"
 
@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LanguageNames,
 SaveBuilder GermanSave(std::int16_t siteX = 110, std::int16_t siteY = 90)
 {
     SaveBuilder save;
-    save.texts("J\x94rg", "Die Vier").date(1415, 0, 9, 14);
+    save.texts("J{rg", "Die Vier").date(1415, 0, 9, 14);
     return AddReportPlaces(save, 94, siteX, siteY);
 }
 
@@ -82,7 +82,7 @@ TEST_F(GermanReport, KeepsItsLanguageAndTitle)
 {
     const Report& report = Build(GermanSave());
     EXPECT_EQ(report.language(), kGerman);
-    EXPECT_EQ(report.title(), "Auftr\x84ge f\x81r DKSAVE1.SAV J\x94rg Die Vier 1415/1/9  Stunde 14");
+    EXPECT_EQ(report.title(), "Auftr\x1F" "ge f|r DKSAVE1.SAV J{rg Die Vier 1415/1/9  Stunde 14");
     EXPECT_EQ(ReportTitle("1", report.header(), kGerman), report.title());
     EXPECT_EQ(Build(GermanSave(), kEnglish).language(), kEnglish);
 }
@@ -115,20 +115,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         QuestCase{{"DeliverFromTownWithoutLimit"},
                   From1411(DeliverQuest(4, 3, 10, 91)),
-                  {"Hole Item3 aus Koeln  (ohne Frist ab 1411/03/07)", "Liefere an Fremder H\x84ndler in Town91"}},
+                  {"Hole Item3 aus Koeln  (ohne Frist ab 1411/03/07)", "Liefere an Fremder H\x1F" "ndler in Town91"}},
         QuestCase{{"DeliverFromSiteNamesTheNearestTown"},
                   From1411(DeliverQuest(7, 2, 92, 10)),
                   {"Hole Item2 aus Raubritterburg (NO von Nuernberge) (ohne Frist ab 1411/03/07)",
                    "Liefere an Hanse in Koeln"}},
         QuestCase{{"ReturnByADeadline"},
                   From1411(ReturnQuest(10, 4, 93, 1498, 10, 9)),
-                  {"Bringe Item4 zur\x81" "ck zu B\x81rgermeister in Hoehle bis 1498/11/09"}},
+                  {"Bringe Item4 zur|ck zu B|rgermeister in Hoehle bis 1498/11/09"}},
         QuestCase{{"ReturnWithoutLimit"},
                   From1411(ReturnQuest(5, 4, 10, 1500, 10, 9)),
-                  {"Bringe Item4 zur\x81" "ck zu Apotheker in Koeln (ohne Frist ab 1411/03/07)"}},
+                  {"Bringe Item4 zur|ck zu Apotheker in Koeln (ohne Frist ab 1411/03/07)"}},
         QuestCase{{"RaubritterAtTownReturns"},
                   From1411(RaubritterQuest(8, 91, 1460, 4, 20)),
-                  {"Raubritter-Auftrag (Fuggar) - kehre zur\x81" "ck nach - Town91 bis 1460/05/20"}},
+                  {"Raubritter-Auftrag (Fuggar) - kehre zur|ck nach - Town91 bis 1460/05/20"}},
         QuestCase{{"RaubritterAtSiteGoes"},
                   From1411(RaubritterQuest(6, 92, 1460, 4, 20)),
                   {"Raubritter-Auftrag (Meddici) - gehe nach - Raubritterburg (NO von Nuernberge) bis 1460/05/20"}},
@@ -141,13 +141,13 @@ INSTANTIATE_TEST_SUITE_P(
     OutOfRange, GermanQuestLines,
     ::testing::Values(QuestCase{{"ItemBeyondTheList"},
                                 From1411(ReturnQuest(1, 10, 10, 1460, 4, 20)),
-                                {"Bringe Gegenstand #10 zur\x81" "ck zu #1 in Koeln bis 1460/05/20"}},
+                                {"Bringe Gegenstand #10 zur|ck zu #1 in Koeln bis 1460/05/20"}},
                       QuestCase{{"PlacesBeyondTheTable"},
                                 From1411(DeliverQuest(0, 1, 500, 700)),
                                 {"Hole Item1 aus Ort #500  (ohne Frist ab 1411/03/07)", "Liefere an Kaufmann in Ort #700"}},
                       QuestCase{{"GiverBeyondTheNames"},
                                 WithGiver(From1411(RaubritterQuest(0, 91, 1460, 4, 20)), 12),
-                                {"Raubritter-Auftrag (#12) - kehre zur\x81" "ck nach - Town91 bis 1460/05/20"}}),
+                                {"Raubritter-Auftrag (#12) - kehre zur|ck nach - Town91 bis 1460/05/20"}}),
     RowName);
 
 struct GiverCase : Row {
@@ -164,17 +164,17 @@ TEST_P(GermanGivers, NameTheGiver)
     Build(save);
     ASSERT_EQ(report_.quests().size(), 1u);
     EXPECT_EQ(report_.quests()[0].record.giverName, GetParam().giverName);
-    EXPECT_EQ(report_.line(0), std::string("Bringe Item1 zur\x81" "ck zu ") + GetParam().giverName + " in Koeln bis 1460/05/20");
+    EXPECT_EQ(report_.line(0), std::string("Bringe Item1 zur|ck zu ") + GetParam().giverName + " in Koeln bis 1460/05/20");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GermanGivers,
                          ::testing::Values(GiverCase{{"Merchant"}, 0, "Kaufmann"}, GiverCase{{"One"}, 1, "#1"},
                                            GiverCase{{"Two"}, 2, "#2"}, GiverCase{{"Three"}, 3, "#3"},
-                                           GiverCase{{"ForeignTrader"}, 4, "Fremder H\x84ndler"},
+                                           GiverCase{{"ForeignTrader"}, 4, "Fremder H\x1F" "ndler"},
                                            GiverCase{{"Pharmacist"}, 5, "Apotheker"},
                                            GiverCase{{"Meddici"}, 6, "Meddici"}, GiverCase{{"Hanse"}, 7, "Hanse"},
                                            GiverCase{{"Fuggar"}, 8, "Fuggar"}, GiverCase{{"Nine"}, 9, "#9"},
-                                           GiverCase{{"Mayor"}, 10, "B\x81rgermeister"},
+                                           GiverCase{{"Mayor"}, 10, "B|rgermeister"},
                                            GiverCase{{"Eleven"}, 11, "#11"}),
                          RowName);
 
@@ -247,9 +247,9 @@ TEST_P(GermanDaysLeft, FollowTheDeadline)
 INSTANTIATE_TEST_SUITE_P(Forms, GermanDaysLeft,
                          ::testing::Values(DaysCase{{"Many"}, 20, " (noch 11 Tage)"},
                                            DaysCase{{"One"}, 10, " (noch 1 Tag)"},
-                                           DaysCase{{"Today"}, 9, " (heute f\x84llig)"},
-                                           DaysCase{{"OneLate"}, 8, " (1 Tag \x81" "berf\x84llig)"},
-                                           DaysCase{{"ManyLate"}, 1, " (8 Tage \x81" "berf\x84llig)"}),
+                                           DaysCase{{"Today"}, 9, " (heute f\x1F" "llig)"},
+                                           DaysCase{{"OneLate"}, 8, " (1 Tag |berf\x1F" "llig)"},
+                                           DaysCase{{"ManyLate"}, 1, " (8 Tage |berf\x1F" "llig)"}),
                          RowName);
 
 TEST_F(GermanReport, PagesSayTheirNumberInGerman)

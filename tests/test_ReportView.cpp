@@ -22,7 +22,7 @@
 
 #include "OwnHome.h"
 #include "UiTestFolder.h"
-#include "core/Cp437.h"
+#include "core/GameCharset.h"
 #include "core/Report.h"
 #include "saves/OpenSaveDialog.h"
 
@@ -101,7 +101,7 @@ std::vector<DrawnText> DrawOnPaper(const UiGame& game, const PageMetrics& metric
 // The game's bytes as the game shows them, by the core's own table.
 QString Cp437(std::string_view bytes)
 {
-    return QString::fromStdString(Utf8FromCp437(bytes));
+    return QString::fromStdString(Utf8FromGame(bytes));
 }
 
 QString Joined(const std::vector<DrawnText>& drawn)

@@ -42,7 +42,7 @@ protected:
     void SetUp() override
     {
         ItemListBuilder items;
-        items.item("").item("Heiltrank").item("Gr\xFC" "ner Stein");
+        items.item("").item("Heiltrank").item("Gr|ner Stein");
         game_.writeItems(items);
     }
 
@@ -53,9 +53,9 @@ protected:
 SaveBuilder TwoQuests()
 {
     SaveBuilder save;
-    save.texts("J\xF6rg", "Vier Reisende").date(1415, 2, 9, 14);
+    save.texts("J{rg", "Vier Reisende").date(1415, 2, 9, 14);
     for (int i = 0; i < 92; ++i)
-        save.place({i == 5 ? "M\xFCnchen" : "Town" + std::to_string(i), static_cast<std::int16_t>(i == 5 ? 0 : -20000),
+        save.place({i == 5 ? "M|nchen" : "Town" + std::to_string(i), static_cast<std::int16_t>(i == 5 ? 0 : -20000),
                     static_cast<std::int16_t>(i == 5 ? 0 : -20000)});
     save.place({"Raubnest", 50, 0});  // place 92, east of town 5
     EventSpec deliver = DeliverQuest(7, 2, 92, 5);
@@ -66,10 +66,10 @@ SaveBuilder TwoQuests()
     return save;
 }
 
-const std::string kTitle = "Quests for DKSAVE3.SAV J\xF6rg Vier Reisende 1415/3/9  hour 14";
-const std::string kGet = "Get Gr\xFC" "ner Stein from Raubnest (E of M\xFCnchen) (no limit from 1412/01/03)";
-const std::string kDeliver = "Deliver to Hanseatic League at M\xFCnchen";
-const std::string kReturn = "Return Heiltrank to Mayor at M\xFCnchen by 1420/12/24";
+const std::string kTitle = "Quests for DKSAVE3.SAV J{rg Vier Reisende 1415/3/9  hour 14";
+const std::string kGet = "Get Gr|ner Stein from Raubnest (E of M|nchen) (no limit from 1412/01/03)";
+const std::string kDeliver = "Deliver to Hanseatic League at M|nchen";
+const std::string kReturn = "Return Heiltrank to Mayor at M|nchen by 1420/12/24";
 
 TEST_F(TalloReport, ScrollOutputFromGameFolderArgumentOrWorkingDirectory)
 {
@@ -98,7 +98,7 @@ TEST_F(TalloReport, GameFolderPathBeyondAscii)
 {
     const std::string folder = "Spiele \xC3\x84\xC3\xB6 \xE6\x97\xA5\xE6\x9C\xAC";  // "Spiele", A and o with umlaut, two CJK letters
     ItemListBuilder items;
-    items.item("").item("Heiltrank").item("Gr\xFC" "ner Stein");
+    items.item("").item("Heiltrank").item("Gr|ner Stein");
     game_.writeBytes(folder + "/darkland.lst", items.bytes());
     game_.writeSave(folder + "/SAVES/DKSAVE3.SAV", TwoQuests());
     const std::string root = game_.path(folder);
@@ -114,7 +114,7 @@ TEST_F(TalloReport, GameFolderPathBeyondAscii)
     EXPECT_EQ(inFolder.out, expected);
 
     const RunResult list = RunTalloReport({"--list", root});
-    EXPECT_EQ(list.out, "DKSAVE3.SAV J\xF6rg Vier Reisende 1415/3/9  14\n");
+    EXPECT_EQ(list.out, "DKSAVE3.SAV J{rg Vier Reisende 1415/3/9  14\n");
 
     const RunResult missing = RunTalloReport({"--save", "9", root});
     EXPECT_EQ(missing.status, 1);
@@ -129,7 +129,7 @@ TEST_F(TalloReport, PageOutputPartsPagesWithFormFeeds)
     game_.writeSave("SAVES/DKSAVE3.SAV", save);
 
     const RunResult r = RunTalloReport({"--page-mode", "--lines-per-page", "4", game_.root()});
-    const std::string get2 = "Get Gr\xFC" "ner Stein from Raubnest (E of M\xFCnchen) (no limit from 1400/01/01)";
+    const std::string get2 = "Get Gr|ner Stein from Raubnest (E of M|nchen) (no limit from 1400/01/01)";
     // Page 1: G D _ R; page 2: G D _ (the return quest fills page 1 exactly).
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, kTitle + "    Page 1 of 2\n\n" + kGet + "\n" + kDeliver + "\n  \n" + kReturn + "\n" + "\f" +
@@ -419,7 +419,7 @@ TEST_F(TalloReport, UnreadableSaveIsReportedAndTheReportStillPrinted)
     const RunResult list = RunTalloReport({"--list", game_.root()});
     EXPECT_EQ(list.status, 0);
     EXPECT_EQ(list.err, r.err);
-    EXPECT_EQ(list.out, "DKSAVE3.SAV J\xF6rg Vier Reisende 1415/3/9  14\n");
+    EXPECT_EQ(list.out, "DKSAVE3.SAV J{rg Vier Reisende 1415/3/9  14\n");
 }
 
 // A save that ends before its own counts say still gives its report, the
@@ -750,29 +750,28 @@ TEST_P(TalloReportLanguage, WordsTheReport)
     EXPECT_EQ(r.out, GetParam().expected);
 }
 
-const std::string kGermanTitle = "Auftr\x84ge f\x81r DKSAVE3.SAV J\xF6rg Vier Reisende 1415/3/9  Stunde 14";
-const std::string kGermanQuests = "Hole Gr\xFC" "ner Stein aus Raubnest (O von M\xFCnchen) (ohne Frist ab 1412/01/03)\n"
-                                  "Liefere an Hanse in M\xFCnchen\n  \n"
-                                  "Bringe Heiltrank zur\x81" "ck zu B\x81rgermeister in M\xFCnchen bis 1420/12/24\n  \n";
+// The German report is in UTF-8: its words are the program's, the names
+// decoded from the game's character set.
+const std::string kGermanTitle = "Auftr\xC3\xA4ge f\xC3\xBCr DKSAVE3.SAV J\xC3\xB6rg Vier Reisende 1415/3/9  Stunde 14";
+const std::string kGermanGet = "Hole Gr\xC3\xBCner Stein aus Raubnest (O von M\xC3\xBCnchen) (ohne Frist ab 1412/01/03)\n"
+                               "Liefere an Hanse in M\xC3\xBCnchen\n  \n";
+const std::string kGermanReturn = "Bringe Heiltrank zur\xC3\xBC" "ck zu B\xC3\xBCrgermeister in M\xC3\xBCnchen bis 1420/12/24\n  \n";
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, TalloReportLanguage,
     ::testing::Values(
         LanguageCase{{"EnglishByDefault"}, {}, kTitle + "\n\n" + kGet + "\n" + kDeliver + "\n  \n" + kReturn + "\n  \n"},
         LanguageCase{{"EnglishNamed"}, {"--language=en"}, kTitle + "\n\n" + kGet + "\n" + kDeliver + "\n  \n" + kReturn + "\n  \n"},
-        LanguageCase{{"GermanStreamed"}, {"--language", "de"}, kGermanTitle + "\n\n" + kGermanQuests},
-        LanguageCase{{"GermanSorted"}, {"--language=de", "--sort=save"}, kGermanTitle + "\n\n" + kGermanQuests},
+        LanguageCase{{"EnglishUtf8"}, {"--utf8", "--kind=return"},
+                     "Quests for DKSAVE3.SAV J\xC3\xB6rg Vier Reisende 1415/3/9  hour 14\n\n"
+                     "Return Heiltrank to Mayor at M\xC3\xBCnchen by 1420/12/24\n  \n"},
+        LanguageCase{{"GermanStreamed"}, {"--language", "de"}, kGermanTitle + "\n\n" + kGermanGet + kGermanReturn},
+        LanguageCase{{"GermanSorted"}, {"--language=de", "--sort=save"}, kGermanTitle + "\n\n" + kGermanGet + kGermanReturn},
         LanguageCase{{"GermanPages"},
                      {"--language=de", "--page-mode", "--lines-per-page=3"},
-                     kGermanTitle + "    Seite 1 von 2\n\n"
-                         "Hole Gr\xFC" "ner Stein aus Raubnest (O von M\xFCnchen) (ohne Frist ab 1412/01/03)\n"
-                         "Liefere an Hanse in M\xFCnchen\n  \n"
-                         "\f" + kGermanTitle + "    Seite 2 von 2\n\n"
-                         "Bringe Heiltrank zur\x81" "ck zu B\x81rgermeister in M\xFCnchen bis 1420/12/24\n  \n"},
-        LanguageCase{{"GermanUtf8"},
-                     {"--language=de", "--utf8", "--kind=return"},
-                     "Auftr\xC3\xA4ge f\xC3\xBCr DKSAVE3.SAV J\xC3\xB7rg Vier Reisende 1415/3/9  Stunde 14\n\n"
-                     "Bringe Heiltrank zur\xC3\xBC" "ck zu B\xC3\xBCrgermeister in M\xE2\x81\xBFnchen bis 1420/12/24\n  \n"}),
+                     kGermanTitle + "    Seite 1 von 2\n\n" + kGermanGet + "\f" + kGermanTitle +
+                         "    Seite 2 von 2\n\n" + kGermanReturn},
+        LanguageCase{{"GermanUtf8"}, {"--language=de", "--utf8", "--kind=return"}, kGermanTitle + "\n\n" + kGermanReturn}),
     RowName);
 
 TEST(TalloReportVersion, PrintsTheVersionAndSucceeds)

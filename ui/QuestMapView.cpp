@@ -29,7 +29,7 @@
 #include "core/Calendar.h"
 #include "core/Report.h"
 #include "core/ReportText.h"
-#include "ui/CoreText.h"
+#include "layout/GameText.h"
 #include "ui/ReportDocument.h"
 
 namespace {
@@ -708,7 +708,7 @@ QByteArray MapFileBytes(const Report& report, const ShowOptions& options, const 
     const QRectF target(0, 0, kWidth, height);
     const MapPainter drawing(map, shown, world, target);
     const QFont font = MapFileFont();
-    const QString title = FromGame(report.title());
+    const QString title = FromGame(report.title(), report.titleName());
 
     QBuffer bytes;
     bytes.open(QIODevice::WriteOnly);

@@ -13,7 +13,7 @@
 #include "core/ReportPrinter.h"
 #include "core/ReportProblem.h"
 #include "ui/Contrast.h"
-#include "ui/CoreText.h"
+#include "layout/GameText.h"
 #include "ui/CurrentPrinter.h"
 #include "ui/ProblemNotice.h"
 #include "ui/ReportDocument.h"
@@ -66,9 +66,14 @@ const std::string& ReportView::reportTitle() const
     return report_ ? report_->title() : none;
 }
 
+NameSpan ReportView::reportTitleName() const
+{
+    return report_ ? report_->titleName() : NameSpan{};
+}
+
 QString ReportView::heading() const
 {
-    return FromGame(pages_.heading(reportTitle(), page_));
+    return FromGame(pages_.heading(reportTitle(), page_), reportTitleName());
 }
 
 QString ReportView::endsEarlyLine() const
@@ -430,7 +435,8 @@ QString ReportView::copyText() const
             text += FromGame(pages_.line(i)) + QLatin1Char('\n');
         return text;
     }
-    return FromGame(FormatReport(report_->title(), pages_));
+    const std::string text = FormatReportUtf8(report_->title(), report_->titleName(), pages_);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 void ReportView::selectQuest(int quest)

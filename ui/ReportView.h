@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QStringList>
 
+#include "core/GameCharset.h"
 #include "core/ReportPages.h"
 #include "ui/ReportRenderer.h"
 
@@ -37,8 +38,10 @@ public:
     // The report as laid out now, and the heading of the page shown.
     const ReportPages& pages() const { return pages_; }
     QString heading() const;
-    // The report title the layout is of; empty for none.
+    // The report title the layout is of; empty for none. The save's suffix
+    // in it is a file name's bytes, at reportTitleName().
     const std::string& reportTitle() const;
+    NameSpan reportTitleName() const;
 
     // What the window shows in place of a report that could not be built;
     // empty while there is a report. While the saves are followed it says

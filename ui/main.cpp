@@ -29,7 +29,7 @@
 #include "core/ReportProblem.h"
 #include "core/ShowOptions.h"
 #include "layout/ReportFont.h"
-#include "ui/CoreText.h"
+#include "layout/CoreText.h"
 #include "ui/CurrentPrinter.h"
 #include "ui/Language.h"
 #include "ui/MainWindow.h"
