@@ -31,6 +31,7 @@
 #include "Process.h"
 #include "UiTestFolder.h"
 #include "WriteTargets.h"
+#include "core/GameCharset.h"
 #include "core/Report.h"
 #include "core/ReportPrinter.h"
 #include "saves/OpenSaveDialog.h"
@@ -91,12 +92,12 @@ Shown ShownBy(UiGame& game)
 }
 
 // The report as Save writes it in scroll mode: the title, an empty line and
-// every line.
+// every line, in UTF-8 as the window shows them.
 std::string ScrollText(const Report& report)
 {
-    std::string text = report.title() + "\n\n";
+    std::string text = Utf8FromGame(report.title(), report.titleName()) + "\n\n";
     for (const std::string_view line : report.lines())
-        text.append(line).append("\n");
+        text.append(Utf8FromGame(line)).append("\n");
     return text;
 }
 
@@ -715,7 +716,7 @@ void TestMainWindow::saveWritesTheReport()
 {
     UiGame game;
     game.writeSave("1", DeliverQuests(2), 10);
-    game.writeSave("2", DeliverQuests(3, "Other"), 20);
+    game.writeSave("2", DeliverQuests(3, "J{rg"), 20);
     MainWindow& frame = game.start();
     const std::string target = game.folder.path("quests.txt");
     QStringList suggested;
@@ -732,6 +733,8 @@ void TestMainWindow::saveWritesTheReport()
     QCOMPARE(suggested, QStringList{QDir::home().filePath(QStringLiteral("DKSAVE2.txt"))});
     const std::vector<std::uint8_t> written = game.folder.readBytes("quests.txt");
     QCOMPARE(std::string(written.begin(), written.end()), ScrollText(*game.document->report()));
+    // In UTF-8, as the window shows the game's letters.
+    QVERIFY(std::string(written.begin(), written.end()).starts_with("Quests for DKSAVE2.SAV J\xC3\xB6rg A party"));
 
     // Every save asks again, in the folder last used: another save's report
     // never goes over the first file unasked.
@@ -747,7 +750,8 @@ void TestMainWindow::saveWritesTheReport()
     QCOMPARE(suggested.back(), QFile::decodeName(game.folder.path("DKSAVE1.txt").c_str()));
     const std::vector<std::uint8_t> again = game.folder.readBytes("quests.txt");
     QCOMPARE(std::string(again.begin(), again.end()),
-             FormatReport(game.document->report()->title(), game.view().pages()));
+             FormatReportUtf8(game.document->report()->title(), game.document->report()->titleName(),
+                              game.view().pages()));
     QVERIFY(std::string(again.begin(), again.end()).find("    Page 1 of 1") != std::string::npos);
 
     // Cancelled, nothing is written.

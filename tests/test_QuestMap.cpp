@@ -31,6 +31,7 @@
 #include <QTest>
 #include <QToolTip>
 
+#include "GameLetters.h"
 #include "PdfText.h"
 #include "Process.h"
 #include "OwnHome.h"
@@ -253,7 +254,8 @@ private slots:
     void eachQuestGivesOneMarkOfItsKind();
     void placesOffTheMapAreCountedAndLeftOut();
     void labelsNeverOverlap();
-    void gameTextReadsAsCodePage437();
+    void gameTextReadsAsTheGameShowsIt_data();
+    void gameTextReadsAsTheGameShowsIt();
     void theMapFollowsTheReport();
     void aClickOnAMarkShowsItsQuest_data();
     void aClickOnAMarkShowsItsQuest();
@@ -413,17 +415,28 @@ void TestQuestMap::labelsNeverOverlap()
     QVERIFY(towns > 2 && towns < 85);
 }
 
-// The game writes its texts in code page 437, where byte 0x81 is "ü":
-// so it reads in the map's labels and tooltips, and in the map file that
-// tallo --map writes.
-void TestQuestMap::gameTextReadsAsCodePage437()
+// The game writes its texts in its own character set, where '|' is "ü"
+// (and a byte from 0x80 on is code page 437's): each of its seven letters
+// reads as the letter in the map's labels and tooltips, and in the map file
+// that tallo --map writes.
+void TestQuestMap::gameTextReadsAsTheGameShowsIt_data()
 {
-    SaveBuilder save = MapSave("Gr\x81nwald");
-    save.texts("J\x81rgen", "Auf Reisen").event(ReturnQuest(0, 1, 1, 1411, 5, 6));
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("town");
+    for (const GameLetter& letter : GameLetters())
+        QTest::newRow(letter.row) << QByteArray(letter.stored) << QString::fromUtf8(letter.shown);
+    QTest::newRow("a byte from 0x80 on") << QByteArray("Gr\x81nwald") << QStringLiteral("Gr\u00fcnwald");
+}
+
+void TestQuestMap::gameTextReadsAsTheGameShowsIt()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, town);
+    SaveBuilder save = MapSave(stored.toStdString());
+    save.texts("J|rgen", "Auf Reisen").event(ReturnQuest(0, 1, 1, 1411, 5, 6));
     UiGame game;
     game.writeSave("1", save, 10);
     game.start();
-    const QString town = QStringLiteral("Gr\u00fcnwald");
 
     const QuestMap& map = MapOf(game);
     QImage image(600, 600, QImage::Format_RGB32);
@@ -453,6 +466,7 @@ void TestQuestMap::gameTextReadsAsCodePage437()
     QVERIFY2(bytes.contains("Quests for DKSAVE1.SAV " + QStringLiteral("J\u00fcrgen").toUtf8()),
              bytes.left(400).constData());
     QVERIFY(!bytes.contains("\xc2\x81"));
+    QVERIFY(!bytes.contains(">" + stored + "<"));
 }
 
 void TestQuestMap::theMapFollowsTheReport()

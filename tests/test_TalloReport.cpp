@@ -1,6 +1,7 @@
 // Runs the tallo-report command on game folders built here and checks what
 // it writes to standard output and standard error, and its exit status.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GameLetters.h"
 #include "Process.h"
 #include "TempGameFolder.h"
 #include "TestRows.h"
@@ -218,6 +220,59 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{{"List"}, {"--list"}, Output::List, false},
                       TextCase{{"ListUtf8"}, {"--list", "--utf8"}, Output::List, true}),
     RowName);
+
+// The seven letters of the game's character set through each text the
+// command writes: as the game stores them in the English report and the
+// list, decoded into UTF-8 with --utf8 and in the German report.
+TEST_F(TalloReport, TheGamesLettersAsStoredOrDecoded)
+{
+    game_.writeSave("SAVES/DKSAVE1.SAV", GameLetterSave());
+    std::string stored = "Quests for DKSAVE1.SAV J{rg Die Tr\x1F" "umer 1404/3/9  hour 14\n\n";
+    std::string utf8 = "Quests for DKSAVE1.SAV J\xC3\xB6rg Die Tr\xC3\xA4umer 1404/3/9  hour 14\n\n";
+    std::string german = "Auftr\xC3\xA4ge f\xC3\xBCr DKSAVE1.SAV J\xC3\xB6rg Die Tr\xC3\xA4umer 1404/3/9  Stunde 14\n\n";
+    for (const GameLetter& letter : GameLetters()) {
+        stored += std::string("Return Heiltrank to Mayor at ") + letter.stored + " by 1420/01/02\n  \n";
+        utf8 += std::string("Return Heiltrank to Mayor at ") + letter.shown + " by 1420/01/02\n  \n";
+        german += std::string("Bringe Heiltrank zur\xC3\xBC" "ck zu B\xC3\xBCrgermeister in ") + letter.shown +
+                  " bis 1420/01/02\n  \n";
+    }
+    struct Way {
+        std::vector<std::string> options;
+        std::string expected;
+    };
+    for (const Way& way : {Way{{}, stored}, Way{{"--utf8"}, utf8}, Way{{"--language=de"}, german},
+                           Way{{"--page-mode", "--lines-per-page=99"}, stored},
+                           Way{{"--utf8", "--page-mode", "--lines-per-page=99"}, utf8},
+                           Way{{"--list"}, "DKSAVE1.SAV J{rg Die Tr\x1F" "umer 1404/3/9  14\n"},
+                           Way{{"--list", "--utf8"}, "DKSAVE1.SAV J\xC3\xB6rg Die Tr\xC3\xA4umer 1404/3/9  14\n"}}) {
+        std::vector<std::string> args = way.options;
+        args.push_back(game_.root());
+        const RunResult r = RunTalloReport(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        std::string expected = way.expected;
+        // In pages, the one page's heading says so.
+        if (std::find(args.begin(), args.end(), "--page-mode") != args.end())
+            expected.insert(expected.find("\n\n"), "    Page 1 of 1");
+        EXPECT_EQ(r.out, expected) << way.options.size();
+    }
+}
+
+// A save's suffix is a file name: in the title and the list its bytes are
+// the file's, not the game's text (an underscore stays one).
+TEST_F(TalloReport, TheSuffixIsTheFilesName)
+{
+    game_.writeSave("SAVES/DKSAVE_K{.SAV", SaveBuilder().texts("K{ln", "_").date(1404, 2, 9, 14));
+    const RunResult utf8 = RunTalloReport({"--utf8", game_.root()});
+    EXPECT_EQ(utf8.status, 0) << utf8.err;
+    EXPECT_EQ(utf8.out, "Quests for DKSAVE_K{.SAV K\xC3\xB6ln \xC3\x9F 1404/3/9  hour 14\n\n");
+    const RunResult german = RunTalloReport({"--language=de", "--save=_K{", game_.root()});
+    EXPECT_EQ(german.out, "Auftr\xC3\xA4ge f\xC3\xBCr DKSAVE_K{.SAV K\xC3\xB6ln \xC3\x9F 1404/3/9  Stunde 14\n\n");
+    const RunResult list = RunTalloReport({"--list", "--utf8", game_.root()});
+    EXPECT_EQ(list.out, "DKSAVE_K{.SAV K\xC3\xB6ln \xC3\x9F 1404/3/9  14\n");
+    const RunResult stored = RunTalloReport({game_.root()});
+    EXPECT_EQ(stored.out, "Quests for DKSAVE_K{.SAV K{ln _ 1404/3/9  hour 14\n\n");
+}
 
 struct EmptyCase : Row {
     std::vector<std::string> options;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "GameLetters.h"
 #include "Process.h"
 #include "TempGameFolder.h"
 #include "TestRows.h"
@@ -299,6 +300,33 @@ TEST_F(TalloReportJson, GermanWordsAreUtf8)
               "Bringe Heiltrank zurück zu Hanse in Town3 bis 1420/12/24 (noch 2117 Tage)");
     EXPECT_EQ(days["quests"][1]["lines"][0],
               "Raubritter-Auftrag (Meddici) - kehre zurück nach - Town3 bis 1415/03/01 (8 Tage überfällig)");
+}
+
+// The seven letters of the game's character set are the letters they are,
+// in the names, the save's texts, the title and the lines, in either
+// language, and in the list of saves.
+TEST_F(TalloReportJson, TheGamesLettersAreTheirCharacters)
+{
+    game_.writeSave("SAVES/DKSAVE1.SAV", GameLetterSave());
+    const std::vector<GameLetter>& letters = GameLetters();
+    for (const char* language : {"en", "de"}) {
+        const bool german = std::string_view(language) == "de";
+        const Json report = Run({"--json", std::string("--language=") + language});
+        EXPECT_EQ(report["save"]["texts"], Json({"Jörg", "Die Träumer"}));
+        EXPECT_EQ(report["title"], german ? "Aufträge für DKSAVE1.SAV Jörg Die Träumer 1404/3/9  Stunde 14"
+                                          : "Quests for DKSAVE1.SAV Jörg Die Träumer 1404/3/9  hour 14");
+        ASSERT_EQ(report["quests"].size(), letters.size());
+        for (std::size_t i = 0; i < letters.size(); ++i) {
+            const Json& quest = report["quests"][i];
+            const std::string shown = letters[i].shown;
+            EXPECT_EQ(quest["destination"]["name"], shown) << letters[i].row;
+            EXPECT_EQ(quest["giver"]["name"], german ? "Bürgermeister" : "Mayor");
+            EXPECT_EQ(quest["lines"], Json({german ? "Bringe Heiltrank zurück zu Bürgermeister in " + shown + " bis 1420/01/02"
+                                                   : "Return Heiltrank to Mayor at " + shown + " by 1420/01/02"}))
+                << letters[i].row;
+        }
+    }
+    EXPECT_EQ(Run({"--json", "--list"})["saves"][0]["texts"], Json({"Jörg", "Die Träumer"}));
 }
 
 // Every byte from 0x80 on, which the game's own files do not hold, is one
