@@ -191,7 +191,7 @@ void ExpectInsideTheMargins(const std::vector<PdfWord>& words)
 }
 
 // What the printer's metrics give: the report of the folder's newest save in
-// page mode, paginated for `printer`, as text, and its lines per page.
+// page mode, paginated for `printer`, as text in UTF-8, and its lines per page.
 struct Expected {
     std::vector<PageText> pages;
     int linesPerPage = 0;
@@ -210,7 +210,9 @@ Expected ExpectedReport(const std::string& folderPath, QPrinter* printer)
     Report report;
     EXPECT_FALSE(LoadReport(folder, ReportSource{scan.newestPath, scan.newestSuffix}, report).has_value());
     const ReportPages pages = ReportPages::Paged(report, metrics.linesPerPage);
-    return {SplitPages(FormatReport(report.title(), pages)), metrics.linesPerPage, pages.pageCount()};
+    // As the pages show it: the game's text decoded, as pdftotext gives it in UTF-8.
+    return {SplitPages(FormatReportUtf8(report.title(), report.titleName(), pages)), metrics.linesPerPage,
+            pages.pageCount()};
 }
 
 // Many quests of one and two lines, so that the report runs over several
