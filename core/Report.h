@@ -103,7 +103,7 @@ private:
 };
 
 // Where the party is on the game's map by the save's header; none when the
-// position lies off the map (x 0 to 327, y 0 to 931).
+// position lies off the map (x 0 to 326, y 0 to 930).
 std::optional<PlacePoint> PartyOnMap(const SaveHeader& header);
 
 // What changed from one report to the next, as following the saves tells
