@@ -21,6 +21,7 @@
 #include "core/ReportPages.h"
 #include "core/ReportPrinter.h"
 #include "core/ReportProblem.h"
+#include "core/ReportWords.h"
 #include "core/ShowOptions.h"
 #include "saves/SaveScan.h"
 
@@ -72,6 +73,8 @@ struct Options {
     int linesPerPage = 0;
     bool haveFolder = false;
     std::string folder;
+    // A save named that cannot be read: not there, or a folder.
+    std::optional<FileError> saveError;
 };
 
 // What reading the command line comes to: the options to run with, or the
@@ -81,9 +84,10 @@ struct Parsed {
     std::optional<int> exitStatus;
 };
 
+// The mistake, and where to read how it is done, as GNU tools say it.
 Parsed UsageError(const std::string& message)
 {
-    std::fprintf(stderr, "tallo-report: %s\n%s", message.c_str(), kUsage);
+    std::fprintf(stderr, "tallo-report: %s\nTry 'tallo-report --help' for more information.\n", message.c_str());
     return Parsed{{}, 2};
 }
 
@@ -104,6 +108,10 @@ Parsed ParseOptions(const std::vector<std::string>& args)
     Options options;
     bool haveLines = false;
     bool onlyFolders = false;
+    // Help and the version once every argument is read: a mistake among
+    // them is a usage error all the same.
+    bool help = false;
+    bool version = false;
     for (int i = 1; i < count; ++i) {
         std::string_view arg = args[i];
         // "--option=value" stands for "--option value".
@@ -129,11 +137,9 @@ Parsed ParseOptions(const std::vector<std::string>& args)
         if (!onlyFolders && arg == "--") {
             onlyFolders = true;
         } else if (!onlyFolders && (arg == "--help" || arg == "-h")) {
-            std::fputs(kUsage, stdout);
-            return Parsed{{}, 0};
+            help = true;
         } else if (!onlyFolders && arg == "--version") {
-            std::printf("tallo-report %s\n", TALLO_VERSION);
-            return Parsed{{}, 0};
+            version = true;
         } else if (!onlyFolders && arg == "--list") {
             options.list = true;
         } else if (!onlyFolders && arg == "--json") {
@@ -188,11 +194,20 @@ Parsed ParseOptions(const std::vector<std::string>& args)
             options.folder = std::string(arg);
         }
     }
+    if (help) {
+        std::fputs(kUsage, stdout);
+        return Parsed{{}, 0};
+    }
+    if (version) {
+        std::printf("tallo-report %s\n", TALLO_VERSION);
+        return Parsed{{}, 0};
+    }
     if (options.haveFolder) {
         // A file manager hands on the game folder, its save folder or a save.
         const std::string given = options.folder;
         const GameArgument argument = ReadGameArgument(given);
         options.folder = argument.folder;
+        options.saveError = argument.saveError;
         if (argument.saveSuffix) {
             if (options.list)
                 return UsageError("--list lists a game's saves; " + given + " is one save");
@@ -247,6 +262,46 @@ std::optional<std::string> NoGame(const GameFolder& folder, ReportLanguage langu
     return std::nullopt;
 }
 
+// The place looked at, with the home folder as ~.
+std::string Shortened(const std::string& place, const std::string& home)
+{
+    if (!TALLO_WINDOWS && !home.empty() && place.size() > home.size() && place.starts_with(home) &&
+        place[home.size()] == '/')
+        return "~" + place.substr(home.size());
+    return place;
+}
+
+// Without a folder named, the working directory or the game whose save
+// folder it is; else the one game installed where DOSBox or a store edition
+// puts it, which is named. False, with what was looked at said, when there
+// is no one game to report on.
+bool FindTheGame(Options& options)
+{
+    const InstallRoots roots = SystemInstallRoots();
+    const FoundGame found = FindGameFrom({}, roots);
+    options.folder = found.folder;
+    return WithWords(options.language, [&]<typename Words>(Words) {
+        if (found.installed) {
+            Say(std::string(Words::kReportingOn) + found.folder);
+            return true;
+        }
+        if (!found.several.empty()) {
+            Say(std::string(Words::kSeveralGames));
+            for (const std::string& game : found.several)
+                Say("  " + game);
+            return false;
+        }
+        if (!NoGame(GameFolder(found.folder), options.language))
+            return true;
+        Say(*NoGame(GameFolder(found.folder), options.language));
+        Say(std::string(Words::kLookedIn));
+        for (const std::string& place : found.looked)
+            Say("  " + Shortened(place, roots.home));
+        Say(std::string(Words::kNameTheFolder));
+        return false;
+    });
+}
+
 // A save that ends before its own counts say still gives its report, which
 // is said once.
 void SayIfEndsEarly(const ReportSource& source, const SaveExtent& extent)
@@ -262,8 +317,15 @@ int CannotWrite()
 }
 
 // Reports, or lists, as the options say. Returns the exit status.
-int Run(const Options& options)
+int Run(Options options)
 {
+    // A save named is said to be missing as such.
+    if (options.saveError) {
+        PrintError(*options.saveError);
+        return 1;
+    }
+    if (!options.haveFolder && !FindTheGame(options))
+        return 1;
     const GameFolder folder(options.folder);
     if (const std::optional<std::string> noGame = NoGame(folder, options.language)) {
         Say(*noGame);

@@ -74,6 +74,13 @@ struct EnglishWords {
     static constexpr std::string_view kEndsEarlyBytes = " bytes; the report shows what there is";
     // The reason given for a save the game wrote while it was read.
     static constexpr const char* kChangedWhileRead = "it changed while it was read (the game was writing it)";
+
+    // Where the game was found, or looked for, when no folder was named.
+    static constexpr std::string_view kReportingOn = "no Darklands game in the working directory; reporting on the one in ";
+    static constexpr std::string_view kLookedIn = "nor where DOSBox mounts it or a store edition installs it; looked in:";
+    static constexpr std::string_view kSeveralGames =
+        "more than one Darklands game found; name the one to report on as GAME_FOLDER:";
+    static constexpr std::string_view kNameTheFolder = "name the game's folder as GAME_FOLDER: tallo-report GAME_FOLDER";
 };
 
 struct GermanWords {
@@ -121,6 +128,14 @@ struct GermanWords {
     static constexpr std::string_view kEndsEarlyOf = " von ";
     static constexpr std::string_view kEndsEarlyBytes = " Bytes; der Bericht zeigt, was davon da ist";
     static constexpr const char* kChangedWhileRead = "sie wurde beim Lesen neu geschrieben (das Spiel speicherte gerade)";
+
+    static constexpr std::string_view kReportingOn = "kein Darklands-Spiel im Arbeitsverzeichnis; berichtet wird von dem in ";
+    static constexpr std::string_view kLookedIn =
+        "auch nicht, wo DOSBox es einbindet oder eine Ausgabe eines Ladens es installiert; gesucht in:";
+    static constexpr std::string_view kSeveralGames =
+        "mehr als ein Darklands-Spiel gefunden; das gemeinte als GAME_FOLDER angeben:";
+    static constexpr std::string_view kNameTheFolder =
+        "den Ordner des Spiels als GAME_FOLDER angeben: tallo-report GAME_FOLDER";
 };
 
 // Calls `f` with the words of `language` (an EnglishWords or a GermanWords)

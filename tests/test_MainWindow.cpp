@@ -868,23 +868,37 @@ void TestMainWindow::saveFollowsTheFileRule()
     QVERIFY2(after == before, "a temporary file was left");
 }
 
+// A mistake is said in two lines, the mistake and where to read how it is
+// done, as GNU tools say it; help or the version beside it does not hide it.
 void TestMainWindow::commandLineMistakesGiveTheUsage_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("an unknown option") << QStringList{QStringLiteral("--page-mode")};
-    QTest::newRow("two folders") << QStringList{QStringLiteral("a"), QStringLiteral("b")};
-    QTest::newRow("an option after the folder") << QStringList{QStringLiteral("a"), QStringLiteral("-x")};
+    QTest::addColumn<QByteArray>("mistake");
+    QTest::newRow("an unknown option") << QStringList{QStringLiteral("--page-mode")}
+                                       << QByteArray("unknown option --page-mode");
+    QTest::newRow("two folders") << QStringList{QStringLiteral("a"), QStringLiteral("b")}
+                                 << QByteArray("more than one GAME_FOLDER given");
+    QTest::newRow("an option after the folder") << QStringList{QStringLiteral("a"), QStringLiteral("-x")}
+                                                << QByteArray("unknown option -x");
     QTest::newRow("following without the window")
-        << QStringList{QStringLiteral("--follow"), QStringLiteral("--pdf"), QStringLiteral("out.pdf")};
+        << QStringList{QStringLiteral("--follow"), QStringLiteral("--pdf"), QStringLiteral("out.pdf")}
+        << QByteArray("--follow goes with the window, not with --print, --pdf or --map");
+    QTest::newRow("the version and a mistake") << QStringList{QStringLiteral("--version"), QStringLiteral("--bogus")}
+                                               << QByteArray("unknown option --bogus");
+    QTest::newRow("help and a mistake") << QStringList{QStringLiteral("--help"), QStringLiteral("--bogus")}
+                                        << QByteArray("unknown option --bogus");
 }
 
 void TestMainWindow::commandLineMistakesGiveTheUsage()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, mistake);
 
     const ProcessResult tallo = RunTallo(arguments, false);
     QCOMPARE(tallo.status, 2);
-    QVERIFY(QByteArray::fromStdString(tallo.err).contains("usage: tallo [--follow] [GAME_FOLDER]"));
+    QCOMPARE(QByteArray::fromStdString(tallo.err),
+             "tallo: " + mistake + "\nTry 'tallo --help' for more information.\n");
+    QCOMPARE(tallo.out, std::string());
 }
 
 // The command line is read before the window system is asked for: help and
@@ -902,9 +916,9 @@ void TestMainWindow::withoutADisplay_data()
         << QStringList{QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("--version")} << 0
         << QByteArray("tallo " TALLO_VERSION "\n");
     QTest::newRow("a value after =") << QStringList{QStringLiteral("--paper=A4")} << 2
-                                     << QByteArray("tallo: --paper goes with --pdf\nusage: tallo");
+                                     << QByteArray("tallo: --paper goes with --pdf\nTry 'tallo --help'");
     QTest::newRow("an unknown option") << QStringList{QStringLiteral("--bogus")} << 2
-                                       << QByteArray("tallo: unknown option --bogus\nusage: tallo");
+                                       << QByteArray("tallo: unknown option --bogus\nTry 'tallo --help'");
     QTest::newRow("the window") << QStringList{QStringLiteral("demo")} << 1
                                 << QByteArray("tallo: no display to show the window on");
 }

@@ -1435,7 +1435,8 @@ void TestQuestMap::mapShowOptionMistakes()
         args.push_back(option == QLatin1String("m.svg") ? out.filePath(option).toStdString() : option.toStdString());
     const ProcessResult result = RunMap(args);
     QCOMPARE(result.status, 2);
-    QVERIFY2(result.err.find("tallo: " + says.toStdString() + "\nusage: tallo") != std::string::npos, result.err.c_str());
+    QCOMPARE(QString::fromStdString(result.err),
+             QStringLiteral("tallo: ") + says + QStringLiteral("\nTry 'tallo --help' for more information.\n"));
     QVERIFY(!QFileInfo::exists(out.filePath(QStringLiteral("m.svg"))));
 }
 

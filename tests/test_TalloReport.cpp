@@ -26,15 +26,38 @@ namespace {
 
 using RunResult = ProcessResult;
 
+// An empty home folder of the tests' own: without a folder named,
+// tallo-report looks for installed games under it, never under the user's.
+const std::string& EmptyHome()
+{
+    static const TempGameFolder home;
+    return home.root();
+}
+
+// The environment that puts the home folder and the configuration folders
+// at `home`, on either system.
+std::vector<std::pair<std::string, std::string>> HomeAt(const std::string& home)
+{
+    return {{"HOME", home}, {"XDG_CONFIG_HOME", home + "/.config"}, {"USERPROFILE", home},
+            {"LOCALAPPDATA", home + "/AppData/Local"}};
+}
+
 // Runs tallo-report with `args` in `workingDirectory` (the test's own when
-// empty); with `asNobody`, as the user nobody.
+// empty), with the home folder `home`; with `asNobody`, as the user nobody.
 RunResult RunTalloReport(const std::vector<std::string>& args, const std::string& workingDirectory = {},
-                         bool asNobody = false)
+                         bool asNobody = false, const std::string& home = EmptyHome())
 {
     ProcessOptions options;
     options.workingDirectory = workingDirectory;
     options.asNobody = asNobody;
+    options.environment = HomeAt(home);
     return RunProcess(TALLO_REPORT_BINARY, args, options);
+}
+
+// The two lines of a usage error.
+std::string UsageErrorText(const std::string& why)
+{
+    return "tallo-report: " + why + "\nTry 'tallo-report --help' for more information.\n";
 }
 
 constexpr std::int64_t kT = 1000000000LL * 1000000000LL;  // 2001-09-09 UTC
@@ -399,7 +422,8 @@ TEST_P(TalloReportSaveArgumentUsage, ExitsWithStatusTwo)
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(r.err.starts_with("tallo-report: " + c.why)) << r.err;
-    EXPECT_NE(r.err.find("\nusage: tallo-report "), std::string::npos) << r.err;
+    EXPECT_TRUE(r.err.ends_with("\nTry 'tallo-report --help' for more information.\n")) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -409,6 +433,170 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveArgumentUsageCase{{"AnotherSave"}, {"--save", "4"}, "--save 4 and the save "},
                       SaveArgumentUsageCase{{"AnotherSpelling"}, {"--save=03"}, "--save 03 and the save "}),
     RowName);
+
+// Run in the game's save folder, with no folder named or with ".", it
+// reports that game, as the help says a save folder is taken.
+TEST_F(TalloReport, InTheSaveFolderReportsItsGame)
+{
+    game_.writeSave("SAVES/DKSAVE3.SAV", TwoQuests());
+    const std::string expected = kTitle + "\n\n" + kGet + "\n" + kDeliver + "\n  \n" + kReturn + "\n  \n";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"."}, {"./"}}) {
+        const RunResult r = RunTalloReport(args, game_.path("SAVES"));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, expected);
+    }
+    const RunResult list = RunTalloReport({"--list"}, game_.path("SAVES"));
+    EXPECT_EQ(list.out, "DKSAVE3.SAV J{rg Vier Reisende 1415/3/9  14\n");
+}
+
+// A save named that is not there, or that is a folder, is said to be so as
+// it was named, not taken for a folder without a game.
+struct NamedSaveCase : Row {
+    std::string given;  // relative to the test's folder
+    int error;
+};
+
+class TalloReportNamedSave : public TalloReport, public ::testing::WithParamInterface<NamedSaveCase> {};
+
+TEST_P(TalloReportNamedSave, IsSaidToBeMissing)
+{
+    const NamedSaveCase& c = GetParam();
+    game_.writeSave("SAVES/DKSAVE3.SAV", TwoQuests());
+    game_.mkdir("SAVES/DKSAVE7.SAV");
+    game_.mkdir("loose");
+    for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"--json"}, {"--utf8"}}) {
+        std::vector<std::string> args = options;
+        args.push_back(game_.path(c.given));
+        const RunResult r = RunTalloReport(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "tallo-report: " + game_.path(c.given) + ": " + std::strerror(c.error) + "\n");
+    }
+    // As it was named, also relative to the working directory.
+    const std::size_t slash = c.given.rfind('/');
+    const RunResult here = RunTalloReport({c.given.substr(slash + 1)}, game_.path(c.given.substr(0, slash)));
+    EXPECT_EQ(here.err, "tallo-report: " + c.given.substr(slash + 1) + ": " + std::strerror(c.error) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TalloReportNamedSave,
+                         ::testing::Values(NamedSaveCase{{"Missing"}, "SAVES/DKSAVE99.SAV", ENOENT},
+                                           NamedSaveCase{{"InSmallLetters"}, "SAVES/dksave98.sav", ENOENT},
+                                           NamedSaveCase{{"AFolder"}, "SAVES/DKSAVE7.SAV", EISDIR},
+                                           NamedSaveCase{{"OutsideAGame"}, "loose/DKSAVE1.SAV", ENOENT}),
+                         RowName);
+
+// With no folder named and none in the working directory, the game is
+// looked for where the window looks without its settings: where DOSBox
+// mounts it, where a store edition installs it. The one found is reported
+// on and named; with several, none is taken; with none, where it looked.
+class TalloReportInstalled : public TalloReport {
+protected:
+    void SetUp() override
+    {
+        TalloReport::SetUp();
+        game_.mkdir("work");
+        game_.mkdir("home");
+    }
+    // A whole game in `folder`, its saves TwoQuests.
+    void GameIn(const std::string& folder)
+    {
+        ItemListBuilder items;
+        items.item("").item("Heiltrank").item("Gr|ner Stein");
+        game_.writeBytes(folder + "/darkland.lst", items.bytes());
+        game_.writeSave(folder + "/SAVES/DKSAVE3.SAV", TwoQuests());
+    }
+    // DOSBox 0.74's configuration, mounting `folder` as drive C:.
+    void Mounting(const std::string& folder)
+    {
+        const std::string text = "[autoexec]\nmount C \"" + game_.path(folder) + "\"\nC:\n";
+        game_.writeBytes("home/.dosbox/dosbox-0.74-3.conf", std::vector<std::uint8_t>(text.begin(), text.end()));
+    }
+    RunResult Run(const std::vector<std::string>& args = {})
+    {
+        return RunTalloReport(args, game_.path("work"), false, game_.path("home"));
+    }
+};
+
+TEST_F(TalloReportInstalled, ReportsOnTheOneGameFoundAndNamesIt)
+{
+    GameIn("dos/DARKLAND");
+    Mounting("dos");
+    const std::string found = game_.path("dos") + "/DARKLAND";
+    const RunResult r = Run();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kTitle + "\n\n" + kGet + "\n" + kDeliver + "\n  \n" + kReturn + "\n  \n");
+    EXPECT_EQ(r.err, "tallo-report: no Darklands game in the working directory; reporting on the one in " + found + "\n");
+    // The JSON and the list alike, their standard output theirs alone.
+    const RunResult list = Run({"--list", "--json"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_TRUE(list.out.starts_with("{")) << list.out;
+    EXPECT_EQ(list.err, r.err);
+}
+
+TEST_F(TalloReportInstalled, TheStoreEditionToo)
+{
+    GameIn("home/.local/share/Steam/steamapps/common/Darklands/DARKLAND");
+    const RunResult r = Run();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.starts_with(kTitle)) << r.out;
+    EXPECT_EQ(r.err, "tallo-report: no Darklands game in the working directory; reporting on the one in " +
+                         game_.path("home/.local/share/Steam/steamapps/common/Darklands/DARKLAND") + "\n");
+}
+
+TEST_F(TalloReportInstalled, TheWorkingDirectoryComesFirst)
+{
+    GameIn("dos/DARKLAND");
+    Mounting("dos");
+    GameIn("work");
+    const RunResult r = Run();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out.starts_with(kTitle)) << r.out;
+    // And so does a folder named.
+    game_.writeSave("named/SAVES/DKSAVE1.SAV", SaveBuilder().texts("Named", "Game"));
+    game_.writeItems(ItemListBuilder().item(""), "named/darkland.lst");
+    const RunResult named = Run({game_.path("named")});
+    EXPECT_EQ(named.err, "");
+    EXPECT_TRUE(named.out.starts_with("Quests for DKSAVE1.SAV Named Game ")) << named.out;
+}
+
+TEST_F(TalloReportInstalled, SeveralAreNamedAndNoneIsTaken)
+{
+    GameIn("dos/DARKLAND");
+    Mounting("dos");
+    GameIn("home/Games/Heroic/Darklands");
+    const RunResult r = Run();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "tallo-report: more than one Darklands game found; name the one to report on as GAME_FOLDER:\n"
+                     "tallo-report:   " + game_.path("dos") + "/DARKLAND\n"
+                     "tallo-report:   " + game_.path("home/Games/Heroic/Darklands") + "\n");
+}
+
+TEST_F(TalloReportInstalled, NoneFoundSaysWhereItLooked)
+{
+    Mounting("empty");
+    game_.mkdir("empty");
+    const RunResult r = Run();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    const std::string home = TALLO_WINDOWS ? game_.path("home") : std::string("~");
+    EXPECT_TRUE(r.err.starts_with("tallo-report: .: no Darklands game here (no darkland.lst and no SAVES folder)\n"
+                                  "tallo-report: nor where DOSBox mounts it or a store edition installs it; looked in:\n"
+                                  "tallo-report:   " + home + "/.dosbox/dosbox-*.conf\n"))
+        << r.err;
+    EXPECT_NE(r.err.find("\ntallo-report:   " + home + "/Games/Heroic/Darklands\n"), std::string::npos) << r.err;
+    // The folder the configuration mounts, as it mounts it.
+    EXPECT_NE(r.err.find("\ntallo-report:   " + game_.path("empty") + "\n"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.err.ends_with("\ntallo-report: name the game's folder as GAME_FOLDER: tallo-report GAME_FOLDER\n"))
+        << r.err;
+    // In German too.
+    const RunResult german = Run({"--language=de"});
+    EXPECT_TRUE(german.err.starts_with("tallo-report: .: kein Darklands-Spiel hier")) << german.err;
+    EXPECT_TRUE(german.err.ends_with("tallo-report: den Ordner des Spiels als GAME_FOLDER angeben: tallo-report GAME_FOLDER\n"))
+        << german.err;
+}
 
 // What is missing is said as the window says it: a file that is not
 // there, or a game without saves, with the path relative to the game folder.
@@ -635,8 +823,18 @@ TEST_P(TalloReportNoGame, SaysSoAndExitsWithStatusOne)
         const RunResult r = RunTalloReport(args, c.inFolder ? game : std::string());
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "tallo-report: " + (c.inFolder ? std::string(".") : game) +
-                             ": no Darklands game here (no darkland.lst and no SAVES folder)\n");
+        const std::string noGame = "tallo-report: " + (c.inFolder ? std::string(".") : game) +
+                                   ": no Darklands game here (no darkland.lst and no SAVES folder)\n";
+        if (!c.inFolder) {
+            EXPECT_EQ(r.err, noGame);
+            continue;
+        }
+        // With no folder named, where else it looked, and that a folder can be named.
+        EXPECT_TRUE(r.err.starts_with(noGame + "tallo-report: nor where DOSBox mounts it or a store edition "
+                                               "installs it; looked in:\n"))
+            << r.err;
+        EXPECT_TRUE(r.err.ends_with("\ntallo-report: name the game's folder as GAME_FOLDER: tallo-report GAME_FOLDER\n"))
+            << r.err;
     }
 }
 
@@ -751,13 +949,24 @@ struct UsageCase : Row {
 
 class TalloReportUsage : public ::testing::TestWithParam<UsageCase> {};
 
+// A usage error is said in two lines, the mistake and where to read how it
+// is done, not with the whole help; help or the version asked for beside
+// it does not hide it.
 TEST_P(TalloReportUsage, ExitsWithStatusTwo)
 {
     const RunResult r = RunTalloReport(GetParam().args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(r.err.starts_with("tallo-report: ")) << r.err;
-    EXPECT_NE(r.err.find("\nusage: tallo-report "), std::string::npos) << r.err;
+    EXPECT_TRUE(r.err.ends_with("\nTry 'tallo-report --help' for more information.\n")) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+}
+
+TEST(TalloReportUsageText, NamesTheMistake)
+{
+    EXPECT_EQ(RunTalloReport({"--bogus"}).err, UsageErrorText("unknown option --bogus"));
+    EXPECT_EQ(RunTalloReport({"--version", "--bogus"}).err, UsageErrorText("unknown option --bogus"));
+    EXPECT_EQ(RunTalloReport({"--page-mode"}).err, UsageErrorText("--page-mode and --lines-per-page go together"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -782,7 +991,11 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"LanguageEmpty"}, {"--language="}},
                       UsageCase{{"LanguageUnknown"}, {"--language", "fr"}},
                       UsageCase{{"LanguageInCapitals"}, {"--language=DE"}},
-                      UsageCase{{"LanguageWithRegion"}, {"--language=de_DE"}}),
+                      UsageCase{{"LanguageWithRegion"}, {"--language=de_DE"}},
+                      UsageCase{{"VersionAndAMistake"}, {"--version", "--bogus"}},
+                      UsageCase{{"AMistakeAndTheVersion"}, {"--bogus", "--version"}},
+                      UsageCase{{"HelpAndAMistake"}, {"--help", "--bogus"}},
+                      UsageCase{{"HelpAndAMissingValue"}, {"-h", "--save"}}),
     RowName);
 
 // The report's own words in German, in each way the report is written: as
