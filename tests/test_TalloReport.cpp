@@ -162,9 +162,10 @@ TEST_F(TalloReport, PageOutputPartsPagesWithFormFeeds)
     EXPECT_EQ(r.err, "");
 }
 
-// DKSAVE6.SAV: texts and names with bytes of code page 437 beyond ASCII,
+// DKSAVE6.SAV: texts and names with bytes from 0x80 on, which the game's
+// own files do not hold but other programs' saves may (code page 437's),
 // in two one-line quests.
-SaveBuilder Cp437Quests()
+SaveBuilder HighByteQuests()
 {
     SaveBuilder save;
     save.texts("J\x81rgen", "Die Tr\x84umer").date(1415, 2, 9, 14);  // "Jürgen", "Die Träumer"
@@ -174,29 +175,29 @@ SaveBuilder Cp437Quests()
     return save;
 }
 
-ItemListBuilder Cp437Items()
+ItemListBuilder HighByteItems()
 {
     ItemListBuilder items;
     items.item("").item("Stra\xE1" "enkarte").item("Kiste \xB0\xB1");  // "Straßenkarte", "Kiste ░▒"
     return items;
 }
 
-// The report's texts of Cp437Quests, as the save stores them or in UTF-8.
-struct Cp437Texts {
+// The report's texts of HighByteQuests, as the save stores them or in UTF-8.
+struct HighByteTexts {
     std::string title, first, second, entry;
 };
-const Cp437Texts kAsStored{"Quests for DKSAVE6.SAV J\x81rgen Die Tr\x84umer 1415/3/9  hour 14",
+const HighByteTexts kAsStored{"Quests for DKSAVE6.SAV J\x81rgen Die Tr\x84umer 1415/3/9  hour 14",
                            "Return Stra\xE1" "enkarte to Mayor at \x8Eschach by 1420/12/24",
                            "Return Kiste \xB0\xB1 to Mayor at \x8Eschach by 1420/12/24",
                            "DKSAVE6.SAV J\x81rgen Die Tr\x84umer 1415/3/9  14"};
-const Cp437Texts kUtf8{"Quests for DKSAVE6.SAV J\xC3\xBCrgen Die Tr\xC3\xA4umer 1415/3/9  hour 14",
+const HighByteTexts kUtf8{"Quests for DKSAVE6.SAV J\xC3\xBCrgen Die Tr\xC3\xA4umer 1415/3/9  hour 14",
                        "Return Stra\xC3\x9F" "enkarte to Mayor at \xC3\x84schach by 1420/12/24",
                        "Return Kiste \xE2\x96\x91\xE2\x96\x92 to Mayor at \xC3\x84schach by 1420/12/24",
                        "DKSAVE6.SAV J\xC3\xBCrgen Die Tr\xC3\xA4umer 1415/3/9  14"};
 
 enum class Output { Scroll, PagesOfTwo, List };
 
-std::string Expected(Output output, const Cp437Texts& t)
+std::string Expected(Output output, const HighByteTexts& t)
 {
     switch (output) {
     case Output::Scroll:
@@ -218,13 +219,13 @@ struct TextCase : Row {
 
 class TalloReportText : public TalloReport, public ::testing::WithParamInterface<TextCase> {};
 
-// The game's bytes go out as stored, unless --utf8 turns them from code
-// page 437 into UTF-8.
+// The game's bytes go out as stored, unless --utf8 turns them into UTF-8,
+// those from 0x80 on as code page 437 has them.
 TEST_P(TalloReportText, IsAsStoredOrUtf8)
 {
     const TextCase& c = GetParam();
-    game_.writeItems(Cp437Items());
-    game_.writeSave("SAVES/DKSAVE6.SAV", Cp437Quests());
+    game_.writeItems(HighByteItems());
+    game_.writeSave("SAVES/DKSAVE6.SAV", HighByteQuests());
     std::vector<std::string> args = c.options;
     args.push_back(game_.root());
     const RunResult r = RunTalloReport(args);

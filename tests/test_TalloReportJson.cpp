@@ -481,8 +481,7 @@ TEST_F(TalloReportJson, ListGivesEverySaveAndTheNewest)
     EXPECT_EQ(Run({"--list", "--json"}), Json::parse(R"({"version": 1, "saves": [], "newest": null})"));
 }
 
-// File names are the file system's, in UTF-8, not the game's code page 437
-// text; a name that is not UTF-8 has U+FFFD for its stray bytes and its own
+// File names are the file system's, in UTF-8, not the game's text; a name that is not UTF-8 has U+FFFD for its stray bytes and its own
 // bytes in fileBytes. What --list gives as the newest suffix, --save takes.
 struct NameCase : Row {
     std::string suffix;      // as the file system has it
