@@ -1,10 +1,12 @@
 #include "cli/JsonCursor.h"
 
-#include "core/Cp437.h"
+#include "core/GameCharset.h"
 
 namespace {
 
-JsonByteCodes MakeCodes(bool cp437)
+enum class Bytes { Utf8, Game };
+
+JsonByteCodes MakeCodes(Bytes kind)
 {
     JsonByteCodes table{};
     for (int byte = 0; byte < 256; ++byte) {
@@ -14,6 +16,26 @@ JsonByteCodes MakeCodes(bool cp437)
             code.size = static_cast<std::uint8_t>(bytes.size());
         };
         const char c = static_cast<char>(byte);
+        // The game's letters are characters beyond ASCII like those from 0x80 on.
+        const char16_t character =
+            kind == Bytes::Game ? GameChar(static_cast<unsigned char>(byte)) : static_cast<char16_t>(byte);
+        if (character >= 0x80) {
+            if (kind == Bytes::Utf8) {
+                set(std::string_view(&c, 1));
+            } else if (character < 0x800) {
+                // Every character of the game's set lies below U+10000: two
+                // or three bytes.
+                const char utf8[] = {static_cast<char>(0xC0 | (character >> 6)),
+                                     static_cast<char>(0x80 | (character & 0x3F))};
+                set(std::string_view(utf8, sizeof utf8));
+            } else {
+                const char utf8[] = {static_cast<char>(0xE0 | (character >> 12)),
+                                     static_cast<char>(0x80 | ((character >> 6) & 0x3F)),
+                                     static_cast<char>(0x80 | (character & 0x3F))};
+                set(std::string_view(utf8, sizeof utf8));
+            }
+            continue;
+        }
         switch (byte) {
         case '"': set("\\\""); continue;
         case '\\': set("\\\\"); continue;
@@ -28,22 +50,8 @@ JsonByteCodes MakeCodes(bool cp437)
             static constexpr char kHex[] = "0123456789abcdef";
             const char escaped[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
             set(std::string_view(escaped, sizeof escaped));
-        } else if (byte < 0x80 || !cp437) {
-            set(std::string_view(&c, 1));
         } else {
-            // Every character of code page 437 lies below U+10000: two
-            // or three bytes.
-            const char16_t character = Cp437Char(static_cast<unsigned char>(byte));
-            if (character < 0x800) {
-                const char utf8[] = {static_cast<char>(0xC0 | (character >> 6)),
-                                     static_cast<char>(0x80 | (character & 0x3F))};
-                set(std::string_view(utf8, sizeof utf8));
-            } else {
-                const char utf8[] = {static_cast<char>(0xE0 | (character >> 12)),
-                                     static_cast<char>(0x80 | ((character >> 6) & 0x3F)),
-                                     static_cast<char>(0x80 | (character & 0x3F))};
-                set(std::string_view(utf8, sizeof utf8));
-            }
+            set(std::string_view(&c, 1));
         }
     }
     return table;
@@ -51,5 +59,5 @@ JsonByteCodes MakeCodes(bool cp437)
 
 } // namespace
 
-const JsonByteCodes kJsonUtf8Bytes = MakeCodes(false);
-const JsonByteCodes kJsonCp437Bytes = MakeCodes(true);
+const JsonByteCodes kJsonUtf8Bytes = MakeCodes(Bytes::Utf8);
+const JsonByteCodes kJsonGameBytes = MakeCodes(Bytes::Game);

@@ -8,10 +8,11 @@
 #include "core/ReportText.h"
 
 // How each byte of a text is written inside a JSON string, as the JSON
-// library writes it: '"', '\\' and the control bytes escaped ("\n", "\t",
-// "\u0001" ...), every other byte below 0x80 as it is; from 0x80 on either
-// the byte as it is (text already in UTF-8) or its character of code page
-// 437 in UTF-8 (the game's text).
+// library writes it. Of text already in UTF-8 (file names): '"', '\\' and
+// the control bytes escaped ("\n", "\t", "\u0001" ...), every other byte as
+// it is. Of the game's text: each byte's character of the game's character
+// set in UTF-8, escaped as the same characters are ('"', and the control
+// characters; the game's 0x1F is its ä and its '\\' its Ö).
 struct JsonByteCodes {
     struct Code {
         char bytes[7];      // at most six of them: "\u001f"
@@ -20,7 +21,7 @@ struct JsonByteCodes {
     Code codes[256];
 };
 extern const JsonByteCodes kJsonUtf8Bytes;
-extern const JsonByteCodes kJsonCp437Bytes;
+extern const JsonByteCodes kJsonGameBytes;
 
 // Writes JSON pieces at a place with room enough for them (see Room).
 class JsonCursor {
@@ -81,7 +82,7 @@ public:
     JsonCursor& GameText(std::string_view text)
     {
         *at_++ = '"';
-        Chars(text, kJsonCp437Bytes);
+        Chars(text, kJsonGameBytes);
         *at_++ = '"';
         return *this;
     }
@@ -180,16 +181,21 @@ private:
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
 
-    // Whether any of the eight bytes of `word` is a control byte, '"', '\\'
-    // or from 0x80 on. Each test sets the top bit of a byte that is (and
-    // may set it in a byte above that one too, which does not matter here).
+    // Whether any of the eight bytes of `word` is a control byte, '"', from
+    // 0x80 on, or one of the game's letters ("[\\]_" and "{|", with 0x1F
+    // among the control bytes). Each test sets the top bit of a byte that is
+    // (and may set it in a byte above that one too, which does not matter
+    // here). The letters are found with a few more bytes that are written as
+    // themselves all the same: with 0x20 set, "[\\]^_" become "{|}~" and DEL,
+    // the bytes 0x7B to 0x7F, which adding 5 takes to 0x80 and on.
     static constexpr std::uint64_t kOnes = 0x0101010101010101;
     static constexpr std::uint64_t kTops = 0x8080808080808080;
     static bool NeedsCodes(std::uint64_t word)
     {
         const auto zeroByte = [](std::uint64_t w) { return (w - kOnes) & ~w; };
         const std::uint64_t below = (word - 0x20 * kOnes) & ~word;  // a byte below 0x20
-        return ((word | below | zeroByte(word ^ ('"' * kOnes)) | zeroByte(word ^ ('\\' * kOnes))) & kTops) != 0;
+        const std::uint64_t letters = (word | 0x20 * kOnes) + 0x05 * kOnes;
+        return ((word | below | letters | zeroByte(word ^ ('"' * kOnes))) & kTops) != 0;
     }
 
     static std::uint64_t Load8(const char* from)

@@ -246,14 +246,14 @@ void QuestsJson::Header(const std::string& title, const SaveHeader& header)
     out.Number(kJsonVersion) << ",\n  \"save\": {\n";
     SaveFields(out, "    ", state.fileName, state.suffix, header);
     // The title's save name is a file name, the words and the rest the
-    // game's code page.
+    // game's character set.
     out << "\n  },\n  \"title\": ";
     const std::string name = std::string(state.titleStart) + state.suffix;
     if (title.starts_with(name)) {
         out.Quote();
-        out.Chars(state.titleStart, kJsonCp437Bytes);
+        out.Chars(state.titleStart, kJsonGameBytes);
         NameChars(out, state.suffix);
-        out.Chars(std::string_view(title).substr(name.size()), kJsonCp437Bytes).Quote();
+        out.Chars(std::string_view(title).substr(name.size()), kJsonGameBytes).Quote();
     } else {
         out.GameText(title);
     }
@@ -281,7 +281,7 @@ namespace {
 // A quest's lines are made of its names, the report's words and numbers:
 // when the words are ASCII and none of its names needs escaping, neither
 // does any of its lines, and all of its texts are copied as they are. Words
-// beyond ASCII (code page 437's umlauts) need their lines looked at too.
+// with the game's letters (the German umlauts) need their lines looked at too.
 bool PlainQuest(const QuestRecord& quest)
 {
     return JsonCursor::Plain(quest.itemName) && JsonCursor::Plain(quest.giverName) &&

@@ -12,7 +12,7 @@ struct ReportSource;
 struct SaveHeader;
 
 // tallo-report's JSON: the report of a save, and the list of saves, each one
-// document. The game's texts are turned from code page 437 into UTF-8; file
+// document. The game's texts are turned from its character set into UTF-8; file
 // names (and the suffixes in them) are the file system's, UTF-8 kept as it
 // is and any other byte U+FFFD, with the name's own bytes beside it. So the
 // document is always valid UTF-8; control bytes come out escaped.

@@ -21,6 +21,7 @@
 #include "core/ReportPages.h"
 #include "core/ReportPrinter.h"
 #include "core/ReportProblem.h"
+#include "core/ReportWords.h"
 #include "core/ShowOptions.h"
 #include "saves/SaveScan.h"
 
@@ -33,10 +34,16 @@ constexpr const char* kUsage =
     "       tallo-report --json [--list | --save SUFFIX] [--sort ORDER] [--kind KINDS] [--late]\n"
     "                    [--days-left] [--language en|de] [GAME_FOLDER]\n"
     "\n"
-    "Prints the open quests of a Darklands save. GAME_FOLDER (default: the working\n"
-    "directory) holds darkland.lst and the save folder SAVES; it may also be that\n"
-    "save folder, or a save in it (SAVES/DKSAVE<SUFFIX>.SAV), which is then the\n"
-    "save reported on, as with --save.\n"
+    "Prints the open quests of a Darklands save. GAME_FOLDER holds darkland.lst and\n"
+    "the save folder SAVES; it may also be that save folder, or a save in it\n"
+    "(SAVES/DKSAVE<SUFFIX>.SAV), which is then the save reported on, as with --save.\n"
+    "Without it: the working directory's game, or that of the save folder it is;\n"
+    "else the one game found where DOSBox's configuration mounts it or a store\n"
+    "edition installs it, named on standard error.\n"
+    "\n"
+    "The English report is the game's text byte for byte, with the bytes the game\n"
+    "spells its German letters with as they are (K{ln, N|rnberg); the German\n"
+    "report, --utf8 and --json are in UTF-8.\n"
     "\n"
     "  --list                 list the saves found, one per line, and stop\n"
     "  --save SUFFIX          report on SAVES/DKSAVE<SUFFIX>.SAV instead of the newest save\n"
@@ -50,9 +57,10 @@ constexpr const char* kUsage =
     "  --late                 only the quests whose deadline has passed\n"
     "  --days-left            the days left to each deadline, after its date\n"
     "  --language LANG        the report's own words in English (en, the default) or\n"
-    "                         German (de); the game's names stay as the game has them\n"
-    "  --utf8                 write the game's texts in UTF-8 rather than as the game\n"
-    "                         stores them (DOS code page 437)\n"
+    "                         German (de, in UTF-8); the game's names stay as the\n"
+    "                         game has them\n"
+    "  --utf8                 write the game's texts in UTF-8, as the window shows\n"
+    "                         them, rather than as the game stores them\n"
     "  --json                 write the report, or with --list the saves, as one JSON\n"
     "                         document in UTF-8 (docs/tallo-report.schema.json)\n"
     "  --help                 show this help\n"
@@ -72,6 +80,8 @@ struct Options {
     int linesPerPage = 0;
     bool haveFolder = false;
     std::string folder;
+    // A save named that cannot be read: not there, or a folder.
+    std::optional<FileError> saveError;
 };
 
 // What reading the command line comes to: the options to run with, or the
@@ -81,9 +91,10 @@ struct Parsed {
     std::optional<int> exitStatus;
 };
 
+// The mistake, and where to read how it is done, as GNU tools say it.
 Parsed UsageError(const std::string& message)
 {
-    std::fprintf(stderr, "tallo-report: %s\n%s", message.c_str(), kUsage);
+    std::fprintf(stderr, "tallo-report: %s\nTry 'tallo-report --help' for more information.\n", message.c_str());
     return Parsed{{}, 2};
 }
 
@@ -104,6 +115,10 @@ Parsed ParseOptions(const std::vector<std::string>& args)
     Options options;
     bool haveLines = false;
     bool onlyFolders = false;
+    // Help and the version once every argument is read: a mistake among
+    // them is a usage error all the same.
+    bool help = false;
+    bool version = false;
     for (int i = 1; i < count; ++i) {
         std::string_view arg = args[i];
         // "--option=value" stands for "--option value".
@@ -129,11 +144,9 @@ Parsed ParseOptions(const std::vector<std::string>& args)
         if (!onlyFolders && arg == "--") {
             onlyFolders = true;
         } else if (!onlyFolders && (arg == "--help" || arg == "-h")) {
-            std::fputs(kUsage, stdout);
-            return Parsed{{}, 0};
+            help = true;
         } else if (!onlyFolders && arg == "--version") {
-            std::printf("tallo-report %s\n", TALLO_VERSION);
-            return Parsed{{}, 0};
+            version = true;
         } else if (!onlyFolders && arg == "--list") {
             options.list = true;
         } else if (!onlyFolders && arg == "--json") {
@@ -188,11 +201,20 @@ Parsed ParseOptions(const std::vector<std::string>& args)
             options.folder = std::string(arg);
         }
     }
+    if (help) {
+        std::fputs(kUsage, stdout);
+        return Parsed{{}, 0};
+    }
+    if (version) {
+        std::printf("tallo-report %s\n", TALLO_VERSION);
+        return Parsed{{}, 0};
+    }
     if (options.haveFolder) {
         // A file manager hands on the game folder, its save folder or a save.
         const std::string given = options.folder;
         const GameArgument argument = ReadGameArgument(given);
         options.folder = argument.folder;
+        options.saveError = argument.saveError;
         if (argument.saveSuffix) {
             if (options.list)
                 return UsageError("--list lists a game's saves; " + given + " is one save");
@@ -247,6 +269,46 @@ std::optional<std::string> NoGame(const GameFolder& folder, ReportLanguage langu
     return std::nullopt;
 }
 
+// The place looked at, with the home folder as ~.
+std::string Shortened(const std::string& place, const std::string& home)
+{
+    if (!TALLO_WINDOWS && !home.empty() && place.size() > home.size() && place.starts_with(home) &&
+        place[home.size()] == '/')
+        return "~" + place.substr(home.size());
+    return place;
+}
+
+// Without a folder named, the working directory or the game whose save
+// folder it is; else the one game installed where DOSBox or a store edition
+// puts it, which is named. False, with what was looked at said, when there
+// is no one game to report on.
+bool FindTheGame(Options& options)
+{
+    const InstallRoots roots = SystemInstallRoots();
+    const FoundGame found = FindGameFrom({}, roots);
+    options.folder = found.folder;
+    return WithWords(options.language, [&]<typename Words>(Words) {
+        if (found.installed) {
+            Say(std::string(Words::kReportingOn) + found.folder);
+            return true;
+        }
+        if (!found.several.empty()) {
+            Say(std::string(Words::kSeveralGames));
+            for (const std::string& game : found.several)
+                Say("  " + game);
+            return false;
+        }
+        if (!NoGame(GameFolder(found.folder), options.language))
+            return true;
+        Say(*NoGame(GameFolder(found.folder), options.language));
+        Say(std::string(Words::kLookedIn));
+        for (const std::string& place : found.looked)
+            Say("  " + Shortened(place, roots.home));
+        Say(std::string(Words::kNameTheFolder));
+        return false;
+    });
+}
+
 // A save that ends before its own counts say still gives its report, which
 // is said once.
 void SayIfEndsEarly(const ReportSource& source, const SaveExtent& extent)
@@ -262,8 +324,15 @@ int CannotWrite()
 }
 
 // Reports, or lists, as the options say. Returns the exit status.
-int Run(const Options& options)
+int Run(Options options)
 {
+    // A save named is said to be missing as such.
+    if (options.saveError) {
+        PrintError(*options.saveError);
+        return 1;
+    }
+    if (!options.haveFolder && !FindTheGame(options))
+        return 1;
     const GameFolder folder(options.folder);
     if (const std::optional<std::string> noGame = NoGame(folder, options.language)) {
         Say(*noGame);
@@ -321,11 +390,14 @@ int Run(const Options& options)
         return json.WriteTo(stdout) ? 0 : CannotWrite();
     }
 
-    ReportOutput out(stdout, options.utf8 ? ReportOutput::Text::Utf8 : ReportOutput::Text::AsStored);
+    // The English report goes out as the game's bytes; the German one's words
+    // are the program's, and it goes out in UTF-8, as --utf8 asks for.
+    const bool utf8 = options.utf8 || options.language == ReportLanguage::German;
+    ReportOutput out(stdout, utf8 ? ReportOutput::Text::Utf8 : ReportOutput::Text::AsStored);
     if (options.list) {
-        for (const auto& entry : scan.entries)
-            out.Line(entry);
-    } else if (options.pageMode || options.utf8 || !(options.show == ShowOptions{})) {
+        for (std::size_t i = 0; i < scan.entries.size(); ++i)
+            out.Line(scan.entries[i], SaveEntryName(scan.saves[i].suffix));
+    } else if (options.pageMode || !(options.show == ShowOptions{})) {
         // Every page heading needs the page count, so the report is made whole.
         Report report;
         if (auto error = LoadReport(folder, source, report))
@@ -334,7 +406,7 @@ int Run(const Options& options)
         const ReportPages pages =
             options.pageMode ? ReportPages::Paged(report, options.linesPerPage, options.show)
                              : ReportPages::Scroll(report, options.show);
-        WriteReport(out, report.title(), pages);
+        WriteReport(out, report.title(), pages, report.titleName());
     } else {
         // Scroll mode goes out line by line as the report is built, so that
         // the largest saves need not be held in memory.

@@ -20,5 +20,5 @@ std::optional<int> DaysBetween(const QuestDate& from, const QuestDate& to);
 
 // What the report adds to a deadline's line for `days` left to it:
 // " (N days left)", " (1 day left)", " (due today)", " (1 day late)",
-// " (N days late)", in the words of `language` (code page 437).
+// " (N days late)", in the words of `language` (in the game's character set).
 std::string DaysLeftText(int days, ReportLanguage language);

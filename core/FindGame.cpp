@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -89,11 +90,31 @@ std::string BaseName(const std::string& path)
     return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
 }
 
-std::string Parent(const std::string& path)
+// The folder's absolute path, without "." and ".." (as its names say, not
+// as links lead) and without a separator at its end.
+fs::path AbsoluteFolder(const std::string& path)
 {
     std::error_code ec;
-    const fs::path absolute = fs::absolute(path.empty() ? fs::path(".") : fs::path(WithoutEndSeparators(path)), ec);
-    return absolute.lexically_normal().parent_path().string();
+    fs::path absolute =
+        fs::absolute(path.empty() ? fs::path(".") : fs::path(WithoutEndSeparators(path)), ec).lexically_normal();
+    if (!absolute.has_filename() && absolute.has_relative_path())
+        absolute = absolute.parent_path();
+    return absolute;
+}
+
+std::string Parent(const std::string& path)
+{
+    return AbsoluteFolder(path).parent_path().string();
+}
+
+// A folder's own name, also where its path ends in "." or ".." or is "":
+// the last name of its absolute path.
+std::string FolderName(const std::string& path)
+{
+    const std::string base = BaseName(path);
+    if (!base.empty() && base != "." && base != "..")
+        return base;
+    return AbsoluteFolder(path).filename().string();
 }
 
 // The folder, or its DARKLAND subfolder, that holds the whole game.
@@ -241,26 +262,47 @@ std::optional<std::string> GameFolderFor(const std::string& chosen)
     return std::nullopt;
 }
 
+std::optional<std::string> GameOfSaveFolder(const std::string& folder)
+{
+    if (!IsFolder(folder) || HoldsGame(folder) || !EqualsIgnoringCase(FolderName(folder), kSaveFolder))
+        return std::nullopt;
+    const std::string above = Parent(folder);
+    if (!HoldsGame(above))
+        return std::nullopt;
+    return above;
+}
+
 GameArgument ReadGameArgument(const std::string& given)
 {
-    GameArgument argument{given, std::nullopt};
+    GameArgument argument{given, std::nullopt, std::nullopt};
     std::error_code ec;
     const fs::path path = given.empty() ? fs::path(".") : fs::path(given);
     const fs::file_status status = fs::status(path, ec);
-    if (ec)
-        return argument;
-    // A save: its folder's folder is the game's.
-    if (!fs::is_directory(status) && IsSaveFileName(BaseName(given))) {
+    const bool there = !ec && fs::exists(status);
+    const std::string name = BaseName(given);
+    if (IsSaveFileName(name)) {
+        if (!there || fs::is_directory(status)) {
+            // A save's name that names no save is said to be what it is,
+            // not taken for a game folder without a game.
+            int number = there ? EISDIR : ENOENT;
+#if !TALLO_WINDOWS
+            if (ec && ec.category() == std::generic_category())
+                number = ec.value();
+#endif
+            argument.saveError = FileError{given, std::strerror(number), number};
+        }
+        // A save: its folder's folder is the game's.
         const std::string saves = Parent(given);
         if (EqualsIgnoringCase(BaseName(saves), kSaveFolder) && HoldsGame(Parent(saves))) {
             argument.folder = Parent(saves);
-            argument.saveSuffix = SaveSuffixOf(BaseName(given));
+            argument.saveSuffix = SaveSuffixOf(name);
         }
         return argument;
     }
-    if (fs::is_directory(status) && !HoldsGame(given) && EqualsIgnoringCase(BaseName(given), kSaveFolder) &&
-        HoldsGame(Parent(given)))
-        argument.folder = Parent(given);
+    if (ec)
+        return argument;
+    if (const std::optional<std::string> game = GameOfSaveFolder(given))
+        argument.folder = *game;
     return argument;
 }
 
@@ -328,7 +370,8 @@ std::string WindowsSystemDrive()
     return (drive.empty() ? std::string("C:") : drive) + "/";
 }
 
-std::vector<std::string> InstalledGames(const InstallRoots& roots, const FindTrace& trace)
+std::vector<std::string> InstalledGames(const InstallRoots& roots, const FindTrace& trace,
+                                        std::vector<std::string>* looked)
 {
     // Each place once by its text before any folder is looked at: a
     // configuration may mount one folder on thousands of lines.
@@ -341,6 +384,8 @@ std::vector<std::string> InstalledGames(const InstallRoots& roots, const FindTra
     for (const SearchPlace& place : kPlaces)
         for (const std::string& root : RootFolders(place.root, roots)) {
             const bool configuration = place.kind == Kind::DosboxConfiguration;
+            if (looked)
+                looked->push_back(GameFolder(root).pathFor(place.path));
             for (const std::string& path : Expand(root, place.path, configuration)) {
                 if (!configuration) {
                     add(path);
@@ -350,6 +395,14 @@ std::vector<std::string> InstalledGames(const InstallRoots& roots, const FindTra
                     add(mount);
             }
         }
+
+    if (looked) {
+        // The folders mounted, after the places themselves.
+        std::unordered_set<std::string> patterns(looked->begin(), looked->end());
+        for (const std::string& place : places)
+            if (!patterns.contains(place))
+                looked->push_back(place);
+    }
 
     // Each game once, however many ways lead to it.
     std::vector<std::string> games;
@@ -374,6 +427,8 @@ std::string StartupFolder(const StartupPlaces& places, std::vector<std::string>*
         return *places.commandLine;
     if (HoldsGame(places.workingDirectory))
         return places.workingDirectory;
+    if (const std::optional<std::string> game = GameOfSaveFolder(places.workingDirectory))
+        return *game;
     if (places.remembered && !places.remembered->empty() && HoldsGame(*places.remembered))
         return *places.remembered;
     const std::vector<std::string> installed =
@@ -383,4 +438,43 @@ std::string StartupFolder(const StartupPlaces& places, std::vector<std::string>*
     if (several && installed.size() > 1)
         *several = installed;
     return places.workingDirectory;
+}
+
+InstallRoots SystemInstallRoots()
+{
+    InstallRoots roots;
+#if TALLO_WINDOWS
+    roots.home = EnvironmentVariable("USERPROFILE");
+    roots.configHome = EnvironmentVariable("LOCALAPPDATA");
+#else
+    roots.home = EnvironmentVariable("HOME");
+    const std::string xdg = EnvironmentVariable("XDG_CONFIG_HOME");
+    if (xdg.starts_with('/'))
+        roots.configHome = xdg;
+    else if (!roots.home.empty())
+        roots.configHome = GameFolder(roots.home).pathFor(".config");
+#endif
+    roots.localAppData = WindowsLocalAppData();
+    roots.systemDrive = WindowsSystemDrive();
+    return roots;
+}
+
+FoundGame FindGameFrom(const std::string& workingDirectory, const InstallRoots& roots, const FindTrace& trace)
+{
+    FoundGame found;
+    found.folder = workingDirectory;
+    if (HoldsGame(workingDirectory))
+        return found;
+    if (const std::optional<std::string> game = GameOfSaveFolder(workingDirectory)) {
+        found.folder = *game;
+        return found;
+    }
+    const std::vector<std::string> installed = InstalledGames(roots, trace, &found.looked);
+    if (installed.size() == 1) {
+        found.folder = installed.front();
+        found.installed = true;
+    } else if (installed.size() > 1) {
+        found.several = installed;
+    }
+    return found;
 }

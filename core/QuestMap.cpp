@@ -1,5 +1,6 @@
 #include "core/QuestMap.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "core/GameFiles.h"
@@ -7,10 +8,16 @@
 
 namespace {
 
-constexpr int kMapWidth = 327;
-constexpr int kMapHeight = 931;
+constexpr int kMapWidth = kMapLastColumn + 1;
+constexpr int kMapHeight = kMapLastRow + 1;
 
 } // namespace
+
+MapSpot DrawnSpot(int x, int y)
+{
+    const int row = std::min(y, kMapLastRow);
+    return MapSpot{x + (row % 2 != 0 ? 0.5 : 0.0), static_cast<double>(row)};
+}
 
 bool QuestMap::InRange(int x, int y)
 {

@@ -27,11 +27,27 @@ struct MapQuest {
     QuestDate date;      // the deadline, or with noLimit the day it runs from
 };
 
+// The game's world map: 327 columns of tiles, x 0 to 326, and 931 rows, y 0
+// to 930 (one of the game's own places lies at y 931, just off it).
+inline constexpr int kMapLastColumn = 326;
+inline constexpr int kMapLastRow = 930;
+
+// Where a point of the save is drawn on the game's map, in its x and y
+// units. The game draws every odd row half a tile to the right (its tiles
+// are 16 pixels wide, its rows 4 pixels apart, an odd row 8 pixels right):
+// a point on an odd row lies half an x unit further east. A point past the
+// last row is drawn on it, at the map's edge.
+struct MapSpot {
+    double x = 0;
+    double y = 0;
+};
+MapSpot DrawnSpot(int x, int y);
+
 class QuestMap {
 public:
-    // The game's world map spans about 0 to 327 in x and 0 to 931 in y; a
-    // place beyond it by more than half that is left out of the map, so
-    // that one stray value cannot shrink the rest to nothing.
+    // A place beyond the game's map by more than half its size is left out
+    // of the map, so that one stray value cannot shrink the rest to nothing:
+    // x -163 to 490, y -465 to 1396 are kept.
     static bool InRange(int x, int y);
 
     void Clear();

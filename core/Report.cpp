@@ -20,8 +20,7 @@ bool Report::late(const Quest& quest) const
 
 std::optional<PlacePoint> PartyOnMap(const SaveHeader& header)
 {
-    // The game's world map spans 0 to 327 in x and 0 to 931 in y.
-    if (header.partyX < 0 || header.partyX > 327 || header.partyY < 0 || header.partyY > 931)
+    if (header.partyX < 0 || header.partyX > kMapLastColumn || header.partyY < 0 || header.partyY > kMapLastRow)
         return std::nullopt;
     return PlacePoint{header.partyX, header.partyY};
 }

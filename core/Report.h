@@ -12,6 +12,7 @@
 #include "core/GameFolder.h"
 #include "core/QuestMap.h"
 #include "core/QuestRecord.h"
+#include "core/ReportBuilder.h"
 #include "core/ReportLanguage.h"
 #include "core/TextStore.h"
 
@@ -44,6 +45,9 @@ public:
     // "Quests for DKSAVE<suffix>.SAV <text> <text> <y>/<m>/<d>  hour <h>",
     // in the report's language.
     const std::string& title() const { return title_; }
+    // Where the save's suffix, a file name's own bytes, stands in the title
+    // and in the page headings made of it.
+    NameSpan titleName() const { return TitleNameSpan(saveSuffix_, language_); }
     // The language of the report's own words, as it was loaded: what its
     // pages, days left and notices are worded in too.
     ReportLanguage language() const { return language_; }
@@ -99,7 +103,7 @@ private:
 };
 
 // Where the party is on the game's map by the save's header; none when the
-// position lies off the map (x 0 to 327, y 0 to 931).
+// position lies off the map (x 0 to 326, y 0 to 930).
 std::optional<PlacePoint> PartyOnMap(const SaveHeader& header);
 
 // What changed from one report to the next, as following the saves tells

@@ -661,6 +661,12 @@ std::string ReportTitle(const std::string& saveSuffix, const SaveHeader& header,
                       header.month + 1, header.day, header.hour);
 }
 
+NameSpan TitleNameSpan(const std::string& saveSuffix, ReportLanguage language)
+{
+    const std::size_t at = WithWords(language, []<typename Words>(Words) { return Words::kTitleStart.size(); });
+    return NameSpan{at, saveSuffix.size()};
+}
+
 std::optional<FileError> LoadReport(const GameFolder& folder, const ReportSource& source, Report& report)
 {
     Report made;
@@ -683,10 +689,11 @@ std::optional<FileError> LoadReport(const GameFolder& folder, const ReportSource
 std::optional<FileError> StreamReport(const GameFolder& folder, const ReportSource& source, ReportOutput& out,
                                       SaveExtent* extent)
 {
+    const NameSpan name = TitleNameSpan(source.saveSuffix, source.language);
     const auto title = [&](const GameFiles& files, const std::string& title, const SaveHeader&) {
         if (extent)
             *extent = files.saveExtent();
-        out.Line(title);
+        out.Line(title, name);
         out.Line({});
     };
     StreamedLines lines(out);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/FileError.h"
+#include "core/GameCharset.h"
 #include "core/GameFolder.h"
 #include "core/QuestRecord.h"
 #include "core/ReportLanguage.h"
@@ -54,3 +55,6 @@ std::optional<FileError> ReadQuests(const GameFolder& folder, const ReportSource
 // or its German form.
 std::string ReportTitle(const std::string& saveSuffix, const SaveHeader& header,
                         ReportLanguage language = ReportLanguage::English);
+// Where the save's suffix, a file name's bytes, stands in that title and in
+// the page headings made of it: right after the words "Quests for DKSAVE".
+NameSpan TitleNameSpan(const std::string& saveSuffix, ReportLanguage language = ReportLanguage::English);

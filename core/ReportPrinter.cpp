@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/Cp437.h"
+#include "core/GameCharset.h"
 #include "core/Platform.h"
 
 #include "core/ReportPages.h"
@@ -11,27 +11,28 @@
 namespace {
 
 // Hands the report to `emit` piece by piece, in order, so that the same
-// layout can fill a string or go to a stream.
+// layout can fill a string or go to a stream: each piece with the span of
+// it that holds the save's suffix (none but in the title and headings).
 template <typename Emit>
-void EmitReport(const std::string& title, const ReportPages& pages, Emit&& emit)
+void EmitReport(const std::string& title, NameSpan name, const ReportPages& pages, Emit&& emit)
 {
     const auto lines = [&](LineRange range) {
         for (int i = range.first; i < range.end; ++i) {
-            emit(pages.line(i));
-            emit(std::string_view("\n"));
+            emit(pages.line(i), NameSpan{});
+            emit(std::string_view("\n"), NameSpan{});
         }
     };
     if (!pages.paged() || pages.pageCount() < 1) {
-        emit(std::string_view(title));
-        emit(std::string_view("\n\n"));
+        emit(std::string_view(title), name);
+        emit(std::string_view("\n\n"), NameSpan{});
         lines(LineRange{0, pages.lineCount()});
         return;
     }
     for (int page = 1; page <= pages.pageCount(); ++page) {
         if (page > 1)
-            emit(std::string_view("\f"));
-        emit(std::string_view(pages.heading(title, page)));
-        emit(std::string_view("\n\n"));
+            emit(std::string_view("\f"), NameSpan{});
+        emit(std::string_view(pages.heading(title, page)), name);
+        emit(std::string_view("\n\n"), NameSpan{});
         lines(pages.pageLines(page));
     }
 }
@@ -41,13 +42,25 @@ void EmitReport(const std::string& title, const ReportPages& pages, Emit&& emit)
 std::string FormatReport(const std::string& title, const ReportPages& pages)
 {
     std::string out;
-    EmitReport(title, pages, [&out](std::string_view piece) { out += piece; });
+    EmitReport(title, NameSpan{}, pages, [&out](std::string_view piece, NameSpan) { out += piece; });
     return out;
 }
 
-void WriteReport(ReportOutput& out, const std::string& title, const ReportPages& pages)
+std::string FormatReportUtf8(const std::string& title, NameSpan name, const ReportPages& pages)
 {
-    EmitReport(title, pages, [&out](std::string_view piece) { out.Write(piece); });
+    std::string out;
+    EmitReport(title, name, pages, [&out](std::string_view piece, NameSpan in) {
+        if (in.size == 0)
+            AppendUtf8FromGame(out, piece);
+        else
+            out += Utf8FromGame(piece, in);
+    });
+    return out;
+}
+
+void WriteReport(ReportOutput& out, const std::string& title, const ReportPages& pages, NameSpan name)
+{
+    EmitReport(title, name, pages, [&out](std::string_view piece, NameSpan in) { out.Write(piece, in); });
 }
 
 ReportOutput::ReportOutput(std::FILE* out, Text text) : out_(out), utf8_(text == Text::Utf8)
@@ -73,11 +86,23 @@ void ReportOutput::WriteThrough(std::string_view text)
     ok_ = std::fwrite(text.data(), 1, text.size(), out_) == text.size();
 }
 
-void ReportOutput::WriteUtf8(std::string_view text)
+void ReportOutput::WriteUtf8(std::string_view text, NameSpan name)
 {
     utf8_ = false;
-    Write(Utf8FromCp437(text));
+    Write(name.size == 0 ? Utf8FromGame(text) : Utf8FromGame(text, name));
     utf8_ = true;
+}
+
+char* ReportOutput::Formed(std::size_t size)
+{
+    if (formed_.size() < size)
+        formed_.resize(size);
+    return formed_.data();
+}
+
+void ReportOutput::WriteFormed(std::size_t used)
+{
+    WriteUtf8(std::string_view(formed_.data(), used), NameSpan{});
 }
 
 void ReportOutput::Flush()

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/GameCharset.h"
+
 class ReportPages;
 
 // The report as plain text, as the window shows it:
@@ -13,22 +15,28 @@ class ReportPages;
 // and the page's lines, pages parted by a form feed.
 // Every line ends with "\n"; bytes pass through unchanged.
 std::string FormatReport(const std::string& title, const ReportPages& pages);
+// The same text in UTF-8, as the window shows it: the game's text decoded,
+// the save's suffix in the title and headings (`name`) as the file system
+// has it.
+std::string FormatReportUtf8(const std::string& title, NameSpan name, const ReportPages& pages);
 
 // Buffered writing of report text to a stream, a block at a time.
 class ReportOutput {
 public:
     // How the game's texts go out: byte for byte as the game stores them, or
-    // turned from code page 437 into UTF-8.
+    // turned from the game's character set into UTF-8.
     enum class Text { AsStored, Utf8 };
 
     explicit ReportOutput(std::FILE* out, Text text = Text::AsStored);
     ReportOutput(const ReportOutput&) = delete;
     ReportOutput& operator=(const ReportOutput&) = delete;
 
-    void Write(std::string_view text)
+    // The game's text; `name` is where a file name's bytes stand in it,
+    // which go out as they are in either case.
+    void Write(std::string_view text, NameSpan name = {})
     {
         if (utf8_) [[unlikely]] {
-            WriteUtf8(text);
+            WriteUtf8(text, name);
             return;
         }
         if (used_ + text.size() > kBlock)
@@ -42,10 +50,10 @@ public:
         used_ += text.size();
     }
     // `text` and a line feed.
-    void Line(std::string_view text)
+    void Line(std::string_view text, NameSpan name = {})
     {
         if (used_ + text.size() + 1 > kBlock || utf8_) {
-            Write(text);
+            Write(text, name);
             Write("\n");
             return;
         }
@@ -55,15 +63,24 @@ public:
         buffer_[used_++] = '\n';
     }
     // Room for `size` bytes (at most a block) at the end of the buffer, to
-    // form text in place; Commit then takes the first `used` of them. Text
-    // formed in place goes out as it is formed, whatever the Text given.
+    // form the game's text in place; Commit then takes the first `used` of
+    // them. For UTF-8 the text is formed apart and turned as it is taken.
     char* Reserve(std::size_t size)
     {
+        if (utf8_) [[unlikely]]
+            return Formed(size);
         if (used_ + size > kBlock)
             Flush();
         return buffer_ + used_;
     }
-    void Commit(std::size_t used) { used_ += used; }
+    void Commit(std::size_t used)
+    {
+        if (utf8_) [[unlikely]] {
+            WriteFormed(used);
+            return;
+        }
+        used_ += used;
+    }
     // Writes out what is buffered; false when any write failed.
     bool Finish();
 
@@ -71,7 +88,9 @@ private:
     static constexpr std::size_t kBlock = 1 << 16;
     void Flush();
     void WriteThrough(std::string_view text);
-    void WriteUtf8(std::string_view text);
+    void WriteUtf8(std::string_view text, NameSpan name);
+    char* Formed(std::size_t size);
+    void WriteFormed(std::size_t used);
 
     std::FILE* out_;
     int fd_ = -1;  // the stream's descriptor, written to directly; -1: through the stream
@@ -79,7 +98,8 @@ private:
     std::size_t used_ = 0;
     bool ok_ = true;
     bool utf8_ = false;
+    std::string formed_;  // text formed in place, for UTF-8
 };
 
-// FormatReport's text, written to `out`.
-void WriteReport(ReportOutput& out, const std::string& title, const ReportPages& pages);
+// FormatReport's text, written to `out`; `name` as for FormatReportUtf8.
+void WriteReport(ReportOutput& out, const std::string& title, const ReportPages& pages, NameSpan name = {});

@@ -3,12 +3,15 @@
 #include <array>
 #include <string_view>
 
+#include "core/GameCharset.h"
 #include "core/ReportLanguage.h"
 
-// The report's own words in each of its languages, as bytes of the game's
-// code page 437, as the game's names are (the window and the JSON turn
-// both into Unicode the same way): in German ä is 0x84, ö 0x94, ü 0x81,
-// ß 0xE1.
+// The report's own words in each of its languages, in the game's own
+// character set, as the game's names are: a line of the report is then one
+// text of one set, which the window, the JSON and the UTF-8 text decode as
+// a whole (core/GameCharset.h). In German ä is 0x1F, ü '|', ß '_' (the
+// words need no others); no word holds any of the seven bytes of the game's
+// letters for what it is in ASCII.
 //
 // The pieces a quest's lines are formed of are character arrays, so that
 // the line builder copies each with its size known at compile time; the
@@ -71,6 +74,13 @@ struct EnglishWords {
     static constexpr std::string_view kEndsEarlyBytes = " bytes; the report shows what there is";
     // The reason given for a save the game wrote while it was read.
     static constexpr const char* kChangedWhileRead = "it changed while it was read (the game was writing it)";
+
+    // Where the game was found, or looked for, when no folder was named.
+    static constexpr std::string_view kReportingOn = "no Darklands game in the working directory; reporting on the one in ";
+    static constexpr std::string_view kLookedIn = "nor where DOSBox mounts it or a store edition installs it; looked in:";
+    static constexpr std::string_view kSeveralGames =
+        "more than one Darklands game found; name the one to report on as GAME_FOLDER:";
+    static constexpr std::string_view kNameTheFolder = "name the game's folder as GAME_FOLDER: tallo-report GAME_FOLDER";
 };
 
 struct GermanWords {
@@ -83,15 +93,13 @@ struct GermanWords {
     static constexpr char kDeliverAt[] = " in ";
     // "Bringe %s zurück zu %s in %s %s".
     static constexpr char kReturn[] = "Bringe ";
-    static constexpr char kReturnTo[] = " zur\x81"
-                                        "ck zu ";
+    static constexpr char kReturnTo[] = " zur|ck zu ";
     static constexpr char kReturnAt[] = " in ";
     // "Raubritter-Auftrag (%s) - gehe nach - %s %s %s" and
     // "Raubritter-Auftrag (%s) - kehre zurück nach - %s %s".
     static constexpr char kRaubritter[] = "Raubritter-Auftrag (";
     static constexpr char kGoTo[] = ") - gehe nach - ";
-    static constexpr char kReturnToTown[] = ") - kehre zur\x81"
-                                            "ck nach - ";
+    static constexpr char kReturnToTown[] = ") - kehre zur|ck nach - ";
     // "(ohne Frist ab <date>)" and "bis <date>".
     static constexpr char kNoLimitFrom[] = "(ohne Frist ab ";
     static constexpr char kBy[] = "bis ";
@@ -99,22 +107,20 @@ struct GermanWords {
     static constexpr char kNearOf[] = " von ";
     static constexpr std::array<std::string_view, 8> kCompass = {"N", "NO", "O", "SO", "S", "SW", "W", "NW"};
     static constexpr std::array<std::string_view, 12> kGivers = {
-        "Kaufmann", "#1", "#2", "#3", "Fremder H\x84ndler", "Apotheker",
-        "Meddici", "Hanse", "Fuggar", "#9", "B\x81rgermeister", "#11"};
+        "Kaufmann", "#1", "#2", "#3", "Fremder H\x1F" "ndler", "Apotheker",
+        "Meddici", "Hanse", "Fuggar", "#9", "B|rgermeister", "#11"};
     static constexpr std::string_view kPlaceNumber = "Ort #";
     static constexpr std::string_view kItemNumber = "Gegenstand #";
 
-    static constexpr std::string_view kTitleStart = "Auftr\x84ge f\x81r DKSAVE";
-    static constexpr const char* kTitle = "Auftr\x84ge f\x81r DKSAVE%s.SAV %s %s %d/%d/%d  Stunde %d";
+    static constexpr std::string_view kTitleStart = "Auftr\x1F" "ge f|r DKSAVE";
+    static constexpr const char* kTitle = "Auftr\x1F" "ge f|r DKSAVE%s.SAV %s %s %d/%d/%d  Stunde %d";
     static constexpr const char* kPage = "    Seite %d von %d";
 
-    static constexpr std::string_view kDueToday = " (heute f\x84llig)";
+    static constexpr std::string_view kDueToday = " (heute f\x1F" "llig)";
     static constexpr std::string_view kOneDayLeft = " (noch 1 Tag)";
-    static constexpr std::string_view kOneDayLate = " (1 Tag \x81"
-                                                    "berf\x84llig)";
+    static constexpr std::string_view kOneDayLate = " (1 Tag |berf\x1F" "llig)";
     static constexpr const char* kDaysLeft = " (noch %d Tage)";
-    static constexpr const char* kDaysLate = " (%d Tage \x81"
-                                             "berf\x84llig)";
+    static constexpr const char* kDaysLate = " (%d Tage |berf\x1F" "llig)";
 
     static constexpr std::string_view kNoGame = ": kein Darklands-Spiel hier (weder darkland.lst noch ein Ordner SAVES)";
     static constexpr std::string_view kNoSave = ": kein gespeichertes Spiel (DKSAVE*.SAV)";
@@ -122,6 +128,14 @@ struct GermanWords {
     static constexpr std::string_view kEndsEarlyOf = " von ";
     static constexpr std::string_view kEndsEarlyBytes = " Bytes; der Bericht zeigt, was davon da ist";
     static constexpr const char* kChangedWhileRead = "sie wurde beim Lesen neu geschrieben (das Spiel speicherte gerade)";
+
+    static constexpr std::string_view kReportingOn = "kein Darklands-Spiel im Arbeitsverzeichnis; berichtet wird von dem in ";
+    static constexpr std::string_view kLookedIn =
+        "auch nicht, wo DOSBox es einbindet oder eine Ausgabe eines Ladens es installiert; gesucht in:";
+    static constexpr std::string_view kSeveralGames =
+        "mehr als ein Darklands-Spiel gefunden; das gemeinte als GAME_FOLDER angeben:";
+    static constexpr std::string_view kNameTheFolder =
+        "den Ordner des Spiels als GAME_FOLDER angeben: tallo-report GAME_FOLDER";
 };
 
 // Calls `f` with the words of `language` (an EnglishWords or a GermanWords)
@@ -135,13 +149,14 @@ decltype(auto) WithWords(ReportLanguage language, F&& f)
 }
 
 // Whether every byte of the words a report's lines and title are formed of
-// is ASCII: then a line made of them and of names that are ASCII is ASCII.
+// is ASCII that the game's character set keeps as it is (none of its seven
+// letters): then a line made of them and of names that are so is so too.
 template <typename Words>
 constexpr bool WordsAreAscii()
 {
     const auto ascii = [](std::string_view text) {
         for (const char c : text) {
-            if (static_cast<unsigned char>(c) >= 0x80)
+            if (static_cast<unsigned char>(c) >= 0x80 || IsGameLetter(static_cast<unsigned char>(c)))
                 return false;
         }
         return true;
@@ -163,3 +178,5 @@ constexpr bool WordsAreAscii()
         all = all && ascii(name);
     return all;
 }
+
+static_assert(WordsAreAscii<EnglishWords>(), "the English words are ASCII the game's character set keeps");

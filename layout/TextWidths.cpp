@@ -5,17 +5,18 @@
 #include <QFontMetricsF>
 #include <QString>
 
-#include "core/Cp437.h"
+#include "core/GameCharset.h"
 #include "layout/GameText.h"
 
 namespace {
 
 // Bytes whose width depends on the text around them, or that have none of
-// their own: the control bytes and DEL. Every byte from 0x80 on is a
-// character of code page 437 of its own.
-bool IsPlainCharacter(unsigned byte)
+// their own: those the game's character set leaves control characters, and
+// DEL. Every other byte is a character of its own (0x1F is the game's ä).
+bool IsPlainCharacter(unsigned char byte)
 {
-    return byte >= 0x20 && byte != 0x7F;
+    const char16_t character = GameChar(byte);
+    return character >= 0x20 && character != 0x7F;
 }
 
 
@@ -30,7 +31,7 @@ std::int32_t TextWidths::Advance(unsigned char byte) const
 {
     std::int32_t& advance = advance_[byte];
     if (advance == kUnknown) {
-        const QChar character(Cp437Char(byte));
+        const QChar character(GameChar(byte));
         advance = IsPlainCharacter(byte) && exact_.inFont(character)
                       ? static_cast<std::int32_t>(qRound(exact_.horizontalAdvance(character) * 64))
                       : kWhole;

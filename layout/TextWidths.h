@@ -25,10 +25,11 @@ class TextWidths {
 public:
     TextWidths(const QFont& font, const QPaintDevice* device);
 
-    // In device pixels; each byte is the character code page 437 gives it.
+    // In device pixels; each byte is its character of the game's character set.
     int width(std::string_view text) const;
     // The width of the widest of `lines`, as width() gives each. A line of
-    // the printable ASCII bytes alone is at most as wide as its length times
+    // the bytes 0x20 to 0x7E alone (printable ASCII, six of them drawn as
+    // the game's letters) is at most as wide as its length times
     // the widest of their advances: the lines are taken longest first, and
     // once no shorter line of them can be wider, only the lines holding
     // other bytes are measured still. In the report font, of a fixed pitch,
@@ -39,7 +40,8 @@ private:
     static constexpr std::int32_t kWhole = -1;    // measure the line whole
     static constexpr std::int32_t kUnknown = -2;  // not asked for yet
     std::int32_t Advance(unsigned char byte) const;
-    // The widest advance of the bytes 0x20 to 0x7E; none when one of them
+    // The widest advance of the bytes 0x20 to 0x7E, as the characters they
+    // are in the game's character set; none when one of them
     // is measured whole.
     std::optional<std::int32_t> WidestAsciiAdvance() const;
 

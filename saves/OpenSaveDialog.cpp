@@ -7,6 +7,7 @@
 
 #include "layout/DialogUnits.h"
 #include "layout/GameText.h"
+#include "saves/SaveScan.h"
 
 OpenSaveDialog::OpenSaveDialog(const std::vector<std::string>& entries, std::vector<std::string> suffixes,
                                const std::string& shown, QWidget* parent)
@@ -39,7 +40,9 @@ OpenSaveDialog::OpenSaveDialog(const std::vector<std::string>& entries, std::vec
         // Of several entries with the current suffix, the last is chosen.
         if (i < suffixes_.size() && suffixes_[i] == shown)
             selected = static_cast<int>(i);
-        saveList_->addItem(FromGame(entries[i]));
+        // The game's texts, but for the suffix, which is the file's name.
+        const std::string_view suffix = i < suffixes_.size() ? std::string_view(suffixes_[i]) : std::string_view();
+        saveList_->addItem(FromGame(entries[i], SaveEntryName(suffix)));
     }
     if (selected >= 0) {
         saveList_->setCurrentRow(selected);

@@ -8,6 +8,7 @@
 
 #include "core/FileError.h"
 #include "core/FileRead.h"
+#include "core/GameCharset.h"
 #include "core/GameFiles.h"
 #include "core/GameFolder.h"
 
@@ -54,6 +55,12 @@ struct UtcTime {
 };
 UtcTime UtcTimeOf(std::int64_t seconds);
 
+// Where the suffix, a file name's own bytes, stands in a save's list entry.
+inline NameSpan SaveEntryName(std::string_view suffix)
+{
+    return NameSpan{std::string_view("DKSAVE").size(), suffix.size()};
+}
+
 // Called for a save that cannot be opened; the scan then goes on.
 using OpenFailureHandler = std::function<void(const FileError&)>;
 
@@ -62,7 +69,8 @@ using OpenFailureHandler = std::function<void(const FileError&)>;
 struct SaveScan {
     std::vector<FoundSave> saves;
     // "DKSAVE%s.SAV %s %s %d/%d/%d  %d" of each save, at the same index;
-    // empty when the scan was told to leave them.
+    // empty when the scan was told to leave them. The game's text, but for
+    // the suffix (SaveEntryName).
     std::vector<std::string> entries;
     // The newest readable save (latest last-write time; the first of equal
     // times); with none, the suffix is empty and the path names

@@ -55,7 +55,7 @@ offered() {
   printf '%s\n' "${COMPREPLY[@]}" | sed '/^$/d' | sort -u | paste -sd ' ' -
 }
 
-# name | command line | the words offered
+# name | command line | the words offered | the working directory, when not the test's
 rows=(
   "OptionsByTheirStart|tallo-report --s|--save --sort"
   "SortOrders|tallo-report --sort |deadline nearest save"
@@ -72,6 +72,8 @@ rows=(
   "NoWordForANumber|tallo-report --lines-per-page |"
   "FoldersAndSaves|tallo-report game/SAVES/|game/SAVES/DKSAVE1.SAV game/SAVES/dksave12.sav"
   "FoldersByTheirStart|tallo-report --list g|game"
+  "SuffixesInTheSaveFolder|tallo-report --save |1 12|game/SAVES"
+  "SuffixesOfTheSaveFolderAsDot|tallo-report . --save |1 12|game/SAVES"
 )
 if [[ -n $tallo ]]; then
   rows+=(
@@ -95,8 +97,8 @@ fi
 
 failed=0
 for row in "${rows[@]}"; do
-  IFS='|' read -r name line expected <<<"$row"
-  got=$(offered "$line")
+  IFS='|' read -r name line expected directory <<<"$row"
+  got=$(cd "${directory:-.}" && offered "$line")
   if [[ $got != "$expected" ]]; then
     echo "$name: '$line' offers '$got', not '$expected'" >&2
     failed=1

@@ -72,9 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{{"GermanMany"}, kGerman, 121, " (noch 121 Tage)"},
                       TextCase{{"GermanTwo"}, kGerman, 2, " (noch 2 Tage)"},
                       TextCase{{"GermanOne"}, kGerman, 1, " (noch 1 Tag)"},
-                      TextCase{{"GermanToday"}, kGerman, 0, " (heute f\x84llig)"},
-                      TextCase{{"GermanOneLate"}, kGerman, -1, " (1 Tag \x81" "berf\x84llig)"},
-                      TextCase{{"GermanManyLate"}, kGerman, -40, " (40 Tage \x81" "berf\x84llig)"}),
+                      TextCase{{"GermanToday"}, kGerman, 0, " (heute f\x1F" "llig)"},
+                      TextCase{{"GermanOneLate"}, kGerman, -1, " (1 Tag |berf\x1F" "llig)"},
+                      TextCase{{"GermanManyLate"}, kGerman, -40, " (40 Tage |berf\x1F" "llig)"}),
     RowName);
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "core/FindGame.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -420,6 +423,7 @@ struct ArgumentCase : Row {
     std::string given;
     std::string folder;  // relative to the root; the given path itself when it names no game
     std::optional<std::string> saveSuffix;
+    int saveError = 0;   // the errno of a save named that cannot be read; 0 for none
 };
 
 class GameArguments : public ::testing::TestWithParam<ArgumentCase> {};
@@ -434,6 +438,13 @@ TEST_P(GameArguments, TakeTheGameItsSaveFolderOrASave)
     EXPECT_EQ(std::filesystem::path(argument.folder).lexically_normal(),
               std::filesystem::path(root.path(c.folder)).lexically_normal());
     EXPECT_EQ(argument.saveSuffix, c.saveSuffix);
+    EXPECT_EQ(argument.saveError.has_value(), c.saveError != 0);
+    if (argument.saveError) {
+        // Named as given, with the system's words for what it is.
+        EXPECT_EQ(argument.saveError->path, root.path(c.given));
+        EXPECT_EQ(argument.saveError->number, c.saveError);
+        EXPECT_EQ(argument.saveError->Diagnostic(), root.path(c.given) + ": " + std::strerror(c.saveError));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -452,8 +463,131 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{{"AnotherFile"}, Game("dl"), "dl/darkland.lst", "dl/darkland.lst", std::nullopt},
         ArgumentCase{{"ASaveOutsideAGame"}, {"loose/DKSAVE1.SAV"}, "loose/DKSAVE1.SAV", "loose/DKSAVE1.SAV",
                      std::nullopt},
-        ArgumentCase{{"NothingThere"}, {}, "missing", "missing", std::nullopt}),
+        ArgumentCase{{"NothingThere"}, {}, "missing", "missing", std::nullopt},
+        // The save folder as ".", or with a way round to it.
+        ArgumentCase{{"ItsSaveFolderAsDot"}, Game("dl"), "dl/SAVES/.", "dl", std::nullopt},
+        ArgumentCase{{"ItsSaveFolderAsDotSlash"}, Game("dl"), "dl/SAVES/./", "dl", std::nullopt},
+        ArgumentCase{{"ItsSaveFolderRoundAbout"}, Game("dl") + std::vector<std::string>{"dl/SAVES/x/"}, "dl/SAVES/x/..",
+                     "dl", std::nullopt},
+        // A save's name that names no save is said to be what it is.
+        ArgumentCase{{"AMissingSave"}, Game("dl"), "dl/SAVES/DKSAVE99.SAV", "dl", "99", ENOENT},
+        ArgumentCase{{"ASaveThatIsAFolder"}, Game("dl") + std::vector<std::string>{"dl/SAVES/DKSAVE7.SAV/"},
+                     "dl/SAVES/DKSAVE7.SAV", "dl", "7", EISDIR},
+        ArgumentCase{{"AMissingSaveOutsideAGame"}, {"loose/"}, "loose/DKSAVE1.SAV", "loose/DKSAVE1.SAV", std::nullopt,
+                     ENOENT}),
     RowName);
+
+// The game whose save folder a folder is, as a program run in that folder
+// takes it: "." and "" are named as the folder they stand for.
+struct SaveFolderCase : Row {
+    std::vector<std::string> entries;
+    std::string folder;                   // relative to the root
+    std::optional<std::string> game;      // relative to the root
+};
+
+class SaveFolders : public ::testing::TestWithParam<SaveFolderCase> {};
+
+TEST_P(SaveFolders, LeadToTheirGame)
+{
+    const SaveFolderCase& c = GetParam();
+    TempGameFolder root;
+    Lay(root, c.entries);
+    const std::optional<std::string> game = GameOfSaveFolder(root.path(c.folder));
+    ASSERT_EQ(game.has_value(), c.game.has_value());
+    if (game) {
+        EXPECT_EQ(std::filesystem::path(*game).lexically_normal(),
+                  std::filesystem::path(root.path(*c.game)).lexically_normal());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveFolders,
+    ::testing::Values(SaveFolderCase{{"TheSaveFolder"}, Game("dl"), "dl/SAVES", "dl"},
+                      SaveFolderCase{{"InSmallLetters"}, Game("dl", "saves"), "dl/saves", "dl"},
+                      SaveFolderCase{{"AsDot"}, Game("dl"), "dl/SAVES/.", "dl"},
+                      SaveFolderCase{{"WithOnlySavesAbove"}, {"dl/SAVES/"}, "dl/SAVES", "dl"},
+                      SaveFolderCase{{"TheGameItself"}, Game("dl"), "dl", std::nullopt},
+                      SaveFolderCase{{"AnotherFolder"}, Game("dl") + std::vector<std::string>{"dl/maps/"}, "dl/maps",
+                                     std::nullopt},
+                      SaveFolderCase{{"ASaveFolderThatIsAGame"}, Game("dl") + Game("dl/SAVES"), "dl/SAVES",
+                                     std::nullopt},
+                      SaveFolderCase{{"NothingThere"}, {}, "dl/SAVES", std::nullopt}),
+    RowName);
+
+// A program started in a game's save folder takes that game.
+TEST(StartupFolderFor, TheWorkingDirectoryAsASaveFolder)
+{
+    TempGameFolder root;
+    Lay(root, Game("dl") + Game("kept"));
+    StartupPlaces places = PlacesIn(root);
+    places.workingDirectory = root.path("dl/SAVES");
+    places.remembered = root.path("kept");
+    EXPECT_EQ(std::filesystem::path(StartupFolder(places)).lexically_normal(),
+              std::filesystem::path(root.path("dl")).lexically_normal());
+}
+
+// Where a program with no settings finds the game: the working directory
+// first, or the game whose save folder it is; else the one game installed;
+// with none or several, where it looked, or which it found.
+struct FoundCase : Row {
+    std::vector<std::string> entries;
+    std::string workingDirectory;       // relative to the root
+    std::string folder;                 // what is taken, relative to the root
+    bool installed;
+    std::vector<std::string> several;   // relative to the root
+};
+
+class GameFromNowhere : public ::testing::TestWithParam<FoundCase> {};
+
+TEST_P(GameFromNowhere, IsFoundWhereTheWindowLooksWithoutSettings)
+{
+    const FoundCase& c = GetParam();
+    TempGameFolder root;
+    Lay(root, c.entries);
+    const StartupPlaces places = PlacesIn(root);
+    const InstallRoots roots{places.home, places.configHome, places.localAppData, places.systemDrive};
+    const FoundGame found = FindGameFrom(root.path(c.workingDirectory), roots);
+    EXPECT_EQ(std::filesystem::path(found.folder).lexically_normal(),
+              std::filesystem::path(root.path(c.folder)).lexically_normal());
+    EXPECT_EQ(found.installed, c.installed);
+    std::vector<std::string> several;
+    for (const std::string& game : c.several)
+        several.push_back(root.path(game));
+    EXPECT_EQ(found.several, several);
+    // Looked at only where the working directory has no game.
+    const bool looked = c.installed || !c.several.empty() ||
+                        (c.folder == c.workingDirectory && !HoldsGame(root.path(c.workingDirectory)));
+    EXPECT_EQ(!found.looked.empty(), looked);
+    if (looked) {
+        // Each place as its pattern under its root, and the folders mounted.
+        EXPECT_NE(std::find(found.looked.begin(), found.looked.end(), root.path("home/.dosbox/dosbox-*.conf")),
+                  found.looked.end());
+        EXPECT_NE(std::find(found.looked.begin(), found.looked.end(), root.path("home/Games/Heroic/Darklands")),
+                  found.looked.end());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GameFromNowhere,
+    ::testing::Values(
+        FoundCase{{"TheWorkingDirectory"}, Game("work") + MountingDos(kDosboxFile), "work", "work", false, {}},
+        FoundCase{{"ItsSaveFolder"}, Game("dl") + MountingDos(kDosboxFile), "dl/SAVES", "dl", false, {}},
+        FoundCase{{"WhereDosboxMountsIt"}, MountingDos(kDosboxFile), "work", "dos/DARKLAND", true, {}},
+        FoundCase{{"TheStoreEdition"}, Game(kGog), "work", kGog, true, {}},
+        FoundCase{{"Several"}, MountingDos(kDosboxFile) + Game(kSteam), "work", "work", false,
+                  {"dos/DARKLAND", kSteam}},
+        FoundCase{{"None"}, {"work/notes.txt"}, "work", "work", false, {}}),
+    RowName);
+
+TEST(GameFromNowhere, SaysWhichFoldersTheConfigurationsMount)
+{
+    TempGameFolder root;
+    Lay(root, {kDosboxFile + "=[autoexec]\nmount C {root}/empty\n", "empty/"});
+    const StartupPlaces places = PlacesIn(root);
+    const FoundGame found = FindGameFrom(root.path("work"), {places.home, places.configHome, {}, {}});
+    EXPECT_TRUE(found.folder == root.path("work") && !found.installed && found.several.empty());
+    EXPECT_NE(std::find(found.looked.begin(), found.looked.end(), root.path("empty")), found.looked.end());
+}
 
 // Where the system itself says the Windows places are: Windows' own
 // variables there, nothing elsewhere, where a stray LOCALAPPDATA means nothing.

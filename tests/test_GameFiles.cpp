@@ -84,7 +84,7 @@ TEST_P(GameFilesOffsets, BlockCountMovesTheEventQueue)
         .i16(e + 30, 17)    // delivery
         .i16(e + 46, 33)    // item
         .i16(e + 48, 1)     // placeCount, right after the one event
-        .text(e + 50 + 38, "Koeln");
+        .text(e + 50 + 38, "K{ln");
     Open(save.bytes());
 
     EXPECT_EQ(files_.blockCount(), c.blockCount);
@@ -101,7 +101,7 @@ TEST_P(GameFilesOffsets, BlockCountMovesTheEventQueue)
     EXPECT_EQ(event.delivery, 17);
     EXPECT_EQ(event.item, 33);
     EXPECT_EQ(files_.placeCount(), 1);
-    EXPECT_EQ(files_.ReadPlaceName(0), "Koeln");
+    EXPECT_EQ(files_.ReadPlaceName(0), "K{ln");
     // Beyond the event count nothing is read.
     EXPECT_EQ(files_.ReadEvent(1).giver, 0);
 }
@@ -213,13 +213,13 @@ TEST_F(GameFilesTest, NegativePlaceCountLoadsNoPlaces)
 TEST_F(GameFilesTest, SaveCutInsideAPlaceName)
 {
     SaveBuilder save;
-    save.place({"Nuernberg", 5, 6});
+    save.place({"N|rnberg", 5, 6});
     // No events: place 0 at 397, its name at 435; keep four of its letters.
     Open(save.truncateTo(435 + 4).bytes());
 
     EXPECT_EQ(files_.loadedPlaces(), 1);
-    EXPECT_EQ(files_.ReadPlaceName(0), "Nuer");
-    EXPECT_EQ(files_.LoadPlace(0).shortName, "Nuer");
+    EXPECT_EQ(files_.ReadPlaceName(0), "N|rn");
+    EXPECT_EQ(files_.LoadPlace(0).shortName, "N|rn");
     EXPECT_EQ(files_.LoadPlace(0).x, 5);
 }
 

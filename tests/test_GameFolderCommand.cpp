@@ -120,6 +120,8 @@ private slots:
     void startupFolder();
     void argumentNamesTheGameItsSavesOrASave_data();
     void argumentNamesTheGameItsSavesOrASave();
+    void aSaveNamedThatIsNotThere_data();
+    void aSaveNamedThatIsNotThere();
     void hostileFileAtTheStart_data();
     void hostileFileAtTheStart();
 };
@@ -386,7 +388,7 @@ void TestGameFolderCommand::openOfAnUnreadableSave()
 }
 
 struct StartupRow : Row {
-    enum Place { StoreInstall, Remembered, Nothing, TwoGames } place;
+    enum Place { StoreInstall, Remembered, Nothing, TwoGames, SaveFolder } place;
     const char* firstText;  // of the save the report must be of
 };
 Q_DECLARE_METATYPE(StartupRow)
@@ -397,7 +399,8 @@ void TestGameFolderCommand::startupFolder_data()
     for (const StartupRow& row : {StartupRow{{"StoreInstall"}, StartupRow::StoreInstall, "Steam"},
                                   StartupRow{{"Remembered"}, StartupRow::Remembered, "Kept"},
                                   StartupRow{{"Nothing"}, StartupRow::Nothing, nullptr},
-                                  StartupRow{{"TwoGames"}, StartupRow::TwoGames, nullptr}})
+                                  StartupRow{{"TwoGames"}, StartupRow::TwoGames, nullptr},
+                                  StartupRow{{"InASaveFolder"}, StartupRow::SaveFolder, "Here"}})
         QTest::newRow(row.name) << row;
 }
 
@@ -411,8 +414,12 @@ void TestGameFolderCommand::startupFolder()
     root.mkdir("work");
     root.mkdir("config");
     const std::string steam = "home/.local/share/Steam/steamapps/common/Darklands/DARKLAND";
-    if (row.place == StartupRow::StoreInstall || row.place == StartupRow::TwoGames)
+    if (row.place == StartupRow::StoreInstall || row.place == StartupRow::TwoGames ||
+        row.place == StartupRow::SaveFolder)
         WriteGame(root, steam, "Steam");
+    // Started in a game's save folder, it takes that game before any other.
+    if (row.place == StartupRow::SaveFolder)
+        WriteGame(root, "here", "Here");
     const std::string heroic = "home/Games/Heroic/Darklands";
     if (row.place == StartupRow::TwoGames)
         WriteGame(root, heroic, "Heroic");
@@ -424,7 +431,7 @@ void TestGameFolderCommand::startupFolder()
     root.mkdir("home");
 
     ProcessOptions options;
-    options.workingDirectory = root.path("work");
+    options.workingDirectory = root.path(row.place == StartupRow::SaveFolder ? "here/SAVES" : "work");
     options.environment = {{"HOME", root.path("home")},
                            {"XDG_CONFIG_HOME", root.path("config")},
                            {"QT_QPA_PLATFORM", "offscreen"},
@@ -470,6 +477,7 @@ void TestGameFolderCommand::argumentNamesTheGameItsSavesOrASave_data()
     for (const ArgumentRow& row : {ArgumentRow{{"TheGameFolder"}, "game", nullptr, "Newer"},
                                    ArgumentRow{{"ItsSaveFolder"}, "game/SAVES", nullptr, "Newer"},
                                    ArgumentRow{{"ItsSaveFolderWithASlash"}, "game/SAVES/", nullptr, "Newer"},
+                                   ArgumentRow{{"ItsSaveFolderAsDot"}, "game/SAVES/.", nullptr, "Newer"},
                                    ArgumentRow{{"TheOlderSave"}, "game/SAVES/DKSAVE1.SAV", nullptr, "Older"},
                                    ArgumentRow{{"TheSaveAndItsSuffix"}, "game/SAVES/DKSAVE1.SAV", "1", "Older"},
                                    ArgumentRow{{"TwoSaves"}, "game/SAVES/DKSAVE1.SAV", "2", nullptr}})
@@ -526,6 +534,42 @@ struct HostileStartRow : Row {
     bool window;       // the window's start, rather than --pdf
 };
 Q_DECLARE_METATYPE(HostileStartRow)
+
+// A save named that is not there, or is a folder, is said to be so as it
+// was named, and nothing is written.
+void TestGameFolderCommand::aSaveNamedThatIsNotThere_data()
+{
+    QTest::addColumn<QString>("argument");  // relative to the test's root, whose "game" holds DKSAVE1
+    QTest::addColumn<QString>("command");   // --pdf or --map
+    QTest::addColumn<int>("error");
+    QTest::newRow("a missing save, --pdf") << QStringLiteral("game/SAVES/DKSAVE9.SAV") << QStringLiteral("--pdf") << ENOENT;
+    QTest::newRow("a missing save, --map") << QStringLiteral("game/SAVES/DKSAVE9.SAV") << QStringLiteral("--map") << ENOENT;
+    QTest::newRow("a folder") << QStringLiteral("game/SAVES/DKSAVE7.SAV") << QStringLiteral("--pdf") << EISDIR;
+    QTest::newRow("outside a game") << QStringLiteral("loose/DKSAVE1.SAV") << QStringLiteral("--map") << ENOENT;
+}
+
+void TestGameFolderCommand::aSaveNamedThatIsNotThere()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, command);
+    QFETCH(int, error);
+    TempGameFolder root;
+    WriteGame(root, "game", "Older");
+    root.mkdir("game/SAVES/DKSAVE7.SAV");
+    root.mkdir("loose");
+    root.mkdir("config");
+    const std::string out = root.path(command == QLatin1String("--pdf") ? "quests.pdf" : "quests.svg");
+    const std::string given = root.path(argument.toStdString());
+    ProcessOptions options;
+    options.environment = {{"XDG_CONFIG_HOME", root.path("config")},
+                           {"QT_QPA_PLATFORM", "offscreen"},
+                           {"CUPS_SERVER", "/nonexistent/tallo-no-cups.sock"}};
+    const ProcessResult run = RunProcess(TALLO_BINARY, {command.toStdString(), out, given}, options);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(QString::fromStdString(run.err),
+             QString::fromStdString("tallo: " + given + ": " + std::strerror(error) + "\n"));
+    QVERIFY(!std::filesystem::exists(out));
+}
 
 void TestGameFolderCommand::hostileFileAtTheStart_data()
 {

@@ -96,7 +96,7 @@ void TestLanguage::theReportInGermanIsCaptionedAsInEnglish()
     game.document->setLanguage(ReportLanguage::German);
     game.document->reloadNewest();
     QVERIFY(game.document->report());
-    QCOMPARE(QByteArray::fromStdString(game.document->report()->title()).left(13), QByteArray("Auftr\x84ge f\x81r "));
+    QCOMPARE(QByteArray::fromStdString(game.document->report()->title()).left(13), QByteArray("Auftr\x1F" "ge f|r "));
     QCOMPARE(game.document->title(), english.section(QStringLiteral("  hour "), 0, 0) + QStringLiteral("  Stunde ") +
                                          english.section(QStringLiteral("  hour "), 1));
     QVERIFY(game.view().pages().lineCount() > 0);

@@ -31,6 +31,7 @@
 #include "Process.h"
 #include "UiTestFolder.h"
 #include "WriteTargets.h"
+#include "core/GameCharset.h"
 #include "core/Report.h"
 #include "core/ReportPrinter.h"
 #include "saves/OpenSaveDialog.h"
@@ -91,12 +92,12 @@ Shown ShownBy(UiGame& game)
 }
 
 // The report as Save writes it in scroll mode: the title, an empty line and
-// every line.
+// every line, in UTF-8 as the window shows them.
 std::string ScrollText(const Report& report)
 {
-    std::string text = report.title() + "\n\n";
+    std::string text = Utf8FromGame(report.title(), report.titleName()) + "\n\n";
     for (const std::string_view line : report.lines())
-        text.append(line).append("\n");
+        text.append(Utf8FromGame(line)).append("\n");
     return text;
 }
 
@@ -715,7 +716,7 @@ void TestMainWindow::saveWritesTheReport()
 {
     UiGame game;
     game.writeSave("1", DeliverQuests(2), 10);
-    game.writeSave("2", DeliverQuests(3, "Other"), 20);
+    game.writeSave("2", DeliverQuests(3, "J{rg"), 20);
     MainWindow& frame = game.start();
     // A folder of the game folder's own, beside its save folder.
     game.folder.mkdir("reports");
@@ -734,6 +735,8 @@ void TestMainWindow::saveWritesTheReport()
     QCOMPARE(suggested, QStringList{QDir::home().filePath(QStringLiteral("DKSAVE2.txt"))});
     const std::vector<std::uint8_t> written = game.folder.readBytes("reports/quests.txt");
     QCOMPARE(std::string(written.begin(), written.end()), ScrollText(*game.document->report()));
+    // In UTF-8, as the window shows the game's letters.
+    QVERIFY(std::string(written.begin(), written.end()).starts_with("Quests for DKSAVE2.SAV J\xC3\xB6rg A party"));
 
     // Every save asks again, in the folder last used: another save's report
     // never goes over the first file unasked.
@@ -749,7 +752,8 @@ void TestMainWindow::saveWritesTheReport()
     QCOMPARE(suggested.back(), QFile::decodeName(game.folder.path("reports/DKSAVE1.txt").c_str()));
     const std::vector<std::uint8_t> again = game.folder.readBytes("reports/quests.txt");
     QCOMPARE(std::string(again.begin(), again.end()),
-             FormatReport(game.document->report()->title(), game.view().pages()));
+             FormatReportUtf8(game.document->report()->title(), game.document->report()->titleName(),
+                              game.view().pages()));
     QVERIFY(std::string(again.begin(), again.end()).find("    Page 1 of 1") != std::string::npos);
 
     // Cancelled, nothing is written.
@@ -881,23 +885,37 @@ void TestMainWindow::saveFollowsTheFileRule()
     QVERIFY2(after == before, "a temporary file was left");
 }
 
+// A mistake is said in two lines, the mistake and where to read how it is
+// done, as GNU tools say it; help or the version beside it does not hide it.
 void TestMainWindow::commandLineMistakesGiveTheUsage_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("an unknown option") << QStringList{QStringLiteral("--page-mode")};
-    QTest::newRow("two folders") << QStringList{QStringLiteral("a"), QStringLiteral("b")};
-    QTest::newRow("an option after the folder") << QStringList{QStringLiteral("a"), QStringLiteral("-x")};
+    QTest::addColumn<QByteArray>("mistake");
+    QTest::newRow("an unknown option") << QStringList{QStringLiteral("--page-mode")}
+                                       << QByteArray("unknown option --page-mode");
+    QTest::newRow("two folders") << QStringList{QStringLiteral("a"), QStringLiteral("b")}
+                                 << QByteArray("more than one GAME_FOLDER given");
+    QTest::newRow("an option after the folder") << QStringList{QStringLiteral("a"), QStringLiteral("-x")}
+                                                << QByteArray("unknown option -x");
     QTest::newRow("following without the window")
-        << QStringList{QStringLiteral("--follow"), QStringLiteral("--pdf"), QStringLiteral("out.pdf")};
+        << QStringList{QStringLiteral("--follow"), QStringLiteral("--pdf"), QStringLiteral("out.pdf")}
+        << QByteArray("--follow goes with the window, not with --print, --pdf or --map");
+    QTest::newRow("the version and a mistake") << QStringList{QStringLiteral("--version"), QStringLiteral("--bogus")}
+                                               << QByteArray("unknown option --bogus");
+    QTest::newRow("help and a mistake") << QStringList{QStringLiteral("--help"), QStringLiteral("--bogus")}
+                                        << QByteArray("unknown option --bogus");
 }
 
 void TestMainWindow::commandLineMistakesGiveTheUsage()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, mistake);
 
     const ProcessResult tallo = RunTallo(arguments, false);
     QCOMPARE(tallo.status, 2);
-    QVERIFY(QByteArray::fromStdString(tallo.err).contains("usage: tallo [--follow] [GAME_FOLDER]"));
+    QCOMPARE(QByteArray::fromStdString(tallo.err),
+             "tallo: " + mistake + "\nTry 'tallo --help' for more information.\n");
+    QCOMPARE(tallo.out, std::string());
 }
 
 // The command line is read before the window system is asked for: help and
@@ -915,9 +933,9 @@ void TestMainWindow::withoutADisplay_data()
         << QStringList{QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("--version")} << 0
         << QByteArray("tallo " TALLO_VERSION "\n");
     QTest::newRow("a value after =") << QStringList{QStringLiteral("--paper=A4")} << 2
-                                     << QByteArray("tallo: --paper goes with --pdf\nusage: tallo");
+                                     << QByteArray("tallo: --paper goes with --pdf\nTry 'tallo --help'");
     QTest::newRow("an unknown option") << QStringList{QStringLiteral("--bogus")} << 2
-                                       << QByteArray("tallo: unknown option --bogus\nusage: tallo");
+                                       << QByteArray("tallo: unknown option --bogus\nTry 'tallo --help'");
     QTest::newRow("the window") << QStringList{QStringLiteral("demo")} << 1
                                 << QByteArray("tallo: no display to show the window on");
 }

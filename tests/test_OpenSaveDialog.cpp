@@ -18,7 +18,7 @@ namespace {
 // Entries as the scan writes them, in scan order (not sorted), and their suffixes.
 const std::vector<std::string> kEntries = {
     "DKSAVE3.SAV Hans A party 1404/3/9  14", "DKSAVE12.SAV Gretchen B 1404/1/2  8",
-    "DKSAVE1.SAV K\x94ln \x8Erger 1403/12/24  6", "DKSAVE12.SAV Uli C 1405/1/1  1"};
+    "DKSAVE1.SAV K{ln [rger 1403/12/24  6", "DKSAVE12.SAV Uli C 1405/1/1  1"};
 const std::vector<std::string> kSuffixes = {"3", "12", "1", "12"};
 
 int SelectedRow(const OpenSaveDialog& dialog)
@@ -45,6 +45,7 @@ class TestOpenSaveDialog : public QObject {
 
 private slots:
     void listsTheEntriesInScanOrder();
+    void theSuffixIsTheFilesName();
     void preselectsTheCurrentSave_data();
     void preselectsTheCurrentSave();
     void endings_data();
@@ -63,7 +64,7 @@ void TestOpenSaveDialog::listsTheEntriesInScanOrder()
     QCOMPARE(dialog.saveList()->count(), 4);
     QCOMPARE(dialog.saveList()->item(0)->text(), QStringLiteral("DKSAVE3.SAV Hans A party 1404/3/9  14"));
     QCOMPARE(dialog.saveList()->item(1)->text(), QStringLiteral("DKSAVE12.SAV Gretchen B 1404/1/2  8"));
-    // The game's bytes read as code page 437: 0x94 is o with diaeresis, 0x8E A with it.
+    // The game's bytes in its own character set: '{' is o with diaeresis, '[' A with it.
     QCOMPARE(dialog.saveList()->item(2)->text(),
              QStringLiteral("DKSAVE1.SAV K") + QChar(0x00F6) + QStringLiteral("ln ") + QChar(0x00C4)
                  + QStringLiteral("rger 1403/12/24  6"));
@@ -72,6 +73,16 @@ void TestOpenSaveDialog::listsTheEntriesInScanOrder()
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QVERIFY(dialog.okButton()->hasFocus());
     QVERIFY(dialog.okButton()->isDefault());
+}
+
+// The suffix in an entry is a file name's, not the game's text: an
+// underscore there stays one, where the game's ß is in the texts.
+void TestOpenSaveDialog::theSuffixIsTheFilesName()
+{
+    OpenSaveDialog dialog({"DKSAVE_1.SAV Stra_e K{ln 1404/3/9  14"}, {"_1"}, "_1");
+    QCOMPARE(dialog.saveList()->item(0)->text(),
+             QStringLiteral("DKSAVE_1.SAV Stra\u00DFe K\u00F6ln 1404/3/9  14"));
+    QCOMPARE(SelectedRow(dialog), 0);
 }
 
 void TestOpenSaveDialog::preselectsTheCurrentSave_data()

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "Contrast.h"
+#include "GameLetters.h"
 #include "OwnHome.h"
 #include "UiTestFolder.h"
 #include "layout/GameText.h"
@@ -83,6 +84,8 @@ private slots:
     void sortOrdersAreRemembered();
     void showNarrowsTheQuests();
     void findMarksAndCountsTheMatches();
+    void findTakesTheGamesLettersAsTyped_data();
+    void findTakesTheGamesLettersAsTyped();
     void clickSelectsAndCopyTakesTheQuest();
     void followingSaysWhatChanged();
 };
@@ -236,6 +239,48 @@ void TestPlanner::findMarksAndCountsTheMatches()
     QVERIFY(game.frame().findBar()->isHidden());
     QCOMPARE(game.view().matchCount(), 0);
     QVERIFY(game.view().hasFocus());
+}
+
+// Find takes the game's letters as a player types them: each place of the
+// seven letters, typed with its letter, with the letter's digraph or bare
+// vowel ("ss" for ß), in capitals; each found once, marked as the game
+// spells it.
+void TestPlanner::findTakesTheGamesLettersAsTyped_data()
+{
+    QTest::addColumn<int>("quest");    // the quest whose line holds the place
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("length");   // of the place's name as the game spells it
+    const std::vector<GameLetter>& letters = GameLetters();
+    const QStringList asciiWays = {QStringLiteral("JAEGERNDORF"), QStringLiteral("koeln"), QStringLiteral("Nurnberg"),
+                                   QStringLiteral("aeschach"), QStringLiteral("Oedenburg"),
+                                   QStringLiteral("Uberlingen"), QStringLiteral("strassburg")};
+    for (int i = 0; i < int(letters.size()); ++i) {
+        const QString shown = QString::fromUtf8(letters[size_t(i)].shown);
+        QTest::addRow("%s as the game shows it", letters[size_t(i)].row) << i << shown << int(shown.size());
+        QTest::addRow("%s in capitals", letters[size_t(i)].row) << i << shown.toUpper() << int(shown.size());
+        QTest::addRow("%s without it", letters[size_t(i)].row) << i << asciiWays[i] << int(shown.size());
+    }
+}
+
+void TestPlanner::findTakesTheGamesLettersAsTyped()
+{
+    QFETCH(int, quest);
+    QFETCH(QString, typed);
+    QFETCH(int, length);
+    UiGame game;
+    game.writeSave("1", GameLetterSave(), 10);
+    game.start();
+    ReportView& view = game.view();
+    view.setFindText(typed);
+    QCOMPARE(view.matchCount(), 1);
+    const ReportView::FindMatch& match = view.matches().front();
+    QCOMPARE(match.line, view.pages().questLine(quest));
+    // "Return Item1 to Mayor at <place> by 1420/01/02"
+    QCOMPARE(match.start, int(std::string_view("Return Item1 to Mayor at ").size()));
+    QCOMPARE(match.length, length);
+    // The mark covers the place as the game spells it.
+    QCOMPARE(FromGame(view.pages().line(match.line)).mid(match.start, match.length),
+             QString::fromUtf8(GameLetters()[size_t(quest)].shown));
 }
 
 void TestPlanner::clickSelectsAndCopyTakesTheQuest()

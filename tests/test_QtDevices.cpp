@@ -162,7 +162,8 @@ namespace {
 std::vector<std::string> OddLines()
 {
     std::vector<std::string> lines = {"", "Get Heiltrank from Aachen  (no limit from 1400/01/01)",
-                                      "K\xF6ln \xC4rger \xDF\xE9\xFF\xA0\xA1", std::string("tab\there"),
+                                      "K\xF6ln \xC4rger \xDF\xE9\xFF\xA0\xA1", "K{ln [rger Stra_burg \\d ]b \x1F",
+                                      std::string("tab\there"),
                                       std::string("nul\0byte", 8), "soft\xADhyphen", "del\x7F", "c1 \x80\x85\x9F"};
     for (int b = 0; b < 256; ++b)
         lines.push_back(std::string(3, static_cast<char>(b)) + "x");
@@ -182,7 +183,7 @@ std::vector<std::string> OddLines()
 class TextWidthTable : public testing::TestWithParam<int> {};
 
 // The table's sums are the widths a text layout of each whole line gives, as
-// the line is drawn: its bytes the characters of code page 437.
+// the line is drawn: its bytes the characters of the game's character set.
 TEST_P(TextWidthTable, MeasuresEveryLineAsTheTextLayoutDoes)
 {
     const QImage device = DeviceAt(GetParam());

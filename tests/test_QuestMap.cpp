@@ -31,6 +31,7 @@
 #include <QTest>
 #include <QToolTip>
 
+#include "GameLetters.h"
 #include "PdfText.h"
 #include "Process.h"
 #include "OwnHome.h"
@@ -106,7 +107,7 @@ struct Drawn {
 QPointF ViewOf(const MapPainter& painter, const QuestMap& map, int place)
 {
     const MapPlace* p = map.Place(place);
-    return p ? painter.ToView(p->x, p->y) : QPointF(-1, -1);
+    return p ? painter.ToView(*p) : QPointF(-1, -1);
 }
 
 QPointF ViewOf(const Drawn& drawn, const QuestMap& map, int place)
@@ -250,10 +251,13 @@ private slots:
     void init() { QSettings().clear(); }
 
     void placesLieWhereTheirCoordinatesPutThem();
+    void oddRowsLieHalfAnXUnitEast_data();
+    void oddRowsLieHalfAnXUnitEast();
     void eachQuestGivesOneMarkOfItsKind();
     void placesOffTheMapAreCountedAndLeftOut();
     void labelsNeverOverlap();
-    void gameTextReadsAsCodePage437();
+    void gameTextReadsAsTheGameShowsIt_data();
+    void gameTextReadsAsTheGameShowsIt();
     void theMapFollowsTheReport();
     void aClickOnAMarkShowsItsQuest_data();
     void aClickOnAMarkShowsItsQuest();
@@ -315,6 +319,78 @@ void TestQuestMap::placesLieWhereTheirCoordinatesPutThem()
     // A town is a dark dot where it lies.
     QVERIFY(IsDark(drawn.at(burg)));
     QVERIFY(IsDark(drawn.at(dorf)));
+}
+
+// The game draws every odd row of its map half a tile (half an x unit) to
+// the right, and a place past its last row (930) is kept and drawn on that
+// row: so in the painter, and so in the window, on paper and in a map file,
+// which all draw through it.
+void TestQuestMap::oddRowsLieHalfAnXUnitEast_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<double>("drawnX");
+    QTest::addColumn<double>("drawnY");
+    QTest::newRow("an even row") << 100 << 500 << 100.0 << 500.0;
+    QTest::newRow("an odd row") << 100 << 501 << 100.5 << 501.0;
+    QTest::newRow("the first odd row") << 0 << 1 << 0.5 << 1.0;
+    QTest::newRow("the last column on an odd row") << 326 << 929 << 326.5 << 929.0;
+    QTest::newRow("the last row") << 100 << 930 << 100.0 << 930.0;
+    QTest::newRow("the game's place just past the last row") << 100 << 931 << 100.0 << 930.0;
+    QTest::newRow("the farthest south that is kept") << 100 << 1396 << 100.0 << 930.0;
+}
+
+void TestQuestMap::oddRowsLieHalfAnXUnitEast()
+{
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(double, drawnX);
+    QFETCH(double, drawnY);
+    const MapSpot spot = DrawnSpot(x, y);
+    QCOMPARE(spot.x, drawnX);
+    QCOMPARE(spot.y, drawnY);
+
+    // Town 1 is the place of the row, and the one quest's destination.
+    SaveBuilder save;
+    save.texts("Hans", "Auf Reisen").date(1410, 0, 1, 8);
+    for (int i = 0; i < 92; ++i)
+        save.place({"Stadt" + std::to_string(i), static_cast<std::int16_t>(i == 1 ? x : 100),
+                    static_cast<std::int16_t>(i == 1 ? y : 300)});
+    save.event(ReturnQuest(0, 1, 1, 1411, 5, 6));
+    UiGame game;
+    game.writeSave("1", save, 10);
+    game.start();
+    const QuestMap& map = MapOf(game);
+    QVERIFY(map.Place(1));  // kept, not left out
+    QCOMPARE(map.leftOut, 0);
+
+    // Twenty y units across, one x unit 40 pixels wide: half of one is 20.
+    QImage image(400, 400, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const MapPainter drawing(map, QRectF(drawnX - 2.5, drawnY - 10, 5, 20), image.rect());
+    {
+        QPainter painter(&image);
+        drawing.Draw(painter, QFont());
+    }
+    const QPointF at = drawing.ToView(*map.Place(1));
+    QCOMPARE(at, drawing.ToView(drawnX, drawnY));
+    QCOMPARE(at, QPointF(200, 200));
+    QVERIFY(IsDark(image.pixelColor(at.toPoint())));
+    if (drawnX != x) {
+        const QPointF unshifted = drawing.ToView(x, drawnY);
+        QCOMPARE(at.x() - unshifted.x(), 0.5 * drawing.xScale());
+        QVERIFY(!IsDark(image.pixelColor(unshifted.toPoint())));
+    }
+
+    // The map file, fitted to the one quest: its town's dot where the
+    // painter puts it, and nothing half an x unit west of it.
+    const QByteArray png = MapFileBytes(*game.document->report(), ShowOptions{}, QStringLiteral("map.png"));
+    QImage file;
+    QVERIFY(file.loadFromData(png, "PNG"));
+    const MapPainter filed(map, MapPainter::FitAll(map), QRectF(file.rect()));
+    QVERIFY(IsDark(file.pixelColor(filed.ToView(*map.Place(1)).toPoint())));
+    if (drawnX != x)
+        QVERIFY(!IsDark(file.pixelColor(filed.ToView(x, drawnY).toPoint())));
 }
 
 void TestQuestMap::eachQuestGivesOneMarkOfItsKind()
@@ -413,17 +489,28 @@ void TestQuestMap::labelsNeverOverlap()
     QVERIFY(towns > 2 && towns < 85);
 }
 
-// The game writes its texts in code page 437, where byte 0x81 is "ü":
-// so it reads in the map's labels and tooltips, and in the map file that
-// tallo --map writes.
-void TestQuestMap::gameTextReadsAsCodePage437()
+// The game writes its texts in its own character set, where '|' is "ü"
+// (and a byte from 0x80 on is code page 437's): each of its seven letters
+// reads as the letter in the map's labels and tooltips, and in the map file
+// that tallo --map writes.
+void TestQuestMap::gameTextReadsAsTheGameShowsIt_data()
 {
-    SaveBuilder save = MapSave("Gr\x81nwald");
-    save.texts("J\x81rgen", "Auf Reisen").event(ReturnQuest(0, 1, 1, 1411, 5, 6));
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("town");
+    for (const GameLetter& letter : GameLetters())
+        QTest::newRow(letter.row) << QByteArray(letter.stored) << QString::fromUtf8(letter.shown);
+    QTest::newRow("a byte from 0x80 on") << QByteArray("Gr\x81nwald") << QStringLiteral("Gr\u00fcnwald");
+}
+
+void TestQuestMap::gameTextReadsAsTheGameShowsIt()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, town);
+    SaveBuilder save = MapSave(stored.toStdString());
+    save.texts("J|rgen", "Auf Reisen").event(ReturnQuest(0, 1, 1, 1411, 5, 6));
     UiGame game;
     game.writeSave("1", save, 10);
     game.start();
-    const QString town = QStringLiteral("Gr\u00fcnwald");
 
     const QuestMap& map = MapOf(game);
     QImage image(600, 600, QImage::Format_RGB32);
@@ -453,6 +540,7 @@ void TestQuestMap::gameTextReadsAsCodePage437()
     QVERIFY2(bytes.contains("Quests for DKSAVE1.SAV " + QStringLiteral("J\u00fcrgen").toUtf8()),
              bytes.left(400).constData());
     QVERIFY(!bytes.contains("\xc2\x81"));
+    QVERIFY(!bytes.contains(">" + stored + "<"));
 }
 
 void TestQuestMap::theMapFollowsTheReport()
@@ -819,9 +907,12 @@ void TestQuestMap::thePartyHasAMarkOfItsOwn_data()
     QTest::addColumn<int>("y");
     QTest::addColumn<bool>("shown");
     QTest::newRow("between Burg and Dorf") << 175 << 480 << true;
-    QTest::newRow("on the map's edge") << 0 << 931 << true;
+    QTest::newRow("on an odd row") << 175 << 481 << true;
+    QTest::newRow("on the map's last row") << 0 << 930 << true;
+    QTest::newRow("on its last column") << 326 << 480 << true;
     QTest::newRow("west of the map") << -1 << 480 << false;
-    QTest::newRow("south of the map") << 175 << 932 << false;
+    QTest::newRow("east of the map") << 327 << 480 << false;
+    QTest::newRow("south of the map") << 175 << 931 << false;
 }
 
 void TestQuestMap::thePartyHasAMarkOfItsOwn()
@@ -837,7 +928,7 @@ void TestQuestMap::thePartyHasAMarkOfItsOwn()
     QuestMapView view(*game.document);
     ShowView(view);
     // The whole map in view, so that a party anywhere on it is drawn.
-    const QRectF whole(0, 0, 327, 931);
+    const QRectF whole(0, 0, 327, 931);  // x 0 to 326 and a half, y 0 to 930
     QImage image(600, 600, QImage::Format_RGB32);
     QPainter painter(&image);
     const MapPainter drawing(view.map(), std::make_shared<const MapShown>(view.shown()), whole, QRectF(0, 0, 600, 600));
@@ -846,7 +937,8 @@ void TestQuestMap::thePartyHasAMarkOfItsOwn()
     QCOMPARE(drawing.partyAt().has_value(), shown);
     if (shown) {
         QVERIFY(IsGold(image.pixelColor(drawing.partyAt()->toPoint())));
-        QCOMPARE(*drawing.partyAt(), drawing.ToView(x, y));
+        // Drawn as a place there is: half an x unit east on an odd row.
+        QCOMPARE(*drawing.partyAt(), drawing.ToView(x + (y % 2 ? 0.5 : 0.0), y));
     }
     // It is no quest's mark.
     QCOMPARE(marks.size(), std::size_t(5));
@@ -1345,7 +1437,8 @@ void TestQuestMap::mapShowOptionMistakes()
         args.push_back(option == QLatin1String("m.svg") ? out.filePath(option).toStdString() : option.toStdString());
     const ProcessResult result = RunMap(args);
     QCOMPARE(result.status, 2);
-    QVERIFY2(result.err.find("tallo: " + says.toStdString() + "\nusage: tallo") != std::string::npos, result.err.c_str());
+    QCOMPARE(QString::fromStdString(result.err),
+             QStringLiteral("tallo: ") + says + QStringLiteral("\nTry 'tallo --help' for more information.\n"));
     QVERIFY(!QFileInfo::exists(out.filePath(QStringLiteral("m.svg"))));
 }
 

@@ -134,20 +134,20 @@ INSTANTIATE_TEST_SUITE_P(
         QuestCase{{"BlankEventIsNoQuest"}, FromYear(ReturnQuest(0, 0, 0, 0, 0, 0), 0), {}},
         QuestCase{{"DeliverFromTownLeavesTwoBlanks"},
                   From1411(DeliverQuest(4, 3, 10, 91)),
-                  {"Get Item3 from Koeln  (no limit from 1411/03/07)", "Deliver to Foreign Trader at Town91"}},
+                  {"Get Item3 from K{ln  (no limit from 1411/03/07)", "Deliver to Foreign Trader at Town91"}},
         QuestCase{{"DeliverFromSiteNamesTheNearestTown"},
                   From1411(DeliverQuest(7, 2, 92, 10)),
-                  {"Get Item2 from Raubritterburg (NE of Nuernberge) (no limit from 1411/03/07)",
-                   "Deliver to Hanseatic League at Koeln"}},
+                  {"Get Item2 from Raubritterburg (NE of N|rnberger) (no limit from 1411/03/07)",
+                   "Deliver to Hanseatic League at K{ln"}},
         QuestCase{{"ReturnBy1500HasNoLimit"},
                   From1411(ReturnQuest(5, 4, 10, 1500, 10, 9)),
-                  {"Return Item4 to Pharmacist at Koeln (no limit from 1411/03/07)"}},
+                  {"Return Item4 to Pharmacist at K{ln (no limit from 1411/03/07)"}},
         QuestCase{{"ReturnBy1498HasADeadline"},
                   From1411(ReturnQuest(10, 4, 93, 1498, 10, 9)),
-                  {"Return Item4 to Mayor at Hoehle by 1498/11/09"}},
+                  {"Return Item4 to Mayor at H{hle by 1498/11/09"}},
         QuestCase{{"DeadlineMonthZeroShowsAsOne"},
                   From1411(ReturnQuest(0, 1, 10, 1450, 0, 3)),
-                  {"Return Item1 to Merchant at Koeln by 1450/01/03"}},
+                  {"Return Item1 to Merchant at K{ln by 1450/01/03"}},
         QuestCase{{"ShortYearsAreRightAligned"},
                   FromYear(RaubritterQuest(9, 91, 1500, 0, 1), 999),
                   {"Raubritter Quest (#9) - return to - Town91 (no limit from  999/01/01)"}},
@@ -156,10 +156,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Raubritter Quest (Fuggar) - return to - Town91 by 1460/05/20"}},
         QuestCase{{"RaubritterAtSiteGoes"},
                   From1411(RaubritterQuest(6, 92, 1460, 4, 20)),
-                  {"Raubritter Quest (Meddici) - go to - Raubritterburg (NE of Nuernberge) by 1460/05/20"}},
+                  {"Raubritter Quest (Meddici) - go to - Raubritterburg (NE of N|rnberger) by 1460/05/20"}},
         QuestCase{{"RaubritterBy1499HasNoLimit"},
                   From1411(RaubritterQuest(11, 93, 1499, 0, 1)),
-                  {"Raubritter Quest (#11) - go to - Hoehle (S of Koeln) (no limit from 1411/03/07)"}}),
+                  {"Raubritter Quest (#11) - go to - H{hle (S of K{ln) (no limit from 1411/03/07)"}}),
     RowName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,22 +170,22 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Raubritter Quest (#12) - return to - Town91 by 1460/05/20"}},
         QuestCase{{"ItemBeyondTheList"},
                   From1411(ReturnQuest(1, 10, 10, 1460, 4, 20)),
-                  {"Return item #10 to #1 at Koeln by 1460/05/20"}},
+                  {"Return item #10 to #1 at K{ln by 1460/05/20"}},
         QuestCase{{"NegativeItem"},
                   From1411(ReturnQuest(2, -1, 10, 1460, 4, 20)),
-                  {"Return item #-1 to #2 at Koeln by 1460/05/20"}},
+                  {"Return item #-1 to #2 at K{ln by 1460/05/20"}},
         QuestCase{{"DestinationBeyondThePlaceTableHasNoNearText"},
                   From1411(RaubritterQuest(3, 450, 1460, 4, 20)),
                   {"Raubritter Quest (#3) - go to - Site450  by 1460/05/20"}},
         QuestCase{{"DestinationBeyondThePlaces"},
                   From1411(DeliverQuest(0, 1, 500, 10)),
-                  {"Get Item1 from place #500  (no limit from 1411/03/07)", "Deliver to Merchant at Koeln"}},
+                  {"Get Item1 from place #500  (no limit from 1411/03/07)", "Deliver to Merchant at K{ln"}},
         QuestCase{{"NegativeDestination"},
                   From1411(RaubritterQuest(0, -2, 1460, 4, 20)),
                   {"Raubritter Quest (Merchant) - return to - place #-2 by 1460/05/20"}},
         QuestCase{{"DeliveryBeyondThePlaces"},
                   From1411(DeliverQuest(0, 1, 10, 700)),
-                  {"Get Item1 from Koeln  (no limit from 1411/03/07)", "Deliver to Merchant at place #700"}}),
+                  {"Get Item1 from K{ln  (no limit from 1411/03/07)", "Deliver to Merchant at place #700"}}),
     RowName);
 
 TEST_F(ReportBuilderTest, SaveWithoutPlacesHasNoNearText)
@@ -221,7 +221,7 @@ TEST_F(ReportBuilderTest, LongestNamesAndWidestDatesFormWholeLines)
     game_.writeItems(items);
     SaveBuilder save;
     for (int i = 0; i < 93; ++i)
-        save.place({i == 92 ? site : i == 5 ? "Nuernberger Land" : "Town" + std::to_string(i),
+        save.place({i == 92 ? site : i == 5 ? "N|rnberger Land" : "Town" + std::to_string(i),
                     static_cast<std::int16_t>(i == 92 ? 110 : i == 5 ? 100 : -30000),
                     static_cast<std::int16_t>(i == 92 ? 90 : i == 5 ? 100 : -30000)});
     EventSpec deliver = DeliverQuest(7, 1, 92, 5);
@@ -239,11 +239,11 @@ TEST_F(ReportBuilderTest, LongestNamesAndWidestDatesFormWholeLines)
         std::snprintf(line, sizeof line, pattern, values...);
         return std::string(line);
     };
-    const char* nearTown = "(NE of Nuernberge)";
+    const char* nearTown = "(NE of N|rnberger)";
     const std::vector<std::string> expected = {
         format("Get %s from %s %s (no limit from %4d/%02d/%02d)", item.c_str(), site.c_str(), nearTown, -32768, -32767,
                -32768),
-        "Deliver to Hanseatic League at Nuernberger Land",
+        "Deliver to Hanseatic League at N|rnberger Land",
         "  ",
         format("Return %s to %s at %s by %4d/%02d/%02d", item.c_str(), "Hanseatic League", site.c_str(), -32768,
                -32767, -32768),
@@ -270,13 +270,13 @@ TEST_F(ReportBuilderTest, QuestsKeepTheirRecords)
     EXPECT_EQ(deliver.destinationName, "Raubritterburg");
     EXPECT_FALSE(deliver.destinationIsTown);
     ASSERT_NE(deliver.nearTown, nullptr);
-    EXPECT_EQ(deliver.nearTown->text, "(NE of Nuernberge)");
-    EXPECT_EQ(deliver.deliveryName, "Koeln");
+    EXPECT_EQ(deliver.nearTown->text, "(NE of N|rnberger)");
+    EXPECT_EQ(deliver.deliveryName, "K{ln");
     EXPECT_EQ(deliver.lineCount, 2);
 
     const QuestRecord& back = report_.quests()[1].record;
     EXPECT_EQ(back.kind, QuestKind::ReturnItem);
-    EXPECT_EQ(back.destinationName, "Koeln");
+    EXPECT_EQ(back.destinationName, "K{ln");
     EXPECT_TRUE(back.destinationIsTown);
     EXPECT_EQ(back.nearTown, nullptr);
     EXPECT_FALSE(back.noLimit);
@@ -303,14 +303,14 @@ TEST_F(ReportBuilderTest, TextsStayWithTheReportWhenItMoves)
     const QuestRecord& deliver = moved.quests()[0].record;
     EXPECT_EQ(deliver.itemName, "Item2");
     EXPECT_EQ(deliver.destinationName, "Raubritterburg");
-    EXPECT_EQ(deliver.deliveryName, "Koeln");
+    EXPECT_EQ(deliver.deliveryName, "K{ln");
     ASSERT_NE(deliver.nearTown, nullptr);
-    EXPECT_EQ(deliver.nearTown->text, "(NE of Nuernberge)");
-    EXPECT_EQ(deliver.lines[1], "Deliver to Hanseatic League at Koeln");
+    EXPECT_EQ(deliver.nearTown->text, "(NE of N|rnberger)");
+    EXPECT_EQ(deliver.lines[1], "Deliver to Hanseatic League at K{ln");
     const QuestRecord& raid = moved.quests()[1].record;
     EXPECT_EQ(raid.giverName, "Fuggar");
     ASSERT_NE(raid.nearTown, nullptr);
-    EXPECT_EQ(raid.nearTown->text, "(S of Koeln)");
+    EXPECT_EQ(raid.nearTown->text, "(S of K{ln)");
     ExpectQuestsHoldTheLines(moved);
 }
 
@@ -493,7 +493,7 @@ TEST_F(ReportBuilderTest, LoadReplacesTheWholeReport)
     second.texts("Grete", "Zwei").event(From1411(ReturnQuest(10, 4, 93, 1498, 10, 9)));
     Build(second);
     ASSERT_FALSE(error_);
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"Return Item4 to Mayor at Hoehle by 1498/11/09", "  "}));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Return Item4 to Mayor at H{hle by 1498/11/09", "  "}));
     EXPECT_EQ(report_.quests().size(), 1u);
     EXPECT_EQ(report_.title(), "Quests for DKSAVE1.SAV Grete Zwei 1415/1/9  hour 14");
     EXPECT_TRUE(report_.map().quests.empty());

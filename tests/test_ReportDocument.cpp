@@ -441,9 +441,9 @@ void TestReportDocument::title_data()
     QTest::newRow("before the first load") << QByteArray("Hans") << false << QStringLiteral("Untitled");
     QTest::newRow("the report's title without its \"Quests for\"")
         << QByteArray("Hans") << true << QStringLiteral(" DKSAVE1.SAV Hans A party of four 1404/3/9  hour 14");
-    // The game writes code page 437: 0x81 is u with diaeresis, 0x94 o with it.
-    QTest::newRow("the game's bytes as code page 437")
-        << QByteArray("Gr\x81tchen K\x94hler") << true
+    // The game's own character set: '|' is u with diaeresis, '{' o with it.
+    QTest::newRow("the game's letters")
+        << QByteArray("Gr|tchen K{hler") << true
         << QStringLiteral(" DKSAVE1.SAV Gr%1tchen K%2hler A party of four 1404/3/9  hour 14")
                .arg(QChar(0x00FC))
                .arg(QChar(0x00F6));

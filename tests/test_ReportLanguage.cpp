@@ -1,5 +1,5 @@
-// The report in German: every sentence of the report's own, in code page
-// 437, around the game's names, which stay as the game has them.
+// The report in German: every sentence of the report's own, in the game's
+// character set, around the game's names, which stay as the game has them.
 
 #include "core/ReportLanguage.h"
 
@@ -13,11 +13,13 @@
 
 #include "TempGameFolder.h"
 #include "TestRows.h"
+#include "core/GameCharset.h"
 #include "core/Report.h"
 #include "core/ReportBuilder.h"
 #include "core/ReportPages.h"
 #include "core/ReportPrinter.h"
 #include "core/ReportProblem.h"
+#include "core/ReportWords.h"
 
 namespace {
 
@@ -49,12 +51,80 @@ INSTANTIATE_TEST_SUITE_P(Cases, LanguageNames,
                                            NameCase{{"Other"}, "fr", std::nullopt}),
                          RowName);
 
+// The German words are stored in the game's character set, as its names
+// are: decoded, each reads as the German it is, its umlauts and ß the
+// letters and no byte of the seven taken for what it is in ASCII.
+struct WordCase : Row {
+    std::string_view stored;
+    const char* reads;  // in UTF-8
+};
+
+class GermanPieces : public ::testing::TestWithParam<WordCase> {};
+
+TEST_P(GermanPieces, ReadAsGerman)
+{
+    EXPECT_EQ(Utf8FromGame(GetParam().stored), GetParam().reads);
+}
+
+using W = GermanWords;
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, GermanPieces,
+    ::testing::Values(
+        WordCase{{"Get"}, W::kGet, "Hole "}, WordCase{{"GetFrom"}, W::kGetFrom, " aus "},
+        WordCase{{"DeliverTo"}, W::kDeliverTo, "Liefere an "}, WordCase{{"DeliverAt"}, W::kDeliverAt, " in "},
+        WordCase{{"Return"}, W::kReturn, "Bringe "}, WordCase{{"ReturnTo"}, W::kReturnTo, " zur\xC3\xBC" "ck zu "},
+        WordCase{{"ReturnAt"}, W::kReturnAt, " in "}, WordCase{{"Raubritter"}, W::kRaubritter, "Raubritter-Auftrag ("},
+        WordCase{{"GoTo"}, W::kGoTo, ") - gehe nach - "},
+        WordCase{{"ReturnToTown"}, W::kReturnToTown, ") - kehre zur\xC3\xBC" "ck nach - "},
+        WordCase{{"NoLimitFrom"}, W::kNoLimitFrom, "(ohne Frist ab "}, WordCase{{"By"}, W::kBy, "bis "},
+        WordCase{{"NearOf"}, W::kNearOf, " von "}, WordCase{{"PlaceNumber"}, W::kPlaceNumber, "Ort #"},
+        WordCase{{"ItemNumber"}, W::kItemNumber, "Gegenstand #"},
+        WordCase{{"TitleStart"}, W::kTitleStart, "Auftr\xC3\xA4ge f\xC3\xBCr DKSAVE"},
+        WordCase{{"Title"}, W::kTitle, "Auftr\xC3\xA4ge f\xC3\xBCr DKSAVE%s.SAV %s %s %d/%d/%d  Stunde %d"},
+        WordCase{{"Page"}, W::kPage, "    Seite %d von %d"},
+        WordCase{{"DueToday"}, W::kDueToday, " (heute f\xC3\xA4llig)"},
+        WordCase{{"OneDayLeft"}, W::kOneDayLeft, " (noch 1 Tag)"},
+        WordCase{{"OneDayLate"}, W::kOneDayLate, " (1 Tag \xC3\xBC" "berf\xC3\xA4llig)"},
+        WordCase{{"DaysLeft"}, W::kDaysLeft, " (noch %d Tage)"},
+        WordCase{{"DaysLate"}, W::kDaysLate, " (%d Tage \xC3\xBC" "berf\xC3\xA4llig)"},
+        WordCase{{"Merchant"}, W::kGivers[0], "Kaufmann"},
+        WordCase{{"ForeignTrader"}, W::kGivers[4], "Fremder H\xC3\xA4ndler"},
+        WordCase{{"Pharmacist"}, W::kGivers[5], "Apotheker"}, WordCase{{"Hanse"}, W::kGivers[7], "Hanse"},
+        WordCase{{"Mayor"}, W::kGivers[10], "B\xC3\xBCrgermeister"},
+        WordCase{{"NorthEast"}, W::kCompass[1], "NO"}, WordCase{{"East"}, W::kCompass[2], "O"},
+        WordCase{{"SouthEast"}, W::kCompass[3], "SO"}),
+    RowName);
+
+// Every piece of the German words, all of them in the table above or plain
+// ASCII: none holds a byte of the seven but as its letter.
+TEST(GermanWordsLetters, AreTheUmlautsAndSharpSAlone)
+{
+    std::string letters;
+    for (const std::string_view piece :
+         {std::string_view(W::kGet), std::string_view(W::kGetFrom), std::string_view(W::kDeliverTo),
+          std::string_view(W::kDeliverAt), std::string_view(W::kReturn), std::string_view(W::kReturnTo),
+          std::string_view(W::kReturnAt), std::string_view(W::kRaubritter), std::string_view(W::kGoTo),
+          std::string_view(W::kReturnToTown), std::string_view(W::kNoLimitFrom), std::string_view(W::kBy),
+          std::string_view(W::kNearOf), W::kPlaceNumber, W::kItemNumber, W::kTitleStart, std::string_view(W::kTitle),
+          std::string_view(W::kPage), W::kDueToday, W::kOneDayLeft, W::kOneDayLate, std::string_view(W::kDaysLeft),
+          std::string_view(W::kDaysLate), W::kGivers[0], W::kGivers[1], W::kGivers[2], W::kGivers[3],
+          W::kGivers[4], W::kGivers[5], W::kGivers[6], W::kGivers[7], W::kGivers[8], W::kGivers[9], W::kGivers[10],
+          W::kGivers[11], W::kCompass[0], W::kCompass[1], W::kCompass[2], W::kCompass[3], W::kCompass[4],
+          W::kCompass[5], W::kCompass[6], W::kCompass[7]})
+        for (const char c : piece)
+            if (IsGameLetter(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80)
+                letters += c;
+    // ä and ü, nothing else: "Aufträge für", "zurück", "Händler", ...
+    EXPECT_EQ(letters.find_first_not_of("\x1F|"), std::string::npos) << letters;
+    EXPECT_FALSE(letters.empty());
+}
+
 // A save of 94 places (AddReportPlaces), "Raubritterburg" at `site`; the
 // game date is 1415/01/09, hour 14.
 SaveBuilder GermanSave(std::int16_t siteX = 110, std::int16_t siteY = 90)
 {
     SaveBuilder save;
-    save.texts("J\x94rg", "Die Vier").date(1415, 0, 9, 14);
+    save.texts("J{rg", "Die Vier").date(1415, 0, 9, 14);
     return AddReportPlaces(save, 94, siteX, siteY);
 }
 
@@ -82,7 +152,7 @@ TEST_F(GermanReport, KeepsItsLanguageAndTitle)
 {
     const Report& report = Build(GermanSave());
     EXPECT_EQ(report.language(), kGerman);
-    EXPECT_EQ(report.title(), "Auftr\x84ge f\x81r DKSAVE1.SAV J\x94rg Die Vier 1415/1/9  Stunde 14");
+    EXPECT_EQ(report.title(), "Auftr\x1F" "ge f|r DKSAVE1.SAV J{rg Die Vier 1415/1/9  Stunde 14");
     EXPECT_EQ(ReportTitle("1", report.header(), kGerman), report.title());
     EXPECT_EQ(Build(GermanSave(), kEnglish).language(), kEnglish);
 }
@@ -115,39 +185,39 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         QuestCase{{"DeliverFromTownWithoutLimit"},
                   From1411(DeliverQuest(4, 3, 10, 91)),
-                  {"Hole Item3 aus Koeln  (ohne Frist ab 1411/03/07)", "Liefere an Fremder H\x84ndler in Town91"}},
+                  {"Hole Item3 aus K{ln  (ohne Frist ab 1411/03/07)", "Liefere an Fremder H\x1F" "ndler in Town91"}},
         QuestCase{{"DeliverFromSiteNamesTheNearestTown"},
                   From1411(DeliverQuest(7, 2, 92, 10)),
-                  {"Hole Item2 aus Raubritterburg (NO von Nuernberge) (ohne Frist ab 1411/03/07)",
-                   "Liefere an Hanse in Koeln"}},
+                  {"Hole Item2 aus Raubritterburg (NO von N|rnberger) (ohne Frist ab 1411/03/07)",
+                   "Liefere an Hanse in K{ln"}},
         QuestCase{{"ReturnByADeadline"},
                   From1411(ReturnQuest(10, 4, 93, 1498, 10, 9)),
-                  {"Bringe Item4 zur\x81" "ck zu B\x81rgermeister in Hoehle bis 1498/11/09"}},
+                  {"Bringe Item4 zur|ck zu B|rgermeister in H{hle bis 1498/11/09"}},
         QuestCase{{"ReturnWithoutLimit"},
                   From1411(ReturnQuest(5, 4, 10, 1500, 10, 9)),
-                  {"Bringe Item4 zur\x81" "ck zu Apotheker in Koeln (ohne Frist ab 1411/03/07)"}},
+                  {"Bringe Item4 zur|ck zu Apotheker in K{ln (ohne Frist ab 1411/03/07)"}},
         QuestCase{{"RaubritterAtTownReturns"},
                   From1411(RaubritterQuest(8, 91, 1460, 4, 20)),
-                  {"Raubritter-Auftrag (Fuggar) - kehre zur\x81" "ck nach - Town91 bis 1460/05/20"}},
+                  {"Raubritter-Auftrag (Fuggar) - kehre zur|ck nach - Town91 bis 1460/05/20"}},
         QuestCase{{"RaubritterAtSiteGoes"},
                   From1411(RaubritterQuest(6, 92, 1460, 4, 20)),
-                  {"Raubritter-Auftrag (Meddici) - gehe nach - Raubritterburg (NO von Nuernberge) bis 1460/05/20"}},
+                  {"Raubritter-Auftrag (Meddici) - gehe nach - Raubritterburg (NO von N|rnberger) bis 1460/05/20"}},
         QuestCase{{"RaubritterSouthOfATown"},
                   From1411(RaubritterQuest(0, 93, 1499, 0, 1)),
-                  {"Raubritter-Auftrag (Kaufmann) - gehe nach - Hoehle (S von Koeln) (ohne Frist ab 1411/03/07)"}}),
+                  {"Raubritter-Auftrag (Kaufmann) - gehe nach - H{hle (S von K{ln) (ohne Frist ab 1411/03/07)"}}),
     RowName);
 
 INSTANTIATE_TEST_SUITE_P(
     OutOfRange, GermanQuestLines,
     ::testing::Values(QuestCase{{"ItemBeyondTheList"},
                                 From1411(ReturnQuest(1, 10, 10, 1460, 4, 20)),
-                                {"Bringe Gegenstand #10 zur\x81" "ck zu #1 in Koeln bis 1460/05/20"}},
+                                {"Bringe Gegenstand #10 zur|ck zu #1 in K{ln bis 1460/05/20"}},
                       QuestCase{{"PlacesBeyondTheTable"},
                                 From1411(DeliverQuest(0, 1, 500, 700)),
                                 {"Hole Item1 aus Ort #500  (ohne Frist ab 1411/03/07)", "Liefere an Kaufmann in Ort #700"}},
                       QuestCase{{"GiverBeyondTheNames"},
                                 WithGiver(From1411(RaubritterQuest(0, 91, 1460, 4, 20)), 12),
-                                {"Raubritter-Auftrag (#12) - kehre zur\x81" "ck nach - Town91 bis 1460/05/20"}}),
+                                {"Raubritter-Auftrag (#12) - kehre zur|ck nach - Town91 bis 1460/05/20"}}),
     RowName);
 
 struct GiverCase : Row {
@@ -164,21 +234,21 @@ TEST_P(GermanGivers, NameTheGiver)
     Build(save);
     ASSERT_EQ(report_.quests().size(), 1u);
     EXPECT_EQ(report_.quests()[0].record.giverName, GetParam().giverName);
-    EXPECT_EQ(report_.line(0), std::string("Bringe Item1 zur\x81" "ck zu ") + GetParam().giverName + " in Koeln bis 1460/05/20");
+    EXPECT_EQ(report_.line(0), std::string("Bringe Item1 zur|ck zu ") + GetParam().giverName + " in K{ln bis 1460/05/20");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GermanGivers,
                          ::testing::Values(GiverCase{{"Merchant"}, 0, "Kaufmann"}, GiverCase{{"One"}, 1, "#1"},
                                            GiverCase{{"Two"}, 2, "#2"}, GiverCase{{"Three"}, 3, "#3"},
-                                           GiverCase{{"ForeignTrader"}, 4, "Fremder H\x84ndler"},
+                                           GiverCase{{"ForeignTrader"}, 4, "Fremder H\x1F" "ndler"},
                                            GiverCase{{"Pharmacist"}, 5, "Apotheker"},
                                            GiverCase{{"Meddici"}, 6, "Meddici"}, GiverCase{{"Hanse"}, 7, "Hanse"},
                                            GiverCase{{"Fuggar"}, 8, "Fuggar"}, GiverCase{{"Nine"}, 9, "#9"},
-                                           GiverCase{{"Mayor"}, 10, "B\x81rgermeister"},
+                                           GiverCase{{"Mayor"}, 10, "B|rgermeister"},
                                            GiverCase{{"Eleven"}, 11, "#11"}),
                          RowName);
 
-// Each compass direction, the site set off from Nuernberger Land (100, 100)
+// Each compass direction, the site set off from Nürnberger Land (100, 100)
 // that way; y grows to the south.
 struct CompassCase : Row {
     std::int16_t x;
@@ -196,9 +266,9 @@ TEST_P(GermanCompass, NamesTheDirection)
     ASSERT_EQ(report_.quests().size(), 1u);
     const NearTown* town = report_.quests()[0].record.nearTown;
     ASSERT_NE(town, nullptr);
-    EXPECT_EQ(town->text, std::string("(") + GetParam().compass + " von Nuernberge)");
+    EXPECT_EQ(town->text, std::string("(") + GetParam().compass + " von N|rnberger)");
     EXPECT_EQ(report_.line(0), std::string("Raubritter-Auftrag (Meddici) - gehe nach - Raubritterburg (") +
-                                   GetParam().compass + " von Nuernberge) bis 1460/05/20");
+                                   GetParam().compass + " von N|rnberger) bis 1460/05/20");
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, GermanCompass,
@@ -247,9 +317,9 @@ TEST_P(GermanDaysLeft, FollowTheDeadline)
 INSTANTIATE_TEST_SUITE_P(Forms, GermanDaysLeft,
                          ::testing::Values(DaysCase{{"Many"}, 20, " (noch 11 Tage)"},
                                            DaysCase{{"One"}, 10, " (noch 1 Tag)"},
-                                           DaysCase{{"Today"}, 9, " (heute f\x84llig)"},
-                                           DaysCase{{"OneLate"}, 8, " (1 Tag \x81" "berf\x84llig)"},
-                                           DaysCase{{"ManyLate"}, 1, " (8 Tage \x81" "berf\x84llig)"}),
+                                           DaysCase{{"Today"}, 9, " (heute f\x1F" "llig)"},
+                                           DaysCase{{"OneLate"}, 8, " (1 Tag |berf\x1F" "llig)"},
+                                           DaysCase{{"ManyLate"}, 1, " (8 Tage |berf\x1F" "llig)"}),
                          RowName);
 
 TEST_F(GermanReport, PagesSayTheirNumberInGerman)

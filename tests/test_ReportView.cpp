@@ -20,9 +20,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "GameLetters.h"
 #include "OwnHome.h"
 #include "UiTestFolder.h"
-#include "core/Cp437.h"
+#include "core/GameCharset.h"
 #include "core/Report.h"
 #include "saves/OpenSaveDialog.h"
 
@@ -99,9 +100,9 @@ std::vector<DrawnText> DrawOnPaper(const UiGame& game, const PageMetrics& metric
 }
 
 // The game's bytes as the game shows them, by the core's own table.
-QString Cp437(std::string_view bytes)
+QString Shown(std::string_view bytes)
 {
-    return QString::fromStdString(Utf8FromCp437(bytes));
+    return QString::fromStdString(Utf8FromGame(bytes));
 }
 
 QString Joined(const std::vector<DrawnText>& drawn)
@@ -162,7 +163,8 @@ public:
 private slots:
     void drawsTheLinesOfThePage_data();
     void drawsTheLinesOfThePage();
-    void showsTheGamesBytesAsCodePage437();
+    void showsTheGamesLetters_data();
+    void showsTheGamesLetters();
     void drawsOnlyTheNoticeWithoutAReport();
     void drawsOnlyWhatTheNextReportHolds();
     void pagesFollowTheModeAndThePaper();
@@ -217,7 +219,7 @@ void TestReportView::drawsTheLinesOfThePage()
     QFETCH(QString, pageText);
 
     UiGame game;
-    game.writeSave("4", DeliverQuests(5, "J\x81rgen K\x94hler"), 10);
+    game.writeSave("4", DeliverQuests(5, "J|rgen K{hler"), 10);
     MainWindow& frame = game.start();
     frame.resize(700, 500);
     if (pageMode)
@@ -234,7 +236,7 @@ void TestReportView::drawsTheLinesOfThePage()
     const std::vector<DrawnText> drawn = printing ? DrawOnPaper(game, paper) : Draw(game.view());
 
     QCOMPARE(int(drawn.size()), 1 + lines);
-    // The game's bytes as code page 437: 0x81 is u with diaeresis, 0x94 o with it.
+    // The game's bytes in its own character set: '|' is u with diaeresis, '{' o with it.
     const QString heading = QStringLiteral("Quests for DKSAVE4.SAV J") + QChar(0x00FC) + QStringLiteral("rgen K")
                             + QChar(0x00F6) + QStringLiteral("hler A party of four 1404/3/9  hour 14") + pageText;
     QCOMPARE(drawn[0].text, heading);
@@ -247,7 +249,7 @@ void TestReportView::drawsTheLinesOfThePage()
     const qreal ascent = drawn[0].at.y() - ToPixels(top, dpi);
     for (int i = 0; i < lines; ++i) {
         const DrawnText& line = drawn[static_cast<std::size_t>(1 + i)];
-        QCOMPARE(line.text, Cp437(game.view().pages().line(firstLine + i)));
+        QCOMPARE(line.text, Shown(game.view().pages().line(firstLine + i)));
         QCOMPARE(line.at.x(), qreal(ToPixels(left, dpi)));
         // Two steps below the heading (the heading and a blank line), then one a line.
         QCOMPARE(line.at.y() - ascent, qreal(ToPixels(top + 2 * step + i * step, dpi)));
@@ -256,28 +258,55 @@ void TestReportView::drawsTheLinesOfThePage()
     QVERIFY(ascent > 0);
 }
 
-// The game writes code page 437, and its names show as the game shows them:
-// in the heading, in the report's lines and in the Open dialog's list.
-void TestReportView::showsTheGamesBytesAsCodePage437()
+// The game's names show as the game shows them, each of the seven letters
+// of its character set (and a byte from 0x80 on, as code page 437 has it):
+// in the heading, the report's lines on screen and on paper, the caption,
+// the Open dialog's list, the text a screen reader reads, and a copy.
+void TestReportView::showsTheGamesLetters_data()
 {
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("shown");
+    for (const GameLetter& letter : GameLetters())
+        QTest::newRow(letter.row) << QByteArray(letter.stored) << QString::fromUtf8(letter.shown);
+    QTest::newRow("a byte from 0x80 on") << QByteArray("M\x81nchen") << QStringLiteral("M\u00FCnchen");
+    QTest::newRow("ASCII") << QByteArray("Koblenz") << QStringLiteral("Koblenz");
+}
+
+void TestReportView::showsTheGamesLetters()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, shown);
+
     UiGame game;
     SaveBuilder save;
-    save.texts("Gr\x81tchen", "Die Vier").date(1404, 2, 9, 14);
-    save.place({"M\x81nchen", 244, 213}).place({"K\x94ln", 436, 378});
+    save.texts(stored.toStdString(), "Die Vier").date(1404, 2, 9, 14);
+    save.place({stored.toStdString(), 244, 213}).place({"Aachen", 436, 378});
     save.event(DeliverQuest(0, 1, 0, 1));
     game.writeSave("1", save, 10);
     MainWindow& frame = game.start();
-    const QChar ue(0x00FC);
-    const QChar oe(0x00F6);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
 
-    QVERIFY2(game.view().heading().startsWith(QStringLiteral("Quests for DKSAVE1.SAV Gr") + ue
-                                              + QStringLiteral("tchen Die Vier")),
+    QVERIFY2(game.view().heading().startsWith(QStringLiteral("Quests for DKSAVE1.SAV ") + shown +
+                                              QStringLiteral(" Die Vier")),
              qPrintable(game.view().heading()));
+    const QString line = QStringLiteral(" from ") + shown + QStringLiteral("  (no limit from ");
     const QString drawn = Joined(Draw(game.view()));
-    QVERIFY2(drawn.contains(QStringLiteral("M") + ue + QStringLiteral("nchen")), qPrintable(drawn));
-    QVERIFY2(drawn.contains(QStringLiteral("K") + oe + QStringLiteral("ln")), qPrintable(drawn));
-    QCOMPARE(frame.windowTitle(), QStringLiteral(" DKSAVE1.SAV Gr") + ue
-                                      + QStringLiteral("tchen Die Vier 1404/3/9  hour 14 - Tallo"));
+    QVERIFY2(drawn.contains(line), qPrintable(drawn));
+    const QString printed = Joined(DrawOnPaper(game, game.printer->metrics()));
+    QVERIFY2(printed.contains(line), qPrintable(printed));
+    QVERIFY2(printed.contains(QStringLiteral("Quests for DKSAVE1.SAV ") + shown), qPrintable(printed));
+    QCOMPARE(frame.windowTitle(), QStringLiteral(" DKSAVE1.SAV ") + shown +
+                                      QStringLiteral(" Die Vier 1404/3/9  hour 14 - Tallo"));
+
+    QAccessibleInterface* report = QAccessible::queryAccessibleInterface(&game.view());
+    QVERIFY(report && report->textInterface());
+    const QString read = report->textInterface()->text(0, report->textInterface()->characterCount());
+    QVERIFY2(read.contains(line), qPrintable(read));
+    QVERIFY(report->childCount() > 0);
+    QVERIFY2(report->child(0)->text(QAccessible::Name).contains(line), qPrintable(report->child(0)->text(QAccessible::Name)));
+    QVERIFY(report->text(QAccessible::Description).contains(shown));
+    QVERIFY2(game.view().copyText().contains(line), qPrintable(game.view().copyText()));
 
     QString entry;
     frame.runOpenDialog = [&entry](OpenSaveDialog& dialog) {
@@ -285,7 +314,7 @@ void TestReportView::showsTheGamesBytesAsCodePage437()
         return int(QDialog::Rejected);
     };
     frame.action(QStringLiteral("fileOpen"))->trigger();
-    QCOMPARE(entry, QStringLiteral("DKSAVE1.SAV Gr") + ue + QStringLiteral("tchen Die Vier 1404/3/9  14"));
+    QCOMPARE(entry, QStringLiteral("DKSAVE1.SAV ") + shown + QStringLiteral(" Die Vier 1404/3/9  14"));
 }
 
 void TestReportView::drawsOnlyTheNoticeWithoutAReport()
@@ -979,7 +1008,7 @@ void TestReportView::screenReadersReadTheReportAsShown()
     for (int line = firstLine; line < firstLine + lines; ++line) {
         if (line == caretLine)
             caret = int(expected.size());
-        expected += Cp437(view.pages().line(line)) + QLatin1Char('\n');
+        expected += Shown(view.pages().line(line)) + QLatin1Char('\n');
     }
     QCOMPARE(text->characterCount(), int(expected.size()));
     QCOMPARE(text->text(0, text->characterCount()), expected);
@@ -988,7 +1017,7 @@ void TestReportView::screenReadersReadTheReportAsShown()
     int start = 0;
     int end = 0;
     QCOMPARE(text->textAtOffset(caret, QAccessible::LineBoundary, &start, &end).trimmed(),
-             Cp437(view.pages().line(caretLine)).trimmed());
+             Shown(view.pages().line(caretLine)).trimmed());
     QCOMPARE(start, caret);
     // Where the caret's first character is on the screen, and back.
     const QRect at = text->characterRect(caret);
@@ -1001,7 +1030,7 @@ void TestReportView::screenReadersReadTheReportAsShown()
         QVERIFY(quest);
         const int first = view.pages().questLine(quests[i]);
         QCOMPARE(quest->text(QAccessible::Name),
-                 Cp437(view.pages().line(first)) + QLatin1Char('\n') + Cp437(view.pages().line(first + 1)));
+                 Shown(view.pages().line(first)) + QLatin1Char('\n') + Shown(view.pages().line(first + 1)));
         QCOMPARE(quest->state().selected, quests[i] == selected);
         QCOMPARE(report->indexOfChild(quest), i);
         QCOMPARE(quest->parent(), report);
@@ -1011,8 +1040,8 @@ void TestReportView::screenReadersReadTheReportAsShown()
     if (shown) {
         text->selection(0, &start, &end);
         QCOMPARE(start, caret);
-        QCOMPARE(text->text(start, end), Cp437(view.pages().line(caretLine)) + QLatin1Char('\n') +
-                                             Cp437(view.pages().line(caretLine + 1)) + QLatin1Char('\n'));
+        QCOMPARE(text->text(start, end), Shown(view.pages().line(caretLine)) + QLatin1Char('\n') +
+                                             Shown(view.pages().line(caretLine + 1)) + QLatin1Char('\n'));
     }
 }
 

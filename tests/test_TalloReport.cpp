@@ -1,6 +1,7 @@
 // Runs the tallo-report command on game folders built here and checks what
 // it writes to standard output and standard error, and its exit status.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GameLetters.h"
 #include "Process.h"
 #include "TempGameFolder.h"
 #include "TestRows.h"
@@ -24,15 +26,38 @@ namespace {
 
 using RunResult = ProcessResult;
 
+// An empty home folder of the tests' own: without a folder named,
+// tallo-report looks for installed games under it, never under the user's.
+const std::string& EmptyHome()
+{
+    static const TempGameFolder home;
+    return home.root();
+}
+
+// The environment that puts the home folder and the configuration folders
+// at `home`, on either system.
+std::vector<std::pair<std::string, std::string>> HomeAt(const std::string& home)
+{
+    return {{"HOME", home}, {"XDG_CONFIG_HOME", home + "/.config"}, {"USERPROFILE", home},
+            {"LOCALAPPDATA", home + "/AppData/Local"}};
+}
+
 // Runs tallo-report with `args` in `workingDirectory` (the test's own when
-// empty); with `asNobody`, as the user nobody.
+// empty), with the home folder `home`; with `asNobody`, as the user nobody.
 RunResult RunTalloReport(const std::vector<std::string>& args, const std::string& workingDirectory = {},
-                         bool asNobody = false)
+                         bool asNobody = false, const std::string& home = EmptyHome())
 {
     ProcessOptions options;
     options.workingDirectory = workingDirectory;
     options.asNobody = asNobody;
+    options.environment = HomeAt(home);
     return RunProcess(TALLO_REPORT_BINARY, args, options);
+}
+
+// The two lines of a usage error.
+std::string UsageErrorText(const std::string& why)
+{
+    return "tallo-report: " + why + "\nTry 'tallo-report --help' for more information.\n";
 }
 
 constexpr std::int64_t kT = 1000000000LL * 1000000000LL;  // 2001-09-09 UTC
@@ -42,7 +67,7 @@ protected:
     void SetUp() override
     {
         ItemListBuilder items;
-        items.item("").item("Heiltrank").item("Gr\xFC" "ner Stein");
+        items.item("").item("Heiltrank").item("Gr|ner Stein");
         game_.writeItems(items);
     }
 
@@ -53,9 +78,9 @@ protected:
 SaveBuilder TwoQuests()
 {
     SaveBuilder save;
-    save.texts("J\xF6rg", "Vier Reisende").date(1415, 2, 9, 14);
+    save.texts("J{rg", "Vier Reisende").date(1415, 2, 9, 14);
     for (int i = 0; i < 92; ++i)
-        save.place({i == 5 ? "M\xFCnchen" : "Town" + std::to_string(i), static_cast<std::int16_t>(i == 5 ? 0 : -20000),
+        save.place({i == 5 ? "M|nchen" : "Town" + std::to_string(i), static_cast<std::int16_t>(i == 5 ? 0 : -20000),
                     static_cast<std::int16_t>(i == 5 ? 0 : -20000)});
     save.place({"Raubnest", 50, 0});  // place 92, east of town 5
     EventSpec deliver = DeliverQuest(7, 2, 92, 5);
@@ -66,10 +91,10 @@ SaveBuilder TwoQuests()
     return save;
 }
 
-const std::string kTitle = "Quests for DKSAVE3.SAV J\xF6rg Vier Reisende 1415/3/9  hour 14";
-const std::string kGet = "Get Gr\xFC" "ner Stein from Raubnest (E of M\xFCnchen) (no limit from 1412/01/03)";
-const std::string kDeliver = "Deliver to Hanseatic League at M\xFCnchen";
-const std::string kReturn = "Return Heiltrank to Mayor at M\xFCnchen by 1420/12/24";
+const std::string kTitle = "Quests for DKSAVE3.SAV J{rg Vier Reisende 1415/3/9  hour 14";
+const std::string kGet = "Get Gr|ner Stein from Raubnest (E of M|nchen) (no limit from 1412/01/03)";
+const std::string kDeliver = "Deliver to Hanseatic League at M|nchen";
+const std::string kReturn = "Return Heiltrank to Mayor at M|nchen by 1420/12/24";
 
 TEST_F(TalloReport, ScrollOutputFromGameFolderArgumentOrWorkingDirectory)
 {
@@ -98,7 +123,7 @@ TEST_F(TalloReport, GameFolderPathBeyondAscii)
 {
     const std::string folder = "Spiele \xC3\x84\xC3\xB6 \xE6\x97\xA5\xE6\x9C\xAC";  // "Spiele", A and o with umlaut, two CJK letters
     ItemListBuilder items;
-    items.item("").item("Heiltrank").item("Gr\xFC" "ner Stein");
+    items.item("").item("Heiltrank").item("Gr|ner Stein");
     game_.writeBytes(folder + "/darkland.lst", items.bytes());
     game_.writeSave(folder + "/SAVES/DKSAVE3.SAV", TwoQuests());
     const std::string root = game_.path(folder);
@@ -114,7 +139,7 @@ TEST_F(TalloReport, GameFolderPathBeyondAscii)
     EXPECT_EQ(inFolder.out, expected);
 
     const RunResult list = RunTalloReport({"--list", root});
-    EXPECT_EQ(list.out, "DKSAVE3.SAV J\xF6rg Vier Reisende 1415/3/9  14\n");
+    EXPECT_EQ(list.out, "DKSAVE3.SAV J{rg Vier Reisende 1415/3/9  14\n");
 
     const RunResult missing = RunTalloReport({"--save", "9", root});
     EXPECT_EQ(missing.status, 1);
@@ -129,7 +154,7 @@ TEST_F(TalloReport, PageOutputPartsPagesWithFormFeeds)
     game_.writeSave("SAVES/DKSAVE3.SAV", save);
 
     const RunResult r = RunTalloReport({"--page-mode", "--lines-per-page", "4", game_.root()});
-    const std::string get2 = "Get Gr\xFC" "ner Stein from Raubnest (E of M\xFCnchen) (no limit from 1400/01/01)";
+    const std::string get2 = "Get Gr|ner Stein from Raubnest (E of M|nchen) (no limit from 1400/01/01)";
     // Page 1: G D _ R; page 2: G D _ (the return quest fills page 1 exactly).
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, kTitle + "    Page 1 of 2\n\n" + kGet + "\n" + kDeliver + "\n  \n" + kReturn + "\n" + "\f" +
@@ -137,9 +162,10 @@ TEST_F(TalloReport, PageOutputPartsPagesWithFormFeeds)
     EXPECT_EQ(r.err, "");
 }
 
-// DKSAVE6.SAV: texts and names with bytes of code page 437 beyond ASCII,
+// DKSAVE6.SAV: texts and names with bytes from 0x80 on, which the game's
+// own files do not hold but other programs' saves may (code page 437's),
 // in two one-line quests.
-SaveBuilder Cp437Quests()
+SaveBuilder HighByteQuests()
 {
     SaveBuilder save;
     save.texts("J\x81rgen", "Die Tr\x84umer").date(1415, 2, 9, 14);  // "Jürgen", "Die Träumer"
@@ -149,29 +175,29 @@ SaveBuilder Cp437Quests()
     return save;
 }
 
-ItemListBuilder Cp437Items()
+ItemListBuilder HighByteItems()
 {
     ItemListBuilder items;
     items.item("").item("Stra\xE1" "enkarte").item("Kiste \xB0\xB1");  // "Straßenkarte", "Kiste ░▒"
     return items;
 }
 
-// The report's texts of Cp437Quests, as the save stores them or in UTF-8.
-struct Cp437Texts {
+// The report's texts of HighByteQuests, as the save stores them or in UTF-8.
+struct HighByteTexts {
     std::string title, first, second, entry;
 };
-const Cp437Texts kAsStored{"Quests for DKSAVE6.SAV J\x81rgen Die Tr\x84umer 1415/3/9  hour 14",
+const HighByteTexts kAsStored{"Quests for DKSAVE6.SAV J\x81rgen Die Tr\x84umer 1415/3/9  hour 14",
                            "Return Stra\xE1" "enkarte to Mayor at \x8Eschach by 1420/12/24",
                            "Return Kiste \xB0\xB1 to Mayor at \x8Eschach by 1420/12/24",
                            "DKSAVE6.SAV J\x81rgen Die Tr\x84umer 1415/3/9  14"};
-const Cp437Texts kUtf8{"Quests for DKSAVE6.SAV J\xC3\xBCrgen Die Tr\xC3\xA4umer 1415/3/9  hour 14",
+const HighByteTexts kUtf8{"Quests for DKSAVE6.SAV J\xC3\xBCrgen Die Tr\xC3\xA4umer 1415/3/9  hour 14",
                        "Return Stra\xC3\x9F" "enkarte to Mayor at \xC3\x84schach by 1420/12/24",
                        "Return Kiste \xE2\x96\x91\xE2\x96\x92 to Mayor at \xC3\x84schach by 1420/12/24",
                        "DKSAVE6.SAV J\xC3\xBCrgen Die Tr\xC3\xA4umer 1415/3/9  14"};
 
 enum class Output { Scroll, PagesOfTwo, List };
 
-std::string Expected(Output output, const Cp437Texts& t)
+std::string Expected(Output output, const HighByteTexts& t)
 {
     switch (output) {
     case Output::Scroll:
@@ -193,13 +219,13 @@ struct TextCase : Row {
 
 class TalloReportText : public TalloReport, public ::testing::WithParamInterface<TextCase> {};
 
-// The game's bytes go out as stored, unless --utf8 turns them from code
-// page 437 into UTF-8.
+// The game's bytes go out as stored, unless --utf8 turns them into UTF-8,
+// those from 0x80 on as code page 437 has them.
 TEST_P(TalloReportText, IsAsStoredOrUtf8)
 {
     const TextCase& c = GetParam();
-    game_.writeItems(Cp437Items());
-    game_.writeSave("SAVES/DKSAVE6.SAV", Cp437Quests());
+    game_.writeItems(HighByteItems());
+    game_.writeSave("SAVES/DKSAVE6.SAV", HighByteQuests());
     std::vector<std::string> args = c.options;
     args.push_back(game_.root());
     const RunResult r = RunTalloReport(args);
@@ -218,6 +244,59 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{{"List"}, {"--list"}, Output::List, false},
                       TextCase{{"ListUtf8"}, {"--list", "--utf8"}, Output::List, true}),
     RowName);
+
+// The seven letters of the game's character set through each text the
+// command writes: as the game stores them in the English report and the
+// list, decoded into UTF-8 with --utf8 and in the German report.
+TEST_F(TalloReport, TheGamesLettersAsStoredOrDecoded)
+{
+    game_.writeSave("SAVES/DKSAVE1.SAV", GameLetterSave());
+    std::string stored = "Quests for DKSAVE1.SAV J{rg Die Tr\x1F" "umer 1404/3/9  hour 14\n\n";
+    std::string utf8 = "Quests for DKSAVE1.SAV J\xC3\xB6rg Die Tr\xC3\xA4umer 1404/3/9  hour 14\n\n";
+    std::string german = "Auftr\xC3\xA4ge f\xC3\xBCr DKSAVE1.SAV J\xC3\xB6rg Die Tr\xC3\xA4umer 1404/3/9  Stunde 14\n\n";
+    for (const GameLetter& letter : GameLetters()) {
+        stored += std::string("Return Heiltrank to Mayor at ") + letter.stored + " by 1420/01/02\n  \n";
+        utf8 += std::string("Return Heiltrank to Mayor at ") + letter.shown + " by 1420/01/02\n  \n";
+        german += std::string("Bringe Heiltrank zur\xC3\xBC" "ck zu B\xC3\xBCrgermeister in ") + letter.shown +
+                  " bis 1420/01/02\n  \n";
+    }
+    struct Way {
+        std::vector<std::string> options;
+        std::string expected;
+    };
+    for (const Way& way : {Way{{}, stored}, Way{{"--utf8"}, utf8}, Way{{"--language=de"}, german},
+                           Way{{"--page-mode", "--lines-per-page=99"}, stored},
+                           Way{{"--utf8", "--page-mode", "--lines-per-page=99"}, utf8},
+                           Way{{"--list"}, "DKSAVE1.SAV J{rg Die Tr\x1F" "umer 1404/3/9  14\n"},
+                           Way{{"--list", "--utf8"}, "DKSAVE1.SAV J\xC3\xB6rg Die Tr\xC3\xA4umer 1404/3/9  14\n"}}) {
+        std::vector<std::string> args = way.options;
+        args.push_back(game_.root());
+        const RunResult r = RunTalloReport(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        std::string expected = way.expected;
+        // In pages, the one page's heading says so.
+        if (std::find(args.begin(), args.end(), "--page-mode") != args.end())
+            expected.insert(expected.find("\n\n"), "    Page 1 of 1");
+        EXPECT_EQ(r.out, expected) << way.options.size();
+    }
+}
+
+// A save's suffix is a file name: in the title and the list its bytes are
+// the file's, not the game's text (an underscore stays one).
+TEST_F(TalloReport, TheSuffixIsTheFilesName)
+{
+    game_.writeSave("SAVES/DKSAVE_K{.SAV", SaveBuilder().texts("K{ln", "_").date(1404, 2, 9, 14));
+    const RunResult utf8 = RunTalloReport({"--utf8", game_.root()});
+    EXPECT_EQ(utf8.status, 0) << utf8.err;
+    EXPECT_EQ(utf8.out, "Quests for DKSAVE_K{.SAV K\xC3\xB6ln \xC3\x9F 1404/3/9  hour 14\n\n");
+    const RunResult german = RunTalloReport({"--language=de", "--save=_K{", game_.root()});
+    EXPECT_EQ(german.out, "Auftr\xC3\xA4ge f\xC3\xBCr DKSAVE_K{.SAV K\xC3\xB6ln \xC3\x9F 1404/3/9  Stunde 14\n\n");
+    const RunResult list = RunTalloReport({"--list", "--utf8", game_.root()});
+    EXPECT_EQ(list.out, "DKSAVE_K{.SAV K\xC3\xB6ln \xC3\x9F 1404/3/9  14\n");
+    const RunResult stored = RunTalloReport({game_.root()});
+    EXPECT_EQ(stored.out, "Quests for DKSAVE_K{.SAV K{ln _ 1404/3/9  hour 14\n\n");
+}
 
 struct EmptyCase : Row {
     std::vector<std::string> options;
@@ -344,7 +423,8 @@ TEST_P(TalloReportSaveArgumentUsage, ExitsWithStatusTwo)
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(r.err.starts_with("tallo-report: " + c.why)) << r.err;
-    EXPECT_NE(r.err.find("\nusage: tallo-report "), std::string::npos) << r.err;
+    EXPECT_TRUE(r.err.ends_with("\nTry 'tallo-report --help' for more information.\n")) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -354,6 +434,170 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveArgumentUsageCase{{"AnotherSave"}, {"--save", "4"}, "--save 4 and the save "},
                       SaveArgumentUsageCase{{"AnotherSpelling"}, {"--save=03"}, "--save 03 and the save "}),
     RowName);
+
+// Run in the game's save folder, with no folder named or with ".", it
+// reports that game, as the help says a save folder is taken.
+TEST_F(TalloReport, InTheSaveFolderReportsItsGame)
+{
+    game_.writeSave("SAVES/DKSAVE3.SAV", TwoQuests());
+    const std::string expected = kTitle + "\n\n" + kGet + "\n" + kDeliver + "\n  \n" + kReturn + "\n  \n";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"."}, {"./"}}) {
+        const RunResult r = RunTalloReport(args, game_.path("SAVES"));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, expected);
+    }
+    const RunResult list = RunTalloReport({"--list"}, game_.path("SAVES"));
+    EXPECT_EQ(list.out, "DKSAVE3.SAV J{rg Vier Reisende 1415/3/9  14\n");
+}
+
+// A save named that is not there, or that is a folder, is said to be so as
+// it was named, not taken for a folder without a game.
+struct NamedSaveCase : Row {
+    std::string given;  // relative to the test's folder
+    int error;
+};
+
+class TalloReportNamedSave : public TalloReport, public ::testing::WithParamInterface<NamedSaveCase> {};
+
+TEST_P(TalloReportNamedSave, IsSaidToBeMissing)
+{
+    const NamedSaveCase& c = GetParam();
+    game_.writeSave("SAVES/DKSAVE3.SAV", TwoQuests());
+    game_.mkdir("SAVES/DKSAVE7.SAV");
+    game_.mkdir("loose");
+    for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"--json"}, {"--utf8"}}) {
+        std::vector<std::string> args = options;
+        args.push_back(game_.path(c.given));
+        const RunResult r = RunTalloReport(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "tallo-report: " + game_.path(c.given) + ": " + std::strerror(c.error) + "\n");
+    }
+    // As it was named, also relative to the working directory.
+    const std::size_t slash = c.given.rfind('/');
+    const RunResult here = RunTalloReport({c.given.substr(slash + 1)}, game_.path(c.given.substr(0, slash)));
+    EXPECT_EQ(here.err, "tallo-report: " + c.given.substr(slash + 1) + ": " + std::strerror(c.error) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TalloReportNamedSave,
+                         ::testing::Values(NamedSaveCase{{"Missing"}, "SAVES/DKSAVE99.SAV", ENOENT},
+                                           NamedSaveCase{{"InSmallLetters"}, "SAVES/dksave98.sav", ENOENT},
+                                           NamedSaveCase{{"AFolder"}, "SAVES/DKSAVE7.SAV", EISDIR},
+                                           NamedSaveCase{{"OutsideAGame"}, "loose/DKSAVE1.SAV", ENOENT}),
+                         RowName);
+
+// With no folder named and none in the working directory, the game is
+// looked for where the window looks without its settings: where DOSBox
+// mounts it, where a store edition installs it. The one found is reported
+// on and named; with several, none is taken; with none, where it looked.
+class TalloReportInstalled : public TalloReport {
+protected:
+    void SetUp() override
+    {
+        TalloReport::SetUp();
+        game_.mkdir("work");
+        game_.mkdir("home");
+    }
+    // A whole game in `folder`, its saves TwoQuests.
+    void GameIn(const std::string& folder)
+    {
+        ItemListBuilder items;
+        items.item("").item("Heiltrank").item("Gr|ner Stein");
+        game_.writeBytes(folder + "/darkland.lst", items.bytes());
+        game_.writeSave(folder + "/SAVES/DKSAVE3.SAV", TwoQuests());
+    }
+    // DOSBox 0.74's configuration, mounting `folder` as drive C:.
+    void Mounting(const std::string& folder)
+    {
+        const std::string text = "[autoexec]\nmount C \"" + game_.path(folder) + "\"\nC:\n";
+        game_.writeBytes("home/.dosbox/dosbox-0.74-3.conf", std::vector<std::uint8_t>(text.begin(), text.end()));
+    }
+    RunResult Run(const std::vector<std::string>& args = {})
+    {
+        return RunTalloReport(args, game_.path("work"), false, game_.path("home"));
+    }
+};
+
+TEST_F(TalloReportInstalled, ReportsOnTheOneGameFoundAndNamesIt)
+{
+    GameIn("dos/DARKLAND");
+    Mounting("dos");
+    const std::string found = game_.path("dos") + "/DARKLAND";
+    const RunResult r = Run();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kTitle + "\n\n" + kGet + "\n" + kDeliver + "\n  \n" + kReturn + "\n  \n");
+    EXPECT_EQ(r.err, "tallo-report: no Darklands game in the working directory; reporting on the one in " + found + "\n");
+    // The JSON and the list alike, their standard output theirs alone.
+    const RunResult list = Run({"--list", "--json"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_TRUE(list.out.starts_with("{")) << list.out;
+    EXPECT_EQ(list.err, r.err);
+}
+
+TEST_F(TalloReportInstalled, TheStoreEditionToo)
+{
+    GameIn("home/.local/share/Steam/steamapps/common/Darklands/DARKLAND");
+    const RunResult r = Run();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.starts_with(kTitle)) << r.out;
+    EXPECT_EQ(r.err, "tallo-report: no Darklands game in the working directory; reporting on the one in " +
+                         game_.path("home/.local/share/Steam/steamapps/common/Darklands/DARKLAND") + "\n");
+}
+
+TEST_F(TalloReportInstalled, TheWorkingDirectoryComesFirst)
+{
+    GameIn("dos/DARKLAND");
+    Mounting("dos");
+    GameIn("work");
+    const RunResult r = Run();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out.starts_with(kTitle)) << r.out;
+    // And so does a folder named.
+    game_.writeSave("named/SAVES/DKSAVE1.SAV", SaveBuilder().texts("Named", "Game"));
+    game_.writeItems(ItemListBuilder().item(""), "named/darkland.lst");
+    const RunResult named = Run({game_.path("named")});
+    EXPECT_EQ(named.err, "");
+    EXPECT_TRUE(named.out.starts_with("Quests for DKSAVE1.SAV Named Game ")) << named.out;
+}
+
+TEST_F(TalloReportInstalled, SeveralAreNamedAndNoneIsTaken)
+{
+    GameIn("dos/DARKLAND");
+    Mounting("dos");
+    GameIn("home/Games/Heroic/Darklands");
+    const RunResult r = Run();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "tallo-report: more than one Darklands game found; name the one to report on as GAME_FOLDER:\n"
+                     "tallo-report:   " + game_.path("dos") + "/DARKLAND\n"
+                     "tallo-report:   " + game_.path("home/Games/Heroic/Darklands") + "\n");
+}
+
+TEST_F(TalloReportInstalled, NoneFoundSaysWhereItLooked)
+{
+    Mounting("empty");
+    game_.mkdir("empty");
+    const RunResult r = Run();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    const std::string home = TALLO_WINDOWS ? game_.path("home") : std::string("~");
+    EXPECT_TRUE(r.err.starts_with("tallo-report: .: no Darklands game here (no darkland.lst and no SAVES folder)\n"
+                                  "tallo-report: nor where DOSBox mounts it or a store edition installs it; looked in:\n"
+                                  "tallo-report:   " + home + "/.dosbox/dosbox-*.conf\n"))
+        << r.err;
+    EXPECT_NE(r.err.find("\ntallo-report:   " + home + "/Games/Heroic/Darklands\n"), std::string::npos) << r.err;
+    // The folder the configuration mounts, as it mounts it.
+    EXPECT_NE(r.err.find("\ntallo-report:   " + game_.path("empty") + "\n"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.err.ends_with("\ntallo-report: name the game's folder as GAME_FOLDER: tallo-report GAME_FOLDER\n"))
+        << r.err;
+    // In German too.
+    const RunResult german = Run({"--language=de"});
+    EXPECT_TRUE(german.err.starts_with("tallo-report: .: kein Darklands-Spiel hier")) << german.err;
+    EXPECT_TRUE(german.err.ends_with("tallo-report: den Ordner des Spiels als GAME_FOLDER angeben: tallo-report GAME_FOLDER\n"))
+        << german.err;
+}
 
 // What is missing is said as the window says it: a file that is not
 // there, or a game without saves, with the path relative to the game folder.
@@ -419,7 +663,7 @@ TEST_F(TalloReport, UnreadableSaveIsReportedAndTheReportStillPrinted)
     const RunResult list = RunTalloReport({"--list", game_.root()});
     EXPECT_EQ(list.status, 0);
     EXPECT_EQ(list.err, r.err);
-    EXPECT_EQ(list.out, "DKSAVE3.SAV J\xF6rg Vier Reisende 1415/3/9  14\n");
+    EXPECT_EQ(list.out, "DKSAVE3.SAV J{rg Vier Reisende 1415/3/9  14\n");
 }
 
 // A save that ends before its own counts say still gives its report, the
@@ -580,8 +824,18 @@ TEST_P(TalloReportNoGame, SaysSoAndExitsWithStatusOne)
         const RunResult r = RunTalloReport(args, c.inFolder ? game : std::string());
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "tallo-report: " + (c.inFolder ? std::string(".") : game) +
-                             ": no Darklands game here (no darkland.lst and no SAVES folder)\n");
+        const std::string noGame = "tallo-report: " + (c.inFolder ? std::string(".") : game) +
+                                   ": no Darklands game here (no darkland.lst and no SAVES folder)\n";
+        if (!c.inFolder) {
+            EXPECT_EQ(r.err, noGame);
+            continue;
+        }
+        // With no folder named, where else it looked, and that a folder can be named.
+        EXPECT_TRUE(r.err.starts_with(noGame + "tallo-report: nor where DOSBox mounts it or a store edition "
+                                               "installs it; looked in:\n"))
+            << r.err;
+        EXPECT_TRUE(r.err.ends_with("\ntallo-report: name the game's folder as GAME_FOLDER: tallo-report GAME_FOLDER\n"))
+            << r.err;
     }
 }
 
@@ -696,13 +950,24 @@ struct UsageCase : Row {
 
 class TalloReportUsage : public ::testing::TestWithParam<UsageCase> {};
 
+// A usage error is said in two lines, the mistake and where to read how it
+// is done, not with the whole help; help or the version asked for beside
+// it does not hide it.
 TEST_P(TalloReportUsage, ExitsWithStatusTwo)
 {
     const RunResult r = RunTalloReport(GetParam().args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(r.err.starts_with("tallo-report: ")) << r.err;
-    EXPECT_NE(r.err.find("\nusage: tallo-report "), std::string::npos) << r.err;
+    EXPECT_TRUE(r.err.ends_with("\nTry 'tallo-report --help' for more information.\n")) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+}
+
+TEST(TalloReportUsageText, NamesTheMistake)
+{
+    EXPECT_EQ(RunTalloReport({"--bogus"}).err, UsageErrorText("unknown option --bogus"));
+    EXPECT_EQ(RunTalloReport({"--version", "--bogus"}).err, UsageErrorText("unknown option --bogus"));
+    EXPECT_EQ(RunTalloReport({"--page-mode"}).err, UsageErrorText("--page-mode and --lines-per-page go together"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -727,7 +992,11 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"LanguageEmpty"}, {"--language="}},
                       UsageCase{{"LanguageUnknown"}, {"--language", "fr"}},
                       UsageCase{{"LanguageInCapitals"}, {"--language=DE"}},
-                      UsageCase{{"LanguageWithRegion"}, {"--language=de_DE"}}),
+                      UsageCase{{"LanguageWithRegion"}, {"--language=de_DE"}},
+                      UsageCase{{"VersionAndAMistake"}, {"--version", "--bogus"}},
+                      UsageCase{{"AMistakeAndTheVersion"}, {"--bogus", "--version"}},
+                      UsageCase{{"HelpAndAMistake"}, {"--help", "--bogus"}},
+                      UsageCase{{"HelpAndAMissingValue"}, {"-h", "--save"}}),
     RowName);
 
 // The report's own words in German, in each way the report is written: as
@@ -750,29 +1019,28 @@ TEST_P(TalloReportLanguage, WordsTheReport)
     EXPECT_EQ(r.out, GetParam().expected);
 }
 
-const std::string kGermanTitle = "Auftr\x84ge f\x81r DKSAVE3.SAV J\xF6rg Vier Reisende 1415/3/9  Stunde 14";
-const std::string kGermanQuests = "Hole Gr\xFC" "ner Stein aus Raubnest (O von M\xFCnchen) (ohne Frist ab 1412/01/03)\n"
-                                  "Liefere an Hanse in M\xFCnchen\n  \n"
-                                  "Bringe Heiltrank zur\x81" "ck zu B\x81rgermeister in M\xFCnchen bis 1420/12/24\n  \n";
+// The German report is in UTF-8: its words are the program's, the names
+// decoded from the game's character set.
+const std::string kGermanTitle = "Auftr\xC3\xA4ge f\xC3\xBCr DKSAVE3.SAV J\xC3\xB6rg Vier Reisende 1415/3/9  Stunde 14";
+const std::string kGermanGet = "Hole Gr\xC3\xBCner Stein aus Raubnest (O von M\xC3\xBCnchen) (ohne Frist ab 1412/01/03)\n"
+                               "Liefere an Hanse in M\xC3\xBCnchen\n  \n";
+const std::string kGermanReturn = "Bringe Heiltrank zur\xC3\xBC" "ck zu B\xC3\xBCrgermeister in M\xC3\xBCnchen bis 1420/12/24\n  \n";
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, TalloReportLanguage,
     ::testing::Values(
         LanguageCase{{"EnglishByDefault"}, {}, kTitle + "\n\n" + kGet + "\n" + kDeliver + "\n  \n" + kReturn + "\n  \n"},
         LanguageCase{{"EnglishNamed"}, {"--language=en"}, kTitle + "\n\n" + kGet + "\n" + kDeliver + "\n  \n" + kReturn + "\n  \n"},
-        LanguageCase{{"GermanStreamed"}, {"--language", "de"}, kGermanTitle + "\n\n" + kGermanQuests},
-        LanguageCase{{"GermanSorted"}, {"--language=de", "--sort=save"}, kGermanTitle + "\n\n" + kGermanQuests},
+        LanguageCase{{"EnglishUtf8"}, {"--utf8", "--kind=return"},
+                     "Quests for DKSAVE3.SAV J\xC3\xB6rg Vier Reisende 1415/3/9  hour 14\n\n"
+                     "Return Heiltrank to Mayor at M\xC3\xBCnchen by 1420/12/24\n  \n"},
+        LanguageCase{{"GermanStreamed"}, {"--language", "de"}, kGermanTitle + "\n\n" + kGermanGet + kGermanReturn},
+        LanguageCase{{"GermanSorted"}, {"--language=de", "--sort=save"}, kGermanTitle + "\n\n" + kGermanGet + kGermanReturn},
         LanguageCase{{"GermanPages"},
                      {"--language=de", "--page-mode", "--lines-per-page=3"},
-                     kGermanTitle + "    Seite 1 von 2\n\n"
-                         "Hole Gr\xFC" "ner Stein aus Raubnest (O von M\xFCnchen) (ohne Frist ab 1412/01/03)\n"
-                         "Liefere an Hanse in M\xFCnchen\n  \n"
-                         "\f" + kGermanTitle + "    Seite 2 von 2\n\n"
-                         "Bringe Heiltrank zur\x81" "ck zu B\x81rgermeister in M\xFCnchen bis 1420/12/24\n  \n"},
-        LanguageCase{{"GermanUtf8"},
-                     {"--language=de", "--utf8", "--kind=return"},
-                     "Auftr\xC3\xA4ge f\xC3\xBCr DKSAVE3.SAV J\xC3\xB7rg Vier Reisende 1415/3/9  Stunde 14\n\n"
-                     "Bringe Heiltrank zur\xC3\xBC" "ck zu B\xC3\xBCrgermeister in M\xE2\x81\xBFnchen bis 1420/12/24\n  \n"}),
+                     kGermanTitle + "    Seite 1 von 2\n\n" + kGermanGet + "\f" + kGermanTitle +
+                         "    Seite 2 von 2\n\n" + kGermanReturn},
+        LanguageCase{{"GermanUtf8"}, {"--language=de", "--utf8", "--kind=return"}, kGermanTitle + "\n\n" + kGermanReturn}),
     RowName);
 
 TEST(TalloReportVersion, PrintsTheVersionAndSucceeds)

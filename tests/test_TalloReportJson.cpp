@@ -10,10 +10,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "GameLetters.h"
 #include "Process.h"
 #include "TempGameFolder.h"
 #include "TestRows.h"
-#include "core/Cp437.h"
+#include "core/GameCharset.h"
 
 namespace {
 
@@ -34,17 +35,18 @@ std::size_t CodePoints(const std::string& text)
     return count;
 }
 
-// 430 places: towns 0 to 91 far off, but town 5 "München" (in code page
-// 437) at (0, 0); site 92 "Raubnest" east of it; site 93 a name with control
-// bytes; site 425 beyond the 420 places whose coordinates are read.
+// 430 places: towns 0 to 91 far off, but town 5 "München" (as the game
+// spells it, "M|nchen") at (0, 0); site 92 "Raubnest" east of it; site 93 a
+// name with a control byte and the game's ä (0x1F); site 425 beyond the 420
+// places whose coordinates are read.
 SaveBuilder Places()
 {
     SaveBuilder save;
-    save.texts("J\x94rg", "Vier Reisende").date(1415, 2, 9, 14);
+    save.texts("J{rg", "Vier Reisende").date(1415, 2, 9, 14);
     for (int i = 0; i < 430; ++i) {
         PlaceSpec place{(i < 92 ? "Town" : "Site") + std::to_string(i), -20000, -20000};
         if (i == 5)
-            place = {"M\x81nchen", 0, 0};
+            place = {"M|nchen", 0, 0};
         else if (i == 92)
             place = {"Raubnest", 50, 0};
         else if (i == 93)
@@ -69,7 +71,7 @@ protected:
     void SetUp() override
     {
         ItemListBuilder items;
-        items.item("").item("Heiltrank").item("Gr\x81ner Stein");
+        items.item("").item("Heiltrank").item("Gr|ner Stein");
         game_.writeItems(items);
     }
 
@@ -165,10 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
                                       "nearestTown": null},
                       "delivery": null, "deadline": {"year": 1416, "month": 1, "day": 9}, "noLimitFrom": null,
                       "daysLeft": 306, "late": false})"},
-        QuestCase{{"ControlBytesInAName"},
+        QuestCase{{"ControlByteAndLetterInAName"},
                   RaubritterQuest(10, 93, 1416, 0, 9),
                   R"({"kind": "raubritter", "item": null, "giver": {"index": 10, "name": "Mayor"},
-                      "destination": {"index": 93, "name": "Ort\u0001\u001f", "town": false, "direction": "SE",
+                      "destination": {"index": 93, "name": "Ort\u0001ä", "town": false, "direction": "SE",
                                       "nearestTown": "München"},
                       "delivery": null, "deadline": {"year": 1416, "month": 1, "day": 9}, "noLimitFrom": null,
                       "daysLeft": 306, "late": false})"}),
@@ -228,7 +230,7 @@ TEST_F(TalloReportJson, LinesAndTitleAreTheTextReports)
     ASSERT_EQ(text.status, 0) << text.err;
     const ProcessResult raw = RunTalloReport({"--json", game_.root()});
     ASSERT_EQ(raw.status, 0) << raw.err;
-    EXPECT_NE(raw.out.find(R"("Ort\u0001\u001f")"), std::string::npos);
+    EXPECT_NE(raw.out.find(R"("Ort\u0001ä")"), std::string::npos);
 
     // The text: the title, an empty line, then each quest's lines and "  ".
     std::vector<std::string> lines;
@@ -256,10 +258,10 @@ TEST_F(TalloReportJson, LinesAndTitleAreTheTextReports)
         "texts": ["Jörg", "Vier Reisende"], "date": {"year": 1415, "month": 3, "day": 9, "hour": 14}})"));
 }
 
-// A German report's words hold code page 437's umlauts beside names that
-// are ASCII: its title and lines come out in UTF-8 (Run parses nothing
-// else), each line the German text report's, while the direction stays
-// the compass code.
+// A German report's words hold the game's umlauts beside names that are
+// ASCII: its title and lines come out in UTF-8 (Run parses nothing else),
+// each line the German text report's (which is UTF-8 too), while the
+// direction stays the compass code.
 TEST_F(TalloReportJson, GermanWordsAreUtf8)
 {
     SaveBuilder save = Places();
@@ -290,7 +292,7 @@ TEST_F(TalloReportJson, GermanWordsAreUtf8)
             fromJson += line.get<std::string>() + "\n";
         fromJson += "  \n";
     }
-    EXPECT_EQ(fromJson, Utf8FromCp437(text.out));
+    EXPECT_EQ(fromJson, text.out);
 
     // The days left, after the deadline of the lines shown.
     const Json days = Run({"--json", "--language=de", "--days-left"});
@@ -300,7 +302,35 @@ TEST_F(TalloReportJson, GermanWordsAreUtf8)
               "Raubritter-Auftrag (Meddici) - kehre zurück nach - Town3 bis 1415/03/01 (8 Tage überfällig)");
 }
 
-// Every byte from 0x80 on is one character of code page 437.
+// The seven letters of the game's character set are the letters they are,
+// in the names, the save's texts, the title and the lines, in either
+// language, and in the list of saves.
+TEST_F(TalloReportJson, TheGamesLettersAreTheirCharacters)
+{
+    game_.writeSave("SAVES/DKSAVE1.SAV", GameLetterSave());
+    const std::vector<GameLetter>& letters = GameLetters();
+    for (const char* language : {"en", "de"}) {
+        const bool german = std::string_view(language) == "de";
+        const Json report = Run({"--json", std::string("--language=") + language});
+        EXPECT_EQ(report["save"]["texts"], Json({"Jörg", "Die Träumer"}));
+        EXPECT_EQ(report["title"], german ? "Aufträge für DKSAVE1.SAV Jörg Die Träumer 1404/3/9  Stunde 14"
+                                          : "Quests for DKSAVE1.SAV Jörg Die Träumer 1404/3/9  hour 14");
+        ASSERT_EQ(report["quests"].size(), letters.size());
+        for (std::size_t i = 0; i < letters.size(); ++i) {
+            const Json& quest = report["quests"][i];
+            const std::string shown = letters[i].shown;
+            EXPECT_EQ(quest["destination"]["name"], shown) << letters[i].row;
+            EXPECT_EQ(quest["giver"]["name"], german ? "Bürgermeister" : "Mayor");
+            EXPECT_EQ(quest["lines"], Json({german ? "Bringe Heiltrank zurück zu Bürgermeister in " + shown + " bis 1420/01/02"
+                                                   : "Return Heiltrank to Mayor at " + shown + " by 1420/01/02"}))
+                << letters[i].row;
+        }
+    }
+    EXPECT_EQ(Run({"--json", "--list"})["saves"][0]["texts"], Json({"Jörg", "Die Träumer"}));
+}
+
+// Every byte from 0x80 on, which the game's own files do not hold, is one
+// character of code page 437.
 TEST_F(TalloReportJson, HighBytesAreCodePage437)
 {
     std::string high;
@@ -377,17 +407,17 @@ TEST_F(TalloReportJson, EveryByteInNamesOfEveryLength)
     game_.writeSave("SAVES/DKSAVE3.SAV", built);
 
     const Json report = Run({"--json"});
-    EXPECT_EQ(report["save"]["texts"], Json({Utf8FromCp437(cycle(0, 21)), Utf8FromCp437(cycle(21, 80))}));
+    EXPECT_EQ(report["save"]["texts"], Json({Utf8FromGame(cycle(0, 21)), Utf8FromGame(cycle(21, 80))}));
     const Json& quests = report["quests"];
     ASSERT_EQ(quests.size(), destinations.size());
     for (std::size_t i = 0; i < destinations.size(); ++i)
-        EXPECT_EQ(quests[i]["destination"]["name"], Utf8FromCp437(destinations[i])) << i;
+        EXPECT_EQ(quests[i]["destination"]["name"], Utf8FromGame(destinations[i])) << i;
     for (std::size_t i = 0; i < 13; ++i)
-        EXPECT_EQ(quests[i]["item"]["name"], Utf8FromCp437(itemNames[i % 6])) << i;
+        EXPECT_EQ(quests[i]["item"]["name"], Utf8FromGame(itemNames[i % 6])) << i;
     const Json& deliver = quests.back();
-    EXPECT_EQ(deliver["item"]["name"], Utf8FromCp437(itemNames[5]));
-    EXPECT_EQ(deliver["delivery"]["name"], Utf8FromCp437(places[10].name));
-    EXPECT_EQ(deliver["destination"]["nearestTown"], Utf8FromCp437(places[5].name.substr(0, 10)));
+    EXPECT_EQ(deliver["item"]["name"], Utf8FromGame(itemNames[5]));
+    EXPECT_EQ(deliver["delivery"]["name"], Utf8FromGame(places[10].name));
+    EXPECT_EQ(deliver["destination"]["nearestTown"], Utf8FromGame(places[5].name.substr(0, 10)));
 
     // The text report, its lines parted by line feeds that the names hold
     // too, is the JSON's title and lines, each quest's followed by "  ".
@@ -399,7 +429,7 @@ TEST_F(TalloReportJson, EveryByteInNamesOfEveryLength)
             fromJson += line.get<std::string>() + "\n";
         fromJson += "  \n";
     }
-    EXPECT_EQ(fromJson, Utf8FromCp437(text.out));
+    EXPECT_EQ(fromJson, Utf8FromGame(text.out));
 
     const Json list = Run({"--list", "--json"});
     ASSERT_EQ(list["saves"].size(), 1u);
@@ -451,8 +481,7 @@ TEST_F(TalloReportJson, ListGivesEverySaveAndTheNewest)
     EXPECT_EQ(Run({"--list", "--json"}), Json::parse(R"({"version": 1, "saves": [], "newest": null})"));
 }
 
-// File names are the file system's, in UTF-8, not the game's code page 437
-// text; a name that is not UTF-8 has U+FFFD for its stray bytes and its own
+// File names are the file system's, in UTF-8, not the game's text; a name that is not UTF-8 has U+FFFD for its stray bytes and its own
 // bytes in fileBytes. What --list gives as the newest suffix, --save takes.
 struct NameCase : Row {
     std::string suffix;      // as the file system has it

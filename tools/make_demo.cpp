@@ -24,49 +24,50 @@ namespace fs = std::filesystem;
 
 // Towns of the Holy Roman Empire and its neighbours, places 0 to 91, where
 // they lie in the Empire, in the game's range of map coordinates (x 0 to
-// 327 growing to the east, y 0 to 931 growing to the south): Koeln in the
-// west, Wien in the south-east, Luebeck in the north.
+// 326 growing to the east, y 0 to 930 growing to the south): Köln in the
+// west, Wien in the south-east, Lübeck in the north. The names are spelled
+// as the game's character set spells them: ä is 0x1F, ö '{', ü '|', ß '_'.
 const std::vector<PlaceSpec> kTowns = {
-    {"Aachen", 62, 373},       {"Augsburg", 158, 680},    {"Bamberg", 158, 502},
-    {"Basel", 92, 751},        {"Berlin", 208, 215},      {"Bern", 86, 807},
-    {"Braunschweig", 150, 238}, {"Bremen", 116, 154},      {"Breslau", 285, 405},
-    {"Budweis", 230, 643},     {"Danzig", 273, 33},       {"Dortmund", 87, 308},
-    {"Dresden", 216, 379},     {"Erfurt", 162, 390},      {"Esslingen", 125, 675},
-    {"Frankfurt", 117, 483},   {"Freiburg", 96, 721},     {"Fulda", 134, 429},
-    {"Goslar", 149, 279},      {"Goerlitz", 239, 372},    {"Graz", 252, 835},
-    {"Halle", 180, 329},       {"Hamburg", 140, 104},     {"Hameln", 127, 262},
-    {"Heidelberg", 114, 586},  {"Hildesheim", 139, 256},  {"Ingolstadt", 174, 638},
-    {"Innsbruck", 168, 818},   {"Kassel", 129, 360},      {"Koblenz", 92, 440},
-    {"Koeln", 74, 375},        {"Konstanz", 115, 759},    {"Krakau", 320, 526},
-    {"Landshut", 191, 671},    {"Leipzig", 191, 344},     {"Linz", 228, 710},
-    {"Luebeck", 154, 65},      {"Lueneburg", 148, 132},   {"Magdeburg", 174, 279},
-    {"Mainz", 105, 492},       {"Marburg", 117, 409},     {"Memmingen", 146, 725},
-    {"Metz", 64, 599},         {"Minden", 118, 243},      {"Muenchen", 182, 705},
-    {"Muenster", 92, 282},     {"Naumburg", 179, 362},    {"Nordhausen", 156, 329},
-    {"Nuernberg", 162, 554},   {"Olmuetz", 275, 593},     {"Osnabrueck", 101, 243},
-    {"Paderborn", 115, 314},   {"Passau", 214, 693},      {"Prag", 230, 502},
-    {"Regensburg", 193, 621},  {"Reutlingen", 126, 701},  {"Rostock", 183, 33},
-    {"Rothenburg", 144, 565},  {"Salzburg", 207, 781},    {"Schwerin", 169, 94},
-    {"Soest", 101, 318},       {"Speyer", 110, 597},      {"Stade", 129, 89},
-    {"Stettin", 230, 118},     {"Stralsund", 203, 5},     {"Strassburg", 95, 656},
-    {"Stuttgart", 124, 667},   {"Trier", 72, 507},        {"Ulm", 140, 692},
-    {"Utrecht", 42, 228},      {"Venlo", 64, 312},        {"Wien", 268, 736},
-    {"Wismar", 164, 68},       {"Worms", 108, 548},       {"Wuerzburg", 140, 517},
-    {"Zuerich", 107, 790},     {"Bozen", 174, 926},       {"Brixen", 184, 898},
-    {"Chur", 130, 859},        {"Eger", 206, 491},        {"Emden", 84, 135},
-    {"Antwerpen", 28, 325},    {"Brugge", 5, 312},        {"Deventer", 68, 238},
-    {"Groningen", 73, 141},    {"Kampen", 59, 210},       {"Luettich", 49, 398},
-    {"Namur", 38, 437},        {"Nijmegen", 57, 271},     {"Thorn", 278, 154},
-    {"Elbing", 291, 52},       {"Koenigsberg", 322, 24},
+    {"Aachen", 62, 373},            {"Augsburg", 158, 680},         {"Bamberg", 158, 502},
+    {"Basel", 92, 751},             {"Berlin", 208, 215},           {"Bern", 86, 807},
+    {"Braunschweig", 150, 238},     {"Bremen", 116, 154},           {"Breslau", 285, 405},
+    {"Budweis", 230, 643},          {"Danzig", 273, 33},            {"Dortmund", 87, 308},
+    {"Dresden", 216, 379},          {"Erfurt", 162, 390},           {"Esslingen", 125, 675},
+    {"Frankfurt", 117, 483},        {"Freiburg", 96, 721},          {"Fulda", 134, 429},
+    {"Goslar", 149, 279},           {"G{rlitz", 239, 372},          {"Graz", 252, 835},
+    {"Halle", 180, 329},            {"Hamburg", 140, 104},          {"Hameln", 127, 262},
+    {"Heidelberg", 114, 586},       {"Hildesheim", 139, 256},       {"Ingolstadt", 174, 638},
+    {"Innsbruck", 168, 818},        {"Kassel", 129, 360},           {"Koblenz", 92, 440},
+    {"K{ln", 74, 375},              {"Konstanz", 115, 759},         {"Krakau", 320, 526},
+    {"Landshut", 191, 671},         {"Leipzig", 191, 344},          {"Linz", 228, 710},
+    {"L|beck", 154, 65},            {"L|neburg", 148, 132},         {"Magdeburg", 174, 279},
+    {"Mainz", 105, 492},            {"Marburg", 117, 409},          {"Memmingen", 146, 725},
+    {"Metz", 64, 599},              {"Minden", 118, 243},           {"M|nchen", 182, 705},
+    {"M|nster", 92, 282},           {"Naumburg", 179, 362},         {"Nordhausen", 156, 329},
+    {"N|rnberg", 162, 554},         {"Olm|tz", 275, 593},           {"Osnabr|ck", 101, 243},
+    {"Paderborn", 115, 314},        {"Passau", 214, 693},           {"Prag", 230, 502},
+    {"Regensburg", 193, 621},       {"Reutlingen", 126, 701},       {"Rostock", 183, 33},
+    {"Rothenburg", 144, 565},       {"Salzburg", 207, 781},         {"Schwerin", 169, 94},
+    {"Soest", 101, 318},            {"Speyer", 110, 597},           {"Stade", 129, 89},
+    {"Stettin", 230, 118},          {"Stralsund", 203, 5},          {"Stra_burg", 95, 656},
+    {"Stuttgart", 124, 667},        {"Trier", 72, 507},             {"Ulm", 140, 692},
+    {"Utrecht", 42, 228},           {"J\x1F" "gerndorf", 281, 552}, {"Wien", 268, 736},
+    {"Wismar", 164, 68},            {"Worms", 108, 548},            {"W|rzburg", 140, 517},
+    {"Z|rich", 107, 790},           {"Bozen", 174, 926},            {"Brixen", 184, 898},
+    {"Chur", 130, 859},             {"Eger", 206, 491},             {"Emden", 84, 135},
+    {"Antwerpen", 28, 325},         {"Br|gge", 5, 312},             {"Deventer", 68, 238},
+    {"Groningen", 73, 141},         {"Kampen", 59, 210},            {"L|ttich", 49, 398},
+    {"Namur", 38, 437},             {"Nijmegen", 57, 271},          {"Thorn", 278, 154},
+    {"Elbing", 291, 52},            {"K{nigsberg", 322, 24},
 };
 
 // Sites that are not towns, places 92 on: the report gives each one the
 // direction from its nearest town.
 const std::vector<PlaceSpec> kSites = {
-    {"Raubritter castle", 162, 562},  // 92: S of Nuernberg
+    {"Raubritter castle", 162, 562},  // 92: S of Nürnberg
     {"Hermit's cave", 162, 400},      // 93: S of Erfurt
     {"Ruined monastery", 92, 430},    // 94: N of Koblenz
-    {"Witches' sabbat", 182, 695},    // 95: N of Muenchen
+    {"Witches' sabbat", 182, 695},    // 95: N of München
     {"Robber knight keep", 216, 392}, // 96: S of Dresden
     {"Pagan altar", 149, 288},        // 97: S of Goslar
     {"Alchemist's tower", 98, 548},   // 98: W of Worms
@@ -121,7 +122,7 @@ EventSpec Timer(int year, int month0, int day)
     e.byYear = static_cast<std::int16_t>(year);
     e.byMonth = static_cast<std::int16_t>(month0);
     e.byDay = static_cast<std::int16_t>(day);
-    e.destination = static_cast<std::int16_t>(P("Nuernberg"));
+    e.destination = static_cast<std::int16_t>(P("N|rnberg"));
     return e;
 }
 
@@ -168,7 +169,7 @@ SaveBuilder MiddleSave()
 {
     SaveBuilder s = WithPlaces(SaveBuilder{});
     s.texts("Ulrich", "Before the Harz").date(1403, 7, 2, 20);
-    s.event(Taken(DeliverQuest(HanseaticLeague, 6, P("Luebeck"), P("Hamburg")), 1403, 6, 30));
+    s.event(Taken(DeliverQuest(HanseaticLeague, 6, P("L|beck"), P("Hamburg")), 1403, 6, 30));
     s.event(Taken(ReturnQuest(Fuggar, 10, P("Augsburg"), 1404, 0, 1), 1403, 7, 1));
     return s;
 }
@@ -179,11 +180,11 @@ SaveBuilder NewestSave()
 {
     SaveBuilder s = WithPlaces(SaveBuilder{});
     s.texts("Gretchen", "Company of the Black Eagle").date(1404, 5, 2, 17);
-    // The party rests in Wuerzburg, in the middle of the Empire.
-    s.party(P("Wuerzburg"), 140, 517);
+    // The party rests in Würzburg, in the middle of the Empire.
+    s.party(P("W|rzburg"), 140, 517);
     // Deliver quests: a town (no near text, two blanks before the deadline)
     // and sites beyond the towns (with a near text).
-    s.event(Taken(DeliverQuest(Merchant, 2, P("Nuernberg"), P("Frankfurt")), 1404, 4, 3));
+    s.event(Taken(DeliverQuest(Merchant, 2, P("N|rnberg"), P("Frankfurt")), 1404, 4, 3));
     s.event(Taken(DeliverQuest(Pharmacist, 14, P("Alchemist's tower"), P("Mainz")), 1404, 3, 28));
     s.event(Timer(1404, 5, 9));
     s.event(Taken(DeliverQuest(Meddici, 11, P("Prag"), P("Wien")), 1403, 11, 24));
@@ -191,8 +192,8 @@ SaveBuilder NewestSave()
     // Return quests with a deadline, and one with a by-year past 1498 that
     // reads as having no limit.
     s.event(Taken(ReturnQuest(HanseaticLeague, 5, P("Bremen"), 1405, 1, 14), 1404, 4, 30));
-    s.event(Taken(ReturnQuest(ForeignTrader, 16, P("Koeln"), 1404, 9, 1), 1403, 9, 12));
-    s.event(Settled(ReturnQuest(Merchant, 7, P("Wuerzburg"), 1404, 3, 1)));
+    s.event(Taken(ReturnQuest(ForeignTrader, 16, P("K{ln"), 1404, 9, 1), 1403, 9, 12));
+    s.event(Settled(ReturnQuest(Merchant, 7, P("W|rzburg"), 1404, 3, 1)));
     s.event(Taken(ReturnQuest(Mayor, 12, P("Regensburg"), 1500, 0, 1), 1404, 1, 17));
     s.event(Taken(ReturnQuest(Fuggar, 3, P("Salzburg"), 1405, 0, 6), 1404, 5, 1));
     // Raubritter quests: to a keep beyond the towns ("go to", with a near
@@ -201,16 +202,16 @@ SaveBuilder NewestSave()
     s.event(Taken(RaubritterQuest(Mayor, P("Bamberg"), 1405, 3, 30), 1404, 4, 22));
     s.event(Timer(1404, 6, 1));
     s.event(Taken(RaubritterQuest(HanseaticLeague, P("Robber knight keep"), 1404, 11, 24), 1403, 11, 2));
-    s.event(Taken(RaubritterQuest(Merchant, P("Koenigsberg"), 1405, 5, 12), 1404, 5, 1));
+    s.event(Taken(RaubritterQuest(Merchant, P("K{nigsberg"), 1405, 5, 12), 1404, 5, 1));
     // More of each, so page mode has several pages.
-    s.event(Taken(DeliverQuest(ForeignTrader, 17, P("Witches' sabbat"), P("Muenchen")), 1404, 0, 9));
-    s.event(Taken(ReturnQuest(Pharmacist, 19, P("Erfurt"), 1405, 6, 20), 1404, 5, 1));
-    s.event(Taken(DeliverQuest(Merchant, 9, P("Ruined monastery"), P("Koeln")), 1404, 3, 3));
+    s.event(Taken(DeliverQuest(ForeignTrader, 17, P("Witches' sabbat"), P("M|nchen")), 1404, 0, 9));
+    s.event(Taken(ReturnQuest(Pharmacist, 19, P("Stra_burg"), 1405, 6, 20), 1404, 5, 1));
+    s.event(Taken(DeliverQuest(Merchant, 9, P("Ruined monastery"), P("K{ln")), 1404, 3, 3));
     s.event(Taken(RaubritterQuest(Fuggar, P("Pagan altar"), 1405, 0, 31), 1404, 2, 19));
     s.event(Taken(ReturnQuest(Meddici, 20, P("Leipzig"), 1404, 10, 11), 1403, 10, 11));
     // One whose deadline has passed.
     s.event(Taken(ReturnQuest(Mayor, 4, P("Ulm"), 1404, 4, 28), 1403, 11, 20));
-    s.event(Taken(DeliverQuest(HanseaticLeague, 8, P("Old mine"), P("Dresden")), 1404, 4, 12));
+    s.event(Taken(DeliverQuest(HanseaticLeague, 8, P("Old mine"), P("J\x1F" "gerndorf")), 1404, 4, 12));
     s.event(Timer(1404, 5, 30));
     return s;
 }

@@ -47,7 +47,7 @@
 #include "saves/OpenSaveDialog.h"
 #include "ui/AboutDialog.h"
 #include "ui/Contrast.h"
-#include "ui/CoreText.h"
+#include "layout/CoreText.h"
 #include "ui/CurrentPrinter.h"
 #include "ui/LockKeys.h"
 #include "ui/PrintPreview.h"
@@ -798,7 +798,8 @@ void MainWindow::saveReport()
                                                                     tr("Text files (*.txt);;All files (*)"));
     if (path.isEmpty())
         return;
-    const std::string text = FormatReport(view_->reportTitle(), view_->pages());
+    // In UTF-8, as the window shows it, and as a text editor reads it.
+    const std::string text = FormatReportUtf8(view_->reportTitle(), view_->reportTitleName(), view_->pages());
     if (auto error = WriteFileSafely(CorePath(path), document_.folder(), text)) {
         switch (error->refusal) {
         case GameRefusal::GameFile:

@@ -10,7 +10,7 @@
 
 #include "core/Report.h"
 #include "layout/QtDevices.h"
-#include "ui/CoreText.h"
+#include "layout/GameText.h"
 #include "ui/CurrentPrinter.h"
 
 PrintJob::PrintJob(std::shared_ptr<const Report> report, CurrentPrinter& printer, const ReportFont& font,
@@ -60,7 +60,7 @@ void PrintJob::drawPage(QPainter& painter, int page) const
 {
     if (page < 1 || page > pageCount() || !report_ || pages_.lineCount() == 0)
         return;
-    renderer_.drawPage(painter, FromGame(pages_.heading(report_->title(), page)), pages_, page, frame_);
+    renderer_.drawPage(painter, FromGame(pages_.heading(report_->title(), page), report_->titleName()), pages_, page, frame_);
 }
 
 PrintResult PrintJob::printWithDialog(QWidget* parent)

@@ -17,7 +17,7 @@
 
 #include "core/FileWrite.h"
 #include "core/GameFolder.h"
-#include "ui/CoreText.h"
+#include "layout/CoreText.h"
 
 #if defined(TALLO_HAVE_CUPS)
 #include <cups/cups.h>

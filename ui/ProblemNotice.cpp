@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "ui/CoreText.h"
+#include "layout/CoreText.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "core/Calendar.h"
 #include "core/Report.h"
 #include "core/ReportText.h"
-#include "ui/CoreText.h"
+#include "layout/GameText.h"
 #include "ui/ReportDocument.h"
 
 namespace {
@@ -375,10 +375,11 @@ QRectF MapPainter::FitAll(const QuestMap& map, const MapShown& shown)
     double left = 0, top = 0, right = 0, bottom = 0;
     bool any = false;
     const auto include = [&](const MapPlace& place) {
-        left = any ? std::min<double>(left, place.x) : place.x;
-        right = any ? std::max<double>(right, place.x) : place.x;
-        top = any ? std::min<double>(top, place.y) : place.y;
-        bottom = any ? std::max<double>(bottom, place.y) : place.y;
+        const MapSpot at = DrawnSpot(place.x, place.y);
+        left = any ? std::min(left, at.x) : at.x;
+        right = any ? std::max(right, at.x) : at.x;
+        top = any ? std::min(top, at.y) : at.y;
+        bottom = any ? std::max(bottom, at.y) : at.y;
         any = true;
     };
     for (const MapShown::Quest& q : shown.quests) {
@@ -393,7 +394,7 @@ QRectF MapPainter::FitAll(const QuestMap& map, const MapShown& shown)
             include(place);
     }
     if (!any)
-        return QRectF(0, 0, 327, 931);
+        return QRectF(0, 0, kMapLastColumn + 1, kMapLastRow + 1);
     // Room around, for the marks and labels at the edge: alike in x and y
     // as drawn.
     const double pad = std::max((right - left) * kXUnit, bottom - top) * 0.08 + 10;
@@ -403,6 +404,12 @@ QRectF MapPainter::FitAll(const QuestMap& map, const MapShown& shown)
 QPointF MapPainter::ToView(double x, double y) const
 {
     return QPointF(x * xScale(), y * yScale_) + offset_;
+}
+
+QPointF MapPainter::ToView(const MapPlace& place) const
+{
+    const MapSpot at = DrawnSpot(place.x, place.y);
+    return ToView(at.x, at.y);
 }
 
 QPointF MapPainter::ToWorld(const QPointF& view) const
@@ -415,7 +422,8 @@ std::optional<QPointF> MapPainter::partyAt() const
 {
     if (!shown_->party)
         return std::nullopt;
-    return ToView(shown_->party->x, shown_->party->y);
+    const MapSpot at = DrawnSpot(shown_->party->x, shown_->party->y);
+    return ToView(at.x, at.y);
 }
 
 std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std::vector<Label>* labels) const
@@ -458,7 +466,7 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std:
         if (!place)
             continue;
         const int n = atPlace[slotOf(*place)]++;
-        const QPointF centre = ToView(place->x, place->y) +
+        const QPointF centre = ToView(*place) +
                                QPointF((n % 4) * (mark + gap) + mark / 2 + gap, (n / 4) * (mark + gap) - mark / 2);
         const QRectF rect(centre.x() - mark / 2, centre.y() - mark / 2, mark, mark);
         if (!rect.intersects(target_))
@@ -520,13 +528,13 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std:
         const MapPlace* from = map_.Place(quest.destination);
         const MapPlace* to = quest.delivery >= 0 ? map_.Place(quest.delivery) : nullptr;
         if (from && to)
-            painter.drawLine(ToView(from->x, from->y), ToView(to->x, to->y));
+            painter.drawLine(ToView(*from), ToView(*to));
     }
 
     // The towns as dots, and the other places quests lead to as rings; no
     // label covers them.
     const auto dotOf = [&](const MapPlace& place) {
-        const QPointF c = ToView(place.x, place.y);
+        const QPointF c = ToView(place);
         return QRectF(c.x() - dot, c.y() - dot, 2 * dot, 2 * dot);
     };
     for (const MapPlace& place : map_.places) {
@@ -708,7 +716,7 @@ QByteArray MapFileBytes(const Report& report, const ShowOptions& options, const 
     const QRectF target(0, 0, kWidth, height);
     const MapPainter drawing(map, shown, world, target);
     const QFont font = MapFileFont();
-    const QString title = FromGame(report.title());
+    const QString title = FromGame(report.title(), report.titleName());
 
     QBuffer bytes;
     bytes.open(QIODevice::WriteOnly);

@@ -90,12 +90,14 @@ public:
     static QRectF FitAll(const QuestMap& map, const MapShown& shown);
 
     QPointF ToView(double x, double y) const;
+    // Where a place is drawn, as the game draws it (DrawnSpot).
+    QPointF ToView(const MapPlace& place) const;
     QPointF ToWorld(const QPointF& view) const;
     // The painter's pixels per unit of the map in x and in y.
     double xScale() const { return yScale_ * kXUnit; }
     double yScale() const { return yScale_; }
-    // Where the party's mark is drawn; none when the party's position is
-    // not known.
+    // Where the party's mark is drawn (as a place at its position is);
+    // none when the party's position is not known.
     std::optional<QPointF> partyAt() const;
 
     // A label drawn: its text, where, and in which colour.

@@ -8,7 +8,7 @@
 #include <QStringList>
 
 #include "core/Report.h"
-#include "ui/CoreText.h"
+#include "layout/GameText.h"
 #include "ui/ReportRenderer.h"
 #include "ui/ReportView.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/ReportWords.h"
-#include "ui/CoreText.h"
+#include "layout/GameText.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ QString ReportDocument::title() const
     });
     if (report_->title().size() <= lead)
         return {};
-    return FromGame(std::string_view(report_->title()).substr(lead));
+    const NameSpan name = report_->titleName();
+    return FromGame(std::string_view(report_->title()).substr(lead), NameSpan{name.at - lead, name.size});
 }
 
 void ReportDocument::setShowOptions(const ShowOptions& options)

@@ -9,7 +9,7 @@
 
 #include "core/ReportPages.h"
 #include "layout/ReportFont.h"
-#include "ui/CoreText.h"
+#include "layout/GameText.h"
 
 PageFrame PageFrame::Screen(const PageMetrics& metrics)
 {

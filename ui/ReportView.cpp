@@ -9,11 +9,12 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include "core/GameTextFinder.h"
 #include "core/Report.h"
 #include "core/ReportPrinter.h"
 #include "core/ReportProblem.h"
 #include "ui/Contrast.h"
-#include "ui/CoreText.h"
+#include "layout/GameText.h"
 #include "ui/CurrentPrinter.h"
 #include "ui/ProblemNotice.h"
 #include "ui/ReportDocument.h"
@@ -66,9 +67,14 @@ const std::string& ReportView::reportTitle() const
     return report_ ? report_->title() : none;
 }
 
+NameSpan ReportView::reportTitleName() const
+{
+    return report_ ? report_->titleName() : NameSpan{};
+}
+
 QString ReportView::heading() const
 {
-    return FromGame(pages_.heading(reportTitle(), page_));
+    return FromGame(pages_.heading(reportTitle(), page_), reportTitleName());
 }
 
 QString ReportView::endsEarlyLine() const
@@ -401,7 +407,7 @@ LineStyle ReportView::StyleOf(int line) const
     // reads on it (light text on a dark palette's highlight often does not),
     // the other matches at about a third of that.
     const auto first = std::lower_bound(matches_.begin(), matches_.end(), line,
-                                        [](const Match& match, int at) { return match.line < at; });
+                                        [](const FindMatch& match, int at) { return match.line < at; });
     for (auto match = first; match != matches_.end() && match->line == line; ++match) {
         style.marks.emplace_back(match->start, match->length);
         const bool current = static_cast<int>(match - matches_.begin()) == current_;
@@ -430,7 +436,8 @@ QString ReportView::copyText() const
             text += FromGame(pages_.line(i)) + QLatin1Char('\n');
         return text;
     }
-    return FromGame(FormatReport(report_->title(), pages_));
+    const std::string text = FormatReportUtf8(report_->title(), report_->titleName(), pages_);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 void ReportView::selectQuest(int quest)
@@ -522,11 +529,14 @@ void ReportView::FindMatches()
 {
     matches_.clear();
     if (!findText_.isEmpty()) {
+        // On the game's bytes, whose positions are those of the characters shown.
+        const GameTextFinder finder(findText_.toStdU16String());
+        std::vector<GameTextFinder::Match> found;
         for (int line = 0; line < pages_.lineCount(); ++line) {
-            const QString text = FromGame(pages_.line(line));
-            for (qsizetype at = text.indexOf(findText_, 0, Qt::CaseInsensitive); at >= 0;
-                 at = text.indexOf(findText_, at + findText_.size(), Qt::CaseInsensitive))
-                matches_.push_back(Match{line, static_cast<int>(at), static_cast<int>(findText_.size())});
+            found.clear();
+            finder.FindIn(pages_.line(line), found);
+            for (const GameTextFinder::Match& match : found)
+                matches_.push_back(FindMatch{line, static_cast<int>(match.start), static_cast<int>(match.length)});
         }
     }
     current_ = std::clamp(current_, 0, std::max(0, matchCount() - 1));

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QStringList>
 
+#include "core/GameCharset.h"
 #include "core/ReportPages.h"
 #include "ui/ReportRenderer.h"
 
@@ -37,8 +38,10 @@ public:
     // The report as laid out now, and the heading of the page shown.
     const ReportPages& pages() const { return pages_; }
     QString heading() const;
-    // The report title the layout is of; empty for none.
+    // The report title the layout is of; empty for none. The save's suffix
+    // in it is a file name's bytes, at reportTitleName().
     const std::string& reportTitle() const;
+    NameSpan reportTitleName() const;
 
     // What the window shows in place of a report that could not be built;
     // empty while there is a report. While the saves are followed it says
@@ -60,11 +63,20 @@ public:
     // each line ending in a line feed.
     QString copyText() const;
 
-    // Find: every match of `text` in the report's lines as shown, found
-    // without regard to case, is marked; one of them is the current one.
+    // Find: every match of `text` in the report's lines as shown, found as
+    // a player types it (without regard to case, "Koeln" or "Koln" for the
+    // game's Köln: GameTextFinder), is marked; one of them is the current one.
     void setFindText(const QString& text);
     const QString& findText() const { return findText_; }
     int matchCount() const { return static_cast<int>(matches_.size()); }
+    // Each match marked: its line among the pages' lines, and where it
+    // starts in the line and how long it is, in characters as shown.
+    struct FindMatch {
+        int line;
+        int start;
+        int length;
+    };
+    const std::vector<FindMatch>& matches() const { return matches_; }
     // The current match, from 1; 0 for none.
     int currentMatch() const { return matches_.empty() ? 0 : current_ + 1; }
 
@@ -173,11 +185,6 @@ private:
     bool allSelected_ = false;
     std::vector<bool> new_;  // by quest of the report
     QString findText_;
-    struct Match {
-        int line;
-        int start;
-        int length;
-    };
-    std::vector<Match> matches_;
+    std::vector<FindMatch> matches_;
     int current_ = 0;
 };

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "saves/SaveScan.h"
-#include "ui/CoreText.h"
+#include "layout/CoreText.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 
-#include "ui/CoreText.h"
+#include "layout/CoreText.h"
 
 Q_LOGGING_CATEGORY(lcStartup, "tallo.startup", QtWarningMsg)
 

@@ -29,7 +29,7 @@
 #include "core/ReportProblem.h"
 #include "core/ShowOptions.h"
 #include "layout/ReportFont.h"
-#include "ui/CoreText.h"
+#include "layout/CoreText.h"
 #include "ui/CurrentPrinter.h"
 #include "ui/Language.h"
 #include "ui/MainWindow.h"
@@ -53,7 +53,8 @@ constexpr const char* kUsage =
     "Shows the open quests of the newest Darklands save. GAME_FOLDER holds\n"
     "darkland.lst and the save folder SAVES; it may also be that SAVES folder, or a\n"
     "save in it, which is then the save shown. Without it: the working directory when\n"
-    "it holds the game; else the folder last chosen with File, Game Folder...; else\n"
+    "it holds the game, or the game whose save folder it is; else the folder last\n"
+    "chosen with File, Game Folder...; else\n"
     "the one game found where DOSBox's configuration mounts it or a store edition\n"
     "installs it under the home folder; else the working directory.\n"
     "\n"
@@ -102,6 +103,8 @@ struct Options {
     std::optional<QString> save;
     ShowOptions show;
     std::optional<QString> folder;
+    // A save named that cannot be read: not there, or a folder.
+    std::optional<FileError> saveError;
     // The language asked for with --language; empty for none.
     QString language;
     // The language the report is worded in, as chosen from that, the
@@ -116,9 +119,10 @@ struct Parsed {
     std::optional<int> exitStatus;
 };
 
+// The mistake, and where to read how it is done, as GNU tools say it.
 Parsed UsageError(const QString& message)
 {
-    std::fprintf(stderr, "tallo: %s\n%s", message.toLocal8Bit().constData(), kUsage);
+    std::fprintf(stderr, "tallo: %s\nTry 'tallo --help' for more information.\n", message.toLocal8Bit().constData());
     return Parsed{{}, 2};
 }
 
@@ -277,6 +281,7 @@ Parsed ParseOptions(const QStringList& arguments)
         // A file manager hands on the game folder, its save folder or a save.
         const GameArgument argument = ReadGameArgument(CorePath(folders.front()));
         options.folder = FromCore(argument.folder);
+        options.saveError = argument.saveError;
         if (argument.saveSuffix) {
             const QString named = FromCore(*argument.saveSuffix);
             if (options.save && *options.save != named)
@@ -571,6 +576,12 @@ int main(int argc, char** argv)
     InstallTranslations(language);
     options.reportLanguage = ReportLanguageFromName(language.toStdString()).value_or(ReportLanguage::English);
 
+    // Without a window, a save named that is not there is said to be missing
+    // as it was named; the window says so in place of the report.
+    if (options.saveError && (options.print || options.pdf || options.map)) {
+        Fail(FromCore(options.saveError->Diagnostic()));
+        return 1;
+    }
     std::vector<std::string> several;
     const GameFolder folder(StartupGameFolder(options, &several));
     if (options.print || options.pdf)

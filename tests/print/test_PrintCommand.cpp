@@ -48,6 +48,7 @@
 #include <cups/cups.h>
 #endif
 
+#include "GameLetters.h"
 #include "PrivateCups.h"
 #include "PdfText.h"
 #include "Process.h"
@@ -195,7 +196,7 @@ void ExpectInsideTheMargins(const std::vector<PdfWord>& words)
 }
 
 // What the printer's metrics give: the report of the folder's newest save in
-// page mode, paginated for `printer`, as text, and its lines per page.
+// page mode, paginated for `printer`, as text in UTF-8, and its lines per page.
 struct Expected {
     std::vector<PageText> pages;
     int linesPerPage = 0;
@@ -214,7 +215,9 @@ Expected ExpectedReport(const std::string& folderPath, QPrinter* printer)
     Report report;
     EXPECT_FALSE(LoadReport(folder, ReportSource{scan.newestPath, scan.newestSuffix}, report).has_value());
     const ReportPages pages = ReportPages::Paged(report, metrics.linesPerPage);
-    return {SplitPages(FormatReport(report.title(), pages)), metrics.linesPerPage, pages.pageCount()};
+    // As the pages show it: the game's text decoded, as pdftotext gives it in UTF-8.
+    return {SplitPages(FormatReportUtf8(report.title(), report.titleName(), pages)), metrics.linesPerPage,
+            pages.pageCount()};
 }
 
 // Many quests of one and two lines, so that the report runs over several
@@ -906,6 +909,35 @@ TEST(PdfShow, PrintsTheQuestsChosen)
     };
     for (qsizetype i = 1; i < quests.size(); ++i)
         EXPECT_LE(daysOf(quests[i - 1]), daysOf(quests[i])) << quests[i].toStdString();
+}
+
+// The game's seven letters, in the title and in the lines, are on the
+// pages as the letters they are, in either language.
+TEST(PdfShow, PrintsTheGamesLetters)
+{
+    if (!HavePdfToText())
+        GTEST_SKIP() << "poppler-utils (pdftotext) missing";
+    TempGameFolder folder;
+    folder.writeItems(NumberedItems(8));
+    folder.writeSave("SAVES/DKSAVE1.SAV", GameLetterSave());
+    QTemporaryDir dir;
+    for (const char* language : {"--language=en", "--language=de"}) {
+        SCOPED_TRACE(language);
+        const QString target = dir.filePath(QStringLiteral("letters.pdf"));
+        const Outcome run = RunTallo({QStringLiteral("--pdf"), target, QString::fromLatin1(language),
+                                      QString::fromStdString(folder.root())});
+        ASSERT_EQ(run.status, 0) << run.err.constData();
+        const QString text = PdfPageTexts(target).join(QLatin1Char('\n'));
+        EXPECT_TRUE(text.contains(QStringLiteral("DKSAVE1.SAV J\u00F6rg Die Tr\u00E4umer"))) << text.toStdString();
+        const bool german = std::string_view(language) == "--language=de";
+        for (const GameLetter& letter : GameLetters()) {
+            const QString line = german ? QStringLiteral("Bringe Item1 zur\u00FC") + QStringLiteral("ck zu B\u00FCrgermeister in ") +
+                                              QString::fromUtf8(letter.shown) + QStringLiteral(" bis 1420/01/02")
+                                        : QStringLiteral("Return Item1 to Mayor at ") + QString::fromUtf8(letter.shown) +
+                                              QStringLiteral(" by 1420/01/02");
+            EXPECT_TRUE(text.contains(line)) << letter.row << "\n" << text.toStdString();
+        }
+    }
 }
 
 // The pages are worded in the language chosen: the system's, unless

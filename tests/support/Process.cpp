@@ -4,6 +4,9 @@
 
 #if TALLO_WINDOWS
 
+#include <algorithm>
+#include <cwchar>
+#include <cwctype>
 #include <fstream>
 #include <iterator>
 
@@ -35,6 +38,40 @@ std::wstring Quoted(const std::wstring& arg)
     return quoted + L"\"";
 }
 
+// The environment of this process with `changes` set, as the block that
+// CreateProcessW takes: "NAME=value" each ended by a NUL, sorted by name
+// without regard to case, as Windows keeps it, and a NUL at the end. Empty
+// when nothing is changed: the child then inherits the environment.
+std::wstring EnvironmentBlock(const std::vector<std::pair<std::string, std::string>>& changes)
+{
+    if (changes.empty())
+        return {};
+    const auto upper = [](std::wstring text) {
+        for (wchar_t& c : text)
+            c = static_cast<wchar_t>(std::towupper(c));
+        return text;
+    };
+    // A name ends at the first '=' after its first character ("=C:=C:\" is one).
+    const auto nameOf = [&](const std::wstring& entry) { return upper(entry.substr(0, entry.find(L'=', 1))); };
+    std::vector<std::wstring> entries;
+    if (wchar_t* current = ::GetEnvironmentStringsW()) {
+        for (const wchar_t* at = current; *at; at += std::wcslen(at) + 1)
+            entries.emplace_back(at);
+        ::FreeEnvironmentStringsW(current);
+    }
+    for (const auto& [name, value] : changes) {
+        const std::wstring wide = upper(WidePath(name));
+        std::erase_if(entries, [&](const std::wstring& entry) { return nameOf(entry) == wide; });
+        entries.push_back(WidePath(name) + L"=" + WidePath(value));
+    }
+    std::sort(entries.begin(), entries.end(),
+              [&](const std::wstring& a, const std::wstring& b) { return nameOf(a) < nameOf(b); });
+    std::wstring block;
+    for (const std::wstring& entry : entries)
+        block += entry + L'\0';
+    return block + L'\0';
+}
+
 std::string ReadAll(const std::string& path)
 {
     std::ifstream in(PathFromUtf8(path), std::ios::binary);
@@ -45,7 +82,8 @@ std::string ReadAll(const std::string& path)
 
 // Windows has no user to drop to, no display to take away and no step in
 // the child before it starts: the tests that need them do not run there.
-// Output goes through files, which the child inherits.
+// Output goes through files, which the child inherits; so does the
+// environment, with the test's changes.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
                          const ProcessOptions& options)
 {
@@ -74,9 +112,12 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
     const std::wstring directory = WidePath(options.workingDirectory);
-    const bool started = out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
-                         ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                          directory.empty() ? nullptr : directory.c_str(), &startup, &process);
+    std::wstring environment = EnvironmentBlock(options.environment);
+    const bool started =
+        out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
+        ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                         environment.empty() ? nullptr : environment.data(),
+                         directory.empty() ? nullptr : directory.c_str(), &startup, &process);
     ::CloseHandle(out);
     ::CloseHandle(err);
     if (!started)

@@ -142,23 +142,24 @@ inline SaveBuilder DeliverQuests(int quests, std::string firstText = "Hans")
 }
 
 // The place table of the report tests, `count` places (at least 94), each
-// "Town<i>" (i < 92) or "Site<i>" far off at (-30000, -30000) but for
-//   5  "Nuernberger Land" at (100, 100)   short name "Nuernberge"
-//  10  "Koeln" at (1000, 1000)
+// "Town<i>" (i < 92) or "Site<i>" far off at (-30000, -30000) but for these,
+// spelled as the game spells Nürnberger Land, Köln and Höhle:
+//   5  "N|rnberger Land" at (100, 100)   short name "N|rnberger"
+//  10  "K{ln" at (1000, 1000)
 //  92  "Raubritterburg" at (siteX, siteY) NE of town 5 by default
-//  93  "Hoehle" at (1000, 1020)           S of town 10
+//  93  "H{hle" at (1000, 1020)           S of town 10
 inline SaveBuilder& AddReportPlaces(SaveBuilder& save, int count, std::int16_t siteX = 110, std::int16_t siteY = 90)
 {
     for (int i = 0; i < count; ++i) {
         PlaceSpec p{(i < 92 ? "Town" : "Site") + std::to_string(i), -30000, -30000};
         if (i == 5)
-            p = {"Nuernberger Land", 100, 100};
+            p = {"N|rnberger Land", 100, 100};
         else if (i == 10)
-            p = {"Koeln", 1000, 1000};
+            p = {"K{ln", 1000, 1000};
         else if (i == 92)
             p = {"Raubritterburg", siteX, siteY};
         else if (i == 93)
-            p = {"Hoehle", 1000, 1020};
+            p = {"H{hle", 1000, 1020};
         save.place(p);
     }
     return save;

@@ -7,12 +7,11 @@
 #include <QString>
 
 #include "core/Platform.h"
-#include "layout/GameText.h"
 
 // Paths and messages as the core keeps them: on POSIX the file system's own
 // bytes (the local 8-bit encoding), on Windows UTF-8, which the core turns
 // into UTF-16 for each system call. The report's own text is another matter:
-// the game's bytes, in code page 437 (FromGame).
+// the game's bytes, in its own character set (FromGame in layout/GameText.h).
 inline std::string CorePath(const QString& path)
 {
 #if TALLO_WINDOWS
