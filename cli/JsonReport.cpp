@@ -12,7 +12,7 @@
 #include "core/Report.h"
 #include "core/ReportText.h"
 #include "core/ReportWords.h"
-#include "saves/SaveScan.h"
+#include "core/SaveScan.h"
 
 namespace {
 

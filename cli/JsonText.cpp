@@ -4,7 +4,7 @@
 #include <new>
 #include <string_view>
 
-#include "core/ReportPrinter.h"
+#include "core/ReportTextOutput.h"
 
 void JsonText::AddBlock(std::size_t size)
 {

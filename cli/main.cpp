@@ -19,11 +19,11 @@
 #include "core/Report.h"
 #include "core/ReportBuilder.h"
 #include "core/ReportPages.h"
-#include "core/ReportPrinter.h"
+#include "core/ReportTextOutput.h"
 #include "core/ReportProblem.h"
 #include "core/ReportWords.h"
 #include "core/ShowOptions.h"
-#include "saves/SaveScan.h"
+#include "core/SaveScan.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "core/FileRead.h"
 #include "core/GameFolder.h"
 #include "core/Platform.h"
-#include "saves/SaveScan.h"
+#include "core/SaveScan.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "core/NearestTown.h"
 #include "core/QuestMap.h"
 #include "core/Report.h"
-#include "core/ReportPrinter.h"
+#include "core/ReportTextOutput.h"
 #include "core/ReportText.h"
 #include "core/ReportWords.h"
 #include "core/SaveLayout.h"

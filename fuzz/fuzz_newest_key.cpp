@@ -17,7 +17,7 @@
 
 #include "fuzz/FuzzFolder.h"
 #include "fuzz/FuzzInput.h"
-#include "saves/SaveScan.h"
+#include "core/SaveScan.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "core/GameFolder.h"
 #include "core/Report.h"
 #include "core/ReportPages.h"
-#include "core/ReportPrinter.h"
+#include "core/ReportTextOutput.h"
 #include "fuzz/FuzzFolder.h"
 #include "fuzz/FuzzInput.h"
-#include "saves/SaveScan.h"
+#include "core/SaveScan.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "core/GameFolder.h"
 #include "fuzz/FuzzFolder.h"
 #include "fuzz/FuzzInput.h"
-#include "saves/SaveScan.h"
+#include "core/SaveScan.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 
-#include "layout/Metrics.h"
+#include "core/Metrics.h"
 
 DialogUnits::DialogUnits(const QFont& font)
 {

@@ -5,7 +5,7 @@
 #include <QLoggingCategory>
 #include <QPageSize>
 
-#include "layout/Metrics.h"
+#include "core/Metrics.h"
 
 class QPrinter;
 class ReportFont;

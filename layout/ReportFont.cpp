@@ -7,7 +7,7 @@
 #include <QPaintDevice>
 #include <QStringList>
 
-#include "layout/Metrics.h"
+#include "core/Metrics.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "TestRows.h"
 #include "UiTestFolder.h"
 #include "layout/GameText.h"
-#include "saves/OpenSaveDialog.h"
+#include "ui/OpenSaveDialog.h"
 #include "ui/PrintPreview.h"
 
 namespace {

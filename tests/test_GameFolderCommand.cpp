@@ -27,8 +27,8 @@
 #include "TestRows.h"
 #include "UiTestFolder.h"
 #include "core/Report.h"
-#include "core/ReportPrinter.h"
-#include "saves/OpenSaveDialog.h"
+#include "core/ReportTextOutput.h"
+#include "ui/OpenSaveDialog.h"
 #include "ui/Settings.h"
 
 namespace {

@@ -33,8 +33,8 @@
 #include "WriteTargets.h"
 #include "core/GameCharset.h"
 #include "core/Report.h"
-#include "core/ReportPrinter.h"
-#include "saves/OpenSaveDialog.h"
+#include "core/ReportTextOutput.h"
+#include "ui/OpenSaveDialog.h"
 #include "ui/AboutDialog.h"
 
 namespace {

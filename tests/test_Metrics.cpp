@@ -9,7 +9,7 @@
 #include "TestRows.h"
 
 #include "FixedDevice.h"
-#include "layout/Metrics.h"
+#include "core/Metrics.h"
 
 
 namespace {

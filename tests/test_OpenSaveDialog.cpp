@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "saves/OpenSaveDialog.h"
+#include "ui/OpenSaveDialog.h"
 
 namespace {
 

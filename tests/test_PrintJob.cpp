@@ -26,7 +26,7 @@
 #include "UiTestFolder.h"
 #include "core/Report.h"
 #include "core/ReportPages.h"
-#include "core/ReportPrinter.h"
+#include "core/ReportTextOutput.h"
 #include "layout/QtDevices.h"
 #include "ui/PrintJob.h"
 

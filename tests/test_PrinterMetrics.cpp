@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "PrivateCups.h"
-#include "layout/Metrics.h"
+#include "core/Metrics.h"
 #include "layout/QtDevices.h"
 #include "layout/ReportFont.h"
 

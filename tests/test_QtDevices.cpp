@@ -16,7 +16,7 @@
 #include <tuple>
 #include <vector>
 
-#include "layout/Metrics.h"
+#include "core/Metrics.h"
 #include "layout/QtDevices.h"
 #include "layout/ReportFont.h"
 #include "layout/GameText.h"

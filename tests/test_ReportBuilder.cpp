@@ -20,7 +20,7 @@
 #include "core/Platform.h"
 #include "core/Report.h"
 #include "core/ReportPages.h"
-#include "core/ReportPrinter.h"
+#include "core/ReportTextOutput.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "core/Report.h"
 #include "core/ReportBuilder.h"
 #include "core/ReportPages.h"
-#include "core/ReportPrinter.h"
+#include "core/ReportTextOutput.h"
 #include "core/ReportProblem.h"
 #include "core/ReportWords.h"
 

@@ -25,7 +25,7 @@
 #include "UiTestFolder.h"
 #include "core/GameCharset.h"
 #include "core/Report.h"
-#include "saves/OpenSaveDialog.h"
+#include "ui/OpenSaveDialog.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-#include "layout/Metrics.h"
+#include "core/Metrics.h"
 
 class QPrinter;
 class ReportFont;

@@ -12,7 +12,7 @@
 #include "core/Report.h"
 #include "core/ReportProblem.h"
 #include "core/ShowOptions.h"
-#include "saves/SaveScan.h"
+#include "core/SaveScan.h"
 
 // What reading the game for a load came to: the scan of the save folder (or
 // a save named without one), the saves it could not read, and the report or

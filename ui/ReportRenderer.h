@@ -8,7 +8,7 @@
 #include <QRect>
 #include <QString>
 
-#include "layout/Metrics.h"
+#include "core/Metrics.h"
 
 class QPainter;
 class ReportFont;

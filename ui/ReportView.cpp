@@ -11,7 +11,7 @@
 
 #include "core/GameTextFinder.h"
 #include "core/Report.h"
-#include "core/ReportPrinter.h"
+#include "core/ReportTextOutput.h"
 #include "core/ReportProblem.h"
 #include "ui/Contrast.h"
 #include "layout/GameText.h"

@@ -5,7 +5,7 @@
 #include <QFileSystemWatcher>
 #include <QStringList>
 
-#include "saves/SaveScan.h"
+#include "core/SaveScan.h"
 #include "layout/CoreText.h"
 
 namespace {

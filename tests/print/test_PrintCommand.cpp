@@ -59,11 +59,11 @@
 #include "core/GameFolder.h"
 #include "core/Report.h"
 #include "core/ReportPages.h"
-#include "core/ReportPrinter.h"
-#include "layout/Metrics.h"
+#include "core/ReportTextOutput.h"
+#include "core/Metrics.h"
 #include "layout/QtDevices.h"
 #include "layout/ReportFont.h"
-#include "saves/SaveScan.h"
+#include "core/SaveScan.h"
 #include "tools/SaveBuilder.h"
 #include <QAction>
 #include <QPrintDialog>

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "layout/Metrics.h"
+#include "core/Metrics.h"
 
 // A measuring device with fixed properties, for the tests to run the page
 // arithmetic without a window system.

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "layout/Metrics.h"
+#include "core/Metrics.h"
 
 // How GoogleTest shows the project's values in a failure, one printer for
 // each type, found by argument-dependent lookup beside the type.

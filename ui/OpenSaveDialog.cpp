@@ -1,4 +1,4 @@
-#include "saves/OpenSaveDialog.h"
+#include "ui/OpenSaveDialog.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -7,7 +7,7 @@
 
 #include "layout/DialogUnits.h"
 #include "layout/GameText.h"
-#include "saves/SaveScan.h"
+#include "core/SaveScan.h"
 
 OpenSaveDialog::OpenSaveDialog(const std::vector<std::string>& entries, std::vector<std::string> suffixes,
                                const std::string& shown, QWidget* parent)

@@ -1,4 +1,4 @@
-#include "saves/SaveScan.h"
+#include "core/SaveScan.h"
 
 #include <algorithm>
 #include <cerrno>

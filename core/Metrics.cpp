@@ -1,4 +1,4 @@
-#include "layout/Metrics.h"
+#include "core/Metrics.h"
 
 #include <algorithm>
 #include <cstdint>

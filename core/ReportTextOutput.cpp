@@ -1,4 +1,4 @@
-#include "core/ReportPrinter.h"
+#include "core/ReportTextOutput.h"
 
 #include <algorithm>
 #include <cstring>
