@@ -1,0 +1,125 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QByteArray>
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include "core/GameFiles.h"
+#include "core/QuestMap.h"
+#include "core/ReportLanguage.h"
+#include "core/ShowOptions.h"
+
+class QFont;
+class QPainter;
+class Report;
+
+// Where a quest's mark was drawn: for the tooltips, the clicks and the tests.
+struct MapMark {
+    int quest = 0;  // its index in QuestMap::quests
+    QuestKind kind = QuestKind::DeliverItem;
+    QRectF rect;
+    // Marks closer to one another than a mark's size form a cluster: the
+    // index, among the marks drawn, of its cluster's first mark.
+    int cluster = 0;
+};
+
+// Which quests a map shows, in the order shown, with what their labels say,
+// and where the party is.
+struct MapShown {
+    struct Quest {
+        int index = 0;               // in QuestMap::quests, the same as in the report
+        bool late = false;           // its deadline has passed
+        std::optional<int> daysLeft;  // said after its deadline; none when not asked for or not known
+        int number = 0;              // its place in the order shown, from 1; 0 for none
+        bool isNew = false;          // new since the report before, as following the saves found it
+    };
+    std::vector<Quest> quests;
+    std::optional<PlacePoint> party;
+    // The report's language, that the days left are said in.
+    ReportLanguage language = ReportLanguage::English;
+
+    // Every quest of the map, in its order, with nothing but its deadline.
+    static MapShown Every(const QuestMap& map);
+    // The quests of `report` that `options` show, in the order shown; with
+    // Sort by Nearest they are numbered.
+    static MapShown Of(const Report& report, const ShowOptions& options);
+};
+
+// Draws a quest map as the game's own map is drawn, one x unit as wide as
+// four y units: the towns as small dots with their names, each quest shown
+// as a mark of its kind at its destination (several at one place side by
+// side, late ones on a ring of the error colour), a line from a deliver
+// quest's site to its delivery town, the deadline beside each mark, the
+// party's position, a legend, and a note of the places left out. Marks,
+// dots and lines are sized in points, so that they are as large on paper
+// as on the screen. Labels never overlap: one is tried in several places
+// around what it names, and one that finds no room is left out, the least
+// important first (towns without quests, then deadlines, then towns with
+// quests, and last the names of quest sites).
+class MapPainter {
+public:
+    // Shows the part `world` of the map (save coordinates) in `target`
+    // (the painter's pixels), centred; every quest of the map, or those of
+    // `shown`.
+    MapPainter(const QuestMap& map, const QRectF& world, const QRectF& target);
+    MapPainter(const QuestMap& map, std::shared_ptr<const MapShown> shown, const QRectF& world, const QRectF& target);
+
+    // How many y units an x unit is wide on the game's map: its tiles are
+    // 16 pixels wide and its rows lie 4 pixels apart.
+    static constexpr double kXUnit = 4;
+    // A quest mark's size in points.
+    static constexpr double kMarkPoints = 6.75;
+    // The colour that marks what is late.
+    static QColor LateColour();
+
+    // The part of the map that shows every quest's destination and delivery
+    // town (of those shown), with room around; every town when there is no
+    // quest.
+    static QRectF FitAll(const QuestMap& map);
+    static QRectF FitAll(const QuestMap& map, const MapShown& shown);
+
+    QPointF ToView(double x, double y) const;
+    // Where a place is drawn, as the game draws it (DrawnSpot).
+    QPointF ToView(const MapPlace& place) const;
+    QPointF ToWorld(const QPointF& view) const;
+    // The painter's pixels per unit of the map in x and in y.
+    double xScale() const { return yScale_ * kXUnit; }
+    double yScale() const { return yScale_; }
+    // Where the party's mark is drawn (as a place at its position is);
+    // none when the party's position is not known.
+    std::optional<QPointF> partyAt() const;
+
+    // A label drawn: its text, where, and in which colour.
+    struct Label {
+        QString text;
+        QRectF rect;
+        QColor colour;
+    };
+    // Draws in `font`; returns every quest mark drawn, and with `labels`
+    // gives the labels drawn.
+    std::vector<MapMark> Draw(QPainter& painter, const QFont& font, std::vector<Label>* labels = nullptr) const;
+
+private:
+    const QuestMap& map_;
+    std::shared_ptr<const MapShown> shown_;
+    QRectF world_;
+    QRectF target_;
+    double yScale_ = 1;
+    QPointF offset_;
+};
+
+// The map of what `options` show of `report` as a file, without a window:
+// SVG for a name ending in ".svg", PNG for ".png" (in any case); an empty
+// result for any other name. The file is titled with the report's title.
+QByteArray MapFileBytes(const Report& report, const ShowOptions& options, const QString& fileName);
+bool IsMapFileName(const QString& fileName);
+// Makes ready the fonts MapFileBytes draws in: the first font a program
+// uses reads the system's font configuration, which takes a while, and can
+// be done while the game is read.
+void PrepareMapFonts();
