@@ -1,0 +1,57 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QPageSize>
+#include <QString>
+#include <QStringList>
+
+#include "core/FileError.h"
+#include "core/ReportLanguage.h"
+#include "core/ShowOptions.h"
+
+// What tallo's command line asks for.
+struct CommandLine {
+    bool follow = false;
+    bool print = false;
+    bool pdf = false;
+    QString pdfFile;
+    // The paper of --pdf; without --paper, the current printer's.
+    std::optional<QPageSize::PageSizeId> paper;
+    bool map = false;
+    QString mapFile;
+    std::optional<QString> save;
+    ShowOptions show;
+    std::optional<QString> folder;
+    // A save named that cannot be read: not there, or a folder.
+    std::optional<FileError> saveError;
+    // The language asked for with --language; empty for none.
+    QString language;
+    // The language the report is worded in, as chosen from that, the
+    // setting and the system's.
+    ReportLanguage reportLanguage = ReportLanguage::English;
+
+    // Whether it asks for a file or a print, with no window.
+    bool withoutWindow() const { return print || pdf || map; }
+};
+
+// What reading the command line comes to: the options to run with, or the
+// exit status to stop with at once (help, version, a usage error) and what
+// to say then: on standard output for status 0, else on standard error.
+struct ParsedCommandLine {
+    CommandLine options;
+    std::optional<int> exitStatus;
+    QString message;
+};
+
+// Reads the arguments that Qt has left once it took its own (the program's
+// name first). A usage error names the mistake, and where to read how it is
+// done, as GNU tools say it.
+ParsedCommandLine ParseCommandLine(const QStringList& arguments);
+
+// The folder to read the game from when the command line names none, or the
+// one it names; where finding the game met several games and took none,
+// `several` gets their folders.
+std::string StartupGameFolder(const CommandLine& options, std::vector<std::string>* several = nullptr);

@@ -1,0 +1,176 @@
+#include "ui/WithoutWindow.h"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include <QPrinter>
+#include <QStringList>
+
+#include "core/FileWrite.h"
+#include "core/GameFolder.h"
+#include "core/Report.h"
+#include "core/ReportProblem.h"
+#include "layout/CoreText.h"
+#include "layout/ReportFont.h"
+#include "ui/CurrentPrinter.h"
+#include "ui/GameReading.h"
+#include "ui/MapPainter.h"
+#include "ui/PdfTarget.h"
+#include "ui/PrintJob.h"
+#include "ui/PrintService.h"
+#include "ui/ReportDocument.h"
+
+void SayFailure(const QString& message)
+{
+    // Messages meant for a message box may end in a line feed of their own,
+    // or have lines of their own: on standard error they make one line.
+    QStringList lines = message.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    std::fprintf(stderr, "tallo: %s\n", lines.join(QLatin1Char(' ')).toLocal8Bit().constData());
+}
+
+namespace {
+
+QString CannotWrite(const QString& path, const QString& reason)
+{
+    return QStringLiteral("cannot write ") + path + QStringLiteral(": ") + reason;
+}
+
+// Why there is no report, in one line; where finding the game met several
+// games and took none, their folders.
+QString NoReportText(const ReportProblem& problem, const ReportDocument& document,
+                     const std::vector<std::string>& several)
+{
+    if (problem.kind != ReportProblem::Kind::NoGame || several.size() < 2)
+        return FromCore(problem.Text(document.folder(), document.language()));
+    QStringList games;
+    for (const std::string& game : several)
+        games << FromCore(game);
+    return QStringLiteral("more than one Darklands game found (%1); name the one to report on as GAME_FOLDER")
+        .arg(games.join(QStringLiteral(", ")));
+}
+
+// What a message box of the document would say goes to standard error:
+// there is no window to show it in.
+void SayOnStandardError(ReportDocument& document)
+{
+    document.setPrintsBuildFailures(false);
+    QObject::connect(&document, &ReportDocument::stopMessage, [](const QString& text) { SayFailure(text); });
+}
+
+// A save that ends before its own counts say still gives its report; the
+// commands say so once, on standard error.
+void SayIfEndsEarly(const ReportDocument& document)
+{
+    const std::shared_ptr<const Report>& report = document.report();
+    if (!report)
+        return;
+    if (const std::string early = EndsEarlyText(report->savePath(), report->saveExtent(), report->language());
+        !early.empty())
+        SayFailure(FromCore(early));
+}
+
+// Loads the save the command line names, or the newest.
+void Load(ReportDocument& document, const CommandLine& options)
+{
+    if (options.save)
+        document.openNamedSave(CorePath(*options.save));
+    else
+        document.reloadNewest();
+}
+
+} // namespace
+
+// Prints the report without a window, to the current printer or, with
+// --pdf, to the PDF file. Returns the exit status.
+int PrintWithoutWindow(const CommandLine& options, const GameFolder& folder, const std::vector<std::string>& several)
+{
+    // Before any printer is made: a print service that does not answer
+    // would hold every printer query, a PDF writer's too.
+    StartPrintService();
+    const ReportFont font;
+    CurrentPrinter printer(font);
+    if (options.pdf) {
+        // A target that may not or cannot be written is refused before any
+        // work is done; the write itself checks again.
+        if (auto error = CheckWriteTarget(CorePath(options.pdfFile), folder)) {
+            SayFailure(CannotWrite(options.pdfFile, FromCore(error->message)));
+            return 1;
+        }
+        printer.setPrinter(MakePdfPrinter(options.pdfFile, options.paper ? *options.paper : DefaultPaper()));
+    } else {
+        printer.useSystemPrinter();
+    }
+    ReportDocument document(folder);
+    SayOnStandardError(document);
+    document.setLanguage(options.reportLanguage);
+    document.setShowOptions(options.show);
+    Load(document, options);
+    // Why there is no report is said once, and nothing is printed.
+    if (const auto& problem = document.problem()) {
+        SayFailure(NoReportText(*problem, document, several));
+        return 1;
+    }
+    SayIfEndsEarly(document);
+    if (options.print && printer.serviceSilent()) {
+        SayFailure(SilentPrintServiceText());
+        return 1;
+    }
+    if (!printer.printer() || printer.noSystemPrinter()) {
+        SayFailure(StartPrintService() == PrintServiceState::Unreachable ? MissingPrintServiceText()
+                                                                   : QStringLiteral("no printer to print on"));
+        return 1;
+    }
+    PrintJob job(document.report(), printer, font, document.showOptions());
+    job.steps.deliver = [&document](const QByteArray& pdf, QPrinter& target) {
+        return DeliverJob(pdf, target, document.folder());
+    };
+    const PrintResult result = job.print();
+    if (result.outcome != PrintOutcome::Printed) {
+        if (result.failure && !result.failure->target.isEmpty())
+            SayFailure(CannotWrite(result.failure->target, result.failure->reason));
+        else if (result.failure)
+            SayFailure(QStringLiteral("could not print: ") + result.failure->reason);
+        else
+            SayFailure(QStringLiteral("printing failed"));
+        return 1;
+    }
+    return 0;
+}
+
+// Writes the quest map to the file without a window. Returns the exit
+// status.
+int WriteMapWithoutWindow(const CommandLine& options, const GameFolder& folder, const std::vector<std::string>& several)
+{
+    const QString& file = options.mapFile;
+    if (auto error = CheckWriteTarget(CorePath(file), folder)) {
+        SayFailure(CannotWrite(file, FromCore(error->message)));
+        return 1;
+    }
+    // The map draws the quests, not the report's lines; with --save only
+    // that save is read. The game is read while the fonts the map is drawn
+    // in are made ready.
+    const std::optional<std::string> save = options.save ? std::optional(CorePath(*options.save)) : std::nullopt;
+    const ReportLanguage language = options.reportLanguage;
+    GameReading reading([&folder, save, language] {
+        return save ? ReportDocument::ReadNamed(folder, *save, false, false, language)
+                    : ReportDocument::ReadNewest(folder, false, false, language);
+    });
+    PrepareMapFonts();
+    ReportDocument document(folder);
+    SayOnStandardError(document);
+    document.setLanguage(language);
+    document.take(reading.get());
+    if (const auto& problem = document.problem()) {
+        SayFailure(NoReportText(*problem, document, several));
+        return 1;
+    }
+    SayIfEndsEarly(document);
+    document.setShowOptions(options.show);
+    const QByteArray bytes = MapFileBytes(*document.report(), document.showOptions(), file);
+    if (auto error = WriteFileSafely(CorePath(file), folder, std::string_view(bytes.constData(), bytes.size()))) {
+        SayFailure(CannotWrite(file, FromCore(error->message)));
+        return 1;
+    }
+    return 0;
+}
