@@ -60,7 +60,7 @@ int LineCount(UiGame& game)
 
 // The game folders the File menu lists, the last used first: the full
 // path each item stands for.
-QStringList RecentFolders(MainWindow& frame)
+QStringList ListedFolders(MainWindow& frame)
 {
     QStringList folders;
     for (int i = 1; i <= Settings::kRecentKept; ++i) {
@@ -169,7 +169,7 @@ void TestGameFolderCommand::gameFolderChoice()
         // Nothing was loaded: the report is the one shown before.
         QCOMPARE(game.document->report(), before);
         QVERIFY(!QSettings().contains(QStringLiteral("Settings/GameFolder")));
-        QVERIFY(RecentFolders(game.frame()).isEmpty());
+        QVERIFY(ListedFolders(game.frame()).isEmpty());
         if (!row.chosen) {
             QVERIFY(game.messages.isEmpty());
             return;
@@ -189,7 +189,7 @@ void TestGameFolderCommand::gameFolderChoice()
     QVERIFY(LineCount(game) > 0);
     QCOMPARE(game.view().reportTitle(), Title(game));
     QCOMPARE(QSettings().value(QStringLiteral("Settings/GameFolder")).toString(), kept);
-    QCOMPARE(RecentFolders(game.frame()), QStringList{kept});
+    QCOMPARE(ListedFolders(game.frame()), QStringList{kept});
 }
 
 void TestGameFolderCommand::recentFolders()
@@ -236,7 +236,7 @@ void TestGameFolderCommand::recentFolders()
     frame.action(QStringLiteral("fileRecent2"))->trigger();
     QCOMPARE(Clean(game.document->folder().root()), secondPath);
     QVERIFY(Title(game).starts_with("Quests for DKSAVE1.SAV Second"));
-    QCOMPARE(RecentFolders(frame), (QStringList{secondPath, thirdPath}));
+    QCOMPARE(ListedFolders(frame), (QStringList{secondPath, thirdPath}));
 
     // A folder since removed is said to hold no game and leaves the list;
     // the folder in use stays.
@@ -245,7 +245,7 @@ void TestGameFolderCommand::recentFolders()
     QCOMPARE(game.messages.size(), 1);
     QVERIFY(game.messages[0].startsWith(thirdPath + QStringLiteral(" holds no Darklands game.")));
     QCOMPARE(Clean(game.document->folder().root()), secondPath);
-    QCOMPARE(RecentFolders(frame), QStringList{secondPath});
+    QCOMPARE(ListedFolders(frame), QStringList{secondPath});
     QVERIFY(!frame.action(QStringLiteral("fileRecent2"))->isVisible());
     QCOMPARE(QSettings().value(QStringLiteral("Settings/RecentGameFolders")).toStringList(), QStringList{secondPath});
     QCOMPARE(QSettings().value(QStringLiteral("Settings/GameFolder")).toString(), secondPath);
@@ -254,7 +254,7 @@ void TestGameFolderCommand::recentFolders()
     UiGame next;
     next.writeSave("1", DeliverQuests(1), 10);
     next.start();
-    QCOMPARE(RecentFolders(next.frame()), QStringList{secondPath});
+    QCOMPARE(ListedFolders(next.frame()), QStringList{secondPath});
 }
 
 void TestGameFolderCommand::noticeInPlaceOfTheReport_data()

@@ -10,7 +10,6 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDockWidget>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
@@ -20,20 +19,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPainter>
-#include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
-#include <QProxyStyle>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QStyleOption>
-#include <QSvgRenderer>
 #include <QTime>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -46,15 +39,17 @@
 #include "layout/QtDevices.h"
 #include "ui/OpenSaveDialog.h"
 #include "ui/AboutDialog.h"
-#include "ui/Contrast.h"
 #include "layout/CoreText.h"
 #include "ui/CurrentPrinter.h"
 #include "ui/LockKeys.h"
+#include "ui/MenuLook.h"
 #include "ui/PrintPreview.h"
 #include "ui/PrintService.h"
 #include "ui/ProblemNotice.h"
 #include "ui/QuestMapAccessible.h"
 #include "ui/QuestMapView.h"
+#include "ui/RecentFolderMenu.h"
+#include "ui/RecentFolders.h"
 #include "ui/ReportAccessible.h"
 #include "ui/ReportDocument.h"
 #include "ui/ReportView.h"
@@ -106,104 +101,6 @@ constexpr const char* kToolBar[] = {
 };
 
 constexpr const char* kIndicators[] = {"CAP", "NUM", "SCRL"};
-
-// The menus' own look: their disabled items can be highlighted too, so that
-// their prompts show in the status bar as the enabled items' do; and their
-// check boxes stand out from the menu in any palette. Fusion frames a check
-// box in the window colour darkened, which is faint on a light menu and all
-// but black on black on a dark one: there the box gets a frame of the text
-// colour, faded as far as it still stands out by 3 to 1. Other styles draw
-// their boxes as they do.
-class MenuStyle : public QProxyStyle {
-public:
-    // The application's style (a -style option's, or the desktop's), for the
-    // menus on their own.
-    MenuStyle() : QProxyStyle(QApplication::style()->name()) {}
-
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* data) const override
-    {
-        if (hint == SH_Menu_AllowActiveAndDisabled)
-            return 1;
-        return QProxyStyle::styleHint(hint, option, widget, data);
-    }
-
-    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                       const QWidget* widget) const override
-    {
-        QProxyStyle::drawPrimitive(element, option, painter, widget);
-        if (element != PE_IndicatorCheckBox || !qobject_cast<const QMenu*>(widget) ||
-            baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
-            return;
-        // Fusion's menu is of the base colour, lightened a little, and so
-        // is the box; the frame stands out from the window colour as well.
-        const QColor base = option->palette.color(QPalette::Base);
-        const QColor window = option->palette.color(QPalette::Window);
-        const QColor text = option->palette.color(QPalette::Text);
-        QColor frame = text;
-        for (const double strength : {0.4, 0.5, 0.6, 0.7, 0.8, 0.9}) {
-            const QColor faded = Blend(text, base, strength);
-            if (Contrast(faded, base) >= kMarkContrast && Contrast(faded, window) >= kMarkContrast) {
-                frame = faded;
-                break;
-            }
-        }
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing, false);
-        painter->setPen(frame);
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
-        painter->restore();
-    }
-};
-
-// A button image drawn from its SVG at 16 x 15 pixels, and at twice that for
-// screens with a device pixel ratio of 2, for a toolbar of `palette`. What
-// an image draws in currentColor is its ink, standing on the toolbar itself
-// rather than on a page of the image: it keeps the colour the SVG gives it
-// (its root's color) where that stands out from the toolbar's background by
-// 4.5 to 1, as text must, and takes the palette's button text elsewhere, as
-// on a dark toolbar. An image whose ink changed is shown disabled at half
-// its strength over the toolbar, since the style's own greying would leave a
-// light ink on a dark toolbar almost as it is.
-QIcon ButtonIcon(const QString& resource, const QPalette& palette)
-{
-    QFile file(resource);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QString svg = QString::fromUtf8(file.readAll());
-    static const QRegularExpression rootColour(QStringLiteral("<svg[^>]*\\scolor=\"([^\"]*)\""));
-    const QRegularExpressionMatch given = rootColour.match(svg);
-    const QColor background = palette.color(QPalette::Window);
-    bool changed = false;
-    if (given.hasMatch()) {
-        const QColor ink(given.captured(1));
-        if (!ink.isValid() || Contrast(ink, background) < kTextContrast) {
-            const QString own = palette.color(QPalette::ButtonText).name();
-            svg.replace(given.capturedStart(1), given.capturedLength(1), own);
-            changed = true;
-        }
-    }
-    QSvgRenderer renderer(svg.toUtf8());
-    QIcon icon;
-    if (!renderer.isValid())
-        return icon;
-    for (const int scale : {1, 2}) {
-        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
-            if (mode == QIcon::Disabled && !changed)
-                continue;
-            QPixmap pixmap(16 * scale, 15 * scale);
-            pixmap.fill(Qt::transparent);
-            QPainter painter(&pixmap);
-            if (mode == QIcon::Disabled)
-                painter.setOpacity(0.5);
-            renderer.render(&painter);
-            painter.end();
-            icon.addPixmap(pixmap, mode);
-        }
-    }
-    return icon;
-}
 
 // A command's name without its shortcut (after the tab), its mnemonic and
 // the dots of a command that asks first: "&Open...\tCtrl+O" is "Open".
@@ -497,17 +394,16 @@ void MainWindow::CreateActions()
             addAction(action);
     }
     // The recent folders' items, their texts set as the list changes.
-    for (int i = 0; i < Settings::kRecentKept; ++i) {
-        auto* action = new QAction(this);
-        action->setObjectName(QStringLiteral("fileRecent%1").arg(i + 1));
-        action->setIconVisibleInMenu(false);
-        connect(action, &QAction::triggered, this, [this, i] {
-            if (!preview_)
-                openRecentFolder(i);
-        });
-        recentActions_.push_back(action);
-        enabledRules_.emplace_back(action, [this, i] { return i < recent_.size(); });
-    }
+    recent_ = new RecentFolders(this);
+    recentMenu_ = new RecentFolderMenu(*recent_, this);
+    connect(recentMenu_, &RecentFolderMenu::chosen, this, [this](int index) {
+        if (!preview_)
+            openRecentFolder(index);
+    });
+    connect(recent_, &RecentFolders::changed, this, &MainWindow::UpdateActions);
+    for (int i = 0; i < static_cast<int>(recentMenu_->actions().size()); ++i)
+        enabledRules_.emplace_back(recentMenu_->actions()[static_cast<std::size_t>(i)],
+                                   [this, i] { return i < recent_->folders().size(); });
 
     const auto fill = [this, menuStyle](QMenu* menu, std::initializer_list<const char*> items, const auto& self) -> void {
         menu->setStyle(menuStyle);
@@ -516,9 +412,7 @@ void MainWindow::CreateActions()
             if (item == QLatin1String("-")) {
                 menu->addSeparator();
             } else if (item == QLatin1String("recent")) {
-                for (QAction* recent : recentActions_)
-                    menu->addAction(recent);
-                recentSeparator_ = menu->addSeparator();
+                recentMenu_->addTo(menu);
             } else if (item.startsWith(QLatin1String("menu:"))) {
                 for (const SubmenuSpec& sub : kSubmenus) {
                     if (item.mid(5) != QLatin1String(sub.name))
@@ -546,8 +440,6 @@ void MainWindow::CreateActions()
     if (quit.isEmpty())
         quit << QKeySequence(Qt::CTRL | Qt::Key_Q);
     action(QStringLiteral("appExit"))->setShortcuts(quit);
-    recent_ = Settings().recentGameFolders();
-    UpdateRecentFolders();
 }
 
 void MainWindow::CreateToolBar()
@@ -662,27 +554,6 @@ void MainWindow::UpdateActions()
         action->setChecked(checked());
 }
 
-void MainWindow::UpdateRecentFolders()
-{
-    const QStringList& folders = recent_;
-    const QFontMetrics metrics(menus_.empty() ? font() : menus_.front()->font());
-    for (int i = 0; i < static_cast<int>(recentActions_.size()); ++i) {
-        QAction* item = recentActions_[static_cast<std::size_t>(i)];
-        item->setVisible(i < folders.size());
-        item->setEnabled(i < folders.size() && !preview_);
-        if (i >= folders.size())
-            continue;
-        // Long paths lose their middle; an & in a name is no mnemonic.
-        QString shown = metrics.elidedText(QDir::toNativeSeparators(folders[i]), Qt::ElideMiddle,
-                                           metrics.averageCharWidth() * 48);
-        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        item->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
-        item->setStatusTip(QDir::toNativeSeparators(folders[i]));
-    }
-    if (recentSeparator_)
-        recentSeparator_->setVisible(!folders.isEmpty());
-}
-
 void MainWindow::UpdateTitle()
 {
     setWindowTitle(document_.title() + QStringLiteral(" - Tallo"));
@@ -761,28 +632,19 @@ bool MainWindow::useGameFolder(const QString& chosen)
     // Kept whole, so that it still names the folder from another working
     // directory.
     const QString kept = QDir::cleanPath(QFileInfo(FromCore(*game)).absoluteFilePath());
-    recent_.removeAll(kept);
-    recent_.prepend(kept);
-    recent_ = recent_.mid(0, Settings::kRecentKept);
-    Settings settings;
-    settings.setGameFolder(kept);
-    settings.setRecentGameFolders(recent_);
-    UpdateRecentFolders();
+    Settings().setGameFolder(kept);
+    recent_->use(kept);
     document_.setFolder(GameFolder(*game));
     return true;
 }
 
 void MainWindow::openRecentFolder(int index)
 {
-    if (index < 0 || index >= recent_.size())
+    if (index < 0 || index >= recent_->folders().size())
         return;
-    const QString folder = recent_[index];
-    if (!useGameFolder(folder)) {
-        recent_.removeAll(folder);
-        Settings().setRecentGameFolders(recent_);
-        UpdateRecentFolders();
-        UpdateActions();
-    }
+    const QString folder = recent_->folders()[index];
+    if (!useGameFolder(folder))
+        recent_->forget(folder);
 }
 
 void MainWindow::saveReport()

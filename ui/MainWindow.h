@@ -25,6 +25,8 @@ class QPrintDialog;
 class QStackedWidget;
 class QToolBar;
 class QuestMapView;
+class RecentFolderMenu;
+class RecentFolders;
 class ReportDocument;
 class ReportFont;
 class ReportView;
@@ -126,7 +128,6 @@ private:
     void CreateStatusBar();
     void CreateMapDock();
     void UpdateActions();
-    void UpdateRecentFolders();
     void UpdateTitle();
     void ShowStop(const QString& text);
     // Says so and stops a print command when the print service holds the
@@ -167,8 +168,6 @@ private:
     std::vector<QMenu*> menus_;
     // The commands' toolbar images, by their SVGs' resource paths.
     std::vector<std::pair<QAction*, QString>> images_;
-    QAction* recentSeparator_ = nullptr;
-    std::vector<QAction*> recentActions_;
     // Every action's enable and check rule.
     std::vector<std::pair<QAction*, std::function<bool()>>> enabledRules_;
     std::vector<std::pair<QAction*, std::function<bool()>>> checkedRules_;
@@ -176,8 +175,8 @@ private:
     // Retries a reload that had to wait for a job or a dialog to end.
     QTimer followRetry_;
     bool jobRunning_ = false;
-    // The game folders last used, the last first, as the settings keep them.
-    QStringList recent_;
+    RecentFolders* recent_ = nullptr;
+    RecentFolderMenu* recentMenu_ = nullptr;
     // Where the report was last saved to; the home folder at first.
     QString saveFolder_ = QDir::homePath();
     QString endsEarlyShown_;  // in the status bar, by the last load
