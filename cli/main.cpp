@@ -348,7 +348,7 @@ int Run(Options options)
             return 1;
         }
         source.saveSuffix = options.save;
-        source.savePath = folder.savePathFor(options.save);
+        source.savePath = SavePathFor(folder, options.save);
     } else if (auto error = ScanSaveFolder(folder, scan, PrintError,
                                            options.json && options.list ? ScanEntries::Left : ScanEntries::Formed)) {
         PrintError(*error);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -22,3 +23,11 @@ std::optional<int> DaysBetween(const QuestDate& from, const QuestDate& to);
 // " (N days left)", " (1 day left)", " (due today)", " (1 day late)",
 // " (N days late)", in the words of `language` (in the game's character set).
 std::string DaysLeftText(int days, ReportLanguage language);
+
+// The system's calendar, apart from the game's: the UTC date and time of a
+// count of seconds since 1970, in the proleptic Gregorian calendar.
+struct UtcTime {
+    std::int64_t year;
+    int month, day, hour, minute, second;  // month 1 to 12, day 1 to 31
+};
+UtcTime UtcTimeOf(std::int64_t seconds);

@@ -9,7 +9,6 @@
 
 namespace {
 
-
 char FoldChar(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -141,22 +140,12 @@ std::string GameFolder::itemListName() const
 
 std::string GameFolder::fileName(std::string_view wanted) const
 {
-    return PickUsable(list({}, false), wanted,
-                      [this](const std::string& name) { return IsReadableFile(pathFor(name)); });
+    return fileNameIn({}, list({}, false), wanted);
 }
 
-std::string GameFolder::savePathFor(std::string_view suffix) const
+std::string GameFolder::fileNameIn(std::string_view folder, const std::vector<std::string>& names,
+                                   std::string_view wanted) const
 {
-    const std::string folder = saveFolderName();
-    return savePathIn(folder, list(folder, false), suffix);
-}
-
-std::string GameFolder::savePathIn(const std::string& saveFolder, const std::vector<std::string>& names,
-                                   std::string_view suffix) const
-{
-    const std::string wanted = "DKSAVE" + std::string(suffix) + ".SAV";
-    const std::string found = PickUsable(names, wanted, [&](const std::string& name) {
-        return IsReadableFile(pathFor(saveFolder + "/" + name));
-    });
-    return saveFolder + "/" + (found.empty() ? wanted : found);
+    const std::string prefix = folder.empty() ? std::string() : std::string(folder) + "/";
+    return PickUsable(names, wanted, [&](const std::string& name) { return IsReadableFile(pathFor(prefix + name)); });
 }

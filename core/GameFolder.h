@@ -38,14 +38,11 @@ public:
     // The name as it stands on disk of the game's file `wanted` in the game
     // folder, found as the item list is; empty when there is none.
     std::string fileName(std::string_view wanted) const;
-    // The save path, relative to the game folder, of the save with this suffix:
-    // "SAVES/DKSAVE<suffix>.SAV", spelled as the file on disk is when one matches.
-    std::string savePathFor(std::string_view suffix) const;
-    // The same of a save folder already listed: `saveFolder` as
-    // saveFolderName gives it, `names` its names sorted byte-wise (its saves'
-    // names suffice), so that it is not listed again.
-    std::string savePathIn(const std::string& saveFolder, const std::vector<std::string>& names,
-                           std::string_view suffix) const;
+    // The same of a folder already listed: of `names` (sorted byte-wise),
+    // the names in `folder` (relative to the game folder), the one to open
+    // for `wanted`; empty when there is none.
+    std::string fileNameIn(std::string_view folder, const std::vector<std::string>& names,
+                           std::string_view wanted) const;
     // The path to open for a path relative to the game folder.
     std::string pathFor(std::string_view relative) const;
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/Calendar.h"
 #include "core/FileRead.h"
 #include "core/GameFiles.h"
 #include "core/Platform.h"
@@ -105,34 +106,23 @@ GameFolder::Listing ListSaveFolder(const GameFolder& folder, const std::string& 
     return listing;
 }
 
+// SavePathFor of a save folder already listed: `saveFolder` as
+// saveFolderName gives it, `names` its names sorted byte-wise (its saves'
+// names suffice), so that it is not listed again.
+std::string SavePathIn(const GameFolder& folder, const std::string& saveFolder, const std::vector<std::string>& names,
+                       std::string_view suffix)
+{
+    const std::string wanted = std::string(kPrefix) + std::string(suffix) + std::string(kExtension);
+    const std::string found = folder.fileNameIn(saveFolder, names, wanted);
+    return saveFolder + "/" + (found.empty() ? wanted : found);
+}
+
 } // namespace
 
-// Worked out here rather than by gmtime, which Windows' C library gives only
-// from 1970 to 3000: the proleptic Gregorian calendar, in eras of 400 years.
-UtcTime UtcTimeOf(std::int64_t seconds)
+std::string SavePathFor(const GameFolder& folder, std::string_view suffix)
 {
-    constexpr std::int64_t kDay = 86400;
-    std::int64_t days = seconds / kDay;
-    std::int64_t rest = seconds % kDay;
-    if (rest < 0) {
-        --days;
-        rest += kDay;
-    }
-    // Days since 0000-03-01, so that a leap day ends its year.
-    days += 719468;
-    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const std::int64_t dayOfEra = days - era * 146097;
-    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const std::int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;  // 0 for March
-    UtcTime utc{};
-    utc.day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
-    utc.month = static_cast<int>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
-    utc.year = yearOfEra + era * 400 + (utc.month <= 2 ? 1 : 0);
-    utc.hour = static_cast<int>(rest / 3600);
-    utc.minute = static_cast<int>(rest / 60 % 60);
-    utc.second = static_cast<int>(rest % 60);
-    return utc;
+    const std::string saveFolder = folder.saveFolderName();
+    return SavePathIn(folder, saveFolder, folder.list(saveFolder, false), suffix);
 }
 
 std::optional<FileError> CheckSaveFolder(const GameFolder& folder)
@@ -259,6 +249,6 @@ std::optional<FileError> ScanSaveFolder(const GameFolder& folder, SaveScan& scan
         scan.saves.push_back(FoundSave{fileName, std::move(suffix), std::move(saveHeader), stamp.modified});
     }
     if (!newest)
-        scan.newestPath = folder.savePathIn(saveFolder, names, "");
+        scan.newestPath = SavePathIn(folder, saveFolder, names, "");
     return std::nullopt;
 }

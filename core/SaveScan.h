@@ -36,6 +36,10 @@ std::string NewestKey(const FileTime& modified);
 // text no longer sorts (a five-digit year, a minus sign).
 bool IsLaterSave(const FileTime& a, const FileTime& b);
 
+// The save path, relative to the game folder, of the save with this suffix:
+// "SAVES/DKSAVE<suffix>.SAV", spelled as the file on disk is when one matches.
+std::string SavePathFor(const GameFolder& folder, std::string_view suffix);
+
 // The error of a save folder that is there but cannot be listed, as
 // ScanSaveFolder returns it; none for a folder that lists or is missing.
 std::optional<FileError> CheckSaveFolder(const GameFolder& folder);
@@ -47,13 +51,6 @@ struct FoundSave {
     SaveHeader header;
     FileTime modified;
 };
-
-// The UTC calendar date and time of a count of seconds since 1970.
-struct UtcTime {
-    std::int64_t year;
-    int month, day, hour, minute, second;  // month 1 to 12, day 1 to 31
-};
-UtcTime UtcTimeOf(std::int64_t seconds);
 
 // Where the suffix, a file name's own bytes, stands in a save's list entry.
 inline NameSpan SaveEntryName(std::string_view suffix)

@@ -6,7 +6,7 @@
 //
 // What must hold whatever the folder holds: one suffix per entry, each entry
 // naming its save, and the Open dialog's round trip (a listed suffix leads,
-// through savePathFor, to a save file with that suffix). Where no save has a
+// through SavePathFor, to a save file with that suffix). Where no save has a
 // case twin, the scan is also checked against what was made: every readable
 // save is listed once, in name order, with the text of its header, the rest
 // are reported as failures (a FIFO without blocking), and the newest is chosen. Which of two case twins
@@ -212,16 +212,16 @@ void CheckScan(const fs::path& root, const std::string& savesName, const std::ve
     }
 
     // The Open dialog's round trip: it hands back a listed suffix, and the
-    // report then opens savePathFor(suffix).
+    // report then opens SavePathFor(suffix).
     std::vector<struct stat> listedFiles(suffixes.size());
     for (std::size_t i = 0; i < suffixes.size(); ++i) {
-        const std::string path = folder.savePathFor(suffixes[i]);
+        const std::string path = SavePathFor(folder, suffixes[i]);
         const std::string name = fs::path(path).filename().string();
         if (!LooksLikeSave(name) || Lower(SuffixIn(name)) != Lower(suffixes[i]))
-            Broken("fuzz_scan: savePathFor(\"%s\") is \"%s\", not a save with that suffix", suffixes[i].c_str(),
+            Broken("fuzz_scan: SavePathFor(\"%s\") is \"%s\", not a save with that suffix", suffixes[i].c_str(),
                    path.c_str());
         if (::stat((root / path).c_str(), &listedFiles[i]) != 0 || !S_ISREG(listedFiles[i].st_mode))
-            Broken("fuzz_scan: savePathFor(\"%s\") is \"%s\", which is no file", suffixes[i].c_str(), path.c_str());
+            Broken("fuzz_scan: SavePathFor(\"%s\") is \"%s\", which is no file", suffixes[i].c_str(), path.c_str());
     }
     if (!scan.newestSuffix.empty() && std::find(suffixes.begin(), suffixes.end(), scan.newestSuffix) == suffixes.end())
         Broken("fuzz_scan: the chosen suffix \"%s\" is not listed", scan.newestSuffix.c_str());
@@ -282,7 +282,7 @@ void CheckScan(const fs::path& root, const std::string& savesName, const std::ve
 
     // The newest: the latest time to the millisecond, the first of equal ones.
     if (list.empty()) {
-        if (!scan.newestSuffix.empty() || scan.newestPath != folder.savePathFor(""))
+        if (!scan.newestSuffix.empty() || scan.newestPath != SavePathFor(folder, ""))
             Broken("fuzz_scan: no save listed, yet \"%s\" is chosen", scan.newestPath.c_str());
         return;
     }
@@ -295,9 +295,9 @@ void CheckScan(const fs::path& root, const std::string& savesName, const std::ve
         if (ms(t) > ms(listedFiles[newest].st_mtim))
             newest = i;
     }
-    if (scan.newestSuffix != suffixes[newest] || scan.newestPath != folder.savePathFor(suffixes[newest]))
+    if (scan.newestSuffix != suffixes[newest] || scan.newestPath != SavePathFor(folder, suffixes[newest]))
         Broken("fuzz_scan: \"%s\" is chosen, but the newest is \"%s\"", scan.newestPath.c_str(),
-               folder.savePathFor(suffixes[newest]).c_str());
+               SavePathFor(folder, suffixes[newest]).c_str());
 }
 
 } // namespace

@@ -84,25 +84,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{{"FileIsNoSaveFolder"}, {"saves"}, {"SAVES", "Darkland.lst"}, "saves", "Darkland.lst"}),
     RowName);
 
-TEST(GameFolder, SavePathForSpellsTheFileAsOnDisk)
-{
-    TempGameFolder game;
-    game.writeBytes("saves/dksave3.sav", {0});
-    game.writeBytes("saves/DKSAVE4.SAV", {0});
-    game.writeBytes("saves/dksave4.sav", {0});
-    const GameFolder folder(game.root());
-    EXPECT_EQ(folder.savePathFor("3"), "saves/dksave3.sav");
-    EXPECT_EQ(folder.savePathFor("4"), "saves/DKSAVE4.SAV");
-    EXPECT_EQ(folder.savePathFor("9"), "saves/DKSAVE9.SAV");
-    EXPECT_EQ(folder.savePathFor(""), "saves/DKSAVE.SAV");
-}
-
-TEST(GameFolder, SavePathWithoutSaveFolder)
-{
-    TempGameFolder game;
-    EXPECT_EQ(GameFolder(game.root()).savePathFor(""), "SAVES/DKSAVE.SAV");
-}
-
 struct PathCase : Row {
     std::string root;
     std::string relative;

@@ -432,7 +432,7 @@ TEST_P(ReadableTwin, IsListedAndCanBeTheNewest)
     EXPECT_EQ(Suffixes(), (std::vector<std::string>{"1", "2"}));
     EXPECT_TRUE(scan_.entries[1].starts_with("DKSAVE2.SAV Lower B ")) << scan_.entries[1];
     EXPECT_EQ(scan_.newestPath, "SAVES/dksave2.sav");
-    EXPECT_EQ(GameFolder(game_.root()).savePathFor("2"), "SAVES/dksave2.sav");
+    EXPECT_EQ(SavePathFor(GameFolder(game_.root()), "2"), "SAVES/dksave2.sav");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadableTwin,
@@ -490,3 +490,22 @@ TEST_F(SaveScanTest, CaseVariantsWithoutTheGamesSpellingTakeTheFirst)
 }
 
 } // namespace
+
+TEST(SavePathFor, SpellsTheFileAsOnDisk)
+{
+    TempGameFolder game;
+    game.writeBytes("saves/dksave3.sav", {0});
+    game.writeBytes("saves/DKSAVE4.SAV", {0});
+    game.writeBytes("saves/dksave4.sav", {0});
+    const GameFolder folder(game.root());
+    EXPECT_EQ(SavePathFor(folder, "3"), "saves/dksave3.sav");
+    EXPECT_EQ(SavePathFor(folder, "4"), "saves/DKSAVE4.SAV");
+    EXPECT_EQ(SavePathFor(folder, "9"), "saves/DKSAVE9.SAV");
+    EXPECT_EQ(SavePathFor(folder, ""), "saves/DKSAVE.SAV");
+}
+
+TEST(SavePathFor, WithoutSaveFolder)
+{
+    TempGameFolder game;
+    EXPECT_EQ(SavePathFor(GameFolder(game.root()), ""), "SAVES/DKSAVE.SAV");
+}

@@ -107,7 +107,7 @@ GameRead ReportDocument::ReadNamed(const GameFolder& folder, const std::string& 
     // The save named is the one wanted: when it is not there, that is what
     // is said, whatever other saves the folder holds.
     read.savesFound = true;
-    LoadInto(read, folder, folder.savePathFor(suffix), false, withLines, language);
+    LoadInto(read, folder, SavePathFor(folder, suffix), false, withLines, language);
     return read;
 }
 
@@ -134,7 +134,7 @@ void ReportDocument::reloadNewest(bool wholeSaveOnly)
 void ReportDocument::openSave(const std::string& suffix)
 {
     suffix_ = suffix;
-    Load(folder_.savePathFor(suffix), false, !scan_.saves.empty());
+    Load(SavePathFor(folder_, suffix), false, !scan_.saves.empty());
 }
 
 void ReportDocument::openNamedSave(const std::string& suffix)
