@@ -1,6 +1,6 @@
 #include "layout/DialogUnits.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QFontMetrics>
 
 #include "core/Metrics.h"
@@ -17,7 +17,7 @@ DialogUnits::DialogUnits(const QFont& font)
 
 QFont DialogUnits::DialogFont()
 {
-    QFont font = QApplication::font();
+    QFont font = QGuiApplication::font();
     font.setPointSize(8);
     return font;
 }

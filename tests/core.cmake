@@ -1,4 +1,5 @@
-# Tests of the toolkit-free core, the save folder scan and tallo-report.
+# Tests of the toolkit-free core (the save folder scan and the page
+# arithmetic among it) and tallo-report.
 # One executable per unit, each linking the core library rather than
 # compiling its sources again.
 #
@@ -25,6 +26,7 @@ tallo_core_test(test_GameTextFinder)
 tallo_core_test(test_GameFolder)
 tallo_core_test(test_LandMap)
 target_link_libraries(test_LandMap PRIVATE tallo_landbuilder)
+tallo_core_test(test_Metrics)
 tallo_core_test(test_NearestTown)
 tallo_core_test(test_ReportBuilder)
 tallo_core_test(test_ReportLanguage)

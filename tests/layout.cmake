@@ -1,14 +1,10 @@
-# Tests of the page metrics: the arithmetic on fixed devices (no Qt), the Qt
-# devices, and the measurement of a real CUPS printer.
-
-add_executable(test_Metrics ${CMAKE_CURRENT_LIST_DIR}/test_Metrics.cpp)
-target_link_libraries(test_Metrics PRIVATE tallo_core tallo_test_support GTest::gtest_main)
-gtest_discover_tests(test_Metrics DISCOVERY_TIMEOUT 30)
+# Tests of the Qt devices that the page arithmetic measures on, and of the
+# measurement of a real CUPS printer.
 
 if(TALLO_GUI)
   qt_standard_project_setup()
   add_executable(test_QtDevices ${CMAKE_CURRENT_LIST_DIR}/test_QtDevices.cpp)
-  target_link_libraries(test_QtDevices PRIVATE tallo_layout_qt tallo_test_qtmain)
+  target_link_libraries(test_QtDevices PRIVATE tallo_layout tallo_test_qtmain)
   target_compile_definitions(test_QtDevices PRIVATE QT_NO_CAST_FROM_ASCII)
   gtest_discover_tests(test_QtDevices DISCOVERY_TIMEOUT 30
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
@@ -16,7 +12,7 @@ if(TALLO_GUI)
   # libcups settles on its server at first use, so the two situations run in
   # two processes: one with the private server, one with no server at all.
   add_executable(test_PrinterMetrics ${CMAKE_CURRENT_LIST_DIR}/test_PrinterMetrics.cpp)
-  target_link_libraries(test_PrinterMetrics PRIVATE tallo_layout_qt tallo_test_qtmain)
+  target_link_libraries(test_PrinterMetrics PRIVATE tallo_layout tallo_test_qtmain)
   target_compile_definitions(test_PrinterMetrics PRIVATE QT_NO_CAST_FROM_ASCII)
   add_test(NAME PrinterMetrics.RealPrinter
     COMMAND test_PrinterMetrics --private-cups --gtest_filter=*/RealPrinter.*)

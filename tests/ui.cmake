@@ -12,7 +12,8 @@ function(tallo_ui_test name)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
-# Within ui/ files use each other one way only, and nothing outside uses ui/.
+# The folders are layers (core, layout, ui, with cli beside ui), and within
+# one the files use each other one way only.
 add_test(NAME ui.includes_run_one_way
   COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/includes_run_one_way.py ${PROJECT_SOURCE_DIR})
 
