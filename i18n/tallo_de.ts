@@ -393,28 +393,12 @@ Alle zeigen</translation>
         <translation>Textdateien (*.txt);;Alle Dateien (*)</translation>
     </message>
     <message>
-        <source>%1: this is one of the game&apos;s files.
-Tallo never writes the game&apos;s files; save the report under another name.
-</source>
-        <translation>%1: Dies ist eine Datei des Spiels.
-Tallo schreibt niemals in die Dateien des Spiels; speichern Sie den Bericht unter einem anderen Namen.
-</translation>
-    </message>
-    <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
     <message>
         <source>Printing page %1</source>
         <translation>Drucke Seite %1</translation>
-    </message>
-    <message>
-        <source>Print Setup</source>
-        <translation>Druckereinrichtung</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
     </message>
     <message>
         <source>Reloaded DKSAVE%1.SAV at %2</source>
@@ -448,6 +432,32 @@ Tallo schreibt niemals in die Dateien des Spiels; speichern Sie den Bericht unte
         <source>%1 of %2</source>
         <translation>%1 von %2</translation>
     </message>
+</context>
+<context>
+    <name>OpenSaveDialog</name>
+    <message>
+        <source>Open save game</source>
+        <translation>Spielstand öffnen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>Output</name>
+    <message>
+        <source>%1: this is one of the game&apos;s files.
+Tallo never writes the game&apos;s files; save the report under another name.
+</source>
+        <translation>%1: Dies ist eine Datei des Spiels.
+Tallo schreibt niemals in die Dateien des Spiels; speichern Sie den Bericht unter einem anderen Namen.
+</translation>
+    </message>
     <message>
         <source>%1: Tallo writes no file named as the game&apos;s files.
 Names such as DKSAVE1.SAV and DARKLAND.LST are the game&apos;s alone; save the report under another name.
@@ -464,20 +474,21 @@ Tallo writes nothing into the game&apos;s folder or its save folder, nor into a 
 Tallo schreibt nichts in den Spielordner oder seinen Ordner der Spielstände, auch nicht in eine Kopie davon; speichern Sie den Bericht in einem anderen Ordner.
 </translation>
     </message>
-</context>
-<context>
-    <name>OpenSaveDialog</name>
     <message>
-        <source>Open save game</source>
-        <translation>Spielstand öffnen</translation>
+        <source>There is no printer to print on.</source>
+        <translation>Es gibt keinen Drucker, auf dem gedruckt werden kann.</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Print Setup</source>
+        <translation>Druckereinrichtung</translation>
     </message>
     <message>
         <source>OK</source>
         <translation>OK</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -711,10 +722,6 @@ Ein Spielordner enthält die Gegenstandsliste darkland.lst und den Ordner der Sp
     <message>
         <source>and %1 more quests here</source>
         <translation>und %1 weitere Aufträge hier</translation>
-    </message>
-    <message>
-        <source>Print</source>
-        <translation>Drucken</translation>
     </message>
 </context>
 <context>

@@ -1,8 +1,9 @@
 // Print jobs from the window: the pages the print dialog offers and those
 // that reach the paper (a PDF printer, read back with pdftotext), every way a
 // job ends, what a job leaves of the view (nothing), pages condensed to fit
-// their paper, Print Setup, and a paper chosen in Print Setup or the print
-// dialog laying the view out again at once.
+// their paper, Print Setup, and a paper chosen in the print dialog laying the
+// view out again while the job prints (every dialog that edits the printer
+// lays the window out again: test_Output).
 
 #include <algorithm>
 #include <functional>
@@ -78,14 +79,6 @@ struct ViewState {
 
 #define COMPARE_VIEW(actual, expected) \
     QVERIFY2((actual) == (expected), (actual).describe() + " where " + (expected).describe() + " was expected")
-
-// Every word of the PDF lies inside its page's margins.
-#define EXPECT_INSIDE_THE_MARGINS(words)                                                   \
-    do {                                                                                   \
-        const QStringList outside = WordsOutsideTheMargins(words);                         \
-        QVERIFY2(outside.isEmpty(), qPrintable(QStringLiteral("outside the margins: ") +   \
-                                               outside.join(QStringLiteral(", "))));       \
-    } while (false)
 
 // How the test answers the print dialog.
 enum class Dialog { AllPages, Pages2To3, Pages4To9, Pages1And3And5, Cancel };
@@ -190,7 +183,6 @@ private slots:
     void tooWideReportIsCondensed();
     void printSetup_data();
     void printSetup();
-    void printSetupPaperLaysTheViewOutAtOnce();
     void printDialogPaperLaysTheViewOutAtOnce();
 
 private:
@@ -543,50 +535,6 @@ void TestPrintJob::printSetup()
     COMPARE_VIEW(ViewState::Of(game.view()), before);
     // Nothing was printed.
     QVERIFY(!QFileInfo::exists(chosen));
-}
-
-void TestPrintJob::printSetupPaperLaysTheViewOutAtOnce()
-{
-    // Print Setup changing A4 to Letter: page mode is laid out for Letter
-    // before anything else happens, and the next job fits Letter, its
-    // lowest line above Letter's bottom margin.
-    UiGame game;
-    game.devices.reset();
-    game.writeSave("1", DeliverQuests(42), 10);
-    MainWindow& frame = game.start();
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("job.pdf"));
-    game.printer->setPrinter(PdfPrinter(pdf, QPageSize::A4));
-    frame.action(QStringLiteral("viewPageMode"))->trigger();
-    const int a4Lines = game.printer->metrics().linesPerPage;
-    const int a4Pages = game.view().pageCount();
-    QSignalSpy relaid(&game.view(), &ReportView::pagesChanged);
-    frame.runSetupDialog = [](QPrintDialog& dialog) {
-        dialog.printer()->setPageSize(QPageSize(QPageSize::Letter));
-        return int(QDialog::Accepted);
-    };
-
-    frame.action(QStringLiteral("filePrintSetup"))->trigger();
-
-    const int letterLines = game.printer->metrics().linesPerPage;
-    QVERIFY2(letterLines < a4Lines, "Letter should hold fewer lines than A4");
-    QVERIFY(relaid.count() > 0);
-    QCOMPARE(game.view().pages().linesPerPage(), letterLines);
-    const Report& report = *game.document->report();
-    QCOMPARE(game.view().pageCount(), ReportPages::Paged(report, letterLines).pageCount());
-    QVERIFY2(game.view().pageCount() > a4Pages, "the report should take more pages on Letter");
-    QVERIFY(game.view().heading().endsWith(QStringLiteral("Page 1 of %1").arg(game.view().pageCount())));
-    QVERIFY(frame.action(QStringLiteral("viewLastPage"))->isEnabled());
-
-    frame.action(QStringLiteral("filePrintDirect"))->trigger();
-    QCOMPARE(game.messages, QStringList());
-    if (!HavePdfToText())
-        QSKIP("pdftotext (poppler-utils) is needed to read the printed pages");
-    const std::vector<PdfWord> words = PdfWords(pdf);
-    QVERIFY(!words.empty());
-    QCOMPARE(words.back().page, game.view().pageCount());
-    QVERIFY(qAbs(words.front().paper.height() - 792) < 1);
-    EXPECT_INSIDE_THE_MARGINS(words);
 }
 
 void TestPrintJob::printDialogPaperLaysTheViewOutAtOnce()

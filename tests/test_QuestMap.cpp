@@ -674,7 +674,7 @@ void TestQuestMap::printsFromTheMapWindow()
     const QString pdf = dir.filePath(QStringLiteral("map.pdf"));
     game.printer->setPrinter(PdfFilePrinter(pdf));
     int dialogs = 0;
-    game.frame().mapView()->runPrintDialog = [&dialogs](QPrintDialog&) {
+    game.frame().runPrintDialog = [&dialogs](QPrintDialog&) {
         ++dialogs;
         return int(QDialog::Accepted);
     };
@@ -1150,7 +1150,7 @@ void TestQuestMap::thePrintedMapHasMarksOfPointsAndFillsThePage()
     const QString pdf = dir.filePath(QStringLiteral("map.pdf"));
     game.printer->setPrinter(PdfFilePrinter(pdf));
     QCOMPARE(game.printer->printer()->resolution(), 1200);
-    game.frame().mapView()->runPrintDialog = [](QPrintDialog&) { return int(QDialog::Accepted); };
+    game.frame().runPrintDialog = [](QPrintDialog&) { return int(QDialog::Accepted); };
     game.frame().action(QStringLiteral("mapPrint"))->trigger();
     QVERIFY2(game.messages.isEmpty(), qPrintable(game.messages.join(QLatin1Char('|'))));
 

@@ -50,6 +50,8 @@ set_tests_properties(tallo_accessible PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
 # Print jobs from the window and the print preview, in process.
 tallo_ui_test(test_PrintJob)
 tallo_ui_test(test_PrintPreview)
+# The one way out: dialogs that edit the printer, and the failures' words.
+tallo_ui_test(test_Output)
 
 # tallo --print under a private CUPS server, and tallo --pdf; the two run as
 # separate processes, since libcups settles on its server at first use.

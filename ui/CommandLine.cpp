@@ -8,7 +8,7 @@
 #include "core/FindGame.h"
 #include "layout/CoreText.h"
 #include "ui/Language.h"
-#include "ui/MapPainter.h"
+#include "ui/Output.h"
 #include "ui/Settings.h"
 #include "ui/StartupFiles.h"
 

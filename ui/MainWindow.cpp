@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
@@ -19,8 +18,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
@@ -32,19 +29,16 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "core/FileWrite.h"
 #include "core/FindGame.h"
 #include "core/Report.h"
-#include "core/ReportTextOutput.h"
-#include "layout/QtDevices.h"
 #include "ui/OpenSaveDialog.h"
 #include "ui/AboutDialog.h"
 #include "layout/CoreText.h"
 #include "ui/CurrentPrinter.h"
 #include "ui/LockKeys.h"
 #include "ui/MenuLook.h"
+#include "ui/Output.h"
 #include "ui/PrintPreview.h"
-#include "ui/PrintService.h"
 #include "ui/ProblemNotice.h"
 #include "ui/QuestMapAccessible.h"
 #include "ui/QuestMapView.h"
@@ -270,6 +264,9 @@ MainWindow::MainWindow(ReportDocument& document, CurrentPrinter& printer, const 
                .boundedTo(available));
     setMinimumSize(QSize(400, 300).boundedTo(available));
 
+    output_ = new Output(document_, printer_, font_, this);
+    connect(output_, &Output::jobStarted, this, [this] { jobRunning_ = true; });
+    connect(output_, &Output::jobFinished, this, [this] { jobRunning_ = false; });
     view_ = new ReportView(document_, printer_, font_);
     // The preview takes the view's place while it is shown; the find bar
     // stands below them.
@@ -660,29 +657,9 @@ void MainWindow::saveReport()
                                                                     tr("Text files (*.txt);;All files (*)"));
     if (path.isEmpty())
         return;
-    // In UTF-8, as the window shows it, and as a text editor reads it.
-    const std::string text = FormatReportUtf8(view_->reportTitle(), view_->reportTitleName(), view_->pages());
-    if (auto error = WriteFileSafely(CorePath(path), document_.folder(), text)) {
-        switch (error->refusal) {
-        case GameRefusal::GameFile:
-            ShowStop(tr("%1: this is one of the game's files.\nTallo never writes the game's files; save the report "
-                        "under another name.\n")
-                         .arg(path));
-            break;
-        case GameRefusal::GameName:
-            ShowStop(tr("%1: Tallo writes no file named as the game's files.\nNames such as DKSAVE1.SAV and "
-                        "DARKLAND.LST are the game's alone; save the report under another name.\n")
-                         .arg(path));
-            break;
-        case GameRefusal::GameFolder:
-            ShowStop(tr("%1: this is the game's folder, or a copy of it.\nTallo writes nothing into the game's "
-                        "folder or its save folder, nor into a copy of either; save the report in another folder.\n")
-                         .arg(path));
-            break;
-        case GameRefusal::None:
-            ShowStop(path + QStringLiteral(": ") + FromCore(error->message) + QLatin1Char('\n'));
-            break;
-        }
+    // The report as the window shows it: in page mode, its pages.
+    if (const std::optional<OutputFailure> failure = output_->saveReportText(path, view_->pages())) {
+        ShowStop(failure->windowText());
         return;
     }
     saveFolder_ = QFileInfo(path).absolutePath();
@@ -690,59 +667,35 @@ void MainWindow::saveReport()
 
 bool MainWindow::PrintServiceSilent()
 {
-    if (ProbePrintService() != PrintServiceState::Silent)
-        return false;
-    ShowStop(SilentPrintServiceText());
-    return true;
+    const std::optional<OutputFailure> failure = output_->checkPrintService();
+    if (failure)
+        ShowStop(failure->windowText());
+    return failure.has_value();
 }
 
 void MainWindow::print()
 {
-    PrintCommand(true);
+    printReport(PrintDialogUse::Shown);
 }
 
 void MainWindow::printDirect()
 {
-    PrintCommand(false);
+    printReport(PrintDialogUse::Skipped);
 }
 
-void MainWindow::PrintCommand(bool withDialog)
+void MainWindow::printReport(PrintDialogUse dialog)
 {
-    const PrintServiceState service = ProbePrintService();
-    if (service == PrintServiceState::Silent) {
-        ShowStop(SilentPrintServiceText());
+    const PrintServiceCheck service = output_->checkPrintService(dialog);
+    if (service.failure)
+        ShowStop(service.failure->windowText());
+    if (!service.goOn)
         return;
-    }
-    if (service == PrintServiceState::Unreachable) {
-        // Said before the job can only go to a file (the PDF file printer
-        // standing in for want of one, or the print dialog's), unless it is
-        // a file the user chose to print to. Without the dialog, a job for a
-        // printer has nowhere to go.
-        const QPrinter* printer = printer_.printer();
-        const bool forPrinter = printer && printer->outputFormat() != QPrinter::PdfFormat;
-        if (forPrinter || printer_.standsIn())
-            ShowStop(MissingPrintServiceText());
-        if (forPrinter && !withDialog)
-            return;
-    }
-    PrintReport(withDialog);
-}
-
-void MainWindow::PrintReport(bool withDialog)
-{
-    PrintJob job(document_.report(), printer_, font_, document_.showOptions());
-    job.runDialog = runPrintDialog;
-    job.steps = printSteps;
-    if (!job.steps.deliver) {
-        job.steps.deliver = [this](const QByteArray& pdf, QPrinter& printer) {
-            return DeliverJob(pdf, printer, document_.folder());
-        };
-    }
+    PrintSteps steps = printSteps;
     // The printing status window, with its Cancel, appears once the first
     // page is out; it blocks the main window until the job ends.
     std::unique_ptr<QProgressDialog> status;
-    if (!job.steps.continuePrinting && isVisible()) {
-        job.steps.continuePrinting = [this, &status](int printed, int first, int last) {
+    if (!steps.continuePrinting && isVisible()) {
+        steps.continuePrinting = [this, &status](int printed, int first, int last) {
             if (!status) {
                 status = std::make_unique<QProgressDialog>(this);
                 status->setWindowTitle(QStringLiteral("Tallo"));
@@ -757,19 +710,18 @@ void MainWindow::PrintReport(bool withDialog)
             return !status->wasCanceled();
         };
     }
-    jobRunning_ = true;
-    const PrintResult result = withDialog ? job.printWithDialog(this) : job.print();
-    jobRunning_ = false;
+    output_->runPrintDialog = runPrintDialog;
+    const std::optional<OutputFailure> failure = output_->printReport(dialog, this, std::move(steps));
     status.reset();
-    if (result.outcome == PrintOutcome::Refused)
-        ShowStop(PrintFailureText(result.failure));
+    if (failure && !failure->windowText().isEmpty())
+        ShowStop(failure->windowText());
 }
 
 void MainWindow::printPreview()
 {
     if (preview_ || PrintServiceSilent())
         return;
-    auto* preview = new PrintPreview(document_.report(), printer_, font_, document_.showOptions(), central_);
+    auto* preview = new PrintPreview(output_->reportJob(), central_);
     if (!preview->ready()) {
         delete preview;
         return;
@@ -806,32 +758,8 @@ void MainWindow::printSetup()
     // does not answer would hold for minutes.
     if (PrintServiceSilent())
         return;
-    // Without a current printer the dialog starts on a fresh one, which
-    // becomes current only when the user accepts it.
-    std::unique_ptr<QPrinter> fresh;
-    QPrinter* printer = printer_.printer();
-    if (!printer) {
-        fresh = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer = fresh.get();
-    }
-    QPrintDialog dialog(printer, this);
-    dialog.setWindowTitle(tr("Print Setup"));
-    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintToFile);
-    // Qt's print dialog calls its accept button "Print"; here it only
-    // chooses the printer and its paper.
-    for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>()) {
-        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
-            ok->setText(tr("OK"));
-    }
-    const int result = runSetupDialog ? runSetupDialog(dialog) : dialog.exec();
-    if (result != QDialog::Accepted)
-        return;
-    UseHardwareMargins(*printer);
-    // The report is laid out for the paper chosen at once.
-    if (fresh)
-        printer_.setPrinter(std::move(fresh));
-    else
-        printer_.printerEdited();
+    output_->runSetupDialog = runSetupDialog;
+    output_->setUpPrinter(this);
 }
 
 bool MainWindow::followingSaves() const
@@ -907,18 +835,10 @@ void MainWindow::printMap()
 {
     if (PrintServiceSilent())
         return;
-    const auto deliver = [this](const QByteArray& pdf, const QPrinter& printer) {
-        return DeliverJob(pdf, printer, document_.folder());
-    };
-    std::optional<PrintFailure> failure;
-    if (QPrinter* printer = printer_.printer()) {
-        failure = map_->print(*printer, deliver);
-    } else {
-        QPrinter fresh(QPrinter::HighResolution);
-        failure = map_->print(fresh, deliver);
-    }
-    if (failure)
-        ShowStop(PrintFailureText(failure));
+    output_->runPrintDialog = runPrintDialog;
+    if (const std::optional<OutputFailure> failure = output_->printMap(*map_, this);
+        failure && !failure->windowText().isEmpty())
+        ShowStop(failure->windowText());
 }
 
 void MainWindow::CreateFindBar()

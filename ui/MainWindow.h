@@ -11,7 +11,7 @@
 #include <QTimer>
 
 #include "core/ShowOptions.h"
-#include "ui/PrintJob.h"
+#include "ui/Output.h"
 
 class CurrentPrinter;
 class OpenSaveDialog;
@@ -133,8 +133,7 @@ private:
     // Says so and stops a print command when the print service holds the
     // connection but does not answer.
     bool PrintServiceSilent();
-    void PrintCommand(bool withDialog);
-    void PrintReport(bool withDialog);
+    void printReport(PrintDialogUse dialog);
     void SavesSettled();
     // Says in the status bar that the save of the report ends early, or
     // takes that back once the report is of a whole save.
@@ -175,6 +174,7 @@ private:
     // Retries a reload that had to wait for a job or a dialog to end.
     QTimer followRetry_;
     bool jobRunning_ = false;
+    Output* output_ = nullptr;
     RecentFolders* recent_ = nullptr;
     RecentFolderMenu* recentMenu_ = nullptr;
     // Where the report was last saved to; the home folder at first.

@@ -7,13 +7,9 @@
 #include <unordered_map>
 #include <utility>
 
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QFontMetricsF>
-#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSvgGenerator>
 
 #include "core/Calendar.h"
 #include "core/Report.h"
@@ -658,68 +654,4 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std:
     }
     painter.restore();
     return marks;
-}
-
-bool IsMapFileName(const QString& fileName)
-{
-    return fileName.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ||
-           fileName.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
-}
-
-namespace {
-
-// The font of the map written to a file.
-QFont MapFileFont()
-{
-    QFont font;
-    font.setPointSizeF(10);
-    return font;
-}
-
-} // namespace
-
-void PrepareMapFonts()
-{
-    (void)QFontMetricsF(MapFileFont()).height();
-}
-
-QByteArray MapFileBytes(const Report& report, const ShowOptions& options, const QString& fileName)
-{
-    const QuestMap& map = report.map();
-    const auto shown = std::make_shared<const MapShown>(MapShown::Of(report, options));
-    const QRectF world = MapPainter::FitAll(map, *shown);
-    constexpr int kWidth = 1200;
-    const double drawnWidth = world.width() * MapPainter::kXUnit;
-    const int height = std::clamp(static_cast<int>(std::lround(kWidth * world.height() / drawnWidth)), 600, 2400);
-    const QRectF target(0, 0, kWidth, height);
-    const MapPainter drawing(map, shown, world, target);
-    const QFont font = MapFileFont();
-    const QString title = FromGame(report.title(), report.titleName());
-
-    QBuffer bytes;
-    bytes.open(QIODevice::WriteOnly);
-    if (fileName.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&bytes);
-        svg.setSize(QSize(kWidth, height));
-        svg.setViewBox(target);
-        svg.setTitle(title);
-        svg.setResolution(96);
-        QPainter painter(&svg);
-        drawing.Draw(painter, font);
-        painter.end();
-        return bytes.data();
-    }
-    if (fileName.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
-        QImage image(kWidth, height, QImage::Format_ARGB32_Premultiplied);
-        image.setDotsPerMeterX(3780);  // 96 dots per inch
-        image.setDotsPerMeterY(3780);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        drawing.Draw(painter, font);
-        painter.end();
-        image.save(&bytes, "PNG");
-        return bytes.data();
-    }
-    return {};
 }

@@ -113,13 +113,3 @@ private:
     double yScale_ = 1;
     QPointF offset_;
 };
-
-// The map of what `options` show of `report` as a file, without a window:
-// SVG for a name ending in ".svg", PNG for ".png" (in any case); an empty
-// result for any other name. The file is titled with the report's title.
-QByteArray MapFileBytes(const Report& report, const ShowOptions& options, const QString& fileName);
-bool IsMapFileName(const QString& fileName);
-// Makes ready the fonts MapFileBytes draws in: the first font a program
-// uses reads the system's font configuration, which takes a while, and can
-// be done while the game is read.
-void PrepareMapFonts();

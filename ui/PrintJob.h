@@ -1,53 +1,16 @@
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <optional>
-
-#include <QByteArray>
-#include <QPageRanges>
 
 #include "core/ReportPages.h"
-#include "ui/PrintService.h"
+#include "ui/PagedPrint.h"
 #include "ui/ReportRenderer.h"
 
 class CurrentPrinter;
-class QPagedPaintDevice;
 class QPainter;
-class QPrintDialog;
 class QPrinter;
-class QWidget;
 class Report;
 class ReportFont;
-
-// How a job ended.
-enum class PrintOutcome {
-    Printed,      // every chosen page went to the printer
-    NotPrepared,  // nothing to print on, or the print dialog was cancelled
-    Refused,      // the printer did not take the job
-    Abandoned,    // cancelled between pages, or a page failed
-};
-
-struct PrintResult {
-    PrintOutcome outcome = PrintOutcome::NotPrepared;
-    // Why the job did not reach its destination, when it did not.
-    std::optional<PrintFailure> failure;
-};
-
-// The device steps of a job, replaceable so that a refusing printer or a
-// cancel between pages can be had without a real one.
-struct PrintSteps {
-    // Starts the painter on the job's device; false when it refuses.
-    std::function<bool(QPainter&, QPagedPaintDevice&)> beginPainter;
-    // Asked after every page but the last, with the page just printed and
-    // the job's first and last page; false abandons the job.
-    std::function<bool(int page, int first, int last)> continuePrinting;
-    // Takes the finished job, drawn into a PDF on the printer's paper, to
-    // where the printer sends it; why not when it was not taken. Without it,
-    // or for a printer that CanDeliver refuses, the pages are drawn on the
-    // printer itself.
-    std::function<std::optional<PrintFailure>(const QByteArray& pdf, QPrinter& printer)> deliver;
-};
 
 // One print job of a report, or the pages of the print preview: the report
 // laid out in pages for the current printer's paper, each quest kept on one
@@ -78,23 +41,20 @@ public:
     // left corner of the sheet's printable area; any other page draws nothing.
     void drawPage(QPainter& painter, int page) const;
 
-    // Asks for the printer, its paper and the pages in the print dialog
-    // (the pages 1 to pageCount() offered), then prints. A paper chosen there
-    // lays the job out again for it, and the current printer is measured
-    // anew for the window too.
-    PrintResult printWithDialog(QWidget* parent);
-    // Prints every page on the current printer, without a dialog.
+    // Lays the job out again for the current printer's paper, as a print
+    // dialog that edited the printer leaves it.
+    void layOut();
+
+    // Prints the pages `print` chose (after its dialog, if any) on the
+    // current printer.
+    PrintResult print(PagedPrint& print) const;
+    // Prints every page on the current printer, without a dialog, by `steps`.
     PrintResult print();
 
-    // Runs the print dialog modally and returns its result; replaced by the
-    // tests, which fill the dialog's printer themselves.
-    std::function<int(QPrintDialog&)> runDialog;
-    // The device steps; empty ones take the real printer's.
+    // The device steps of print(); empty ones take the real printer's.
     PrintSteps steps;
 
 private:
-    void Layout();
-    PrintResult PrintPages(int first, int last, const QPageRanges& ranges);
 
     std::shared_ptr<const Report> report_;
     ShowOptions options_;

@@ -199,9 +199,7 @@ private:
     int picturesAt_ = 0;
 };
 
-PrintPreview::PrintPreview(std::shared_ptr<const Report> report, CurrentPrinter& printer, const ReportFont& font,
-                           const ShowOptions& options, QWidget* parent)
-    : QWidget(parent), job_(std::make_unique<PrintJob>(std::move(report), printer, font, options))
+PrintPreview::PrintPreview(std::unique_ptr<PrintJob> job, QWidget* parent) : QWidget(parent), job_(std::move(job))
 {
     setObjectName(QStringLiteral("printPreview"));
     if (!job_->ready())

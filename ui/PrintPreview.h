@@ -32,8 +32,8 @@ class PrintPreview : public QWidget {
     Q_OBJECT
 
 public:
-    PrintPreview(std::shared_ptr<const Report> report, CurrentPrinter& printer, const ReportFont& font,
-                 const ShowOptions& options, QWidget* parent = nullptr);
+    // Shows the pages of `job`.
+    explicit PrintPreview(std::unique_ptr<PrintJob> job, QWidget* parent = nullptr);
     ~PrintPreview() override;
 
     // False when there is no printer to lay the pages out for; the preview

@@ -5,17 +5,12 @@
 #include <memory>
 
 #include <QAccessible>
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -225,33 +220,10 @@ QString QuestMapView::toolTipAt(const QPointF& point) const
     return parts.join(QStringLiteral("\n\n"));
 }
 
-std::optional<PrintFailure> QuestMapView::print(QPrinter& printer, const Deliver& deliver)
+void QuestMapView::drawOn(QPainter& painter, const QRectF& target) const
 {
     Freshen();
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(tr("Print"));
-    const int result = runPrintDialog ? runPrintDialog(dialog) : dialog.exec();
-    if (result != QDialog::Accepted)
-        return std::nullopt;
-    QBuffer document;
-    std::unique_ptr<QPdfWriter> writer;
-    QPagedPaintDevice* device = &printer;
-    if (deliver && CanDeliver(printer)) {
-        document.open(QIODevice::WriteOnly);
-        writer = DeliveryWriter(printer, document);
-        device = writer.get();
-    }
-    QPainter painter;
-    if (!painter.begin(device))
-        return PrintFailure{};
-    const QRectF page(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
-    MapPainter(Map(), shown_, world_, page).Draw(painter, font());
-    if (!painter.end())
-        return PrintFailure{};
-    if (!writer)
-        return std::nullopt;
-    writer.reset();
-    return deliver(document.data(), printer);
+    MapPainter(Map(), shown_, world_, target).Draw(painter, font());
 }
 
 bool QuestMapView::event(QEvent* event)

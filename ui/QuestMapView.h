@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -13,10 +12,8 @@
 
 #include "core/QuestMap.h"
 #include "ui/MapPainter.h"
-#include "ui/PrintService.h"
 
-class QPrintDialog;
-class QPrinter;
+class QPainter;
 class Report;
 class ReportDocument;
 
@@ -54,15 +51,9 @@ public:
     // parted by blank lines; empty where there is no mark.
     QString toolTipAt(const QPointF& point) const;
 
-    // Prints the map as it is shown, fitted to the page, after the print
-    // dialog on `printer`. A job `deliver` can take (CanDeliver) is drawn
-    // into a PDF and handed to it, as the report's jobs are: a file is then
-    // written by the program's file rule. Returns why the job did not reach
-    // its destination; nothing when printed or cancelled.
-    using Deliver = std::function<std::optional<PrintFailure>(const QByteArray& pdf, const QPrinter& printer)>;
-    std::optional<PrintFailure> print(QPrinter& printer, const Deliver& deliver);
-    // Runs the print dialog modally; replaced by the tests.
-    std::function<int(QPrintDialog&)> runPrintDialog;
+    // Draws the map as it is shown, fitted into `target` (the painter's
+    // pixels): what the map's Print prints.
+    void drawOn(QPainter& painter, const QRectF& target) const;
 
     // The quests new since the report before, marked until the next report.
     void setNewQuests(const std::vector<int>& quests);

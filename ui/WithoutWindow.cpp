@@ -7,7 +7,6 @@
 #include <QPrinter>
 #include <QStringList>
 
-#include "core/FileWrite.h"
 #include "core/GameFolder.h"
 #include "core/Report.h"
 #include "core/ReportProblem.h"
@@ -15,9 +14,8 @@
 #include "layout/ReportFont.h"
 #include "ui/CurrentPrinter.h"
 #include "ui/GameReading.h"
-#include "ui/MapPainter.h"
+#include "ui/Output.h"
 #include "ui/PdfTarget.h"
-#include "ui/PrintJob.h"
 #include "ui/PrintService.h"
 #include "ui/ReportDocument.h"
 
@@ -30,11 +28,6 @@ void SayFailure(const QString& message)
 }
 
 namespace {
-
-QString CannotWrite(const QString& path, const QString& reason)
-{
-    return QStringLiteral("cannot write ") + path + QStringLiteral(": ") + reason;
-}
 
 // Why there is no report, in one line; where finding the game met several
 // games and took none, their folders.
@@ -81,8 +74,6 @@ void Load(ReportDocument& document, const CommandLine& options)
 
 } // namespace
 
-// Prints the report without a window, to the current printer or, with
-// --pdf, to the PDF file. Returns the exit status.
 int PrintWithoutWindow(const CommandLine& options, const GameFolder& folder, const std::vector<std::string>& several)
 {
     // Before any printer is made: a print service that does not answer
@@ -90,18 +81,19 @@ int PrintWithoutWindow(const CommandLine& options, const GameFolder& folder, con
     StartPrintService();
     const ReportFont font;
     CurrentPrinter printer(font);
+    ReportDocument document(folder);
+    Output output(document, printer, font);
     if (options.pdf) {
         // A target that may not or cannot be written is refused before any
         // work is done; the write itself checks again.
-        if (auto error = CheckWriteTarget(CorePath(options.pdfFile), folder)) {
-            SayFailure(CannotWrite(options.pdfFile, FromCore(error->message)));
+        if (const std::optional<OutputFailure> failure = output.checkFileTarget(options.pdfFile)) {
+            SayFailure(failure->commandLineText());
             return 1;
         }
         printer.setPrinter(MakePdfPrinter(options.pdfFile, options.paper ? *options.paper : DefaultPaper()));
     } else {
         printer.useSystemPrinter();
     }
-    ReportDocument document(folder);
     SayOnStandardError(document);
     document.setLanguage(options.reportLanguage);
     document.setShowOptions(options.show);
@@ -112,39 +104,23 @@ int PrintWithoutWindow(const CommandLine& options, const GameFolder& folder, con
         return 1;
     }
     SayIfEndsEarly(document);
-    if (options.print && printer.serviceSilent()) {
-        SayFailure(SilentPrintServiceText());
-        return 1;
-    }
-    if (!printer.printer() || printer.noSystemPrinter()) {
-        SayFailure(StartPrintService() == PrintServiceState::Unreachable ? MissingPrintServiceText()
-                                                                   : QStringLiteral("no printer to print on"));
-        return 1;
-    }
-    PrintJob job(document.report(), printer, font, document.showOptions());
-    job.steps.deliver = [&document](const QByteArray& pdf, QPrinter& target) {
-        return DeliverJob(pdf, target, document.folder());
-    };
-    const PrintResult result = job.print();
-    if (result.outcome != PrintOutcome::Printed) {
-        if (result.failure && !result.failure->target.isEmpty())
-            SayFailure(CannotWrite(result.failure->target, result.failure->reason));
-        else if (result.failure)
-            SayFailure(QStringLiteral("could not print: ") + result.failure->reason);
-        else
-            SayFailure(QStringLiteral("printing failed"));
+    std::optional<OutputFailure> failure = output.checkPrinterWithoutWindow(options.print);
+    if (!failure)
+        failure = output.printReport(PrintDialogUse::Skipped, nullptr);
+    if (failure) {
+        SayFailure(failure->commandLineText());
         return 1;
     }
     return 0;
 }
 
-// Writes the quest map to the file without a window. Returns the exit
-// status.
 int WriteMapWithoutWindow(const CommandLine& options, const GameFolder& folder, const std::vector<std::string>& several)
 {
     const QString& file = options.mapFile;
-    if (auto error = CheckWriteTarget(CorePath(file), folder)) {
-        SayFailure(CannotWrite(file, FromCore(error->message)));
+    ReportDocument document(folder);
+    Output output(document);
+    if (const std::optional<OutputFailure> failure = output.checkFileTarget(file)) {
+        SayFailure(failure->commandLineText());
         return 1;
     }
     // The map draws the quests, not the report's lines; with --save only
@@ -157,7 +133,6 @@ int WriteMapWithoutWindow(const CommandLine& options, const GameFolder& folder, 
                     : ReportDocument::ReadNewest(folder, false, false, language);
     });
     PrepareMapFonts();
-    ReportDocument document(folder);
     SayOnStandardError(document);
     document.setLanguage(language);
     document.take(reading.get());
@@ -167,9 +142,8 @@ int WriteMapWithoutWindow(const CommandLine& options, const GameFolder& folder, 
     }
     SayIfEndsEarly(document);
     document.setShowOptions(options.show);
-    const QByteArray bytes = MapFileBytes(*document.report(), document.showOptions(), file);
-    if (auto error = WriteFileSafely(CorePath(file), folder, std::string_view(bytes.constData(), bytes.size()))) {
-        SayFailure(CannotWrite(file, FromCore(error->message)));
+    if (const std::optional<OutputFailure> failure = output.writeMap(file)) {
+        SayFailure(failure->commandLineText());
         return 1;
     }
     return 0;

@@ -91,3 +91,12 @@ inline QStringList WordsOutsideTheMargins(const std::vector<PdfWord>& words)
     }
     return outside;
 }
+
+// Every word of the PDF lies inside its page's margins (in a QtTest
+// function).
+#define EXPECT_INSIDE_THE_MARGINS(words)                                                   \
+    do {                                                                                   \
+        const QStringList outside = WordsOutsideTheMargins(words);                         \
+        QVERIFY2(outside.isEmpty(), qPrintable(QStringLiteral("outside the margins: ") +   \
+                                               outside.join(QStringLiteral(", "))));       \
+    } while (false)

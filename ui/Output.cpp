@@ -1,0 +1,346 @@
+#include "ui/Output.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QBuffer>
+#include <QDialogButtonBox>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSvgGenerator>
+
+#include "core/Report.h"
+#include "core/ReportPages.h"
+#include "core/ReportTextOutput.h"
+#include "layout/CoreText.h"
+#include "layout/GameText.h"
+#include "layout/QtDevices.h"
+#include "ui/CurrentPrinter.h"
+#include "ui/MapPainter.h"
+#include "ui/PrintJob.h"
+#include "ui/PrintService.h"
+#include "ui/QuestMapView.h"
+#include "ui/ReportDocument.h"
+
+QString OutputFailure::windowText() const
+{
+    switch (kind) {
+    case Kind::NotSaved:
+        switch (refusal) {
+        case GameRefusal::GameFile:
+            return Output::tr("%1: this is one of the game's files.\nTallo never writes the game's files; save the "
+                              "report under another name.\n")
+                .arg(target);
+        case GameRefusal::GameName:
+            return Output::tr("%1: Tallo writes no file named as the game's files.\nNames such as DKSAVE1.SAV and "
+                              "DARKLAND.LST are the game's alone; save the report under another name.\n")
+                .arg(target);
+        case GameRefusal::GameFolder:
+            return Output::tr("%1: this is the game's folder, or a copy of it.\nTallo writes nothing into the game's "
+                              "folder or its save folder, nor into a copy of either; save the report in another "
+                              "folder.\n")
+                .arg(target);
+        case GameRefusal::None:
+            break;
+        }
+        return target + QStringLiteral(": ") + reason + QLatin1Char('\n');
+    case Kind::NotWritten:
+        return PrintFailureText(PrintFailure{target, reason});
+    case Kind::NotPrinted:
+        return PrintFailureText(PrintFailure{{}, reason});
+    case Kind::NotStarted:
+        return PrintFailureText(std::nullopt);
+    case Kind::Abandoned:
+        return {};
+    case Kind::NoPrinter:
+        return Output::tr("There is no printer to print on.");
+    case Kind::ServiceSilent:
+        return SilentPrintServiceText();
+    case Kind::ServiceMissing:
+        return MissingPrintServiceText();
+    }
+    return {};
+}
+
+QString OutputFailure::commandLineText() const
+{
+    switch (kind) {
+    case Kind::NotSaved:
+    case Kind::NotWritten:
+        return QStringLiteral("cannot write ") + target + QStringLiteral(": ") + reason;
+    case Kind::NotPrinted:
+        return QStringLiteral("could not print: ") + reason;
+    case Kind::NotStarted:
+    case Kind::Abandoned:
+        return QStringLiteral("printing failed");
+    case Kind::NoPrinter:
+        return QStringLiteral("no printer to print on");
+    case Kind::ServiceSilent:
+        return SilentPrintServiceText();
+    case Kind::ServiceMissing:
+        return MissingPrintServiceText();
+    }
+    return {};
+}
+
+Output::Output(const ReportDocument& document, QObject* parent) : QObject(parent), document_(document) {}
+
+Output::Output(const ReportDocument& document, CurrentPrinter& printer, const ReportFont& font, QObject* parent)
+    : QObject(parent), document_(document), printer_(&printer), font_(&font)
+{
+}
+
+Output::~Output() = default;
+
+std::optional<OutputFailure> Output::checkPrintService() const
+{
+    if (ProbePrintService() != PrintServiceState::Silent)
+        return std::nullopt;
+    return OutputFailure{OutputFailure::Kind::ServiceSilent, {}, {}, GameRefusal::None};
+}
+
+PrintServiceCheck Output::checkPrintService(PrintDialogUse dialog) const
+{
+    const PrintServiceState service = ProbePrintService();
+    if (service == PrintServiceState::Silent)
+        return {OutputFailure{OutputFailure::Kind::ServiceSilent, {}, {}, GameRefusal::None}, false};
+    PrintServiceCheck check;
+    if (service == PrintServiceState::Unreachable && printer_) {
+        // Said before the job can only go to a file (the PDF file printer
+        // standing in for want of one, or the print dialog's), unless it is
+        // a file the user chose to print to. Without the dialog, a job for a
+        // printer has nowhere to go.
+        const QPrinter* printer = printer_->printer();
+        const bool forPrinter = printer && printer->outputFormat() != QPrinter::PdfFormat;
+        if (forPrinter || printer_->standsIn())
+            check.failure = OutputFailure{OutputFailure::Kind::ServiceMissing, {}, {}, GameRefusal::None};
+        check.goOn = !(forPrinter && dialog == PrintDialogUse::Skipped);
+    }
+    return check;
+}
+
+std::optional<OutputFailure> Output::checkPrinterWithoutWindow(bool forPrinter) const
+{
+    if (forPrinter && printer_->serviceSilent())
+        return OutputFailure{OutputFailure::Kind::ServiceSilent, {}, {}, GameRefusal::None};
+    if (!printer_->printer() || printer_->noSystemPrinter()) {
+        const bool missing = StartPrintService() == PrintServiceState::Unreachable;
+        return OutputFailure{missing ? OutputFailure::Kind::ServiceMissing : OutputFailure::Kind::NoPrinter, {}, {},
+                             GameRefusal::None};
+    }
+    return std::nullopt;
+}
+
+std::unique_ptr<PrintJob> Output::reportJob() const
+{
+    return std::make_unique<PrintJob>(document_.report(), *printer_, *font_, document_.showOptions());
+}
+
+std::optional<OutputFailure> Output::printReport(PrintDialogUse dialog, QWidget* parent, PrintSteps steps)
+{
+    QPrinter* printer = printer_->printer();
+    if (!printer)
+        return std::nullopt;
+    if (!steps.deliver)
+        steps.deliver = [this](const QByteArray& pdf, QPrinter& target) { return deliver(pdf, target); };
+    const std::unique_ptr<PrintJob> job = reportJob();
+    PagedPrint print(*printer, std::move(steps));
+    if (dialog == PrintDialogUse::Shown) {
+        if (!print.askInDialog(parent, PrintDialogOptions{{}, job->pageCount()}, runPrintDialog))
+            return std::nullopt;
+        // The dialog edited the current printer itself, so a printer or
+        // paper picked there is the current one from now on: the window is
+        // laid out for it, and so is this job.
+        currentPrinterEdited();
+        job->layOut();
+    }
+    emit jobStarted();
+    const PrintResult result = job->print(print);
+    emit jobFinished();
+    return failureOf(result);
+}
+
+std::optional<OutputFailure> Output::printMap(const QuestMapView& map, QWidget* parent)
+{
+    // Without a current printer the dialog starts on a new one, which stays
+    // this job's.
+    std::unique_ptr<QPrinter> fresh;
+    QPrinter* printer = printer_ ? printer_->printer() : nullptr;
+    if (!printer) {
+        fresh = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer = fresh.get();
+    }
+    PrintSteps steps;
+    steps.deliver = [this](const QByteArray& pdf, QPrinter& target) { return deliver(pdf, target); };
+    PagedPrint print(*printer, std::move(steps));
+    if (!print.askInDialog(parent, PrintDialogOptions{tr("Print"), 0}, runPrintDialog))
+        return std::nullopt;
+    if (!fresh)
+        currentPrinterEdited();
+    emit jobStarted();
+    const QRectF page(QPointF(0, 0), printer->pageLayout().paintRectPixels(printer->resolution()).size());
+    const PrintResult result = print.print(1, [&map, &page](QPainter& painter, int) { map.drawOn(painter, page); });
+    emit jobFinished();
+    return failureOf(result);
+}
+
+bool Output::setUpPrinter(QWidget* parent)
+{
+    // Without a current printer the dialog starts on a fresh one, which
+    // becomes current only when the user accepts it.
+    std::unique_ptr<QPrinter> fresh;
+    QPrinter* printer = printer_->printer();
+    if (!printer) {
+        fresh = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer = fresh.get();
+    }
+    QPrintDialog dialog(printer, parent);
+    dialog.setWindowTitle(tr("Print Setup"));
+    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize | QAbstractPrintDialog::PrintToFile);
+    // Qt's print dialog calls its accept button "Print"; here it only
+    // chooses the printer and its paper.
+    for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>()) {
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(tr("OK"));
+    }
+    const int result = runSetupDialog ? runSetupDialog(dialog) : dialog.exec();
+    if (result != QDialog::Accepted)
+        return false;
+    // The report is laid out for the paper chosen at once.
+    if (fresh) {
+        UseHardwareMargins(*fresh);
+        printer_->setPrinter(std::move(fresh));
+    } else {
+        currentPrinterEdited();
+    }
+    return true;
+}
+
+std::optional<OutputFailure> Output::saveReportText(const QString& path, const ReportPages& pages)
+{
+    const std::shared_ptr<const Report>& report = document_.report();
+    if (!report)
+        return std::nullopt;
+    // In UTF-8, as the window shows it, and as a text editor reads it.
+    return writeFile(path, FormatReportUtf8(report->title(), report->titleName(), pages));
+}
+
+std::optional<OutputFailure> Output::writeMap(const QString& path)
+{
+    const QByteArray bytes = MapFileBytes(*document_.report(), document_.showOptions(), path);
+    return writeFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+std::optional<OutputFailure> Output::checkFileTarget(const QString& path) const
+{
+    if (auto error = CheckWriteTarget(CorePath(path), document_.folder()))
+        return OutputFailure{OutputFailure::Kind::NotSaved, path, FromCore(error->message), error->refusal};
+    return std::nullopt;
+}
+
+std::optional<OutputFailure> Output::writeFile(const QString& path, std::string_view bytes)
+{
+    if (auto error = WriteFileSafely(CorePath(path), document_.folder(), bytes))
+        return OutputFailure{OutputFailure::Kind::NotSaved, path, FromCore(error->message), error->refusal};
+    return std::nullopt;
+}
+
+std::optional<PrintFailure> Output::deliver(const QByteArray& pdf, const QPrinter& printer) const
+{
+    return DeliverJob(pdf, printer, document_.folder());
+}
+
+void Output::currentPrinterEdited()
+{
+    if (!printer_ || !printer_->printer())
+        return;
+    UseHardwareMargins(*printer_->printer());
+    printer_->printerEdited();
+}
+
+std::optional<OutputFailure> Output::failureOf(const PrintResult& result)
+{
+    switch (result.outcome) {
+    case PrintOutcome::Printed:
+    case PrintOutcome::NotPrepared:
+        return std::nullopt;
+    case PrintOutcome::Abandoned:
+        return OutputFailure{OutputFailure::Kind::Abandoned, {}, {}, GameRefusal::None};
+    case PrintOutcome::Refused:
+        break;
+    }
+    if (!result.failure)
+        return OutputFailure{OutputFailure::Kind::NotStarted, {}, {}, GameRefusal::None};
+    if (!result.failure->target.isEmpty())
+        return OutputFailure{OutputFailure::Kind::NotWritten, result.failure->target, result.failure->reason,
+                             GameRefusal::None};
+    return OutputFailure{OutputFailure::Kind::NotPrinted, {}, result.failure->reason, GameRefusal::None};
+}
+
+bool IsMapFileName(const QString& fileName)
+{
+    return fileName.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ||
+           fileName.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
+}
+
+namespace {
+
+// The font of the map written to a file.
+QFont MapFileFont()
+{
+    QFont font;
+    font.setPointSizeF(10);
+    return font;
+}
+
+} // namespace
+
+void PrepareMapFonts()
+{
+    (void)QFontMetricsF(MapFileFont()).height();
+}
+
+QByteArray MapFileBytes(const Report& report, const ShowOptions& options, const QString& fileName)
+{
+    const QuestMap& map = report.map();
+    const auto shown = std::make_shared<const MapShown>(MapShown::Of(report, options));
+    const QRectF world = MapPainter::FitAll(map, *shown);
+    constexpr int kWidth = 1200;
+    const double drawnWidth = world.width() * MapPainter::kXUnit;
+    const int height = std::clamp(static_cast<int>(std::lround(kWidth * world.height() / drawnWidth)), 600, 2400);
+    const QRectF target(0, 0, kWidth, height);
+    const MapPainter drawing(map, shown, world, target);
+    const QFont font = MapFileFont();
+    const QString title = FromGame(report.title(), report.titleName());
+
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    if (fileName.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&bytes);
+        svg.setSize(QSize(kWidth, height));
+        svg.setViewBox(target);
+        svg.setTitle(title);
+        svg.setResolution(96);
+        QPainter painter(&svg);
+        drawing.Draw(painter, font);
+        painter.end();
+        return bytes.data();
+    }
+    if (fileName.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
+        QImage image(kWidth, height, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(3780);  // 96 dots per inch
+        image.setDotsPerMeterY(3780);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        drawing.Draw(painter, font);
+        painter.end();
+        image.save(&bytes, "PNG");
+        return bytes.data();
+    }
+    return {};
+}
