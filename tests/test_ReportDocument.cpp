@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -68,6 +69,7 @@ void ReloadNewest(ReportDocument& document)
 
 Q_DECLARE_METATYPE(AskRow)
 Q_DECLARE_METATYPE(ProblemRow)
+Q_DECLARE_METATYPE(Reload)
 
 class TestReportDocument : public QObject {
     Q_OBJECT
@@ -86,6 +88,8 @@ private slots:
     void aReportWithoutLinesHasItsQuests();
     void title_data();
     void title();
+    void followingTheSavesTellsWhatChanged_data();
+    void followingTheSavesTellsWhatChanged();
 };
 
 // Made on a folder, the document holds nothing; the report it loads stays
@@ -237,7 +241,7 @@ void TestReportDocument::problemOfEachFault_data()
              SaveBuilder cut = DeliverQuests(2);
              WriteSave(folder, "1", cut.truncateTo(cut.bytes().size() - 1), 10);
          },
-         [](ReportDocument& document) { document.reloadNewest(true); }, Kind::Unreadable, "SAVES/DKSAVE1.SAV", false,
+         [](ReportDocument& document) { document.reloadNewest(Reload::FollowingSaves); }, Kind::Unreadable, "SAVES/DKSAVE1.SAV", false,
          0, 0},
     };
     for (const ProblemRow& row : rows)
@@ -328,7 +332,7 @@ void TestReportDocument::aSaveThatEndsEarly()
     document.setPrintsBuildFailures(false);
     QSignalSpy changed(&document, &ReportDocument::reportChanged);
 
-    document.reloadNewest(wholeSaveOnly);
+    document.reloadNewest(wholeSaveOnly ? Reload::FollowingSaves : Reload::New);
 
     QCOMPARE(changed.count(), 1);
     QCOMPARE(bool(document.report()), reported);
@@ -465,6 +469,63 @@ void TestReportDocument::title()
     if (load)
         document.reloadNewest();
     QCOMPARE(document.title(), title);
+}
+
+void TestReportDocument::followingTheSavesTellsWhatChanged_data()
+{
+    QTest::addColumn<int>("before");  // quests of the report before (DKSAVE1); -1: no report before
+    QTest::addColumn<int>("after");   // quests of the newer save (DKSAVE2)
+    QTest::addColumn<Reload>("purpose");
+    QTest::addColumn<bool>("told");
+    QTest::addColumn<std::vector<int>>("added");
+    QTest::addColumn<int>("gone");
+    // DeliverQuests' quests are the same quests by their place in the save.
+    QTest::newRow("TwoNew") << 2 << 4 << Reload::FollowingSaves << true << std::vector<int>{2, 3} << 0;
+    QTest::newRow("ThreeGone") << 4 << 1 << Reload::FollowingSaves << true << std::vector<int>{} << 3;
+    QTest::newRow("NothingChanged") << 3 << 3 << Reload::FollowingSaves << true << std::vector<int>{} << 0;
+    QTest::newRow("NewComparesNothing") << 2 << 4 << Reload::New << false << std::vector<int>{} << 0;
+    QTest::newRow("NoReportBefore") << -1 << 4 << Reload::FollowingSaves << false << std::vector<int>{} << 0;
+}
+
+// A reload for Follow Saves from one report to the next works out what is
+// new in it and gone from it, keeps it until the next load and says so;
+// other loads look at nothing.
+void TestReportDocument::followingTheSavesTellsWhatChanged()
+{
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QFETCH(Reload, purpose);
+    QFETCH(bool, told);
+    QFETCH(std::vector<int>, added);
+    QFETCH(int, gone);
+    TempGameFolder folder;
+    folder.writeItems(NumberedItems(8));
+    ReportDocument document{GameFolder(folder.root())};
+    document.setPrintsBuildFailures(false);
+    if (before >= 0)
+        WriteSave(folder, "1", DeliverQuests(before), 10);
+    document.reloadNewest();
+    QCOMPARE(bool(document.report()), before >= 0);
+    QVERIFY(!document.changes());
+    std::vector<ReportChanges> said;
+    connect(&document, &ReportDocument::questsChanged, this,
+            [&said](const ReportChanges& changes) { said.push_back(changes); });
+
+    WriteSave(folder, "2", DeliverQuests(after), 20);
+    document.reloadNewest(purpose);
+
+    QCOMPARE(document.saveSuffix(), std::string("2"));
+    QCOMPARE(said.size(), std::size_t(told ? 1 : 0));
+    QCOMPARE(bool(document.changes()), told);
+    if (told) {
+        QCOMPARE(said.front().added, added);
+        QCOMPARE(said.front().gone, gone);
+        QCOMPARE(said.front().beforeSuffix, std::string("1"));
+        QCOMPARE(document.changes()->added, added);
+    }
+    // The next load is of another report: nothing is new in it.
+    document.reloadNewest();
+    QVERIFY(!document.changes());
 }
 
 QTEST_GUILESS_MAIN(TestReportDocument)

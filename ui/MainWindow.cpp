@@ -799,27 +799,21 @@ void MainWindow::SavesSettled()
     const bool pageMode = view_->pageMode();
     const int page = view_->currentPage();
     const QPoint scrolled = view_->scrollPosition();
-    const std::shared_ptr<const Report> before = document_.report();
-
-    document_.reloadNewest(true);
+    document_.reloadNewest(Reload::FollowingSaves);
     if (pageMode && view_->pageCount() > 0)
         view_->setCurrentPage(std::clamp(page, 1, view_->pageCount()));
     view_->setScrollPosition(scrolled);
     if (!document_.problem()) {
-        QString said = tr("Reloaded DKSAVE%1.SAV at %2")
+        QString text = tr("Reloaded DKSAVE%1.SAV at %2")
                            .arg(FromCore(document_.saveSuffix()), QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
-        // What is new since the report before is marked until the next one.
-        if (before && document_.report()) {
-            const QuestChanges changes = CompareQuests(*before, *document_.report());
-            view_->setNewQuests(changes.added);
-            map_->setNewQuests(changes.added);
-            if (!changes.added.empty() || changes.done > 0)
-                said += QStringLiteral(": ") + tr("%1 new, %2 done since DKSAVE%3.SAV")
-                                                   .arg(changes.added.size())
-                                                   .arg(changes.done)
-                                                   .arg(FromCore(before->saveSuffix()));
-        }
-        showStatus(said);
+        // What changed since the report before is said with the reload.
+        const std::optional<ReportChanges>& changed = document_.changes();
+        if (changed && (!changed->added.empty() || changed->gone > 0))
+            text += QStringLiteral(": ") + tr("%1 new, %2 done since DKSAVE%3.SAV")
+                                               .arg(changed->added.size())
+                                               .arg(changed->gone)
+                                               .arg(FromCore(changed->beforeSuffix));
+        showStatus(text);
     }
     if (followReloaded)
         followReloaded();

@@ -42,6 +42,8 @@ QuestMapView::QuestMapView(const ReportDocument& document, QWidget* parent) : QW
     setMinimumSize(160, 160);
     connect(&document_, &ReportDocument::reportChanged, this, &QuestMapView::reportChanged);
     connect(&document_, &ReportDocument::showOptionsChanged, this, &QuestMapView::showOptionsChanged);
+    connect(&document_, &ReportDocument::questsChanged, this,
+            [this](const ReportChanges& changes) { setNewQuests(changes.added); });
     report_ = document_.report();
     shown_ = MakeShown();
     world_ = MapPainter::FitAll(Map(), *shown_);

@@ -80,24 +80,22 @@ void LoadInto(GameRead& read, const GameFolder& folder, const std::string& saveP
 
 } // namespace
 
-GameRead ReportDocument::ReadNewest(const GameFolder& folder, bool wholeSaveOnly, bool withLines,
-                                    ReportLanguage language)
+GameRead ReportDocument::ReadNewest(const GameFolder& folder, const ReadOptions& options)
 {
     GameRead read;
     if (!ScanInto(folder, read))
         return read;
     read.suffix = read.scan.newestSuffix;
     read.savesFound = !read.scan.saves.empty();
-    LoadInto(read, folder, read.scan.newestPath, wholeSaveOnly, withLines, language);
+    LoadInto(read, folder, read.scan.newestPath, options.wholeSaveOnly, options.withLines, options.language);
     return read;
 }
 
-GameRead ReportDocument::ReadNamed(const GameFolder& folder, const std::string& suffix, bool withLines,
-                                   bool scanFolder, ReportLanguage language)
+GameRead ReportDocument::ReadNamed(const GameFolder& folder, const std::string& suffix, const ReadOptions& options)
 {
     GameRead read;
     // With `scanFolder`, the folder's saves for Open, the named one reported.
-    if (scanFolder) {
+    if (options.scanFolder) {
         if (!ScanInto(folder, read))
             return read;
     } else if ((read.unlisted = CheckSaveFolder(folder))) {
@@ -107,7 +105,7 @@ GameRead ReportDocument::ReadNamed(const GameFolder& folder, const std::string& 
     // The save named is the one wanted: when it is not there, that is what
     // is said, whatever other saves the folder holds.
     read.savesFound = true;
-    LoadInto(read, folder, SavePathFor(folder, suffix), false, withLines, language);
+    LoadInto(read, folder, SavePathFor(folder, suffix), false, options.withLines, options.language);
     return read;
 }
 
@@ -126,9 +124,16 @@ void ReportDocument::take(GameRead read)
     Show(std::move(read.report), read.error, read.savesFound);
 }
 
-void ReportDocument::reloadNewest(bool wholeSaveOnly)
+void ReportDocument::reloadNewest(Reload purpose)
 {
-    take(ReadNewest(folder_, wholeSaveOnly, loadsLines_, language_));
+    const bool following = purpose == Reload::FollowingSaves;
+    const std::shared_ptr<const Report> before = report_;
+    take(ReadNewest(folder_, ReadOptions{following, loadsLines_, false, language_}));
+    if (!following || !before || !report_)
+        return;
+    const QuestChanges changes = CompareQuests(*before, *report_);
+    changes_ = ReportChanges{changes.added, changes.done, before->saveSuffix()};
+    emit questsChanged(*changes_);
 }
 
 void ReportDocument::openSave(const std::string& suffix)
@@ -139,12 +144,12 @@ void ReportDocument::openSave(const std::string& suffix)
 
 void ReportDocument::openNamedSave(const std::string& suffix)
 {
-    take(ReadNamed(folder_, suffix, loadsLines_, false, language_));
+    take(ReadNamed(folder_, suffix, ReadOptions{false, loadsLines_, false, language_}));
 }
 
 void ReportDocument::reloadSave(const std::string& suffix)
 {
-    take(ReadNamed(folder_, suffix, loadsLines_, true, language_));
+    take(ReadNamed(folder_, suffix, ReadOptions{false, loadsLines_, true, language_}));
 }
 
 void ReportDocument::setFolder(const GameFolder& folder)
@@ -164,6 +169,7 @@ void ReportDocument::Unlisted(const FileError& error)
     suffix_.clear();
     report_.reset();
     problem_ = ListingProblem(error);
+    changes_.reset();
     loaded_ = true;
     emit reportChanged();
 }
@@ -177,6 +183,7 @@ void ReportDocument::Load(const std::string& savePath, bool wholeSaveOnly, bool 
 void ReportDocument::Show(std::shared_ptr<const Report> report, const std::optional<FileError>& error, bool savesFound)
 {
     loaded_ = true;
+    changes_.reset();
     if (error) {
         report_.reset();
         problem_ = BuildProblem(folder_, *error, savesFound);

@@ -29,6 +29,19 @@ struct GameRead {
     bool savesFound = false;                 // the folder has saves, whether or not this one could be read
 };
 
+// What a reload is for.
+enum class Reload {
+    New,             // New, and a new game folder: whatever the newest save holds
+    FollowingSaves,  // Follow Saves: the newest whole save, compared with the report before
+};
+
+// What changed from one report to the next.
+struct ReportChanges {
+    std::vector<int> added;    // the quests new in the report, as indices in its quests()
+    int gone = 0;              // how many quests of the report before are no longer there
+    std::string beforeSuffix;  // of the save the report before was of
+};
+
 // The report the window shows, and where it comes from: the game folder,
 // the saves its last scan found and the report of one of them, or why there
 // is none. The game's files are read only when it is asked to load (New,
@@ -48,6 +61,9 @@ public:
     // The report shown, null when there is none; held by whoever still
     // prints it after the document has moved on.
     const std::shared_ptr<const Report>& report() const { return report_; }
+    // What changed since the report before, as the last load found it: only
+    // a reload for Follow Saves from one report to another looks.
+    const std::optional<ReportChanges>& changes() const { return changes_; }
     // Why there is no report; none while there is one, or before the first load.
     const std::optional<ReportProblem>& problem() const { return problem_; }
     // The save the report is of (or the last load tried), as its suffix.
@@ -73,24 +89,35 @@ public:
     void setLanguage(ReportLanguage language) { language_ = language; }
     ReportLanguage language() const { return language_; }
 
+    // How the game is read for a load.
+    struct ReadOptions {
+        // Only a whole save gives a report: one that ends before its own
+        // counts say (one the game is still writing) gives none, as when
+        // following the saves.
+        bool wholeSaveOnly = false;
+        // The report's lines, as setLoadsLines().
+        bool withLines = true;
+        // For a save named: the save folder is scanned as well, for Open.
+        bool scanFolder = false;
+        // As setLanguage().
+        ReportLanguage language = ReportLanguage::English;
+    };
     // Reads the game of `folder` as reloadNewest() and openNamedSave() do,
     // touching no document: on any thread, so that the game is read while
-    // the window is made. `withLines` as setLoadsLines(), `language` as setLanguage().
-    static GameRead ReadNewest(const GameFolder& folder, bool wholeSaveOnly, bool withLines,
-                               ReportLanguage language = ReportLanguage::English);
-    // With `scanFolder`, the save folder is scanned as well, for Open.
-    static GameRead ReadNamed(const GameFolder& folder, const std::string& suffix, bool withLines,
-                              bool scanFolder = false, ReportLanguage language = ReportLanguage::English);
+    // the window is made.
+    static GameRead ReadNewest(const GameFolder& folder, const ReadOptions& options);
+    static GameRead ReadNamed(const GameFolder& folder, const std::string& suffix, const ReadOptions& options);
     // Makes what was read of this document's folder the document's, as the
     // load that read it would have ended: what is told and shown, and
     // reportChanged().
     void take(GameRead read);
 
 public slots:
-    // New: scans the save folder again and loads the newest save. With
-    // `wholeSaveOnly`, as when following the saves, a save that ends before
-    // its own counts say (one the game is still writing) gives no report.
-    void reloadNewest(bool wholeSaveOnly = false);
+    // New: scans the save folder again and loads the newest save. For
+    // Follow Saves, a save that ends before its own counts say (one the
+    // game is still writing) gives no report, and what changed since the
+    // report before is worked out and told (questsChanged).
+    void reloadNewest(Reload purpose = Reload::New);
     // Open: loads the save of `suffix` among those of the last scan.
     void openSave(const std::string& suffix);
     // Scans the save folder again, as New does, and loads the save of
@@ -110,6 +137,9 @@ signals:
     void folderChanged();
     // What is shown of the report changed.
     void showOptionsChanged();
+    // A reload for Follow Saves made another report of the one before:
+    // what is new in it (marked until the next report) and gone from it.
+    void questsChanged(const ReportChanges& changes);
     // What the user must be told at once, in a message box with the stop
     // icon: a save the scan could not read, a save folder that cannot be listed.
     void stopMessage(const QString& text);
@@ -129,6 +159,7 @@ private:
     std::string suffix_;
     std::shared_ptr<const Report> report_;
     std::optional<ReportProblem> problem_;
+    std::optional<ReportChanges> changes_;
     ShowOptions showOptions_;
     bool loaded_ = false;
     bool printsBuildFailures_ = true;

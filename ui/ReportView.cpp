@@ -47,6 +47,9 @@ ReportView::ReportView(const ReportDocument& document, CurrentPrinter& printer, 
         if (selected)
             emit selectionChanged();
     });
+    // What is new since the report before is marked until the next one.
+    connect(&document_, &ReportDocument::questsChanged, this,
+            [this](const ReportChanges& changes) { setNewQuests(changes.added); });
     connect(&document_, &ReportDocument::showOptionsChanged, this, [this] {
         widest_ = -1;
         page_ = 1;

@@ -129,8 +129,8 @@ int WriteMapWithoutWindow(const CommandLine& options, const GameFolder& folder, 
     const std::optional<std::string> save = options.save ? std::optional(CorePath(*options.save)) : std::nullopt;
     const ReportLanguage language = options.reportLanguage;
     GameReading reading([&folder, save, language] {
-        return save ? ReportDocument::ReadNamed(folder, *save, false, false, language)
-                    : ReportDocument::ReadNewest(folder, false, false, language);
+        const ReportDocument::ReadOptions read{.withLines = false, .language = language};
+        return save ? ReportDocument::ReadNamed(folder, *save, read) : ReportDocument::ReadNewest(folder, read);
     });
     PrepareMapFonts();
     SayOnStandardError(document);

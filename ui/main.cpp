@@ -157,8 +157,8 @@ int main(int argc, char** argv)
     const std::optional<std::string> save = options.save ? std::optional(CorePath(*options.save)) : std::nullopt;
     const ReportLanguage reportLanguage = options.reportLanguage;
     GameReading reading([&folder, save, reportLanguage] {
-        return save ? ReportDocument::ReadNamed(folder, *save, true, true, reportLanguage)
-                    : ReportDocument::ReadNewest(folder, false, true, reportLanguage);
+        const ReportDocument::ReadOptions read{.scanFolder = true, .language = reportLanguage};
+        return save ? ReportDocument::ReadNamed(folder, *save, read) : ReportDocument::ReadNewest(folder, read);
     });
     const ReportFont font;
     CurrentPrinter printer(font);
