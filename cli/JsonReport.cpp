@@ -99,7 +99,7 @@ void Padded(JsonCursor& out, long long value)
     static_assert(kWidth >= 2 && kWidth <= 4);
     if (value < 0 || value >= (kWidth == 2 ? 100 : kWidth == 3 ? 1000 : 10000)) [[unlikely]] {
         std::string text;  // beyond the widths a file time has in the years 0 to 9999
-        AppendNumber(text, value, kWidth, true);
+        AppendNumber(text, value, kWidth, Padding::Zeros);
         out << std::string_view(text);
         return;
     }

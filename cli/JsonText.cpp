@@ -22,7 +22,7 @@ bool JsonText::WriteTo(std::FILE* out)
 {
     if (!blocks_.empty())
         blocks_.back().setSize(static_cast<std::size_t>(at_ - BlockStart()));
-    ReportOutput output(out);
+    ReportTextOutput output(out);
     for (const FileBuffer& block : blocks_)
         output.Write(std::string_view(reinterpret_cast<const char*>(block.bytes().data()), block.size()));
     return output.Finish();

@@ -261,7 +261,7 @@ int NoReport(const GameFolder& folder, const FileError& error, bool savesFound, 
 // folder is no game; one that cannot be listed gives the system's reason.
 std::optional<std::string> NoGame(const GameFolder& folder, ReportLanguage language)
 {
-    const GameFolder::Listing listing = folder.listFolder({}, false);
+    const GameFolder::Listing listing = folder.listFolder({}, FolderEntries::All);
     if (listing.error && listing.error->number != ENOENT)
         return listing.error->Diagnostic();
     if (listing.error || (PickName(listing.names, kItemList).empty() && PickName(listing.names, kSaveFolder).empty()))
@@ -393,7 +393,7 @@ int Run(Options options)
     // The English report goes out as the game's bytes; the German one's words
     // are the program's, and it goes out in UTF-8, as --utf8 asks for.
     const bool utf8 = options.utf8 || options.language == ReportLanguage::German;
-    ReportOutput out(stdout, utf8 ? ReportOutput::Text::Utf8 : ReportOutput::Text::AsStored);
+    ReportTextOutput out(stdout, utf8 ? ReportTextOutput::Text::Utf8 : ReportTextOutput::Text::AsStored);
     if (options.list) {
         for (std::size_t i = 0; i < scan.entries.size(); ++i)
             out.Line(scan.entries[i], SaveEntryName(scan.saves[i].suffix));

@@ -84,12 +84,16 @@ bool IsReadableFile(const std::string& path);
 // Whether the folder at `path` can be listed.
 bool IsListableFolder(const std::string& path);
 
+// Which entries of a folder a listing names: all of them, or only those of
+// folders (links followed).
+enum class FolderEntries { All, FoldersOnly };
+
 // Adds the names in the folder at `path` to `names`, without "." and "..",
-// in the order the system gives them; with `directoriesOnly` only those of
-// folders (links followed). When the folder cannot be listed: false, with
-// `errorNumber` the errno value of the reason (on Windows the nearest one,
-// 0 where none is near) and `message` the reason in words.
-bool ListFolderNames(const std::string& path, bool directoriesOnly, std::vector<std::string>& names,
+// in the order the system gives them; `entries` says which. When the folder
+// cannot be listed: false, with `errorNumber` the errno value of the reason
+// (on Windows the nearest one, 0 where none is near) and `message` the
+// reason in words.
+bool ListFolderNames(const std::string& path, FolderEntries entries, std::vector<std::string>& names,
                      int& errorNumber, std::string& message);
 
 // A seam for tests that count what a step reads: while set, `opened` is

@@ -242,7 +242,7 @@ bool IsListableFolder(const std::string& path)
     return true;
 }
 
-bool ListFolderNames(const std::string& path, bool directoriesOnly, std::vector<std::string>& names,
+bool ListFolderNames(const std::string& path, FolderEntries entries, std::vector<std::string>& names,
                      int& errorNumber, std::string& message)
 {
     DIR* dir = ::opendir(path.c_str());
@@ -255,7 +255,7 @@ bool ListFolderNames(const std::string& path, bool directoriesOnly, std::vector<
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..")
             continue;
-        if (directoriesOnly) {
+        if (entries == FolderEntries::FoldersOnly) {
             bool isDirectory = entry->d_type == DT_DIR;
             if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK)
                 isDirectory = IsDirectory(path + "/" + std::string(name));

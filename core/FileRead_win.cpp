@@ -166,7 +166,7 @@ bool IsListableFolder(const std::string& path)
     return true;
 }
 
-bool ListFolderNames(const std::string& path, bool directoriesOnly, std::vector<std::string>& names,
+bool ListFolderNames(const std::string& path, FolderEntries entries, std::vector<std::string>& names,
                      int& errorNumber, std::string& message)
 {
     const auto fail = [&](DWORD error) {
@@ -193,7 +193,7 @@ bool ListFolderNames(const std::string& path, bool directoriesOnly, std::vector<
         const std::wstring_view name = entry.cFileName;
         if (name == L"." || name == L"..")
             continue;
-        if (directoriesOnly) {
+        if (entries == FolderEntries::FoldersOnly) {
             bool isDirectory = entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
             if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
                 std::wstring full = EverythingIn(path);

@@ -124,7 +124,7 @@ std::optional<std::string> WholeGameIn(const std::string& folder)
         return std::nullopt;
     if (HoldsWholeGame(folder))
         return folder;
-    const std::string sub = PickName(GameFolder(folder).list({}, true), "DARKLAND");
+    const std::string sub = PickName(GameFolder(folder).list({}, FolderEntries::FoldersOnly), "DARKLAND");
     if (!sub.empty() && HoldsWholeGame(GameFolder(folder).pathFor(sub)))
         return GameFolder(folder).pathFor(sub);
     return std::nullopt;
@@ -152,7 +152,8 @@ std::vector<std::string> Expand(const std::string& base, const std::string& patt
             }
             const std::string head = name.substr(0, star);
             const std::string tail = name.substr(star + 1);
-            for (const std::string& entry : GameFolder(folder).list({}, folders))
+            for (const std::string& entry :
+                 GameFolder(folder).list({}, folders ? FolderEntries::FoldersOnly : FolderEntries::All))
                 if (entry.size() >= head.size() + tail.size() && entry.starts_with(head) && entry.ends_with(tail))
                     next.push_back(GameFolder(folder).pathFor(entry));
         }
@@ -256,7 +257,7 @@ std::optional<std::string> GameFolderFor(const std::string& chosen)
         if (HoldsGame(above))
             return above;
     }
-    const std::string sub = PickName(GameFolder(chosen).list({}, true), "DARKLAND");
+    const std::string sub = PickName(GameFolder(chosen).list({}, FolderEntries::FoldersOnly), "DARKLAND");
     if (!sub.empty() && HoldsGame(GameFolder(chosen).pathFor(sub)))
         return GameFolder(chosen).pathFor(sub);
     return std::nullopt;

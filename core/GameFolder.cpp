@@ -91,15 +91,15 @@ std::string GameFolder::pathFor(std::string_view relative) const
     return root_ + "/" + std::string(relative);
 }
 
-GameFolder::Listing GameFolder::listFolder(std::string_view folder, bool directories) const
+GameFolder::Listing GameFolder::listFolder(std::string_view folder, FolderEntries entries) const
 {
     Listing listing;
     const std::string path = folder.empty() ? (root_.empty() ? std::string(".") : root_) : pathFor(folder);
     std::string message;
     int errorNumber = 0;
-    // Without `directories` every entry counts as a name: a folder named like
+    // With every entry listed, every entry counts as a name: a folder named like
     // a save is reported when it fails to open.
-    if (!ListFolderNames(path, directories, listing.names, errorNumber, message)) {
+    if (!ListFolderNames(path, entries, listing.names, errorNumber, message)) {
         listing.names.clear();
         listing.error = FileError{folder.empty() ? path : std::string(folder), message, errorNumber};
         return listing;
@@ -108,26 +108,26 @@ GameFolder::Listing GameFolder::listFolder(std::string_view folder, bool directo
     return listing;
 }
 
-std::vector<std::string> GameFolder::list(std::string_view folder, bool directories) const
+std::vector<std::string> GameFolder::list(std::string_view folder, FolderEntries entries) const
 {
-    return listFolder(folder, directories).names;
+    return listFolder(folder, entries).names;
 }
 
 bool GameFolder::hasItemList() const
 {
-    return !PickName(list({}, false), kItemList).empty();
+    return !PickName(list({}, FolderEntries::All), kItemList).empty();
 }
 
 bool GameFolder::hasSaveFolder() const
 {
-    return !PickName(list({}, true), kSaveFolder).empty();
+    return !PickName(list({}, FolderEntries::FoldersOnly), kSaveFolder).empty();
 }
 
 std::string GameFolder::saveFolderName() const
 {
     // Files count as candidates too, so that a save folder that is no folder
     // is found, and said to be one, rather than taken for a missing one.
-    const std::string found = PickUsable(list({}, false), kSaveFolder,
+    const std::string found = PickUsable(list({}, FolderEntries::All), kSaveFolder,
                                          [this](const std::string& name) { return IsListableFolder(pathFor(name)); });
     return found.empty() ? std::string(kSaveFolder) : found;
 }
@@ -140,7 +140,7 @@ std::string GameFolder::itemListName() const
 
 std::string GameFolder::fileName(std::string_view wanted) const
 {
-    return fileNameIn({}, list({}, false), wanted);
+    return fileNameIn({}, list({}, FolderEntries::All), wanted);
 }
 
 std::string GameFolder::fileNameIn(std::string_view folder, const std::vector<std::string>& names,

@@ -47,16 +47,16 @@ public:
     std::string pathFor(std::string_view relative) const;
 
     // The names in `folder` (relative to the game folder; "" for the game
-    // folder itself), sorted byte-wise; with `directories`, only the folders.
+    // folder itself), sorted byte-wise; `entries` says which.
     // When the folder cannot be listed the names are empty and the error
     // names `folder` (the root for "") with the system's message.
     struct Listing {
         std::vector<std::string> names;
         std::optional<FileError> error;  // its number the errno of the failure (see ListFolderNames)
     };
-    Listing listFolder(std::string_view folder, bool directories) const;
+    Listing listFolder(std::string_view folder, FolderEntries entries) const;
     // The names alone; empty when the folder cannot be read.
-    std::vector<std::string> list(std::string_view folder, bool directories) const;
+    std::vector<std::string> list(std::string_view folder, FolderEntries entries) const;
 
 private:
     std::string root_;

@@ -435,7 +435,7 @@ template <typename Words>
 // output's buffer.
 class StreamedLines {
 public:
-    explicit StreamedLines(ReportOutput& out) : out_(out) {}
+    explicit StreamedLines(ReportTextOutput& out) : out_(out) {}
     static constexpr bool formsLines() { return true; }
     LineText& FirstLine()
     {
@@ -459,7 +459,7 @@ public:
 private:
     // Two lines, their line feeds and a separator.
     static constexpr std::size_t kQuestRoom = 2 * LineText::kCapacity + 5;
-    ReportOutput& out_;
+    ReportTextOutput& out_;
     char* at_ = nullptr;
     LineText first_;
 };
@@ -686,7 +686,7 @@ std::optional<FileError> LoadReport(const GameFolder& folder, const ReportSource
     return std::nullopt;
 }
 
-std::optional<FileError> StreamReport(const GameFolder& folder, const ReportSource& source, ReportOutput& out,
+std::optional<FileError> StreamReport(const GameFolder& folder, const ReportSource& source, ReportTextOutput& out,
                                       SaveExtent* extent)
 {
     const NameSpan name = TitleNameSpan(source.saveSuffix, source.language);

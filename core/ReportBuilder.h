@@ -25,7 +25,7 @@ struct QuestObserver {
 };
 
 struct ReportSource;
-class ReportOutput;
+class ReportTextOutput;
 struct SaveExtent;
 struct SaveHeader;
 
@@ -36,7 +36,7 @@ struct SaveHeader;
 // error is returned; a save that changed while it was read is found only at
 // the end, when its lines are out, and gives the error too.
 // With `extent`, it is given how much there was of the save.
-std::optional<FileError> StreamReport(const GameFolder& folder, const ReportSource& source, ReportOutput& out,
+std::optional<FileError> StreamReport(const GameFolder& folder, const ReportSource& source, ReportTextOutput& out,
                                       SaveExtent* extent = nullptr);
 
 // The open quests of the save `source` names, in report order: `header` is

@@ -19,7 +19,7 @@ ReportProblem BuildProblem(const GameFolder& folder, const FileError& error, boo
     problem.error = error;
     // Any entry of the name counts: a save folder that is a file is still
     // the game's.
-    const std::vector<std::string> names = folder.list({}, false);
+    const std::vector<std::string> names = folder.list({}, FolderEntries::All);
     const bool haveItems = !PickName(names, kItemList).empty();
     const bool haveSaves = !PickName(names, kSaveFolder).empty();
     const bool itemList = error.path == folder.pathFor(folder.itemListName());

@@ -27,7 +27,7 @@ std::string FormatText(const char* format, ...)
     return text;
 }
 
-void AppendNumber(std::string& out, long long value, int width, bool zeroPad)
+void AppendNumber(std::string& out, long long value, int width, Padding padding)
 {
     // Formed right to left in a local buffer, then appended in one go.
     char text[64];
@@ -43,13 +43,13 @@ void AppendNumber(std::string& out, long long value, int width, bool zeroPad)
 
     const bool negative = value < 0;
     const int length = static_cast<int>(end - p) + (negative ? 1 : 0);
-    const auto padding = static_cast<std::size_t>(width > length ? width - length : 0);
-    if (!zeroPad)
-        out.append(padding, ' ');
+    const auto room = static_cast<std::size_t>(width > length ? width - length : 0);
+    if (padding != Padding::Zeros)
+        out.append(room, ' ');
     if (negative)
         out += '-';
-    if (zeroPad)
-        out.append(padding, '0');
+    if (padding == Padding::Zeros)
+        out.append(room, '0');
     out.append(p, static_cast<std::size_t>(end - p));
 }
 
@@ -63,7 +63,7 @@ void AppendDate(std::string& out, int year, int month, int day)
     }
     AppendNumber(out, year, 4);
     out += '/';
-    AppendNumber(out, month, 2, true);
+    AppendNumber(out, month, 2, Padding::Zeros);
     out += '/';
-    AppendNumber(out, day, 2, true);
+    AppendNumber(out, day, 2, Padding::Zeros);
 }

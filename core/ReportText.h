@@ -8,10 +8,12 @@
 // through byte for byte.
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Appends `value` in decimal as printf's "%<width>d" does (right-aligned in
-// at least `width` columns, padded with blanks), or as "%0<width>d" when
-// `zeroPad` is set (zeros between the sign and the digits).
-void AppendNumber(std::string& out, long long value, int width = 0, bool zeroPad = false);
+// How a number is padded to its width: with blanks before it, as printf's
+// "%<width>d", or with zeros between the sign and the digits, as "%0<width>d".
+enum class Padding { Blanks, Zeros };
+
+// Appends `value` in decimal, right-aligned in at least `width` columns.
+void AppendNumber(std::string& out, long long value, int width = 0, Padding padding = Padding::Blanks);
 
 // Appends the date as "%4d/%02d/%02d" formats it.
 void AppendDate(std::string& out, int year, int month, int day);

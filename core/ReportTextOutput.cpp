@@ -58,12 +58,12 @@ std::string FormatReportUtf8(const std::string& title, NameSpan name, const Repo
     return out;
 }
 
-void WriteReport(ReportOutput& out, const std::string& title, const ReportPages& pages, NameSpan name)
+void WriteReport(ReportTextOutput& out, const std::string& title, const ReportPages& pages, NameSpan name)
 {
     EmitReport(title, name, pages, [&out](std::string_view piece, NameSpan in) { out.Write(piece, in); });
 }
 
-ReportOutput::ReportOutput(std::FILE* out, Text text) : out_(out), utf8_(text == Text::Utf8)
+ReportTextOutput::ReportTextOutput(std::FILE* out, Text text) : out_(out), utf8_(text == Text::Utf8)
 {
 #if !TALLO_WINDOWS
     // A stream on a descriptor takes whole blocks straight to it, past the
@@ -73,7 +73,7 @@ ReportOutput::ReportOutput(std::FILE* out, Text text) : out_(out), utf8_(text ==
 #endif
 }
 
-void ReportOutput::WriteThrough(std::string_view text)
+void ReportTextOutput::WriteThrough(std::string_view text)
 {
     if (!ok_)
         return;
@@ -86,33 +86,33 @@ void ReportOutput::WriteThrough(std::string_view text)
     ok_ = std::fwrite(text.data(), 1, text.size(), out_) == text.size();
 }
 
-void ReportOutput::WriteUtf8(std::string_view text, NameSpan name)
+void ReportTextOutput::WriteUtf8(std::string_view text, NameSpan name)
 {
     utf8_ = false;
     Write(name.size == 0 ? Utf8FromGame(text) : Utf8FromGame(text, name));
     utf8_ = true;
 }
 
-char* ReportOutput::Formed(std::size_t size)
+char* ReportTextOutput::Formed(std::size_t size)
 {
     if (formed_.size() < size)
         formed_.resize(size);
     return formed_.data();
 }
 
-void ReportOutput::WriteFormed(std::size_t used)
+void ReportTextOutput::WriteFormed(std::size_t used)
 {
     WriteUtf8(std::string_view(formed_.data(), used), NameSpan{});
 }
 
-void ReportOutput::Flush()
+void ReportTextOutput::Flush()
 {
     if (used_ > 0)
         WriteThrough(std::string_view(buffer_, used_));
     used_ = 0;
 }
 
-bool ReportOutput::Finish()
+bool ReportTextOutput::Finish()
 {
     Flush();
     return std::fflush(out_) == 0 && ok_;

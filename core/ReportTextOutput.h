@@ -21,15 +21,15 @@ std::string FormatReport(const std::string& title, const ReportPages& pages);
 std::string FormatReportUtf8(const std::string& title, NameSpan name, const ReportPages& pages);
 
 // Buffered writing of report text to a stream, a block at a time.
-class ReportOutput {
+class ReportTextOutput {
 public:
     // How the game's texts go out: byte for byte as the game stores them, or
     // turned from the game's character set into UTF-8.
     enum class Text { AsStored, Utf8 };
 
-    explicit ReportOutput(std::FILE* out, Text text = Text::AsStored);
-    ReportOutput(const ReportOutput&) = delete;
-    ReportOutput& operator=(const ReportOutput&) = delete;
+    explicit ReportTextOutput(std::FILE* out, Text text = Text::AsStored);
+    ReportTextOutput(const ReportTextOutput&) = delete;
+    ReportTextOutput& operator=(const ReportTextOutput&) = delete;
 
     // The game's text; `name` is where a file name's bytes stand in it,
     // which go out as they are in either case.
@@ -102,4 +102,4 @@ private:
 };
 
 // FormatReport's text, written to `out`; `name` as for FormatReportUtf8.
-void WriteReport(ReportOutput& out, const std::string& title, const ReportPages& pages, NameSpan name = {});
+void WriteReport(ReportTextOutput& out, const std::string& title, const ReportPages& pages, NameSpan name = {});

@@ -100,7 +100,7 @@ std::string SaveEntry(const std::string& suffix, const SaveHeader& h)
 // cannot be read is an error of its own, not a missing save.
 GameFolder::Listing ListSaveFolder(const GameFolder& folder, const std::string& saveFolder)
 {
-    GameFolder::Listing listing = folder.listFolder(saveFolder, false);
+    GameFolder::Listing listing = folder.listFolder(saveFolder, FolderEntries::All);
     if (listing.error && listing.error->number == ENOENT)
         listing.error.reset();
     return listing;
@@ -122,7 +122,7 @@ std::string SavePathIn(const GameFolder& folder, const std::string& saveFolder, 
 std::string SavePathFor(const GameFolder& folder, std::string_view suffix)
 {
     const std::string saveFolder = folder.saveFolderName();
-    return SavePathIn(folder, saveFolder, folder.list(saveFolder, false), suffix);
+    return SavePathIn(folder, saveFolder, folder.list(saveFolder, FolderEntries::All), suffix);
 }
 
 std::optional<FileError> CheckSaveFolder(const GameFolder& folder)
@@ -163,10 +163,10 @@ std::string NewestKey(const FileTime& modified)
     // thousand saves needs a thousand keys.
     std::string key;
     key.reserve(18);
-    AppendNumber(key, static_cast<long long>(utc.year), 4, true);
+    AppendNumber(key, static_cast<long long>(utc.year), 4, Padding::Zeros);
     for (const int part : {utc.month, utc.day, utc.hour, utc.minute, utc.second})
-        AppendNumber(key, part, 2, true);
-    AppendNumber(key, modified.nanoseconds / 1000000, 4, true);
+        AppendNumber(key, part, 2, Padding::Zeros);
+    AppendNumber(key, modified.nanoseconds / 1000000, 4, Padding::Zeros);
     return key;
 }
 

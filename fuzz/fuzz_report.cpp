@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Broken("fuzz_report: a save entry does not begin with DKSAVE");
 
     Report loaded;
-    if (LoadReport(folder, ReportSource{scan.newestPath, scan.newestSuffix, true}, loaded))
+    if (LoadReport(folder, ReportSource{.savePath = scan.newestPath, .saveSuffix = scan.newestSuffix, .withMap = true}, loaded))
         return 0;
     // Its texts are its own: they stay when it moves.
     const Report report = std::move(loaded);

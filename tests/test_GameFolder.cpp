@@ -122,9 +122,9 @@ TEST(GameFolder, ListSortsByteWiseAndKeepsKindsApart)
         game.writeBytes(std::string("SAVES/") + name, {0});
     game.mkdir("SAVES/sub");
     const GameFolder folder(game.root());
-    EXPECT_EQ(folder.list("SAVES", false), (std::vector<std::string>{"B", "_", "a", "b", "sub"}));
-    EXPECT_EQ(folder.list("SAVES", true), (std::vector<std::string>{"sub"}));
-    EXPECT_TRUE(folder.list("missing", false).empty());
+    EXPECT_EQ(folder.list("SAVES", FolderEntries::All), (std::vector<std::string>{"B", "_", "a", "b", "sub"}));
+    EXPECT_EQ(folder.list("SAVES", FolderEntries::FoldersOnly), (std::vector<std::string>{"sub"}));
+    EXPECT_TRUE(folder.list("missing", FolderEntries::All).empty());
 }
 
 // The same without names that differ only in case, so that it holds on
@@ -137,8 +137,8 @@ TEST(GameFolder, ListSortsByteWiseWhateverTheFileSystem)
         game.writeBytes(std::string("SAVES/") + name, {0});
     game.mkdir("SAVES/sub");
     const GameFolder folder(game.root());
-    EXPECT_EQ(folder.list("SAVES", false), (std::vector<std::string>{"C", "_", "a", "b", "sub", "\xC3\x84"}));
-    EXPECT_EQ(folder.list("SAVES", true), (std::vector<std::string>{"sub"}));
+    EXPECT_EQ(folder.list("SAVES", FolderEntries::All), (std::vector<std::string>{"C", "_", "a", "b", "sub", "\xC3\x84"}));
+    EXPECT_EQ(folder.list("SAVES", FolderEntries::FoldersOnly), (std::vector<std::string>{"sub"}));
 }
 
 TEST(GameFolder, FoldCaseTouchesAsciiLettersOnly)

@@ -1401,8 +1401,8 @@ void TestQuestMap::theMapFileNeedsNoLines()
     const GameFolder folder(game.root());
     Report whole;
     Report bare;
-    QVERIFY(!LoadReport(folder, ReportSource{"SAVES/DKSAVE1.SAV", "1", true, true}, whole));
-    QVERIFY(!LoadReport(folder, ReportSource{"SAVES/DKSAVE1.SAV", "1", true, false}, bare));
+    QVERIFY(!LoadReport(folder, ReportSource{.savePath = "SAVES/DKSAVE1.SAV", .saveSuffix = "1", .withMap = true}, whole));
+    QVERIFY(!LoadReport(folder, ReportSource{.savePath = "SAVES/DKSAVE1.SAV", .saveSuffix = "1", .withMap = true, .withLines = false}, bare));
     QCOMPARE(bare.lineCount(), 0);
     QVERIFY(whole.lineCount() > 0);
 

@@ -41,7 +41,7 @@ protected:
     void Build(const SaveBuilder& save, bool withMap = false)
     {
         game_.writeSave("SAVES/DKSAVE1.SAV", save);
-        error_ = Load(ReportSource{"SAVES/DKSAVE1.SAV", "1", withMap});
+        error_ = Load(ReportSource{.savePath = "SAVES/DKSAVE1.SAV", .saveSuffix = "1", .withMap = withMap});
     }
     std::optional<FileError> Load(const ReportSource& source)
     {
@@ -378,7 +378,7 @@ TEST_F(ReportBuilderTest, WithoutLinesTheQuestsAndTheMapAreTheWholeReports)
     ASSERT_FALSE(error_);
     Report whole = std::move(report_);
     game_.writeSave("SAVES/DKSAVE1.SAV", save);
-    ASSERT_FALSE(LoadReport(GameFolder(game_.root()), ReportSource{"SAVES/DKSAVE1.SAV", "1", true, false}, report_));
+    ASSERT_FALSE(LoadReport(GameFolder(game_.root()), ReportSource{.savePath = "SAVES/DKSAVE1.SAV", .saveSuffix = "1", .withMap = true, .withLines = false}, report_));
 
     EXPECT_EQ(report_.lineCount(), 0);
     EXPECT_TRUE(report_.lines().empty());
@@ -470,7 +470,7 @@ TEST_F(ReportBuilderTest, OneLoadOpensEachGameFileOnce)
     const std::map<std::string, int> once{{game_.path("SAVES/DKSAVE1.SAV"), 1}, {game_.path("darkland.lst"), 1}};
 
     const FileOpens opens;
-    ASSERT_FALSE(Load(ReportSource{"SAVES/DKSAVE1.SAV", "1", true}));
+    ASSERT_FALSE(Load(ReportSource{.savePath = "SAVES/DKSAVE1.SAV", .saveSuffix = "1", .withMap = true}));
     EXPECT_EQ(opens.counts(), once);
 
     for (int round = 0; round < 3; ++round) {
@@ -571,7 +571,7 @@ std::string Streamed(const ReportSource& source, const std::string& root, std::o
     std::FILE* stream = ::_wfopen(WidePath(scratch.path("streamed")).c_str(), L"wb");
     if (!stream)
         throw std::runtime_error("cannot open " + scratch.path("streamed"));
-    ReportOutput out(stream);
+    ReportTextOutput out(stream);
     error = StreamReport(GameFolder(root), source, out);
     EXPECT_TRUE(out.Finish());
     std::fclose(stream);
@@ -583,7 +583,7 @@ std::string Streamed(const ReportSource& source, const std::string& root, std::o
     std::FILE* stream = ::open_memstream(&text, &size);
     if (!stream)
         throw std::runtime_error("open_memstream failed");
-    ReportOutput out(stream);
+    ReportTextOutput out(stream);
     error = StreamReport(GameFolder(root), source, out);
     EXPECT_TRUE(out.Finish());
     std::fclose(stream);
@@ -656,7 +656,7 @@ TEST_F(ReportBuilderTest, SaveWrittenWhileReadGivesNoReport)
     ASSERT_NE(stream, nullptr);
     std::optional<FileError> error;
     {
-        ReportOutput out(stream);
+        ReportTextOutput out(stream);
         error = StreamReport(GameFolder(game_.root()), ReportSource{"SAVES/DKSAVE1.SAV", "1"}, out);
         out.Finish();
     }

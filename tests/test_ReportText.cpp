@@ -14,10 +14,10 @@ std::string Printf(const char* format, long long value)
     return text;
 }
 
-std::string Appended(long long value, int width, bool zeroPad)
+std::string Appended(long long value, int width, Padding padding)
 {
     std::string out = "x";  // appends, never replaces
-    AppendNumber(out, value, width, zeroPad);
+    AppendNumber(out, value, width, padding);
     return out.substr(1);
 }
 
@@ -26,19 +26,19 @@ std::string Appended(long long value, int width, bool zeroPad)
 TEST(AppendNumber, MatchesPrintfForEvery16BitValue)
 {
     for (long long v = -32769; v <= 32768; ++v) {
-        ASSERT_EQ(Appended(v, 0, false), Printf("%lld", v)) << v;
-        ASSERT_EQ(Appended(v, 4, false), Printf("%4lld", v)) << v;
-        ASSERT_EQ(Appended(v, 2, true), Printf("%02lld", v)) << v;
-        ASSERT_EQ(Appended(v, 4, true), Printf("%04lld", v)) << v;
+        ASSERT_EQ(Appended(v, 0, Padding::Blanks), Printf("%lld", v)) << v;
+        ASSERT_EQ(Appended(v, 4, Padding::Blanks), Printf("%4lld", v)) << v;
+        ASSERT_EQ(Appended(v, 2, Padding::Zeros), Printf("%02lld", v)) << v;
+        ASSERT_EQ(Appended(v, 4, Padding::Zeros), Printf("%04lld", v)) << v;
     }
 }
 
 TEST(AppendNumber, MatchesPrintfAtTheEndsOfItsRange)
 {
     for (long long v : {-9223372036854775807LL - 1, 9223372036854775807LL, -1LL, 0LL}) {
-        EXPECT_EQ(Appended(v, 0, false), Printf("%lld", v));
-        EXPECT_EQ(Appended(v, 30, false), Printf("%30lld", v));
-        EXPECT_EQ(Appended(v, 30, true), Printf("%030lld", v));
+        EXPECT_EQ(Appended(v, 0, Padding::Blanks), Printf("%lld", v));
+        EXPECT_EQ(Appended(v, 30, Padding::Blanks), Printf("%30lld", v));
+        EXPECT_EQ(Appended(v, 30, Padding::Zeros), Printf("%030lld", v));
     }
 }
 

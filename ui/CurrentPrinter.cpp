@@ -18,12 +18,12 @@ QPrinter* CurrentPrinter::printer()
     return printer_.get();
 }
 
-void CurrentPrinter::setPrinter(std::unique_ptr<QPrinter> printer, bool standsIn)
+void CurrentPrinter::setPrinter(std::unique_ptr<QPrinter> printer, Role role)
 {
     // A printer chosen is the one; the system's is no longer asked for.
     pending_ = false;
     printer_ = std::move(printer);
-    standsIn_ = standsIn && printer_;
+    standsIn_ = role == Role::StandsIn && printer_;
     printerEdited();
 }
 
@@ -106,7 +106,7 @@ void CurrentPrinter::useSystemPrinter()
     noSystemPrinter_ = !printer;
     if (!printer) {
         DebugTrace()("No default printer.\n");
-        setPrinter(MakeFilePrinter(), true);
+        setPrinter(MakeFilePrinter(), Role::StandsIn);
         return;
     }
     setPrinter(std::move(printer));

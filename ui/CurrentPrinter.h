@@ -30,10 +30,13 @@ public:
     // The printer; asks for the system's first when it is still to be
     // asked for, as everything below that tells of the printer does.
     QPrinter* printer();
+    // What a printer made current is.
+    enum class Role {
+        Chosen,    // the system's, or one the user or the command line chose
+        StandsIn,  // a PDF file printer standing in for a system printer where there was none at start-up
+    };
     // Makes `printer` the current one (null: none) and measures it.
-    // `standsIn`: a PDF file printer standing in for a system printer where
-    // there was none at start-up.
-    void setPrinter(std::unique_ptr<QPrinter> printer, bool standsIn = false);
+    void setPrinter(std::unique_ptr<QPrinter> printer, Role role = Role::Chosen);
     bool standsIn();
     // The current printer's settings were changed in place (a print dialog
     // edits the printer it is given): measures it again.

@@ -308,7 +308,7 @@ MainWindow::MainWindow(ReportDocument& document, CurrentPrinter& printer, const 
     connect(&document_, &ReportDocument::reportChanged, this, &MainWindow::ShowEndsEarly);
     connect(&document_, &ReportDocument::folderChanged, this, [this] {
         if (followingSaves())
-            follower_->Follow(document_.folder());
+            follower_->follow(document_.folder());
     });
     connect(&document_, &ReportDocument::stopMessage, this, &MainWindow::ShowStop);
     connect(view_, &ReportView::pagesChanged, this, &MainWindow::UpdateActions);
@@ -339,7 +339,7 @@ MainWindow::MainWindow(ReportDocument& document, CurrentPrinter& printer, const 
 
 MainWindow::~MainWindow()
 {
-    follower_->Stop();
+    follower_->stop();
     // The dock tells of its hiding while the window goes.
     mapDock_->disconnect(this);
     toolBar_->disconnect(this);
@@ -778,9 +778,9 @@ void MainWindow::setFollowSaves(bool on)
         return;
     followRetry_.stop();
     if (on)
-        follower_->Follow(document_.folder());
+        follower_->follow(document_.folder());
     else
-        follower_->Stop();
+        follower_->stop();
     following_->setVisible(on);
     view_->setFollowing(on);
     UpdateActions();

@@ -123,9 +123,9 @@ PrintServiceCheck Output::checkPrintService(PrintDialogUse dialog) const
     return check;
 }
 
-std::optional<OutputFailure> Output::checkPrinterWithoutWindow(bool forPrinter) const
+std::optional<OutputFailure> Output::checkPrinterWithoutWindow(Target target) const
 {
-    if (forPrinter && printer_->serviceSilent())
+    if (target == Target::SystemPrinter && printer_->serviceSilent())
         return OutputFailure{OutputFailure::Kind::ServiceSilent, {}, {}, GameRefusal::None};
     if (!printer_->printer() || printer_->noSystemPrinter()) {
         const bool missing = StartPrintService() == PrintServiceState::Unreachable;

@@ -89,8 +89,9 @@ public:
     // another.
     PrintServiceCheck checkPrintService(PrintDialogUse dialog) const;
     // Before a print without the window: a service that does not answer
-    // (for a printer), or nothing to print on.
-    std::optional<OutputFailure> checkPrinterWithoutWindow(bool forPrinter) const;
+    // (for the system's printer), or nothing to print on.
+    enum class Target { SystemPrinter, PdfFile };
+    std::optional<OutputFailure> checkPrinterWithoutWindow(Target target) const;
 
     // A job of the document's report for the current printer, as Print and
     // the print preview lay it out.

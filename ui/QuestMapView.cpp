@@ -46,7 +46,7 @@ QuestMapView::QuestMapView(const ReportDocument& document, QWidget* parent) : QW
             [this](const ReportChanges& changes) { setNewQuests(changes.added); });
     report_ = document_.report();
     shown_ = MakeShown();
-    world_ = MapPainter::FitAll(Map(), *shown_);
+    world_ = MapPainter::FitAll(currentMap(), *shown_);
     UpdatePainter();
 }
 
@@ -104,10 +104,10 @@ void QuestMapView::Refresh()
 
 void QuestMapView::UpdatePainter()
 {
-    painter_ = std::make_unique<MapPainter>(Map(), shown_, world_, QRectF(rect()));
+    painter_ = std::make_unique<MapPainter>(currentMap(), shown_, world_, QRectF(rect()));
 }
 
-const QuestMap& QuestMapView::Map() const
+const QuestMap& QuestMapView::currentMap() const
 {
     return report_ ? report_->map() : NoMap();
 }
@@ -140,7 +140,7 @@ void QuestMapView::showOptionsChanged()
 void QuestMapView::Refit()
 {
     if (!moved_)
-        world_ = MapPainter::FitAll(Map(), *shown_);
+        world_ = MapPainter::FitAll(currentMap(), *shown_);
     UpdatePainter();
     marks_.clear();
     update();
@@ -225,7 +225,7 @@ QString QuestMapView::toolTipAt(const QPointF& point) const
 void QuestMapView::drawOn(QPainter& painter, const QRectF& target) const
 {
     Freshen();
-    MapPainter(Map(), shown_, world_, target).Draw(painter, font());
+    MapPainter(currentMap(), shown_, world_, target).Draw(painter, font());
 }
 
 bool QuestMapView::event(QEvent* event)
@@ -366,7 +366,7 @@ void QuestMapView::resizeEvent(QResizeEvent* event)
     if (stale_)
         return;
     if (!moved_)
-        world_ = MapPainter::FitAll(Map(), *shown_);
+        world_ = MapPainter::FitAll(currentMap(), *shown_);
     UpdatePainter();
 }
 

@@ -107,7 +107,7 @@ private:
     // The mark nearest the focus mark in `direction` (x right, y down).
     void MoveFocusToward(QPointF direction);
     // The map of the report held, whether or not up to date.
-    const QuestMap& Map() const;
+    const QuestMap& currentMap() const;
     // Brings a map that is out of date up to date: the report, the quests
     // shown and the fit. Const for the accessors, which bring it up to date
     // before they answer.

@@ -47,13 +47,18 @@ struct Loaded {
 };
 
 // The report of the save at `savePath`, or why there is none.
-Loaded LoadSave(const GameFolder& folder, const std::string& savePath, const std::string& suffix, bool wholeSaveOnly,
-                bool withLines, ReportLanguage language)
+Loaded LoadSave(const GameFolder& folder, const std::string& savePath, const std::string& suffix,
+                const ReportDocument::ReadOptions& options)
 {
     auto report = std::make_shared<Report>();
     Loaded loaded;
-    loaded.error = LoadReport(folder, ReportSource{savePath, suffix, true, withLines, language}, *report);
-    if (!loaded.error && wholeSaveOnly && report->endsEarly())
+    const ReportSource source{.savePath = savePath,
+                              .saveSuffix = suffix,
+                              .withMap = true,
+                              .withLines = options.withLines,
+                              .language = options.language};
+    loaded.error = LoadReport(folder, source, *report);
+    if (!loaded.error && options.wholeSaveOnly && report->endsEarly())
         loaded.error = FileError{folder.pathFor(savePath), kEndsEarly};
     if (!loaded.error)
         loaded.report = std::move(report);
@@ -70,10 +75,10 @@ bool ScanInto(const GameFolder& folder, GameRead& read)
     return !read.unlisted;
 }
 
-void LoadInto(GameRead& read, const GameFolder& folder, const std::string& savePath, bool wholeSaveOnly,
-              bool withLines, ReportLanguage language)
+void LoadInto(GameRead& read, const GameFolder& folder, const std::string& savePath,
+              const ReportDocument::ReadOptions& options)
 {
-    Loaded loaded = LoadSave(folder, savePath, read.suffix, wholeSaveOnly, withLines, language);
+    Loaded loaded = LoadSave(folder, savePath, read.suffix, options);
     read.report = std::move(loaded.report);
     read.error = std::move(loaded.error);
 }
@@ -87,7 +92,7 @@ GameRead ReportDocument::ReadNewest(const GameFolder& folder, const ReadOptions&
         return read;
     read.suffix = read.scan.newestSuffix;
     read.savesFound = !read.scan.saves.empty();
-    LoadInto(read, folder, read.scan.newestPath, options.wholeSaveOnly, options.withLines, options.language);
+    LoadInto(read, folder, read.scan.newestPath, options);
     return read;
 }
 
@@ -105,7 +110,9 @@ GameRead ReportDocument::ReadNamed(const GameFolder& folder, const std::string& 
     // The save named is the one wanted: when it is not there, that is what
     // is said, whatever other saves the folder holds.
     read.savesFound = true;
-    LoadInto(read, folder, SavePathFor(folder, suffix), false, options.withLines, options.language);
+    ReadOptions named = options;
+    named.wholeSaveOnly = false;
+    LoadInto(read, folder, SavePathFor(folder, suffix), named);
     return read;
 }
 
@@ -128,7 +135,7 @@ void ReportDocument::reloadNewest(Reload purpose)
 {
     const bool following = purpose == Reload::FollowingSaves;
     const std::shared_ptr<const Report> before = report_;
-    take(ReadNewest(folder_, ReadOptions{following, loadsLines_, false, language_}));
+    take(ReadNewest(folder_, ReadOptions{.wholeSaveOnly = following, .withLines = loadsLines_, .language = language_}));
     if (!following || !before || !report_)
         return;
     const QuestChanges changes = CompareQuests(*before, *report_);
@@ -139,17 +146,17 @@ void ReportDocument::reloadNewest(Reload purpose)
 void ReportDocument::openSave(const std::string& suffix)
 {
     suffix_ = suffix;
-    Load(SavePathFor(folder_, suffix), false, !scan_.saves.empty());
+    Load(SavePathFor(folder_, suffix), !scan_.saves.empty());
 }
 
 void ReportDocument::openNamedSave(const std::string& suffix)
 {
-    take(ReadNamed(folder_, suffix, ReadOptions{false, loadsLines_, false, language_}));
+    take(ReadNamed(folder_, suffix, ReadOptions{.withLines = loadsLines_, .language = language_}));
 }
 
 void ReportDocument::reloadSave(const std::string& suffix)
 {
-    take(ReadNamed(folder_, suffix, ReadOptions{false, loadsLines_, true, language_}));
+    take(ReadNamed(folder_, suffix, ReadOptions{.withLines = loadsLines_, .scanFolder = true, .language = language_}));
 }
 
 void ReportDocument::setFolder(const GameFolder& folder)
@@ -174,9 +181,9 @@ void ReportDocument::Unlisted(const FileError& error)
     emit reportChanged();
 }
 
-void ReportDocument::Load(const std::string& savePath, bool wholeSaveOnly, bool savesFound)
+void ReportDocument::Load(const std::string& savePath, bool savesFound)
 {
-    Loaded loaded = LoadSave(folder_, savePath, suffix_, wholeSaveOnly, loadsLines_, language_);
+    Loaded loaded = LoadSave(folder_, savePath, suffix_, ReadOptions{.withLines = loadsLines_, .language = language_});
     Show(std::move(loaded.report), loaded.error, savesFound);
 }
 

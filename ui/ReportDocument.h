@@ -147,7 +147,7 @@ signals:
 private:
     // Loads a save of the last scan; `savesFound`: whether a save that
     // cannot be opened is one of others (else the folder has no save at all).
-    void Load(const std::string& savePath, bool wholeSaveOnly, bool savesFound);
+    void Load(const std::string& savePath, bool savesFound);
     // The report, or why there is none, made the document's.
     void Show(std::shared_ptr<const Report> report, const std::optional<FileError>& error, bool savesFound);
     // A save folder that cannot be listed: no report, and why.

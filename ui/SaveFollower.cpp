@@ -32,9 +32,9 @@ void SaveFollower::setSettleTime(int milliseconds)
     settleMs_ = std::max(1, milliseconds);
 }
 
-void SaveFollower::Follow(const GameFolder& folder)
+void SaveFollower::follow(const GameFolder& folder)
 {
-    Stop();
+    stop();
     folder_ = &folder;
     sawSaveFolder_ = false;
     watcher_ = new QFileSystemWatcher(this);
@@ -44,7 +44,7 @@ void SaveFollower::Follow(const GameFolder& folder)
     Rewatch(last_);
 }
 
-void SaveFollower::Stop()
+void SaveFollower::stop()
 {
     look_.stop();
     delete watcher_;
@@ -70,7 +70,7 @@ SaveFollower::Snapshot SaveFollower::Take() const
     Snapshot snapshot;
     snapshot.gameFolder = IsListableFolder(folder_->root().empty() ? std::string(".") : folder_->root());
     const std::string saveFolder = folder_->saveFolderName();
-    const GameFolder::Listing listing = folder_->listFolder(saveFolder, false);
+    const GameFolder::Listing listing = folder_->listFolder(saveFolder, FolderEntries::All);
     snapshot.saveFolder = !listing.error;
     for (const std::string& name : listing.names) {
         if (!IsSaveFileName(name))

@@ -37,9 +37,9 @@ public:
     ~SaveFollower() override;
 
     // Starts watching `folder` (which must outlive the watching), as the
-    // saves are now; again after the folder changed. Stop ends it.
-    void Follow(const GameFolder& folder);
-    void Stop();
+    // saves are now; again after the folder changed. stop() ends it.
+    void follow(const GameFolder& folder);
+    void stop();
     bool following() const { return folder_ != nullptr; }
 
     // How long the saves must stay unchanged, in milliseconds.
