@@ -32,9 +32,8 @@ public:
     bool WriteTo(std::FILE* out);
 
 private:
-    // Large enough for the file reader's buffers to be mapped in huge pages,
-    // where the system has them: a few page faults for a large document
-    // rather than one every 4 KiB.
+    // Large, so that a large document takes a few blocks and a small one a
+    // block that the system hands out lazily, page by page as it is written.
     static constexpr std::size_t kBlock = 2 * 1024 * 1024;
 
     void AddBlock(std::size_t size);

@@ -1,13 +1,10 @@
 #include "core/FileRead.h"
 
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "core/FileReadSystem.h"
-
-using fileread::kMapThreshold;
-using fileread::MapPages;
-using fileread::UnmapPages;
 
 std::atomic<FileOpenObserver> fileread::gOpenObserver{nullptr};
 
@@ -21,11 +18,6 @@ FileError fileread::ErrorFor(const std::string& path, int error)
     return FileError{path, std::strerror(error), error};
 }
 
-FileBuffer::~FileBuffer()
-{
-    clear();
-}
-
 FileBuffer::FileBuffer(FileBuffer&& other) noexcept
 {
     *this = std::move(other);
@@ -34,50 +26,21 @@ FileBuffer::FileBuffer(FileBuffer&& other) noexcept
 FileBuffer& FileBuffer::operator=(FileBuffer&& other) noexcept
 {
     if (this != &other) {
-        clear();
-        small_ = std::move(other.small_);
-        data_ = other.mapped_ ? other.data_ : small_.data();
+        data_ = std::move(other.data_);
+        capacity_ = other.capacity_;
         size_ = other.size_;
-        mapped_ = other.mapped_;
-        other.data_ = nullptr;
-        other.size_ = other.mapped_ = 0;
+        other.capacity_ = other.size_ = 0;
     }
     return *this;
 }
 
-void FileBuffer::clear()
-{
-    if (mapped_)
-        UnmapPages(data_, mapped_);
-    // The small buffer's memory stays for the next read: a scan reads the
-    // headers of thousands of saves into one buffer. It is less than a
-    // mapped file's threshold.
-    small_.clear();
-    data_ = nullptr;
-    size_ = mapped_ = 0;
-}
-
-void FileBuffer::adopt(std::uint8_t* data, std::size_t size, std::size_t mapped)
-{
-    clear();
-    data_ = data;
-    size_ = size;
-    mapped_ = mapped;
-}
-
 bool FileBuffer::allocate(std::size_t capacity)
 {
-    clear();
-    if (capacity < kMapThreshold) {
-        small_.resize(capacity);
-        data_ = small_.data();
+    size_ = 0;
+    if (capacity <= capacity_ && data_)
         return true;
-    }
-    std::size_t length = 0;
-    std::uint8_t* memory = MapPages(capacity, length);
-    if (!memory)
-        return false;
-    data_ = memory;
-    mapped_ = length;
-    return true;
+    // Left uncleared: the read fills what it uses.
+    data_.reset(new (std::nothrow) std::uint8_t[capacity == 0 ? 1 : capacity]);
+    capacity_ = data_ ? capacity : 0;
+    return data_ != nullptr;
 }

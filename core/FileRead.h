@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,37 +10,32 @@
 
 #include "core/FileError.h"
 
-// The bytes of a file read into memory. A large file is mapped where the
-// system can (POSIX): the page cache's own pages, faulted in at once, with no
-// memory to clear and fill. Should the file shrink while it is mapped (the
-// game rewriting its save), the lost part reads as zeros, never a crash.
+// The bytes of a file read into memory: one block of memory, filled by
+// plain reads. Its memory stays for the next read into the same buffer (a
+// scan reads the headers of thousands of saves into one).
 class FileBuffer {
 public:
     FileBuffer() = default;
-    ~FileBuffer();
     FileBuffer(const FileBuffer&) = delete;
     FileBuffer& operator=(const FileBuffer&) = delete;
     FileBuffer(FileBuffer&& other) noexcept;
     FileBuffer& operator=(FileBuffer&& other) noexcept;
 
-    std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
+    std::span<const std::uint8_t> bytes() const { return {data_.get(), size_}; }
     std::size_t size() const { return size_; }
-    void clear();
+    // No valid bytes; the memory stays.
+    void clear() { size_ = 0; }
 
-    // Room for `capacity` bytes at data(), none of them valid yet; false
-    // when the memory cannot be had.
+    // Room for `capacity` bytes at data(), none of them valid yet (nor
+    // cleared); false when the memory cannot be had.
     bool allocate(std::size_t capacity);
-    std::uint8_t* data() { return data_; }
+    std::uint8_t* data() { return data_.get(); }
     void setSize(std::size_t size) { size_ = size; }
-    // Takes `data`, `size` valid bytes of memory of `mapped` bytes given back
-    // to the system when the buffer goes.
-    void adopt(std::uint8_t* data, std::size_t size, std::size_t mapped);
 
 private:
-    std::uint8_t* data_ = nullptr;
+    std::unique_ptr<std::uint8_t[]> data_;
+    std::size_t capacity_ = 0;
     std::size_t size_ = 0;
-    std::size_t mapped_ = 0;       // bytes mapped, 0 when data_ is in small_
-    std::vector<std::uint8_t> small_;
 };
 
 // A last-write time as the file system keeps it: whole seconds since

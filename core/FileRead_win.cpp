@@ -12,19 +12,6 @@
 
 using fileread::ErrorFor;
 
-std::uint8_t* fileread::MapPages(std::size_t capacity, std::size_t& length)
-{
-    // Committed pages come zeroed and are faulted in as the read fills them.
-    void* memory = ::VirtualAlloc(nullptr, capacity, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-    length = capacity;
-    return static_cast<std::uint8_t*>(memory);
-}
-
-void fileread::UnmapPages(std::uint8_t* data, std::size_t)
-{
-    ::VirtualFree(data, 0, MEM_RELEASE);
-}
-
 namespace {
 
 FileError Win32ErrorFor(const std::string& path, DWORD error)

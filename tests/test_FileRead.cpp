@@ -33,8 +33,8 @@ struct ReadCase : Row {
 
 class ReadsTheFile : public ::testing::TestWithParam<ReadCase> {};
 
-// Small files go to the heap, large ones to a mapping of their own; both
-// must hold exactly the file's first `limit` bytes.
+// Files of every size, and up to any limit: the buffer holds exactly the
+// file's first `limit` bytes.
 TEST_P(ReadsTheFile, UpToItsLimit)
 {
     const ReadCase& c = GetParam();
@@ -62,9 +62,9 @@ TEST_P(ReadsTheFile, UpToItsLimit)
 INSTANTIATE_TEST_SUITE_P(Sizes, ReadsTheFile,
                          ::testing::Values(ReadCase{{"Empty"}, 0, 100}, ReadCase{{"OneByte"}, 1, 100},
                                            ReadCase{{"CutAtTheLimit"}, 1000, 112},
-                                           ReadCase{{"JustBelowMapping"}, 256 * 1024 - 1, 1 << 30},
-                                           ReadCase{{"SmallestMapped"}, 256 * 1024, 1 << 30},
-                                           ReadCase{{"LargerThanTwoHugePages"}, 4 * 1024 * 1024 + 7, 1 << 30},
+                                           ReadCase{{"JustBelow256KiB"}, 256 * 1024 - 1, 1 << 30},
+                                           ReadCase{{"Exactly256KiB"}, 256 * 1024, 1 << 30},
+                                           ReadCase{{"LargerThan4MiB"}, 4 * 1024 * 1024 + 7, 1 << 30},
                                            ReadCase{{"LargeCutAtTheLimit"}, 3 * 1024 * 1024, 2 * 1024 * 1024 + 1}),
                          RowName);
 
@@ -124,9 +124,10 @@ TEST(ReadFileBytes, DeviceIsNotARegularFile)
 #if !TALLO_WINDOWS
 namespace {
 
-// A large file is mapped; should the game cut its save short while it is
-// read, what is gone reads as zeros, and nothing crashes.
-TEST(ReadFileBytes, FileCutShortWhileMappedReadsAsZeros)
+// The bytes are read, not mapped: should the game cut its save short after
+// it was read, the buffer still holds what was read, and the next read
+// reads what is left.
+TEST(ReadFileBytes, FileCutShortAfterTheReadKeepsWhatWasRead)
 {
     TempGameFolder game;
     const auto bytes = Pattern(1 << 20);
@@ -138,12 +139,15 @@ TEST(ReadFileBytes, FileCutShortWhileMappedReadsAsZeros)
     constexpr std::size_t kKept = 10000;
     ASSERT_EQ(::truncate(game.path("file").c_str(), kKept), 0) << std::strerror(errno);
     const auto read = buffer.bytes();
-    EXPECT_TRUE(std::equal(read.begin(), read.begin() + kKept, bytes.begin()));
-    EXPECT_TRUE(std::all_of(read.begin() + 3 * 4096, read.end(), [](std::uint8_t b) { return b == 0; }));
-    // Read again, a second buffer is cut short the same way.
+    EXPECT_TRUE(std::equal(read.begin(), read.end(), bytes.begin()));
+    // Read again, a second buffer holds what is left; the first, read into
+    // again, does too.
     FileBuffer again;
     ASSERT_FALSE(ReadFileBytes(game.path("file"), bytes.size(), again));
     EXPECT_EQ(again.size(), kKept);
+    ASSERT_FALSE(ReadFileBytes(game.path("file"), bytes.size(), buffer));
+    ASSERT_EQ(buffer.size(), kKept);
+    EXPECT_TRUE(std::equal(buffer.bytes().begin(), buffer.bytes().end(), bytes.begin()));
 }
 
 } // namespace
