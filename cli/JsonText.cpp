@@ -1,6 +1,8 @@
 #include "cli/JsonText.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <string_view>
 
@@ -16,6 +18,12 @@ void JsonText::AddBlock(std::size_t size)
         throw std::bad_alloc();
     at_ = BlockStart();
     limit_ = at_ + capacity;
+}
+
+void JsonText::Overrun()
+{
+    std::fputs("tallo-report: the JSON document outgrew the room made for it\n", stderr);
+    std::abort();
 }
 
 bool JsonText::WriteTo(std::FILE* out)

@@ -24,9 +24,17 @@ public:
     {
         if (static_cast<std::size_t>(limit_ - at_) < size) [[unlikely]]
             AddBlock(size);
+        reserved_ = at_ + size;
         return at_;
     }
-    void Commit(char* end) { at_ = end; }
+    // A piece that ran past its room is a sizing mistake of the writer's:
+    // the program stops there rather than go on past memory of its own.
+    void Commit(char* end)
+    {
+        if (end > reserved_) [[unlikely]]
+            Overrun();
+        at_ = end;
+    }
 
     // Writes the document to `out`; false when a write failed.
     bool WriteTo(std::FILE* out);
@@ -34,13 +42,21 @@ public:
 private:
     // Large, so that a large document takes a few blocks and a small one a
     // block that the system hands out lazily, page by page as it is written.
+    // The fuzz target's blocks are each as large as the room asked for, so
+    // that a write past it leaves the block and is caught at once.
+#ifdef TALLO_JSON_EXACT_BLOCKS
+    static constexpr std::size_t kBlock = 1;
+#else
     static constexpr std::size_t kBlock = 2 * 1024 * 1024;
+#endif
 
     void AddBlock(std::size_t size);
+    [[noreturn]] static void Overrun();
     char* BlockStart() { return reinterpret_cast<char*>(blocks_.back().data()); }
 
     // Each block's size is what of it is written.
     std::vector<FileBuffer> blocks_;
     char* at_ = nullptr;     // where the next piece goes, in the last block
-    char* limit_ = nullptr;  // the last block's end
+    char* limit_ = nullptr;     // the last block's end
+    char* reserved_ = nullptr;  // the end of the room last reserved
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/FileRead.h"
+#include "core/GameFiles.h"
 #include "core/LandLayout.h"
 #include "tools/LandBuilder.h"
 
@@ -420,6 +421,208 @@ inline std::vector<std::uint8_t> EncodeLandInput(LandStart start, bool throughFo
         PutLittle(out, edit.at, 3);
         out.push_back(static_cast<std::uint8_t>(edit.bytes.size()));
         PutBytes(out, edit.bytes);
+    }
+    return out;
+}
+
+// ---- The JSON writer target --------------------------------------------------
+//
+//   byte 0        bit 0: the document: 0 a save's report, 1 a list of saves;
+//                 bit 1: the report's words in German; bit 2: each quest's
+//                 first line given apart, as the days left give it
+//   texts are a byte of length and that many bytes, of any value; numbers
+//   two bytes, little-endian, signed
+//   a report:     the save's path, its suffix, the title, the header, then
+//                 quests, each: byte kind (% 3: deliver, return, Raubritter), item, its name, giver, its
+//                 name, destination, its name, byte flags (bit 0 a town,
+//                 bit 1 a nearest town, bit 2 no limit), with a nearest town
+//                 its direction and its name, delivery, its name, three
+//                 dates of three numbers, byte line count (% 3), the lines,
+//                 the first line apart (each line a recipe of the quest's
+//                 names and the report's words: see fuzz_json.cpp)
+//   a list:       saves, each: file name (an empty one ends the saves),
+//                 suffix, header, 8 bytes of seconds and 4 of nanoseconds
+//                 (% 1000000000); last the newest suffix
+//   a header:     two texts, then year, month, day, hour, party place, x, y
+struct JsonQuestInput {
+    std::uint8_t kind = 0;
+    int item = 0, giver = 0, destination = 0, delivery = 0;
+    std::string itemName, giverName, destinationName, deliveryName;
+    bool town = false, nearTown = false, noLimit = false;
+    std::string direction, nearestTown;
+    int dates[3][3] = {};
+    int lineCount = 0;
+    std::string lines[2];
+    std::string firstLine;
+};
+
+struct JsonSaveInput {
+    std::string fileName;
+    std::string suffix;
+    SaveHeader header;
+    FileTime modified;
+};
+
+struct JsonInput {
+    bool list = false;
+    bool german = false;
+    bool firstLines = false;
+    std::string savePath, suffix, title;
+    SaveHeader header;
+    std::vector<JsonQuestInput> quests;
+    std::vector<JsonSaveInput> saves;
+    std::string newest;
+};
+
+namespace jsoninput {
+
+inline std::string Text(FuzzCursor& in)
+{
+    const auto bytes = in.take(in.byte());
+    return std::string(bytes.begin(), bytes.end());
+}
+
+inline void PutText(std::vector<std::uint8_t>& out, const std::string& text)
+{
+    const std::size_t size = std::min<std::size_t>(text.size(), 255);
+    out.push_back(static_cast<std::uint8_t>(size));
+    out.insert(out.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(size));
+}
+
+inline std::int16_t Number(FuzzCursor& in)
+{
+    return static_cast<std::int16_t>(in.little(2));
+}
+
+inline SaveHeader Header(FuzzCursor& in)
+{
+    SaveHeader header;
+    header.firstText = Text(in);
+    header.secondText = Text(in);
+    for (std::int16_t* n : {&header.year, &header.month, &header.day, &header.hour, &header.partyPlace,
+                            &header.partyX, &header.partyY})
+        *n = Number(in);
+    return header;
+}
+
+inline void PutHeader(std::vector<std::uint8_t>& out, const SaveHeader& header)
+{
+    PutText(out, header.firstText);
+    PutText(out, header.secondText);
+    for (const std::int16_t n :
+         {header.year, header.month, header.day, header.hour, header.partyPlace, header.partyX, header.partyY})
+        PutLittle(out, static_cast<std::uint16_t>(n), 2);
+}
+
+} // namespace jsoninput
+
+inline JsonInput DecodeJsonInput(std::span<const std::uint8_t> data)
+{
+    using namespace jsoninput;
+    FuzzCursor in(data);
+    JsonInput input;
+    const std::uint8_t flags = in.byte();
+    input.list = flags & 1;
+    input.german = flags & 2;
+    input.firstLines = flags & 4;
+    if (input.list) {
+        // An empty file name ends the saves; the newest suffix follows.
+        while (!in.empty()) {
+            JsonSaveInput save;
+            save.fileName = Text(in);
+            if (save.fileName.empty())
+                break;
+            save.suffix = Text(in);
+            save.header = Header(in);
+            save.modified.seconds = static_cast<std::int64_t>(in.little(8));
+            save.modified.nanoseconds = static_cast<std::int32_t>(in.little(4) % 1000000000);
+            input.saves.push_back(std::move(save));
+        }
+        input.newest = Text(in);
+        return input;
+    }
+    input.savePath = Text(in);
+    input.suffix = Text(in);
+    input.title = Text(in);
+    input.header = Header(in);
+    while (!in.empty()) {
+        JsonQuestInput quest;
+        quest.kind = in.byte() % 3;
+        quest.item = Number(in);
+        quest.itemName = Text(in);
+        quest.giver = Number(in);
+        quest.giverName = Text(in);
+        quest.destination = Number(in);
+        quest.destinationName = Text(in);
+        const std::uint8_t bits = in.byte();
+        quest.town = bits & 1;
+        quest.nearTown = bits & 2;
+        quest.noLimit = bits & 4;
+        if (quest.nearTown) {
+            quest.direction = Text(in);
+            quest.nearestTown = Text(in);
+        }
+        quest.delivery = Number(in);
+        quest.deliveryName = Text(in);
+        for (auto& date : quest.dates)
+            for (int& part : date)
+                part = Number(in);
+        quest.lineCount = in.byte() % 3;
+        for (int i = 0; i < quest.lineCount; ++i)
+            quest.lines[i] = Text(in);
+        if (input.firstLines)
+            quest.firstLine = Text(in);
+        input.quests.push_back(std::move(quest));
+    }
+    return input;
+}
+
+inline std::vector<std::uint8_t> EncodeJsonInput(const JsonInput& input)
+{
+    using namespace jsoninput;
+    std::vector<std::uint8_t> out;
+    out.push_back(static_cast<std::uint8_t>((input.list ? 1 : 0) | (input.german ? 2 : 0) |
+                                            (input.firstLines ? 4 : 0)));
+    if (input.list) {
+        for (const JsonSaveInput& save : input.saves) {
+            PutText(out, save.fileName);
+            PutText(out, save.suffix);
+            PutHeader(out, save.header);
+            PutLittle(out, static_cast<std::uint64_t>(save.modified.seconds), 8);
+            PutLittle(out, static_cast<std::uint64_t>(save.modified.nanoseconds), 4);
+        }
+        PutText(out, "");  // an empty file name ends the saves
+        PutText(out, input.newest);
+        return out;
+    }
+    PutText(out, input.savePath);
+    PutText(out, input.suffix);
+    PutText(out, input.title);
+    PutHeader(out, input.header);
+    for (const JsonQuestInput& quest : input.quests) {
+        out.push_back(quest.kind);
+        PutLittle(out, static_cast<std::uint16_t>(quest.item), 2);
+        PutText(out, quest.itemName);
+        PutLittle(out, static_cast<std::uint16_t>(quest.giver), 2);
+        PutText(out, quest.giverName);
+        PutLittle(out, static_cast<std::uint16_t>(quest.destination), 2);
+        PutText(out, quest.destinationName);
+        out.push_back(static_cast<std::uint8_t>((quest.town ? 1 : 0) | (quest.nearTown ? 2 : 0) |
+                                                (quest.noLimit ? 4 : 0)));
+        if (quest.nearTown) {
+            PutText(out, quest.direction);
+            PutText(out, quest.nearestTown);
+        }
+        PutLittle(out, static_cast<std::uint16_t>(quest.delivery), 2);
+        PutText(out, quest.deliveryName);
+        for (const auto& date : quest.dates)
+            for (const int part : date)
+                PutLittle(out, static_cast<std::uint16_t>(part), 2);
+        out.push_back(static_cast<std::uint8_t>(quest.lineCount));
+        for (int i = 0; i < quest.lineCount; ++i)
+            PutText(out, quest.lines[i]);
+        if (input.firstLines)
+            PutText(out, quest.firstLine);
     }
     return out;
 }

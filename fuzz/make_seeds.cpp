@@ -361,6 +361,88 @@ bool WriteSeeds(const fs::path& folder, const std::vector<std::pair<std::string,
 
 } // namespace
 
+// The JSON writer target: texts of every kind of byte, names that are and
+// are not UTF-8, and the widest numbers.
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> JsonSeeds()
+{
+    SaveHeader header;
+    header.firstText = "Hans";
+    header.secondText = "A party of four";
+    header.year = 1404;
+    header.month = 1;
+    header.day = 9;
+    header.hour = 14;
+    SaveHeader odd = header;
+    odd.firstText = std::string("\x1F{|[\\]_\"\x01\x7F\x80\xFF", 12);
+    odd.secondText = std::string(80, '\x1F');
+    odd.year = INT16_MIN;
+    odd.month = INT16_MAX;
+    odd.partyPlace = -1;
+    odd.partyX = 200;
+    odd.partyY = 300;
+
+    JsonQuestInput deliver;
+    deliver.kind = 0;
+    deliver.item = 3;
+    deliver.itemName = "Relic";
+    deliver.giver = 1;
+    deliver.giverName = "Hans";
+    deliver.destination = 2;
+    deliver.destinationName = "Cave";
+    deliver.nearTown = true;
+    deliver.direction = "NE";
+    deliver.nearestTown = "Ulm";
+    deliver.delivery = 0;
+    deliver.deliveryName = "Augsburg";
+    deliver.dates[0][0] = 1404;
+    deliver.dates[0][1] = 3;
+    deliver.dates[0][2] = 1;
+    deliver.lineCount = 2;
+    deliver.lines[0] = "Deliver Relic to Augsburg by 1404/03/01";
+    deliver.lines[1] = "  from Cave (NE of Ulm)";
+    JsonQuestInput odder = deliver;
+    odder.kind = 2;  // a Raubritter quest
+    odder.itemName = std::string(255, '\\');
+    odder.giverName = std::string(255, '\x01');
+    odder.destinationName = std::string(255, '"');
+    odder.noLimit = true;
+    odder.item = odder.giver = odder.destination = INT16_MIN;
+    odder.lines[0] = std::string(255, '\xE4');
+    odder.lines[1] = std::string(255, '\x1F');
+
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> seeds;
+    JsonInput report;
+    report.savePath = "SAVES/DKSAVE1.SAV";
+    report.suffix = "1";
+    report.title = "Quests for DKSAVE1.SAV";
+    report.header = header;
+    report.quests = {deliver, deliver};
+    seeds.emplace_back("report", EncodeJsonInput(report));
+    report.german = true;
+    report.firstLines = true;
+    report.title = "Auftr\x1Fge f|r DKSAVE1.SAV";
+    report.quests[1].firstLine = "Deliver Relic to Augsburg by 1404/03/01 (3 days left)";
+    seeds.emplace_back("report-german-days-left", EncodeJsonInput(report));
+    JsonInput odd_report;
+    odd_report.savePath = "SAVES/DKSAVE\xC3\x84\xFF\xC3.SAV";
+    odd_report.suffix = "\xC3\x84\xFF\xC3";
+    odd_report.title = "Quests for DKSAVE\xC3\x84\xFF\xC3.SAV";
+    odd_report.header = odd;
+    odd_report.quests = {odder, deliver, odder};
+    seeds.emplace_back("report-odd-texts-and-names", EncodeJsonInput(odd_report));
+    seeds.emplace_back("report-no-quests", EncodeJsonInput(JsonInput{.savePath = "SAVES/DKSAVE.SAV", .header = header}));
+
+    JsonInput list;
+    list.list = true;
+    list.saves = {JsonSaveInput{"DKSAVE1.SAV", "1", header, {1577836810, 5000000}},
+                  JsonSaveInput{"dksave\xED\xA0\x80.sav", "\xED\xA0\x80", odd, {INT64_MIN, 999999999}},
+                  JsonSaveInput{"DKSAVE\xF0\x9F\x98\x80\"\\.SAV", "\xF0\x9F\x98\x80\"\\", header, {INT64_MAX, 0}}};
+    list.newest = "1";
+    seeds.emplace_back("list", EncodeJsonInput(list));
+    seeds.emplace_back("list-empty", EncodeJsonInput(JsonInput{.list = true}));
+    return seeds;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -377,6 +459,7 @@ int main(int argc, char** argv)
 
     const bool ok = WriteSeeds(out / "fuzz_report", report) && WriteSeeds(out / "fuzz_pages", PageSeeds()) &&
                     WriteSeeds(out / "fuzz_scan", scan) && WriteSeeds(out / "fuzz_items", ItemSeeds()) &&
-                    WriteSeeds(out / "fuzz_newest_key", TimeSeeds()) && WriteSeeds(out / "fuzz_land", LandSeeds());
+                    WriteSeeds(out / "fuzz_newest_key", TimeSeeds()) && WriteSeeds(out / "fuzz_land", LandSeeds()) &&
+                    WriteSeeds(out / "fuzz_json", JsonSeeds());
     return ok ? 0 : 1;
 }
