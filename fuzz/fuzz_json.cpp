@@ -36,7 +36,7 @@ namespace {
 
 struct Json {
     enum class Kind { Null, Bool, Number, String, Array, Object } kind = Kind::Null;
-    std::string text;  // a string's UTF-8, a number's digits
+    std::string text;                // a string's UTF-8, a number's digits
     std::vector<Json> items;         // an array's, or an object's values
     std::vector<std::string> names;  // an object's names, beside its values
 
@@ -88,7 +88,8 @@ private:
     }
     void space()
     {
-        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\t' || text_[at_] == '\r'))
+        while (at_ < text_.size() &&
+               (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\t' || text_[at_] == '\r'))
             ++at_;
     }
     bool take(std::string_view word)
@@ -105,7 +106,10 @@ private:
             if (at_ >= text_.size())
                 fail("a cut \\u");
             const char c = text_[at_];
-            const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            const int digit = c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                     : -1;
             if (digit < 0)
                 fail("a bad \\u");
             value = value << 4 | static_cast<std::uint32_t>(digit);
@@ -132,14 +136,30 @@ private:
                 fail("a cut escape");
             const char e = text_[at_++];
             switch (e) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '/':
+                out += '/';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'u': {
                 std::uint32_t code = hex4();
                 if (code >= 0xD800 && code <= 0xDBFF) {
@@ -232,7 +252,11 @@ std::size_t SequenceAt(std::string_view text, std::size_t at)
 {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(at);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    const std::size_t length = lead < 0x80         ? 1
+                               : (lead >> 5) == 6  ? 2
+                               : (lead >> 4) == 14 ? 3
+                               : (lead >> 3) == 30 ? 4
+                                                   : 0;
     if (length == 0 || at + length > text.size())
         return 0;
     std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
@@ -374,7 +398,8 @@ std::string Composed(std::string_view recipe, const JsonQuestInput& quest, bool 
             continue;
         }
         const bool word = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                          (byte >= '0' && byte <= '9') || std::string_view(" /().,:-#").find(c) != std::string_view::npos;
+                          (byte >= '0' && byte <= '9') ||
+                          std::string_view(" /().,:-#").find(c) != std::string_view::npos;
         if (anyByte || word)
             line += c;
     }
@@ -423,8 +448,9 @@ void CheckReport(const JsonInput& input)
     const std::string text = Written([&json](std::FILE* out) { return json.WriteTo(out); });
     const Json document = ReadDocument(text);
     const std::size_t slash = input.savePath.rfind('/');
-    ExpectSave(document["save"], slash == std::string::npos ? std::string_view(input.savePath)
-                                                              : std::string_view(input.savePath).substr(slash + 1),
+    ExpectSave(document["save"],
+               slash == std::string::npos ? std::string_view(input.savePath)
+                                          : std::string_view(input.savePath).substr(slash + 1),
                input.suffix, input.header);
     // The title's save name is a file name, the rest the game's text.
     const std::string_view titleStart =

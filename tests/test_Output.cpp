@@ -126,24 +126,28 @@ void TestOutput::failuresAreWordedForTheWindowAndTheCommandLine_data()
     QTest::newRow("SavedOverAGameFile")
         << OutputFailure{Kind::NotSaved, QStringLiteral("g/SAVES/DKSAVE1.SAV"), QStringLiteral("refused"),
                          GameRefusal::GameFile}
-        << QStringLiteral("g/SAVES/DKSAVE1.SAV: this is one of the game's files.\nTallo never writes the game's "
-                          "files; save the report under another name.\n")
+        << QStringLiteral(
+               "g/SAVES/DKSAVE1.SAV: this is one of the game's files.\nTallo never writes the game's "
+               "files; save the report under another name.\n")
         << QStringLiteral("cannot write g/SAVES/DKSAVE1.SAV: refused");
-    QTest::newRow("SavedWhereTheSystemSaysNo")
-        << OutputFailure{Kind::NotSaved, QStringLiteral("/x/r.txt"), QStringLiteral("Permission denied"),
-                         GameRefusal::None}
-        << QStringLiteral("/x/r.txt: Permission denied\n") << QStringLiteral("cannot write /x/r.txt: Permission denied");
+    QTest::newRow("SavedWhereTheSystemSaysNo") << OutputFailure{Kind::NotSaved, QStringLiteral("/x/r.txt"),
+                                                                QStringLiteral("Permission denied"), GameRefusal::None}
+                                               << QStringLiteral("/x/r.txt: Permission denied\n")
+                                               << QStringLiteral("cannot write /x/r.txt: Permission denied");
     QTest::newRow("PrintedToAFileNotWritten")
         << OutputFailure{Kind::NotWritten, QStringLiteral("/x/job.pdf"), QStringLiteral("No space left on device"),
                          GameRefusal::None}
         << QStringLiteral("Could not write /x/job.pdf:\nNo space left on device")
         << QStringLiteral("cannot write /x/job.pdf: No space left on device");
-    QTest::newRow("QueueRefused") << OutputFailure{Kind::NotPrinted, {}, QStringLiteral("not accepting jobs"),
+    QTest::newRow("QueueRefused") << OutputFailure{Kind::NotPrinted,
+                                                   {},
+                                                   QStringLiteral("not accepting jobs"),
                                                    GameRefusal::None}
                                   << QStringLiteral("Could not start print job.\nnot accepting jobs")
                                   << QStringLiteral("could not print: not accepting jobs");
     QTest::newRow("PrinterRefused") << OutputFailure{Kind::NotStarted, {}, {}, GameRefusal::None}
-                                    << QStringLiteral("Could not start print job.") << QStringLiteral("printing failed");
+                                    << QStringLiteral("Could not start print job.")
+                                    << QStringLiteral("printing failed");
     QTest::newRow("Cancelled") << OutputFailure{Kind::Abandoned, {}, {}, GameRefusal::None} << QString()
                                << QStringLiteral("printing failed");
     QTest::newRow("NoPrinter") << OutputFailure{Kind::NoPrinter, {}, {}, GameRefusal::None}

@@ -56,7 +56,8 @@ constexpr const char* kUsage =
 // The mistake, and where to read how it is done, as GNU tools say it.
 ParsedCommandLine UsageError(const QString& message)
 {
-    return ParsedCommandLine{{}, 2, QStringLiteral("tallo: ") + message + QStringLiteral("\nTry 'tallo --help' for more information.\n")};
+    return ParsedCommandLine{
+        {}, 2, QStringLiteral("tallo: ") + message + QStringLiteral("\nTry 'tallo --help' for more information.\n")};
 }
 
 // The argument as given for an option the parser did not know, so that the
@@ -215,7 +216,8 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
         if (argument.saveSuffix) {
             const QString named = FromCore(*argument.saveSuffix);
             if (options.save && *options.save != named)
-                return UsageError(QStringLiteral("--save %1 and the save %2 name two saves").arg(*options.save, folders.front()));
+                return UsageError(
+                    QStringLiteral("--save %1 and the save %2 name two saves").arg(*options.save, folders.front()));
             options.save = named;
         }
     }

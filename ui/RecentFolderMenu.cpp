@@ -40,8 +40,8 @@ void RecentFolderMenu::update()
         if (i >= folders.size())
             continue;
         // Long paths lose their middle; an & in a name is no mnemonic.
-        QString shown = metrics.elidedText(QDir::toNativeSeparators(folders[i]), Qt::ElideMiddle,
-                                           metrics.averageCharWidth() * 48);
+        QString shown =
+            metrics.elidedText(QDir::toNativeSeparators(folders[i]), Qt::ElideMiddle, metrics.averageCharWidth() * 48);
         shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
         item->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
         item->setStatusTip(QDir::toNativeSeparators(folders[i]));

@@ -104,7 +104,8 @@ int PrintWithoutWindow(const CommandLine& options, const GameFolder& folder, con
         return 1;
     }
     SayIfEndsEarly(document);
-    std::optional<OutputFailure> failure = output.checkPrinterWithoutWindow(options.print ? Output::Target::SystemPrinter : Output::Target::PdfFile);
+    std::optional<OutputFailure> failure =
+        output.checkPrinterWithoutWindow(options.print ? Output::Target::SystemPrinter : Output::Target::PdfFile);
     if (!failure)
         failure = output.printReport(PrintDialogUse::Skipped, nullptr);
     if (failure) {
