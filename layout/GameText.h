@@ -13,11 +13,11 @@
 // character, so a position in the bytes is the same position in the text.
 inline QString FromGame(std::string_view text)
 {
-    QString shown(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
-    QChar* at = shown.data();
+    QString decoded(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+    QChar* at = decoded.data();
     for (const char c : text)
         *at++ = QChar(GameChar(static_cast<unsigned char>(c)));
-    return shown;
+    return decoded;
 }
 
 // The same of a text that holds a file name's bytes in `name` (the save's
