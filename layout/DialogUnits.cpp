@@ -15,7 +15,7 @@ DialogUnits::DialogUnits(const QFont& font)
     baseY_ = metrics.height();
 }
 
-QFont DialogUnits::DialogFont()
+QFont DialogUnits::dialogFont()
 {
     QFont font = QGuiApplication::font();
     font.setPointSize(8);

@@ -14,7 +14,7 @@ public:
 
     // The stand-in for the templates' 8-point "MS Sans Serif", which Linux
     // lacks: the application's default font at 8 points.
-    static QFont DialogFont();
+    static QFont dialogFont();
 
     int x(int units) const;
     int y(int units) const;

@@ -27,7 +27,7 @@ TextWidths::TextWidths(const QFont& font, const QPaintDevice* device) : metrics_
     advance_.fill(kUnknown);
 }
 
-std::int32_t TextWidths::Advance(unsigned char byte) const
+std::int32_t TextWidths::advanceOf(unsigned char byte) const
 {
     std::int32_t& advance = advance_[byte];
     if (advance == kUnknown) {
@@ -45,7 +45,7 @@ int TextWidths::width(std::string_view text) const
     for (const char c : text) {
         std::int32_t advance = advance_[static_cast<unsigned char>(c)];
         if (advance < 0) {
-            advance = Advance(static_cast<unsigned char>(c));
+            advance = advanceOf(static_cast<unsigned char>(c));
             if (advance < 0)
                 return metrics_.horizontalAdvance(FromGame(text));
         }
@@ -55,13 +55,13 @@ int TextWidths::width(std::string_view text) const
     return static_cast<int>((sum + 32) >> 6);
 }
 
-std::optional<std::int32_t> TextWidths::WidestAsciiAdvance() const
+std::optional<std::int32_t> TextWidths::widestAsciiAdvance() const
 {
     if (!widestAscii_) {
         std::int32_t widest = 0;
         bool all = true;
         for (unsigned byte = 0x20; byte < 0x7F && all; ++byte) {
-            const std::int32_t advance = Advance(static_cast<unsigned char>(byte));
+            const std::int32_t advance = advanceOf(static_cast<unsigned char>(byte));
             all = advance >= 0;
             widest = std::max(widest, advance);
         }
@@ -90,7 +90,7 @@ bool HoldsOtherThanAscii(std::string_view text)
 
 int TextWidths::widest(std::span<const std::string_view> lines) const
 {
-    const std::optional<std::int32_t> ascii = WidestAsciiAdvance();
+    const std::optional<std::int32_t> ascii = widestAsciiAdvance();
     int widest = 0;
     if (!ascii) {
         for (const std::string_view line : lines)

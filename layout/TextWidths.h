@@ -39,11 +39,11 @@ public:
 private:
     static constexpr std::int32_t kWhole = -1;    // measure the line whole
     static constexpr std::int32_t kUnknown = -2;  // not asked for yet
-    std::int32_t Advance(unsigned char byte) const;
+    std::int32_t advanceOf(unsigned char byte) const;
     // The widest advance of the bytes 0x20 to 0x7E, as the characters they
     // are in the game's character set; none when one of them
     // is measured whole.
-    std::optional<std::int32_t> WidestAsciiAdvance() const;
+    std::optional<std::int32_t> widestAsciiAdvance() const;
 
     QFontMetrics metrics_;
     QFontMetricsF exact_;

@@ -97,9 +97,9 @@ struct Drawn {
     explicit Drawn(const QuestMap& map)
     {
         image.fill(Qt::white);
-        painter = std::make_unique<MapPainter>(map, MapPainter::FitAll(map), QRectF(0, 0, 600, 600));
+        painter = std::make_unique<MapPainter>(map, MapPainter::fitAll(map), QRectF(0, 0, 600, 600));
         QPainter p(&image);
-        marks = painter->Draw(p, QFont());
+        marks = painter->draw(p, QFont());
     }
     QColor at(QPointF point) const { return image.pixelColor(point.toPoint()); }
 };
@@ -107,7 +107,7 @@ struct Drawn {
 QPointF ViewOf(const MapPainter& painter, const QuestMap& map, int place)
 {
     const MapPlace* p = map.Place(place);
-    return p ? painter.ToView(*p) : QPointF(-1, -1);
+    return p ? painter.toView(*p) : QPointF(-1, -1);
 }
 
 QPointF ViewOf(const Drawn& drawn, const QuestMap& map, int place)
@@ -175,7 +175,7 @@ struct ViewDrawing {
     {
         image.fill(Qt::white);
         QPainter painter(&image);
-        marks = view.painter().Draw(painter, view.font(), &labels);
+        marks = view.painter().draw(painter, view.font(), &labels);
     }
     QStringList texts() const
     {
@@ -370,14 +370,14 @@ void TestQuestMap::oddRowsLieHalfAnXUnitEast()
     const MapPainter drawing(map, QRectF(drawnX - 2.5, drawnY - 10, 5, 20), image.rect());
     {
         QPainter painter(&image);
-        drawing.Draw(painter, QFont());
+        drawing.draw(painter, QFont());
     }
-    const QPointF at = drawing.ToView(*map.Place(1));
-    QCOMPARE(at, drawing.ToView(drawnX, drawnY));
+    const QPointF at = drawing.toView(*map.Place(1));
+    QCOMPARE(at, drawing.toView(drawnX, drawnY));
     QCOMPARE(at, QPointF(200, 200));
     QVERIFY(IsDark(image.pixelColor(at.toPoint())));
     if (drawnX != x) {
-        const QPointF unshifted = drawing.ToView(x, drawnY);
+        const QPointF unshifted = drawing.toView(x, drawnY);
         QCOMPARE(at.x() - unshifted.x(), 0.5 * drawing.xScale());
         QVERIFY(!IsDark(image.pixelColor(unshifted.toPoint())));
     }
@@ -387,10 +387,10 @@ void TestQuestMap::oddRowsLieHalfAnXUnitEast()
     const QByteArray png = MapFileBytes(*game.document->report(), ShowOptions{}, QStringLiteral("map.png"));
     QImage file;
     QVERIFY(file.loadFromData(png, "PNG"));
-    const MapPainter filed(map, MapPainter::FitAll(map), QRectF(file.rect()));
-    QVERIFY(IsDark(file.pixelColor(filed.ToView(*map.Place(1)).toPoint())));
+    const MapPainter filed(map, MapPainter::fitAll(map), QRectF(file.rect()));
+    QVERIFY(IsDark(file.pixelColor(filed.toView(*map.Place(1)).toPoint())));
     if (drawnX != x)
-        QVERIFY(!IsDark(file.pixelColor(filed.ToView(x, drawnY).toPoint())));
+        QVERIFY(!IsDark(file.pixelColor(filed.toView(x, drawnY).toPoint())));
 }
 
 void TestQuestMap::eachQuestGivesOneMarkOfItsKind()
@@ -449,7 +449,7 @@ void TestQuestMap::placesOffTheMapAreCountedAndLeftOut()
     QVERIFY(!map.Place(93));
     QVERIFY(!map.Place(500));
     // They do not stretch the view: it spans the places that are on it.
-    const QRectF world = MapPainter::FitAll(map);
+    const QRectF world = MapPainter::fitAll(map);
     QVERIFY2(world.width() < 400 && world.left() > 0, qPrintable(QStringLiteral("%1").arg(world.left())));
     // Every quest is still a quest of the map, in the report's order.
     QCOMPARE(map.quests.size(), std::size_t(7));
@@ -471,7 +471,7 @@ void TestQuestMap::labelsNeverOverlap()
     // The whole south edge in view.
     const MapPainter drawing(map, QRectF(0, 850, 300, 100), QRectF(0, 0, 600, 600));
     std::vector<MapPainter::Label> labels;
-    drawing.Draw(painter, QFont(), &labels);
+    drawing.draw(painter, QFont(), &labels);
     QStringList texts;
     for (const auto& label : labels) {
         texts << label.text;
@@ -516,7 +516,7 @@ void TestQuestMap::gameTextReadsAsTheGameShowsIt()
     QImage image(600, 600, QImage::Format_RGB32);
     QPainter painter(&image);
     std::vector<MapPainter::Label> labels;
-    MapPainter(map, MapPainter::FitAll(map), QRectF(0, 0, 600, 600)).Draw(painter, QFont(), &labels);
+    MapPainter(map, MapPainter::fitAll(map), QRectF(0, 0, 600, 600)).draw(painter, QFont(), &labels);
     QStringList texts;
     for (const auto& label : labels)
         texts << label.text;
@@ -637,23 +637,23 @@ void TestQuestMap::zoomAndPan()
     // Ctrl+plus zooms in around the middle, Ctrl+minus out again.
     QTest::keyClick(&view, Qt::Key_Plus, Qt::ControlModifier);
     QVERIFY(view.painter().yScale() > fitted * 1.2);
-    const QPointF middle = view.painter().ToWorld(QPointF(200, 200));
+    const QPointF middle = view.painter().toWorld(QPointF(200, 200));
     QTest::keyClick(&view, Qt::Key_Minus, Qt::ControlModifier);
     QVERIFY(qAbs(view.painter().yScale() - fitted) < fitted * 0.01);
     // Dragging moves the map with the pointer.
-    const QPointF before = view.painter().ToView(middle.x(), middle.y());
+    const QPointF before = view.painter().toView(middle.x(), middle.y());
     QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(200, 200));
     QMouseEvent move(QEvent::MouseMove, QPointF(260, 230), view.mapToGlobal(QPointF(260, 230)), Qt::NoButton,
                      Qt::LeftButton, {});
     QCoreApplication::sendEvent(&view, &move);
     QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(260, 230));
-    const QPointF after = view.painter().ToView(middle.x(), middle.y());
+    const QPointF after = view.painter().toView(middle.x(), middle.y());
     QVERIFY(qAbs(after.x() - before.x() - 60) < 0.5 && qAbs(after.y() - before.y() - 30) < 0.5);
     // Another report (New) keeps the view the user chose; fitAll fits again.
     const Report* shown = game.document->report().get();
     game.document->reloadNewest();
     QVERIFY(game.document->report().get() != shown);
-    QVERIFY(qAbs(view.painter().ToView(middle.x(), middle.y()).x() - after.x()) < 0.5);
+    QVERIFY(qAbs(view.painter().toView(middle.x(), middle.y()).x() - after.x()) < 0.5);
     view.fitAll();
     QVERIFY(qAbs(view.painter().yScale() - fitted) < fitted * 0.01);
     // Home in the map does the same.
@@ -662,7 +662,7 @@ void TestQuestMap::zoomAndPan()
     QVERIFY(view.painter().yScale() > fitted * 1.5);
     QTest::keyClick(&view, Qt::Key_Home);
     QVERIFY(qAbs(view.painter().yScale() - fitted) < fitted * 0.01);
-    QVERIFY(qAbs(view.painter().ToView(middle.x(), middle.y()).x() - 200) < 0.5);
+    QVERIFY(qAbs(view.painter().toView(middle.x(), middle.y()).x() - 200) < 0.5);
 }
 
 void TestQuestMap::printsFromTheMapWindow()
@@ -840,12 +840,12 @@ void TestQuestMap::anXUnitIsFourYUnitsWide()
     const QuestMap& map = MapOf(game);
     QImage image(1240, 1000, QImage::Format_RGB32);
     image.fill(Qt::white);
-    const MapPainter drawing(map, MapPainter::FitAll(map), target);
+    const MapPainter drawing(map, MapPainter::fitAll(map), target);
     QPainter painter(&image);
-    drawing.Draw(painter, QFont());
-    const QPointF burg = drawing.ToView(100, 500);
-    const QPointF east = drawing.ToView(110, 500);
-    const QPointF south = drawing.ToView(100, 510);
+    drawing.draw(painter, QFont());
+    const QPointF burg = drawing.toView(100, 500);
+    const QPointF east = drawing.toView(110, 500);
+    const QPointF south = drawing.toView(100, 510);
     QCOMPARE(east.y(), burg.y());
     QCOMPARE(south.x(), burg.x());
     QVERIFY2(qAbs((east.x() - burg.x()) / (south.y() - burg.y()) - 4) < 1e-9,
@@ -855,8 +855,8 @@ void TestQuestMap::anXUnitIsFourYUnitsWide()
     for (const QPointF& town : {burg, east, south})
         QVERIFY(IsDark(image.pixelColor(town.toPoint())));
     // The map fits its target: it fills it in one direction, centred.
-    const QRectF world = MapPainter::FitAll(map);
-    const QRectF drawn(drawing.ToView(world.left(), world.top()), drawing.ToView(world.right(), world.bottom()));
+    const QRectF world = MapPainter::fitAll(map);
+    const QRectF drawn(drawing.toView(world.left(), world.top()), drawing.toView(world.right(), world.bottom()));
     QVERIFY(qAbs(drawn.width() - target.width()) < 1e-6 || qAbs(drawn.height() - target.height()) < 1e-6);
     QVERIFY(target.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(drawn));
     QVERIFY(QLineF(drawn.center(), target.center()).length() < 1e-6);
@@ -872,8 +872,8 @@ void TestQuestMap::theShapeHoldsInTheWindowAndTheFile()
     QuestMapView view(*game.document);
     ShowView(view, QSize(300, 500));
     const auto ratio = [&view] {
-        const QPointF burg = view.painter().ToView(100, 500);
-        return (view.painter().ToView(110, 500).x() - burg.x()) / (view.painter().ToView(100, 510).y() - burg.y());
+        const QPointF burg = view.painter().toView(100, 500);
+        return (view.painter().toView(110, 500).x() - burg.x()) / (view.painter().toView(100, 510).y() - burg.y());
     };
     QVERIFY(qAbs(ratio() - 4) < 1e-9);
     view.zoomBy(3, QPointF(100, 100));
@@ -893,11 +893,11 @@ void TestQuestMap::theShapeHoldsInTheWindowAndTheFile()
     QImage image;
     QVERIFY(image.load(file));
     const QuestMap& map = MapOf(game);
-    const MapPainter expected(map, MapPainter::FitAll(map), QRectF(image.rect()));
+    const MapPainter expected(map, MapPainter::fitAll(map), QRectF(image.rect()));
     for (const int town : {0, 1})
         QVERIFY(IsDark(image.pixelColor(ViewOf(expected, map, town).toPoint())));
     // An image of the fitted part's shape, 4:1.
-    const QRectF world = MapPainter::FitAll(map);
+    const QRectF world = MapPainter::fitAll(map);
     QVERIFY(qAbs(image.height() - std::clamp(1200 * world.height() / (4 * world.width()), 600.0, 2400.0)) <= 1);
 }
 
@@ -932,13 +932,13 @@ void TestQuestMap::thePartyHasAMarkOfItsOwn()
     QImage image(600, 600, QImage::Format_RGB32);
     QPainter painter(&image);
     const MapPainter drawing(view.map(), std::make_shared<const MapShown>(view.shown()), whole, QRectF(0, 0, 600, 600));
-    const std::vector<MapMark> marks = drawing.Draw(painter, QFont());
+    const std::vector<MapMark> marks = drawing.draw(painter, QFont());
     painter.end();
     QCOMPARE(drawing.partyAt().has_value(), shown);
     if (shown) {
         QVERIFY(IsGold(image.pixelColor(drawing.partyAt()->toPoint())));
         // Drawn as a place there is: half an x unit east on an odd row.
-        QCOMPARE(*drawing.partyAt(), drawing.ToView(x + (y % 2 ? 0.5 : 0.0), y));
+        QCOMPARE(*drawing.partyAt(), drawing.toView(x + (y % 2 ? 0.5 : 0.0), y));
     }
     // It is no quest's mark.
     QCOMPARE(marks.size(), std::size_t(5));
@@ -1001,7 +1001,7 @@ void TestQuestMap::theMapShowsTheQuestsShown()
         marked.push_back(mark.quest);
     QCOMPARE(marked, quests);
     // Only the places of the quests shown count in the first view.
-    const QRectF world = MapPainter::FitAll(view.map(), view.shown());
+    const QRectF world = MapPainter::fitAll(view.map(), view.shown());
     for (const int quest : quests) {
         const MapPlace* place = view.map().Place(view.map().quests[static_cast<std::size_t>(quest)].destination);
         QVERIFY(world.contains(QPointF(place->x, place->y)));
@@ -1022,7 +1022,7 @@ void TestQuestMap::lateMarksStandOut()
     ShowView(view);
     const ViewDrawing drawn(view);
     // The late ones say so in the error colour; the others do not.
-    const QColor late = MapPainter::LateColour();
+    const QColor late = MapPainter::lateColour();
     const QStringList texts = drawn.texts();
     for (const QString& text : {QStringLiteral("by 1409/06/06, late"), QStringLiteral("by 1409/12/31, late")}) {
         const MapPainter::Label* label = drawn.labelWith(text);
@@ -1129,7 +1129,7 @@ void TestQuestMap::marksAreSizedInPoints()
     image.setDotsPerMeterX(qRound(dpi / 0.0254));
     image.setDotsPerMeterY(qRound(dpi / 0.0254));
     QPainter painter(&image);
-    const std::vector<MapMark> marks = MapPainter(map, MapPainter::FitAll(map), QRectF(image.rect())).Draw(painter, QFont());
+    const std::vector<MapMark> marks = MapPainter(map, MapPainter::fitAll(map), QRectF(image.rect())).draw(painter, QFont());
     QCOMPARE(marks.size(), std::size_t(5));
     for (const MapMark& mark : marks) {
         QVERIFY2(qAbs(mark.rect.width() - 6.75 * dpi / 72) < 0.01, qPrintable(QString::number(mark.rect.width())));
@@ -1301,7 +1301,7 @@ void TestQuestMap::marksCloseTogetherFormOneCluster()
 
     // Zoomed in far enough, a unit is wider than a mark.
     for (int i = 0; i < 20 && view.painter().xScale() < 20; ++i)
-        view.zoomBy(2, view.painter().ToView(100, 450));
+        view.zoomBy(2, view.painter().toView(100, 450));
     QVERIFY(view.painter().xScale() >= 20);
     view.grab();
     QCOMPARE(view.clusterAt(view.marks()[0].rect.center()), std::vector<int>{0});

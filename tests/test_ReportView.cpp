@@ -94,7 +94,7 @@ std::vector<DrawnText> DrawOnPaper(const UiGame& game, const PageMetrics& metric
         QPainter painter(&device);
         const ReportView& view = *game.window->view();
         ReportRenderer(game.font).drawPage(painter, view.heading(), view.pages(), view.currentPage(),
-                                           PageFrame::Printed(metrics));
+                                           PageFrame::printed(metrics));
     }
     return device.engine.texts;
 }

@@ -24,7 +24,7 @@ constexpr const char* kPlatform =
 
 } // namespace
 
-QString AboutDialog::VersionText()
+QString AboutDialog::versionText()
 {
     return tr("Tallo Version %1 for %2").arg(QStringLiteral(TALLO_VERSION), QLatin1String(kPlatform));
 }
@@ -32,7 +32,7 @@ QString AboutDialog::VersionText()
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(tr("About Tallo"));
-    setFont(DialogUnits::DialogFont());
+    setFont(DialogUnits::dialogFont());
     const DialogUnits units(font());
     setFixedSize(units.size(217, 71));
 
@@ -43,7 +43,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
     icon->setPixmap(QIcon(QStringLiteral(":/tallo.svg")).pixmap(32, 32));
     icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    auto* name = new QLabel(VersionText(), this);
+    auto* name = new QLabel(versionText(), this);
     name->setTextFormat(Qt::PlainText);
     // Wider where the version needs it, up to the OK button.
     QRect nameRect = units.rect(45, 10, 105, 8);

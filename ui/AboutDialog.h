@@ -12,5 +12,5 @@ public:
 private:
     // "Tallo Version <version> for <system>": the project's version and the
     // system the program was built for.
-    static QString VersionText();
+    static QString versionText();
 };

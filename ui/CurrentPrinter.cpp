@@ -38,7 +38,7 @@ void CurrentPrinter::printerEdited()
     if (!measured_)
         return;
     const PageMetrics before = metrics_;
-    Measure();
+    measure();
     if (!(metrics_ == before))
         emit metricsChanged();
 }
@@ -47,7 +47,7 @@ const PageMetrics& CurrentPrinter::metrics()
 {
     if (!measured_) {
         askNow();
-        Measure();
+        measure();
     }
     return metrics_;
 }
@@ -123,7 +123,7 @@ void CurrentPrinter::askNow()
         useSystemPrinter();
 }
 
-void CurrentPrinter::Measure()
+void CurrentPrinter::measure()
 {
     if (devices_) {
         MeasureMetrics(metrics_, *devices_, DebugTrace());

@@ -72,7 +72,7 @@ signals:
     void metricsChanged();
 
 private:
-    void Measure();
+    void measure();
 
     const ReportFont& font_;
     DeviceSource* devices_;

@@ -129,7 +129,7 @@ struct MainWindow::Command {
     std::function<bool()> checked;      // null: no toggle
 };
 
-std::vector<MainWindow::Command> MainWindow::Commands()
+std::vector<MainWindow::Command> MainWindow::commands()
 {
     const auto paging = [this](bool forward) {
         return [this, forward] {
@@ -195,41 +195,41 @@ std::vector<MainWindow::Command> MainWindow::Commands()
         {"editSelectAll", tr("Select &All\tCtrl+A"), {Qt::CTRL | Qt::Key_A}, nullptr,
          tr("Select every quest of the report\nSelect All"), [this] { view_->selectAll(); }, hasReport, {}},
         {"viewSortSaveOrder", tr("&Save Order"), {}, nullptr, tr("The quests in the order the save holds them\nSave Order"),
-         [this] { SortQuests(::SortBy::SaveOrder); }, {}, [this] { return Shown().sortBy == ::SortBy::SaveOrder; }},
+         [this] { sortQuests(::SortBy::SaveOrder); }, {}, [this] { return shown().sortBy == ::SortBy::SaveOrder; }},
         {"viewSortDeadline", tr("&Deadline"), {}, nullptr,
-         tr("The quests with the soonest deadline first\nSort by Deadline"), [this] { SortQuests(::SortBy::Deadline); },
-         {}, [this] { return Shown().sortBy == ::SortBy::Deadline; }},
+         tr("The quests with the soonest deadline first\nSort by Deadline"), [this] { sortQuests(::SortBy::Deadline); },
+         {}, [this] { return shown().sortBy == ::SortBy::Deadline; }},
         {"viewSortNearest", tr("&Nearest"), {}, nullptr,
          tr("The quests nearest to the party first, on the game's map\nSort by Nearest"),
-         [this] { SortQuests(::SortBy::Nearest); }, {}, [this] { return Shown().sortBy == ::SortBy::Nearest; }},
+         [this] { sortQuests(::SortBy::Nearest); }, {}, [this] { return shown().sortBy == ::SortBy::Nearest; }},
         {"viewShowAll", tr("&All Quests"), {}, nullptr, tr("Show the quests of every kind\nAll Quests"),
          [this] {
-             ShowOptions options = Shown();
+             ShowOptions options = shown();
              options.deliver = options.returns = options.raubritter = true;
              options.lateOnly = false;
-             SetShown(options);
+             setShown(options);
          },
-         {}, [this] { return Shown().allKinds() && !Shown().lateOnly; }},
+         {}, [this] { return shown().allKinds() && !shown().lateOnly; }},
         {"viewShowDeliver", tr("&Deliver"), {}, nullptr, tr("Show the quests to fetch and deliver an item\nDeliver"),
-         [this] { ToggleKind(&ShowOptions::deliver); }, {}, [this] { return Shown().deliver; }},
+         [this] { toggleKind(&ShowOptions::deliver); }, {}, [this] { return shown().deliver; }},
         {"viewShowReturn", tr("&Return"), {}, nullptr, tr("Show the quests to return an item\nReturn"),
-         [this] { ToggleKind(&ShowOptions::returns); }, {}, [this] { return Shown().returns; }},
+         [this] { toggleKind(&ShowOptions::returns); }, {}, [this] { return shown().returns; }},
         {"viewShowRaubritter", tr("Raub&ritter"), {}, nullptr, tr("Show the Raubritter quests\nRaubritter"),
-         [this] { ToggleKind(&ShowOptions::raubritter); }, {}, [this] { return Shown().raubritter; }},
+         [this] { toggleKind(&ShowOptions::raubritter); }, {}, [this] { return shown().raubritter; }},
         {"viewShowLate", tr("&Late Only"), {}, nullptr, tr("Show only the quests whose deadline has passed\nLate Only"),
          [this] {
-             ShowOptions options = Shown();
+             ShowOptions options = shown();
              options.lateOnly = !options.lateOnly;
-             SetShown(options);
+             setShown(options);
          },
-         {}, [this] { return Shown().lateOnly; }},
+         {}, [this] { return shown().lateOnly; }},
         {"viewDaysLeft", tr("&Days Left"), {}, nullptr, tr("Show the days left to each deadline\nDays Left"),
          [this] {
-             ShowOptions options = Shown();
+             ShowOptions options = shown();
              options.daysLeft = !options.daysLeft;
-             SetShown(options);
+             setShown(options);
          },
-         {}, [this] { return Shown().daysLeft; }},
+         {}, [this] { return shown().daysLeft; }},
         {"viewFitAll", tr("&Fit All"), {}, nullptr, tr("Show every quest on the quest map\nFit All"),
          [this] { map_->fitAll(); }, {}, {}},
         // Keys of the editing commands, which nothing here carries out.
@@ -250,8 +250,8 @@ MainWindow::MainWindow(ReportDocument& document, CurrentPrinter& printer, const 
     // What screen readers are given of the report and the map, before
     // anything asks for it; once for the program.
     static const bool accessible = [] {
-        QAccessible::installFactory(&ReportAccessible::Create);
-        QAccessible::installFactory(&QuestMapAccessible::Create);
+        QAccessible::installFactory(&ReportAccessible::create);
+        QAccessible::installFactory(&QuestMapAccessible::create);
         return true;
     }();
     Q_UNUSED(accessible);
@@ -277,16 +277,16 @@ MainWindow::MainWindow(ReportDocument& document, CurrentPrinter& printer, const 
     central_ = new QStackedWidget(centre);
     central_->addWidget(view_);
     column->addWidget(central_, 1);
-    CreateFindBar();
+    createFindBar();
     column->addWidget(findBar_);
     setCentralWidget(centre);
     // What is shown is what was shown last time.
     document_.setShowOptions(Settings().showOptions());
 
-    CreateActions();
-    CreateMapDock();
-    CreateToolBar();
-    CreateStatusBar();
+    createActions();
+    createMapDock();
+    createToolBar();
+    createStatusBar();
 
     const Settings settings;
     restoreGeometry(settings.windowGeometry());
@@ -296,27 +296,27 @@ MainWindow::MainWindow(ReportDocument& document, CurrentPrinter& printer, const 
 
     followRetry_.setSingleShot(true);
     followRetry_.setInterval(kRetryMilliseconds);
-    connect(&followRetry_, &QTimer::timeout, this, &MainWindow::SavesSettled);
-    connect(follower_.get(), &SaveFollower::savesSettled, this, &MainWindow::SavesSettled);
+    connect(&followRetry_, &QTimer::timeout, this, &MainWindow::savesSettled);
+    connect(follower_.get(), &SaveFollower::savesSettled, this, &MainWindow::savesSettled);
     connect(follower_.get(), &SaveFollower::waitingChanged, this, [this](bool waiting) {
         showStatus(waiting ? tr("Waiting for the game folder to come back") : tr("Ready"));
     });
 
     // The actions follow what they depend on.
-    connect(&document_, &ReportDocument::reportChanged, this, &MainWindow::UpdateTitle);
-    connect(&document_, &ReportDocument::reportChanged, this, &MainWindow::UpdateActions);
-    connect(&document_, &ReportDocument::reportChanged, this, &MainWindow::ShowEndsEarly);
+    connect(&document_, &ReportDocument::reportChanged, this, &MainWindow::updateTitle);
+    connect(&document_, &ReportDocument::reportChanged, this, &MainWindow::updateActions);
+    connect(&document_, &ReportDocument::reportChanged, this, &MainWindow::showEndsEarly);
     connect(&document_, &ReportDocument::folderChanged, this, [this] {
         if (followingSaves())
             follower_->follow(document_.folder());
     });
-    connect(&document_, &ReportDocument::stopMessage, this, &MainWindow::ShowStop);
-    connect(view_, &ReportView::pagesChanged, this, &MainWindow::UpdateActions);
-    connect(view_, &ReportView::findChanged, this, &MainWindow::ShowFindCount);
-    connect(&document_, &ReportDocument::showOptionsChanged, this, &MainWindow::UpdateActions);
-    connect(this, &MainWindow::previewChanged, this, &MainWindow::UpdateActions);
-    connect(mapDock_, &QDockWidget::visibilityChanged, this, &MainWindow::UpdateActions);
-    connect(toolBar_, &QToolBar::visibilityChanged, this, &MainWindow::UpdateActions);
+    connect(&document_, &ReportDocument::stopMessage, this, &MainWindow::showStop);
+    connect(view_, &ReportView::pagesChanged, this, &MainWindow::updateActions);
+    connect(view_, &ReportView::findChanged, this, &MainWindow::showFindCount);
+    connect(&document_, &ReportDocument::showOptionsChanged, this, &MainWindow::updateActions);
+    connect(this, &MainWindow::previewChanged, this, &MainWindow::updateActions);
+    connect(mapDock_, &QDockWidget::visibilityChanged, this, &MainWindow::updateActions);
+    connect(toolBar_, &QToolBar::visibilityChanged, this, &MainWindow::updateActions);
 
     // Follow Saves as the user last left it; tallo --follow turns it on for
     // one run.
@@ -332,8 +332,8 @@ MainWindow::MainWindow(ReportDocument& document, CurrentPrinter& printer, const 
     // the toolbar's images its palette.
     qApp->installEventFilter(this);
     updateIndicators();
-    UpdateTitle();
-    UpdateActions();
+    updateTitle();
+    updateActions();
     view_->setFocus();
 }
 
@@ -346,11 +346,11 @@ MainWindow::~MainWindow()
     qApp->removeEventFilter(this);
 }
 
-void MainWindow::CreateActions()
+void MainWindow::createActions()
 {
     auto* menuStyle = new MenuStyle;
     menuStyle->setParent(this);
-    for (Command& command : Commands()) {
+    for (Command& command : commands()) {
         auto* action = new QAction(command.menuText, this);
         action->setObjectName(QString::fromLatin1(command.name));
         // What the toolbar's button is called, by screen readers too.
@@ -380,7 +380,7 @@ void MainWindow::CreateActions()
                 if (!preview_ && enabled())
                     run();
                 // A toggle shows its state, not the click's.
-                UpdateActions();
+                updateActions();
             });
         }
         enabledRules_.emplace_back(action, enabled);
@@ -397,7 +397,7 @@ void MainWindow::CreateActions()
         if (!preview_)
             openRecentFolder(index);
     });
-    connect(recent_, &RecentFolders::changed, this, &MainWindow::UpdateActions);
+    connect(recent_, &RecentFolders::changed, this, &MainWindow::updateActions);
     for (int i = 0; i < static_cast<int>(recentMenu_->actions().size()); ++i)
         enabledRules_.emplace_back(recentMenu_->actions()[static_cast<std::size_t>(i)],
                                    [this, i] { return i < recent_->folders().size(); });
@@ -429,7 +429,7 @@ void MainWindow::CreateActions()
         fill(menu, spec.items, fill);
         menus_.push_back(menu);
         // After the command the menu ran, or another menu opened instead.
-        connect(menu, &QMenu::aboutToHide, this, [this] { QTimer::singleShot(0, this, &MainWindow::ReturnFocus); });
+        connect(menu, &QMenu::aboutToHide, this, [this] { QTimer::singleShot(0, this, &MainWindow::returnFocus); });
     }
     // Exit takes the system's keys for quitting; where the platform names
     // none, Ctrl+Q.
@@ -439,7 +439,7 @@ void MainWindow::CreateActions()
     action(QStringLiteral("appExit"))->setShortcuts(quit);
 }
 
-void MainWindow::CreateToolBar()
+void MainWindow::createToolBar()
 {
     toolBar_ = new QToolBar(this);
     toolBar_->setObjectName(QStringLiteral("toolbar"));
@@ -457,17 +457,17 @@ void MainWindow::CreateToolBar()
             toolBar_->addAction(action(QString::fromLatin1(name)));
     }
     addToolBar(Qt::TopToolBarArea, toolBar_);
-    UpdateIcons();
+    updateIcons();
 }
 
-void MainWindow::UpdateIcons()
+void MainWindow::updateIcons()
 {
     const QPalette palette = toolBar_->palette();
     for (const auto& [action, image] : images_)
         action->setIcon(ButtonIcon(image, palette));
 }
 
-void MainWindow::CreateStatusBar()
+void MainWindow::createStatusBar()
 {
     QStatusBar* bar = statusBar();
     // The message pane shows "Ready"; a prompt covers it while it lasts.
@@ -498,7 +498,7 @@ void MainWindow::CreateStatusBar()
     }
 }
 
-void MainWindow::CreateMapDock()
+void MainWindow::createMapDock()
 {
     // The map beside the report, with its own Print...
     mapDock_ = new QDockWidget(tr("Quest Map"), this);
@@ -543,7 +543,7 @@ QLabel* MainWindow::indicator(const QString& text) const
     return nullptr;
 }
 
-void MainWindow::UpdateActions()
+void MainWindow::updateActions()
 {
     for (const auto& [action, enabled] : enabledRules_)
         action->setEnabled(enabled() && !preview_);
@@ -551,7 +551,7 @@ void MainWindow::UpdateActions()
         action->setChecked(checked());
 }
 
-void MainWindow::UpdateTitle()
+void MainWindow::updateTitle()
 {
     setWindowTitle(document_.title() + QStringLiteral(" - Tallo"));
 }
@@ -564,7 +564,7 @@ void MainWindow::updateIndicators()
         indicators_[i]->setText(on[i] ? QString::fromLatin1(kIndicators[i]) : QString());
 }
 
-void MainWindow::ShowEndsEarly()
+void MainWindow::showEndsEarly()
 {
     // Said in the status bar while it shows nothing newer; the view says it
     // above the report for as long as the report is shown.
@@ -581,7 +581,7 @@ void MainWindow::showStatus(const QString& text)
     message_->setText(text);
 }
 
-void MainWindow::ShowStop(const QString& text)
+void MainWindow::showStop(const QString& text)
 {
     if (stopMessageHook) {
         stopMessageHook(text);
@@ -623,7 +623,7 @@ bool MainWindow::useGameFolder(const QString& chosen)
 {
     const std::optional<std::string> game = GameFolderFor(CorePath(chosen));
     if (!game) {
-        ShowStop(NotAGameText(chosen));
+        showStop(NotAGameText(chosen));
         return false;
     }
     // Kept whole, so that it still names the folder from another working
@@ -659,17 +659,17 @@ void MainWindow::saveReport()
         return;
     // The report as the window shows it: in page mode, its pages.
     if (const std::optional<OutputFailure> failure = output_->saveReportText(path, view_->pages())) {
-        ShowStop(failure->windowText());
+        showStop(failure->windowText());
         return;
     }
     saveFolder_ = QFileInfo(path).absolutePath();
 }
 
-bool MainWindow::PrintServiceSilent()
+bool MainWindow::printServiceSilent()
 {
     const std::optional<OutputFailure> failure = output_->checkPrintService();
     if (failure)
-        ShowStop(failure->windowText());
+        showStop(failure->windowText());
     return failure.has_value();
 }
 
@@ -687,7 +687,7 @@ void MainWindow::printReport(PrintDialogUse dialog)
 {
     const PrintServiceCheck service = output_->checkPrintService(dialog);
     if (service.failure)
-        ShowStop(service.failure->windowText());
+        showStop(service.failure->windowText());
     if (!service.goOn)
         return;
     PrintSteps steps = printSteps;
@@ -714,12 +714,12 @@ void MainWindow::printReport(PrintDialogUse dialog)
     const std::optional<OutputFailure> failure = output_->printReport(dialog, this, std::move(steps));
     status.reset();
     if (failure && !failure->windowText().isEmpty())
-        ShowStop(failure->windowText());
+        showStop(failure->windowText());
 }
 
 void MainWindow::printPreview()
 {
-    if (preview_ || PrintServiceSilent())
+    if (preview_ || printServiceSilent())
         return;
     auto* preview = new PrintPreview(output_->reportJob(), central_);
     if (!preview->ready()) {
@@ -756,7 +756,7 @@ void MainWindow::printSetup()
 {
     // The dialog lists the print service's printers, which a service that
     // does not answer would hold for minutes.
-    if (PrintServiceSilent())
+    if (printServiceSilent())
         return;
     output_->runSetupDialog = runSetupDialog;
     output_->setUpPrinter(this);
@@ -783,10 +783,10 @@ void MainWindow::setFollowSaves(bool on)
         follower_->stop();
     following_->setVisible(on);
     view_->setFollowing(on);
-    UpdateActions();
+    updateActions();
 }
 
-void MainWindow::SavesSettled()
+void MainWindow::savesSettled()
 {
     if (!followingSaves())
         return;
@@ -827,15 +827,15 @@ void MainWindow::setQuestMapShown(bool shown)
 
 void MainWindow::printMap()
 {
-    if (PrintServiceSilent())
+    if (printServiceSilent())
         return;
     output_->runPrintDialog = runPrintDialog;
     if (const std::optional<OutputFailure> failure = output_->printMap(*map_, this);
         failure && !failure->windowText().isEmpty())
-        ShowStop(failure->windowText());
+        showStop(failure->windowText());
 }
 
-void MainWindow::CreateFindBar()
+void MainWindow::createFindBar()
 {
     findBar_ = new QWidget(this);
     findBar_->setObjectName(QStringLiteral("findBar"));
@@ -874,7 +874,7 @@ void MainWindow::showFindBar()
     findText_->setFocus();
     findText_->selectAll();
     view_->setFindText(findText_->text());
-    ShowFindCount();
+    showFindCount();
 }
 
 void MainWindow::hideFindBar()
@@ -887,7 +887,7 @@ void MainWindow::hideFindBar()
     view_->setFocus();
 }
 
-void MainWindow::ReturnFocus()
+void MainWindow::returnFocus()
 {
     if (QApplication::activePopupWidget())
         return;
@@ -901,7 +901,7 @@ void MainWindow::ReturnFocus()
     back->setFocus(Qt::OtherFocusReason);
 }
 
-void MainWindow::ShowFindCount()
+void MainWindow::showFindCount()
 {
     if (findBar_->isHidden() || view_->findText().isEmpty())
         return;
@@ -914,32 +914,32 @@ void MainWindow::copy()
     QGuiApplication::clipboard()->setText(view_->copyText());
 }
 
-const ShowOptions& MainWindow::Shown() const
+const ShowOptions& MainWindow::shown() const
 {
     return document_.showOptions();
 }
 
-void MainWindow::SetShown(const ShowOptions& options)
+void MainWindow::setShown(const ShowOptions& options)
 {
     document_.setShowOptions(options);
     Settings().setShowOptions(options);
 }
 
-void MainWindow::SortQuests(::SortBy sort)
+void MainWindow::sortQuests(::SortBy sort)
 {
-    ShowOptions options = Shown();
+    ShowOptions options = shown();
     options.sortBy = sort;
-    SetShown(options);
+    setShown(options);
 }
 
-void MainWindow::ToggleKind(bool ShowOptions::*kind)
+void MainWindow::toggleKind(bool ShowOptions::*kind)
 {
-    ShowOptions options = Shown();
+    ShowOptions options = shown();
     options.*kind = !(options.*kind);
     // One kind at least is shown: a report of no kind at all is no use.
     if (!options.deliver && !options.returns && !options.raubritter)
         return;
-    SetShown(options);
+    setShown(options);
 }
 
 void MainWindow::about()
@@ -972,7 +972,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         // The toolbar's images are drawn for its palette: a new one, of the
         // window or of the whole application, draws them again.
         if (watched == toolBar_)
-            UpdateIcons();
+            updateIcons();
         break;
     default:
         break;

@@ -120,35 +120,35 @@ protected:
 
 private:
     struct Command;
-    std::vector<Command> Commands();
-    void CreateActions();
-    void CreateToolBar();
+    std::vector<Command> commands();
+    void createActions();
+    void createToolBar();
     // Draws the toolbar's images for its palette.
-    void UpdateIcons();
-    void CreateStatusBar();
-    void CreateMapDock();
-    void UpdateActions();
-    void UpdateTitle();
-    void ShowStop(const QString& text);
+    void updateIcons();
+    void createStatusBar();
+    void createMapDock();
+    void updateActions();
+    void updateTitle();
+    void showStop(const QString& text);
     // Says so and stops a print command when the print service holds the
     // connection but does not answer.
-    bool PrintServiceSilent();
+    bool printServiceSilent();
     void printReport(PrintDialogUse dialog);
-    void SavesSettled();
+    void savesSettled();
     // Says in the status bar that the save of the report ends early, or
     // takes that back once the report is of a whole save.
-    void ShowEndsEarly();
-    void CreateFindBar();
-    void ShowFindCount();
+    void showEndsEarly();
+    void createFindBar();
+    void showFindCount();
     // Once a menu has closed (with no other open), gives the focus back to
     // where it was before the menu bar took it: the report, unless the find
     // bar, the map or the preview had it.
-    void ReturnFocus();
-    const ShowOptions& Shown() const;
+    void returnFocus();
+    const ShowOptions& shown() const;
     // Shows the report as `options` say, and remembers it.
-    void SetShown(const ShowOptions& options);
-    void SortQuests(::SortBy sort);
-    void ToggleKind(bool ShowOptions::*kind);
+    void setShown(const ShowOptions& options);
+    void sortQuests(::SortBy sort);
+    void toggleKind(bool ShowOptions::*kind);
 
     ReportDocument& document_;
     CurrentPrinter& printer_;

@@ -166,22 +166,22 @@ public:
     }
     // Whether `rect` covers nothing taken, or with `overSoft` nothing but
     // what was taken soft.
-    bool Free(const QRectF& rect, bool overSoft = false) const
+    bool isFree(const QRectF& rect, bool overSoft = false) const
     {
-        const Span span = SpanOf(rect);
+        const Span span = spanOf(rect);
         for (int y = span.top; y <= span.bottom; ++y)
             for (int x = span.left; x <= span.right; ++x)
-                for (const Taken& taken : cells_[Cell(x, y)])
+                for (const Taken& taken : cells_[cell(x, y)])
                     if (!(overSoft && taken.soft) && taken.rect.intersects(rect))
                         return false;
         return true;
     }
-    void Take(const QRectF& rect, bool soft = false)
+    void take(const QRectF& rect, bool soft = false)
     {
-        const Span span = SpanOf(rect);
+        const Span span = spanOf(rect);
         for (int y = span.top; y <= span.bottom; ++y)
             for (int x = span.left; x <= span.right; ++x)
-                cells_[Cell(x, y)].push_back(Taken{rect, soft});
+                cells_[cell(x, y)].push_back(Taken{rect, soft});
     }
 
 private:
@@ -193,7 +193,7 @@ private:
     struct Span {
         int left, right, top, bottom;
     };
-    Span SpanOf(const QRectF& rect) const
+    Span spanOf(const QRectF& rect) const
     {
         const auto at = [this](double v, double from, int count) {
             const double cell = std::floor((v - from) / cell_);
@@ -202,7 +202,7 @@ private:
         return Span{at(rect.left(), area_.left(), columns_), at(rect.right(), area_.left(), columns_),
                     at(rect.top(), area_.top(), rows_), at(rect.bottom(), area_.top(), rows_)};
     }
-    std::size_t Cell(int x, int y) const { return static_cast<std::size_t>(y) * columns_ + x; }
+    std::size_t cell(int x, int y) const { return static_cast<std::size_t>(y) * columns_ + x; }
 
     QRectF area_;
     double cell_;
@@ -280,7 +280,7 @@ void Cluster(std::vector<MapMark>& marks, double size)
 
 } // namespace
 
-MapShown MapShown::Every(const QuestMap& map)
+MapShown MapShown::every(const QuestMap& map)
 {
     MapShown shown;
     shown.quests.resize(map.quests.size());
@@ -289,7 +289,7 @@ MapShown MapShown::Every(const QuestMap& map)
     return shown;
 }
 
-MapShown MapShown::Of(const Report& report, const ShowOptions& options)
+MapShown MapShown::of(const Report& report, const ShowOptions& options)
 {
     MapShown shown;
     shown.party = report.party();
@@ -317,7 +317,7 @@ MapShown MapShown::Of(const Report& report, const ShowOptions& options)
 }
 
 MapPainter::MapPainter(const QuestMap& map, const QRectF& world, const QRectF& target)
-    : MapPainter(map, std::make_shared<const MapShown>(MapShown::Every(map)), world, target)
+    : MapPainter(map, std::make_shared<const MapShown>(MapShown::every(map)), world, target)
 {
 }
 
@@ -332,17 +332,17 @@ MapPainter::MapPainter(const QuestMap& map, std::shared_ptr<const MapShown> show
     offset_ = target.center() - QPointF(centre.x() * xScale(), centre.y() * yScale_);
 }
 
-QColor MapPainter::LateColour()
+QColor MapPainter::lateColour()
 {
     return kLate;
 }
 
-QRectF MapPainter::FitAll(const QuestMap& map)
+QRectF MapPainter::fitAll(const QuestMap& map)
 {
-    return FitAll(map, MapShown::Every(map));
+    return fitAll(map, MapShown::every(map));
 }
 
-QRectF MapPainter::FitAll(const QuestMap& map, const MapShown& shown)
+QRectF MapPainter::fitAll(const QuestMap& map, const MapShown& shown)
 {
     // The box of the points, kept by hand: Qt's united() passes over boxes
     // of no size, which single points are.
@@ -375,18 +375,18 @@ QRectF MapPainter::FitAll(const QuestMap& map, const MapShown& shown)
     return QRectF(QPointF(left - pad / kXUnit, top - pad), QPointF(right + pad / kXUnit, bottom + pad));
 }
 
-QPointF MapPainter::ToView(double x, double y) const
+QPointF MapPainter::toView(double x, double y) const
 {
     return QPointF(x * xScale(), y * yScale_) + offset_;
 }
 
-QPointF MapPainter::ToView(const MapPlace& place) const
+QPointF MapPainter::toView(const MapPlace& place) const
 {
     const MapSpot at = DrawnSpot(place.x, place.y);
-    return ToView(at.x, at.y);
+    return toView(at.x, at.y);
 }
 
-QPointF MapPainter::ToWorld(const QPointF& view) const
+QPointF MapPainter::toWorld(const QPointF& view) const
 {
     const QPointF at = view - offset_;
     return QPointF(at.x() / xScale(), at.y() / yScale_);
@@ -397,10 +397,10 @@ std::optional<QPointF> MapPainter::partyAt() const
     if (!shown_->party)
         return std::nullopt;
     const MapSpot at = DrawnSpot(shown_->party->x, shown_->party->y);
-    return ToView(at.x, at.y);
+    return toView(at.x, at.y);
 }
 
-std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std::vector<Label>* labels) const
+std::vector<MapMark> MapPainter::draw(QPainter& painter, const QFont& font, std::vector<Label>* labels) const
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -440,7 +440,7 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std:
         if (!place)
             continue;
         const int n = atPlace[slotOf(*place)]++;
-        const QPointF centre = ToView(*place) +
+        const QPointF centre = toView(*place) +
                                QPointF((n % 4) * (mark + gap) + mark / 2 + gap, (n / 4) * (mark + gap) - mark / 2);
         const QRectF rect(centre.x() - mark / 2, centre.y() - mark / 2, mark, mark);
         if (!rect.intersects(target_))
@@ -473,7 +473,7 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std:
     const double sampleWidth = kPartyStar * pt;
     const QRectF legend(target_.left() + 4.5 * pt, target_.top() + 4.5 * pt, legendWidth + sampleWidth + 13.5 * pt,
                         row * legendTexts.size() + 6 * pt);
-    placer.Take(legend);
+    placer.take(legend);
     // The note of the places left out, in the bottom corner.
     const QString note = map_.leftOut == 1
                              ? QCoreApplication::translate("QuestMap", "1 place left out: its coordinates lie off the map")
@@ -481,7 +481,7 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std:
     const QRectF noteAt(target_.left() + 4.5 * pt, target_.bottom() - smallHeight - 4.5 * pt,
                         metrics.horizontalAdvance(note) + 6 * pt, smallHeight + 1.5 * pt);
     if (map_.leftOut > 0)
-        placer.Take(noteAt);
+        placer.take(noteAt);
 
     // Which places the quests shown lead to.
     std::vector<bool> questPlace(map_.places.size(), false);
@@ -502,13 +502,13 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std:
         const MapPlace* from = map_.Place(quest.destination);
         const MapPlace* to = quest.delivery >= 0 ? map_.Place(quest.delivery) : nullptr;
         if (from && to)
-            painter.drawLine(ToView(*from), ToView(*to));
+            painter.drawLine(toView(*from), toView(*to));
     }
 
     // The towns as dots, and the other places quests lead to as rings; no
     // label covers them.
     const auto dotOf = [&](const MapPlace& place) {
-        const QPointF c = ToView(place);
+        const QPointF c = toView(place);
         return QRectF(c.x() - dot, c.y() - dot, 2 * dot, 2 * dot);
     };
     for (const MapPlace& place : map_.places) {
@@ -523,7 +523,7 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std:
         painter.drawEllipse(at);
         // The name of a quest site may cover the dot of a town without
         // quests when it finds no room elsewhere.
-        placer.Take(at, quiet);
+        placer.take(at, quiet);
     }
 
     // The marks, over the lines and dots.
@@ -535,9 +535,9 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std:
         if (markShown[i]->late) {
             const QRectF ring = rect.adjusted(-ringReach, -ringReach, ringReach, ringReach);
             DrawLateRing(painter, ring, line);
-            placer.Take(ring);
+            placer.take(ring);
         } else {
-            placer.Take(rect);
+            placer.take(rect);
         }
     }
     Cluster(marks, mark);
@@ -545,7 +545,7 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std:
     // The party, over the marks.
     if (party) {
         DrawParty(painter, *party, across, line);
-        placer.Take(QRectF(party->x() - across / 2, party->y() - across / 2, across, across));
+        placer.take(QRectF(party->x() - across / 2, party->y() - across / 2, across, across));
     }
 
     // The labels, the most important first; one that would cover another
@@ -568,9 +568,9 @@ std::vector<MapMark> MapPainter::Draw(QPainter& painter, const QFont& font, std:
                 for (const auto& [sx, sy] : kLabelPlaces) {
                     const QRectF rect(centre.x() + sx * dx - size.width() / 2, centre.y() + sy * dy - size.height() / 2,
                                       size.width(), size.height());
-                    if (!target_.contains(rect) || !placer.Free(rect, pass == 1))
+                    if (!target_.contains(rect) || !placer.isFree(rect, pass == 1))
                         continue;
-                    placer.Take(rect);
+                    placer.take(rect);
                     // A change of font or colour only when there is one:
                     // each is a group of its own in an SVG file.
                     if (strong != boldNow) {

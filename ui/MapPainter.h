@@ -45,10 +45,10 @@ struct MapShown {
     ReportLanguage language = ReportLanguage::English;
 
     // Every quest of the map, in its order, with nothing but its deadline.
-    static MapShown Every(const QuestMap& map);
+    static MapShown every(const QuestMap& map);
     // The quests of `report` that `options` show, in the order shown; with
     // Sort by Nearest they are numbered.
-    static MapShown Of(const Report& report, const ShowOptions& options);
+    static MapShown of(const Report& report, const ShowOptions& options);
 };
 
 // Draws a quest map as the game's own map is drawn, one x unit as wide as
@@ -76,18 +76,18 @@ public:
     // A quest mark's size in points.
     static constexpr double kMarkPoints = 6.75;
     // The colour that marks what is late.
-    static QColor LateColour();
+    static QColor lateColour();
 
     // The part of the map that shows every quest's destination and delivery
     // town (of those shown), with room around; every town when there is no
     // quest.
-    static QRectF FitAll(const QuestMap& map);
-    static QRectF FitAll(const QuestMap& map, const MapShown& shown);
+    static QRectF fitAll(const QuestMap& map);
+    static QRectF fitAll(const QuestMap& map, const MapShown& shown);
 
-    QPointF ToView(double x, double y) const;
+    QPointF toView(double x, double y) const;
     // Where a place is drawn, as the game draws it (DrawnSpot).
-    QPointF ToView(const MapPlace& place) const;
-    QPointF ToWorld(const QPointF& view) const;
+    QPointF toView(const MapPlace& place) const;
+    QPointF toWorld(const QPointF& view) const;
     // The painter's pixels per unit of the map in x and in y.
     double xScale() const { return yScale_ * kXUnit; }
     double yScale() const { return yScale_; }
@@ -103,7 +103,7 @@ public:
     };
     // Draws in `font`; returns every quest mark drawn, and with `labels`
     // gives the labels drawn.
-    std::vector<MapMark> Draw(QPainter& painter, const QFont& font, std::vector<Label>* labels = nullptr) const;
+    std::vector<MapMark> draw(QPainter& painter, const QFont& font, std::vector<Label>* labels = nullptr) const;
 
 private:
     const QuestMap& map_;

@@ -14,7 +14,7 @@ OpenSaveDialog::OpenSaveDialog(const std::vector<std::string>& entries, std::vec
     : QDialog(parent), suffixes_(std::move(suffixes))
 {
     setWindowTitle(tr("Open save game"));
-    setFont(DialogUnits::DialogFont());
+    setFont(DialogUnits::dialogFont());
     const DialogUnits units(font());
     setFixedSize(units.size(317, 196));
 

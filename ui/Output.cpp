@@ -307,8 +307,8 @@ void PrepareMapFonts()
 QByteArray MapFileBytes(const Report& report, const ShowOptions& options, const QString& fileName)
 {
     const QuestMap& map = report.map();
-    const auto shown = std::make_shared<const MapShown>(MapShown::Of(report, options));
-    const QRectF world = MapPainter::FitAll(map, *shown);
+    const auto shown = std::make_shared<const MapShown>(MapShown::of(report, options));
+    const QRectF world = MapPainter::fitAll(map, *shown);
     constexpr int kWidth = 1200;
     const double drawnWidth = world.width() * MapPainter::kXUnit;
     const int height = std::clamp(static_cast<int>(std::lround(kWidth * world.height() / drawnWidth)), 600, 2400);
@@ -327,7 +327,7 @@ QByteArray MapFileBytes(const Report& report, const ShowOptions& options, const 
         svg.setTitle(title);
         svg.setResolution(96);
         QPainter painter(&svg);
-        drawing.Draw(painter, font);
+        drawing.draw(painter, font);
         painter.end();
         return bytes.data();
     }
@@ -337,7 +337,7 @@ QByteArray MapFileBytes(const Report& report, const ShowOptions& options, const 
         image.setDotsPerMeterY(3780);
         image.fill(Qt::white);
         QPainter painter(&image);
-        drawing.Draw(painter, font);
+        drawing.draw(painter, font);
         painter.end();
         image.save(&bytes, "PNG");
         return bytes.data();

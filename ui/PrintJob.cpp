@@ -50,7 +50,7 @@ void PrintJob::layOut()
         if (widest > room && room > 0)
             condense_ = room / widest;
     }
-    frame_ = PageFrame::Printed(metrics, condense_);
+    frame_ = PageFrame::printed(metrics, condense_);
 }
 
 void PrintJob::drawPage(QPainter& painter, int page) const

@@ -42,17 +42,17 @@ public:
     }
 
     // Forgets the pictures: the pages shown have changed.
-    void Refresh()
+    void refresh()
     {
         pictures_.clear();
-        UpdateScrollRanges();
+        updateScrollRanges();
         viewport()->update();
     }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        const Sheets sheets = Layout();
+        const Sheets sheets = layOut();
         if (sheets.count == 0)
             return;
         if (sheets.dotsPerInch != picturesAt_) {
@@ -67,7 +67,7 @@ protected:
             const int page = preview_.currentPage() + i;
             auto found = pictures_.find(page);
             if (found == pictures_.end())
-                found = pictures_.emplace(page, preview_.RenderPage(page, sheets.dotsPerInch)).first;
+                found = pictures_.emplace(page, preview_.renderPage(page, sheets.dotsPerInch)).first;
             const QRect at(left + i * (sheets.sheet.width() + kGap), top, sheets.sheet.width(), sheets.sheet.height());
             painter.fillRect(at.translated(3, 3), palette().shadow());
             painter.drawImage(at, found->second);
@@ -82,7 +82,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override
     {
         QAbstractScrollArea::resizeEvent(event);
-        UpdateScrollRanges();
+        updateScrollRanges();
     }
 
     void scrollContentsBy(int, int) override { viewport()->update(); }
@@ -161,7 +161,7 @@ private:
         int dotsPerInch = 1;  // of a sheet's picture, the screen's pixel ratio included
     };
 
-    Sheets Layout() const
+    Sheets layOut() const
     {
         Sheets sheets;
         const QPrinter* printer = preview_.job().printer();
@@ -183,9 +183,9 @@ private:
         return sheets;
     }
 
-    void UpdateScrollRanges()
+    void updateScrollRanges()
     {
-        const Sheets sheets = Layout();
+        const Sheets sheets = layOut();
         horizontalScrollBar()->setRange(0, std::max(0, sheets.width + 2 * kGap - viewport()->width()));
         verticalScrollBar()->setRange(0, std::max(0, sheets.height + 2 * kGap - viewport()->height()));
         horizontalScrollBar()->setPageStep(viewport()->width());
@@ -273,51 +273,51 @@ void PrintPreview::setPagesShown(int pages)
         --current_;
     if (pagesAction_)
         pagesAction_->setText(pages_ == 2 ? tr("One Page") : tr("Two Page"));
-    UpdateActions();
+    updateActions();
 }
 
 void PrintPreview::nextPage()
 {
     if (current_ + pages_ <= pageCount())
         current_ += pages_;
-    UpdateActions();
+    updateActions();
 }
 
 void PrintPreview::previousPage()
 {
     current_ = std::max(1, current_ - pages_);
-    UpdateActions();
+    updateActions();
 }
 
 void PrintPreview::firstPage()
 {
     current_ = 1;
-    UpdateActions();
+    updateActions();
 }
 
 void PrintPreview::lastPage()
 {
     // With two pages side by side, the odd page of the last pair.
     current_ = std::max(1, pageCount() - (pageCount() - 1) % pages_);
-    UpdateActions();
+    updateActions();
 }
 
 void PrintPreview::zoomToFit()
 {
     zoom_ = 1.0;
-    UpdateActions();
+    updateActions();
 }
 
 void PrintPreview::zoomIn()
 {
     zoom_ = std::min(kZoomMost, zoom_ * kZoomStep);
-    UpdateActions();
+    updateActions();
 }
 
 void PrintPreview::zoomOut()
 {
     zoom_ = std::max(kZoomLeast, zoom_ / kZoomStep);
-    UpdateActions();
+    updateActions();
 }
 
 QAction* PrintPreview::action(const QString& text) const
@@ -331,7 +331,7 @@ QAction* PrintPreview::action(const QString& text) const
     return nullptr;
 }
 
-QImage PrintPreview::RenderPage(int page, int dotsPerInch)
+QImage PrintPreview::renderPage(int page, int dotsPerInch)
 {
     const QPageLayout layout = job_->printer()->pageLayout();
     QImage sheet(layout.fullRectPixels(dotsPerInch).size(), QImage::Format_RGB32);
@@ -347,11 +347,11 @@ QImage PrintPreview::RenderPage(int page, int dotsPerInch)
     return sheet;
 }
 
-void PrintPreview::UpdateActions()
+void PrintPreview::updateActions()
 {
     if (!area_)
         return;
     nextAction_->setEnabled(current_ + pages_ <= pageCount());
     previousAction_->setEnabled(current_ > 1);
-    area_->Refresh();
+    area_->refresh();
 }

@@ -75,10 +75,10 @@ signals:
 
 private:
     friend class PreviewPages;
-    void UpdateActions();
+    void updateActions();
     // Draws `page` of the job as the printer draws it, on a sheet of
     // `dotsPerInch`.
-    QImage RenderPage(int page, int dotsPerInch);
+    QImage renderPage(int page, int dotsPerInch);
 
     std::unique_ptr<PrintJob> job_;
     PreviewPages* area_ = nullptr;

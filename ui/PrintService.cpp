@@ -142,20 +142,20 @@ public:
                                        ? printer.printEngine()->property(QPrintEngine::PPK_CustomBase).toStringList()
                                        : QStringList();
         for (qsizetype i = 0; i + 1 < picked.size(); i += 2)
-            Add(picked[i].toLocal8Bit(), picked[i + 1].toLocal8Bit());
+            add(picked[i].toLocal8Bit(), picked[i + 1].toLocal8Bit());
         // The pages are drawn on the printer's paper; the queue must use it.
-        Add("media", printer.pageLayout().pageSize().key().toLocal8Bit());
-        Add("copies", QByteArray::number(std::max(1, printer.copyCount())));
-        Add("collate", printer.collateCopies() ? "true" : "false");
+        add("media", printer.pageLayout().pageSize().key().toLocal8Bit());
+        add("copies", QByteArray::number(std::max(1, printer.copyCount())));
+        add("collate", printer.collateCopies() ? "true" : "false");
         switch (printer.duplex()) {
         case QPrinter::DuplexLongSide:
-            Add("sides", "two-sided-long-edge");
+            add("sides", "two-sided-long-edge");
             break;
         case QPrinter::DuplexShortSide:
-            Add("sides", "two-sided-short-edge");
+            add("sides", "two-sided-short-edge");
             break;
         case QPrinter::DuplexNone:
-            Add("sides", "one-sided");
+            add("sides", "one-sided");
             break;
         case QPrinter::DuplexAuto:
             break;
@@ -169,7 +169,7 @@ public:
     cups_option_t* options() const { return options_; }
 
 private:
-    void Add(const QByteArray& name, const QByteArray& value)
+    void add(const QByteArray& name, const QByteArray& value)
     {
         count_ = cups_.cupsAddOption(name.constData(), value.constData(), count_, &options_);
     }

@@ -19,13 +19,13 @@ class Notice {
     Q_DECLARE_TR_FUNCTIONS(ProblemNotice)
 
 public:
-    static QString Of(const ReportProblem& problem, const GameFolder& folder, bool following);
-    static QString Several(const QStringList& games);
-    static QString NotAGame(const QString& chosen);
+    static QString of(const ReportProblem& problem, const GameFolder& folder, bool following);
+    static QString several(const QStringList& games);
+    static QString notAGame(const QString& chosen);
 
 private:
-    static QString ChooseAnother() { return tr("or choose File, Game Folder... to pick another game."); }
-    static QString ChooseInstall()
+    static QString chooseAnother() { return tr("or choose File, Game Folder... to pick another game."); }
+    static QString chooseInstall()
     {
         return tr("Choose File, Game Folder... to pick the folder Darklands is installed in.");
     }
@@ -33,7 +33,7 @@ private:
 
 } // namespace
 
-QString Notice::Of(const ReportProblem& problem, const GameFolder& folder, bool following)
+QString Notice::of(const ReportProblem& problem, const GameFolder& folder, bool following)
 {
     const QString reason = FromCore(problem.error.message);
     switch (problem.kind) {
@@ -42,7 +42,7 @@ QString Notice::Of(const ReportProblem& problem, const GameFolder& folder, bool 
                   "Tallo looks there for the game's item list, darkland.lst, and its save folder, "
                   "SAVES.\n\n")
                    .arg(Whole(folder.root()))
-               + ChooseInstall();
+               + chooseInstall();
     case ReportProblem::Kind::NoSave:
         return (following ? tr("No saved game in %1.\n\n"
                                "Tallo reports on the newest of the game's saves, the files named DKSAVE*.SAV. "
@@ -51,32 +51,32 @@ QString Notice::Of(const ReportProblem& problem, const GameFolder& folder, bool 
                                "Tallo reports on the newest of the game's saves, the files named DKSAVE*.SAV. "
                                "Save the game in Darklands, then choose File, New; "))
                    .arg(Whole(folder.pathFor(folder.saveFolderName())))
-               + ChooseAnother();
+               + chooseAnother();
     case ReportProblem::Kind::NoItemList:
         return tr("The item list darkland.lst is missing from %1.\n\n"
                   "Tallo needs it for the names of the items the quests ask for; it lies beside the "
                   "save folder SAVES. ")
                    .arg(Whole(folder.root()))
-               + ChooseInstall();
+               + chooseInstall();
     case ReportProblem::Kind::Unreadable:
         return (following ? tr("Tallo could not read %1: %2.\n\n"
                                "Check that the file is there and can be read; the report follows once it can be; ")
                           : tr("Tallo could not read %1: %2.\n\n"
                                "Check that the file is there and can be read, then choose File, New; "))
                    .arg(Whole(problem.error.path), reason)
-               + ChooseAnother();
+               + chooseAnother();
     case ReportProblem::Kind::SaveFolderUnreadable:
         return (following ? tr("Tallo could not read the save folder %1: %2.\n\n"
                                "Check that the folder can be read; the report follows once it can be; ")
                           : tr("Tallo could not read the save folder %1: %2.\n\n"
                                "Check that the folder can be read, then choose File, New; "))
                    .arg(Whole(folder.pathFor(problem.error.path)), reason)
-               + ChooseAnother();
+               + chooseAnother();
     }
     return {};
 }
 
-QString Notice::Several(const QStringList& games)
+QString Notice::several(const QStringList& games)
 {
     QStringList shown;
     for (const QString& game : games)
@@ -86,7 +86,7 @@ QString Notice::Several(const QStringList& games)
         .arg(shown.join(QLatin1Char('\n')));
 }
 
-QString Notice::NotAGame(const QString& chosen)
+QString Notice::notAGame(const QString& chosen)
 {
     return tr("%1 holds no Darklands game.\n\n"
               "A game folder holds the item list darkland.lst and the save folder SAVES, as "
@@ -98,11 +98,11 @@ QString Notice::NotAGame(const QString& chosen)
 QString NoticeText(const ReportProblem& problem, const GameFolder& folder, bool following, const QStringList& games)
 {
     if (problem.kind == ReportProblem::Kind::NoGame && games.size() > 1)
-        return Notice::Several(games);
-    return Notice::Of(problem, folder, following);
+        return Notice::several(games);
+    return Notice::of(problem, folder, following);
 }
 
 QString NotAGameText(const QString& chosen)
 {
-    return Notice::NotAGame(chosen);
+    return Notice::notAGame(chosen);
 }

@@ -82,7 +82,7 @@ QuestMapAccessible::QuestMapAccessible(QuestMapView* map) : QAccessibleWidget(ma
 {
     // The marks of other quests are others.
     shownChanged_ = QObject::connect(map, &QuestMapView::shownChanged, map, [this] {
-        DropChildren();
+        dropChildren();
         QAccessibleEvent reordered(widget(), QAccessible::ObjectReorder);
         QAccessible::updateAccessibility(&reordered);
     });
@@ -91,10 +91,10 @@ QuestMapAccessible::QuestMapAccessible(QuestMapView* map) : QAccessibleWidget(ma
 QuestMapAccessible::~QuestMapAccessible()
 {
     QObject::disconnect(shownChanged_);
-    DropChildren();
+    dropChildren();
 }
 
-QAccessibleInterface* QuestMapAccessible::Create(const QString& className, QObject* object)
+QAccessibleInterface* QuestMapAccessible::create(const QString& className, QObject* object)
 {
     if (className == QLatin1String("QuestMapView"))
         if (auto* map = qobject_cast<QuestMapView*>(object))
@@ -152,7 +152,7 @@ QAccessibleInterface* QuestMapAccessible::focusChild() const
     return map()->hasFocus() ? child(map()->markOf(map()->focusQuest())) : nullptr;
 }
 
-void QuestMapAccessible::DropChildren()
+void QuestMapAccessible::dropChildren()
 {
     for (const auto& [quest, id] : children_)
         QAccessible::deleteAccessibleInterface(id);

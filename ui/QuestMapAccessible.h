@@ -16,7 +16,7 @@ public:
 
     // For QAccessible::installFactory: this interface for a QuestMapView,
     // null for anything else.
-    static QAccessibleInterface* Create(const QString& className, QObject* object);
+    static QAccessibleInterface* create(const QString& className, QObject* object);
 
     QString text(QAccessible::Text text) const override;
     int childCount() const override;
@@ -30,7 +30,7 @@ protected:
 
 private:
     QuestMapView* map() const;
-    void DropChildren();
+    void dropChildren();
 
     mutable std::unordered_map<int, QAccessible::Id> children_;  // by quest
     QMetaObject::Connection shownChanged_;

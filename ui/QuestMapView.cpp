@@ -45,14 +45,14 @@ QuestMapView::QuestMapView(const ReportDocument& document, QWidget* parent) : QW
     connect(&document_, &ReportDocument::questsChanged, this,
             [this](const ReportChanges& changes) { setNewQuests(changes.added); });
     report_ = document_.report();
-    shown_ = MakeShown();
-    world_ = MapPainter::FitAll(currentMap(), *shown_);
-    UpdatePainter();
+    shown_ = makeShown();
+    world_ = MapPainter::fitAll(currentMap(), *shown_);
+    updatePainter();
 }
 
-std::shared_ptr<const MapShown> QuestMapView::MakeShown() const
+std::shared_ptr<const MapShown> QuestMapView::makeShown() const
 {
-    MapShown shown = report_ ? MapShown::Of(*report_, document_.showOptions()) : MapShown{};
+    MapShown shown = report_ ? MapShown::of(*report_, document_.showOptions()) : MapShown{};
     for (MapShown::Quest& quest : shown.quests)
         quest.isNew = std::find(new_.begin(), new_.end(), quest.index) != new_.end();
     return std::make_shared<const MapShown>(std::move(shown));
@@ -64,45 +64,45 @@ void QuestMapView::setNewQuests(const std::vector<int>& quests)
     // A map out of date takes them when it is brought up to date.
     if (stale_)
         return;
-    shown_ = MakeShown();
-    UpdatePainter();
+    shown_ = makeShown();
+    updatePainter();
     marks_.clear();
     update();
 }
 
 const QuestMap& QuestMapView::map() const
 {
-    Freshen();
+    freshen();
     return report_ ? report_->map() : NoMap();
 }
 
 const MapPainter& QuestMapView::painter() const
 {
-    Freshen();
+    freshen();
     return *painter_;
 }
 
 const MapShown& QuestMapView::shown() const
 {
-    Freshen();
+    freshen();
     return *shown_;
 }
 
-void QuestMapView::Freshen() const
+void QuestMapView::freshen() const
 {
     if (stale_)
-        const_cast<QuestMapView*>(this)->Refresh();
+        const_cast<QuestMapView*>(this)->refresh();
 }
 
-void QuestMapView::Refresh()
+void QuestMapView::refresh()
 {
     stale_ = false;
     report_ = document_.report();
-    shown_ = MakeShown();
-    Refit();
+    shown_ = makeShown();
+    refit();
 }
 
-void QuestMapView::UpdatePainter()
+void QuestMapView::updatePainter()
 {
     painter_ = std::make_unique<MapPainter>(currentMap(), shown_, world_, QRectF(rect()));
 }
@@ -130,46 +130,46 @@ void QuestMapView::showOptionsChanged()
         report_.reset();
         shown_ = std::make_shared<const MapShown>();
         marks_.clear();
-        UpdatePainter();
+        updatePainter();
     } else {
-        Refresh();
+        refresh();
     }
     emit shownChanged();
 }
 
-void QuestMapView::Refit()
+void QuestMapView::refit()
 {
     if (!moved_)
-        world_ = MapPainter::FitAll(currentMap(), *shown_);
-    UpdatePainter();
+        world_ = MapPainter::fitAll(currentMap(), *shown_);
+    updatePainter();
     marks_.clear();
     update();
 }
 
 void QuestMapView::fitAll()
 {
-    Freshen();
+    freshen();
     moved_ = false;
-    Refit();
+    refit();
 }
 
 void QuestMapView::zoomBy(double factor, QPointF around)
 {
-    Freshen();
+    freshen();
     // How much of the map is shown, in y units as drawn.
     const double size = std::max(world_.width() * MapPainter::kXUnit, world_.height()) / factor;
     if (size < 20 || size > 160000)
         return;
-    const QPointF at = painter_->ToWorld(around);
+    const QPointF at = painter_->toWorld(around);
     world_ = QRectF(at - (at - world_.topLeft()) / factor, world_.size() / factor);
     moved_ = true;
-    UpdatePainter();
+    updatePainter();
     update();
 }
 
 int QuestMapView::questAt(const QPointF& point) const
 {
-    Freshen();
+    freshen();
     // The last drawn lies on top.
     for (auto mark = marks_.rbegin(); mark != marks_.rend(); ++mark)
         if (mark->rect.adjusted(-1, -1, 1, 1).contains(point))
@@ -179,7 +179,7 @@ int QuestMapView::questAt(const QPointF& point) const
 
 std::vector<int> QuestMapView::clusterAt(const QPointF& point) const
 {
-    Freshen();
+    freshen();
     const auto top = std::find_if(marks_.rbegin(), marks_.rend(),
                                   [&point](const MapMark& mark) { return mark.rect.adjusted(-1, -1, 1, 1).contains(point); });
     std::vector<int> quests;
@@ -193,7 +193,7 @@ std::vector<int> QuestMapView::clusterAt(const QPointF& point) const
 
 QString QuestMapView::questLines(int quest) const
 {
-    Freshen();
+    freshen();
     if (!report_ || quest < 0 || quest >= static_cast<int>(report_->quests().size()))
         return {};
     const Report::Quest& shown = report_->quests()[static_cast<std::size_t>(quest)];
@@ -224,8 +224,8 @@ QString QuestMapView::toolTipAt(const QPointF& point) const
 
 void QuestMapView::drawOn(QPainter& painter, const QRectF& target) const
 {
-    Freshen();
-    MapPainter(currentMap(), shown_, world_, target).Draw(painter, font());
+    freshen();
+    MapPainter(currentMap(), shown_, world_, target).draw(painter, font());
 }
 
 bool QuestMapView::event(QEvent* event)
@@ -245,14 +245,14 @@ bool QuestMapView::event(QEvent* event)
 void QuestMapView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    Freshen();
+    freshen();
 }
 
 void QuestMapView::paintEvent(QPaintEvent*)
 {
-    Freshen();
+    freshen();
     QPainter painter(this);
-    marks_ = painter_->Draw(painter, font());
+    marks_ = painter_->draw(painter, font());
     // The mark with the keyboard's focus, in a ring of the highlight colour.
     const int focus = hasFocus() ? markOf(focusQuest_) : -1;
     if (focus >= 0) {
@@ -278,11 +278,11 @@ void QuestMapView::chooseQuest(int quest)
     const int mark = markOf(quest);
     if (mark < 0)
         return;
-    SetFocusMark(mark);
+    setFocusMark(mark);
     emit questClicked(quest);
 }
 
-void QuestMapView::SetFocusMark(int mark)
+void QuestMapView::setFocusMark(int mark)
 {
     if (mark < 0 || mark >= static_cast<int>(marks_.size()))
         return;
@@ -295,11 +295,11 @@ void QuestMapView::SetFocusMark(int mark)
     }
 }
 
-void QuestMapView::MoveFocusToward(QPointF direction)
+void QuestMapView::moveFocusToward(QPointF direction)
 {
     const int from = markOf(focusQuest_);
     if (from < 0) {
-        SetFocusMark(0);
+        setFocusMark(0);
         return;
     }
     // Of the marks that way, the nearest, those within 45 degrees of it
@@ -322,7 +322,7 @@ void QuestMapView::MoveFocusToward(QPointF direction)
             bestScore = score;
         }
     }
-    SetFocusMark(best);
+    setFocusMark(best);
 }
 
 void QuestMapView::focusInEvent(QFocusEvent* event)
@@ -332,11 +332,11 @@ void QuestMapView::focusInEvent(QFocusEvent* event)
     // focus mark stays, or is the first.
     const int marks = static_cast<int>(marks_.size());
     if (event->reason() == Qt::BacktabFocusReason)
-        SetFocusMark(marks - 1);
+        setFocusMark(marks - 1);
     else if (event->reason() == Qt::TabFocusReason || markOf(focusQuest_) < 0)
-        SetFocusMark(0);
+        setFocusMark(0);
     else
-        SetFocusMark(markOf(focusQuest_));
+        setFocusMark(markOf(focusQuest_));
     update();
 }
 
@@ -353,7 +353,7 @@ bool QuestMapView::focusNextPrevChild(bool next)
     const int from = markOf(focusQuest_);
     const int to = from < 0 ? (next ? 0 : marks - 1) : from + (next ? 1 : -1);
     if (hasFocus() && to >= 0 && to < marks) {
-        SetFocusMark(to);
+        setFocusMark(to);
         return true;
     }
     return QWidget::focusNextPrevChild(next);
@@ -366,8 +366,8 @@ void QuestMapView::resizeEvent(QResizeEvent* event)
     if (stale_)
         return;
     if (!moved_)
-        world_ = MapPainter::FitAll(currentMap(), *shown_);
-    UpdatePainter();
+        world_ = MapPainter::fitAll(currentMap(), *shown_);
+    updatePainter();
 }
 
 void QuestMapView::wheelEvent(QWheelEvent* event)
@@ -395,7 +395,7 @@ void QuestMapView::mouseMoveEvent(QMouseEvent* event)
     dragging_ = true;
     world_ = pressedWorld_.translated(-moved.x() / painter_->xScale(), -moved.y() / painter_->yScale());
     moved_ = true;
-    UpdatePainter();
+    updatePainter();
     update();
 }
 
@@ -425,16 +425,16 @@ void QuestMapView::keyPressEvent(QKeyEvent* event)
             zoomBy(0.8, centre);
             return;
         case Qt::Key_Right:
-            MoveFocusToward(QPointF(1, 0));
+            moveFocusToward(QPointF(1, 0));
             return;
         case Qt::Key_Left:
-            MoveFocusToward(QPointF(-1, 0));
+            moveFocusToward(QPointF(-1, 0));
             return;
         case Qt::Key_Up:
-            MoveFocusToward(QPointF(0, -1));
+            moveFocusToward(QPointF(0, -1));
             return;
         case Qt::Key_Down:
-            MoveFocusToward(QPointF(0, 1));
+            moveFocusToward(QPointF(0, 1));
             return;
         case Qt::Key_Return:
         case Qt::Key_Enter:

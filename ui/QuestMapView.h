@@ -98,21 +98,21 @@ private:
     void reportChanged();
     // Other quests are shown: redraws as for another report.
     void showOptionsChanged();
-    void Refit();
-    std::shared_ptr<const MapShown> MakeShown() const;
-    void UpdatePainter();
+    void refit();
+    std::shared_ptr<const MapShown> makeShown() const;
+    void updatePainter();
     // Gives the keyboard's focus to the mark of `quest` (its index among the
     // marks drawn `mark`), and says so to assistive technology.
-    void SetFocusMark(int mark);
+    void setFocusMark(int mark);
     // The mark nearest the focus mark in `direction` (x right, y down).
-    void MoveFocusToward(QPointF direction);
+    void moveFocusToward(QPointF direction);
     // The map of the report held, whether or not up to date.
     const QuestMap& currentMap() const;
     // Brings a map that is out of date up to date: the report, the quests
     // shown and the fit. Const for the accessors, which bring it up to date
     // before they answer.
-    void Freshen() const;
-    void Refresh();
+    void freshen() const;
+    void refresh();
 
     const ReportDocument& document_;
     // Out of date: the document changed while the map was not shown.

@@ -21,10 +21,10 @@ class QuestAccessible : public QAccessibleInterface {
 public:
     QuestAccessible(ReportView* view, int quest) : view_(view), quest_(quest) {}
 
-    bool isValid() const override { return Report() != nullptr; }
+    bool isValid() const override { return reportInterface() != nullptr; }
     QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return Report() ? Report()->window() : nullptr; }
-    QAccessibleInterface* parent() const override { return Report(); }
+    QWindow* window() const override { return reportInterface() ? reportInterface()->window() : nullptr; }
+    QAccessibleInterface* parent() const override { return reportInterface(); }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
@@ -35,20 +35,20 @@ public:
 
     QString text(QAccessible::Text text) const override
     {
-        ReportAccessible* report = Report();
+        ReportAccessible* report = reportInterface();
         return report && text == QAccessible::Name ? report->questText(quest_) : QString();
     }
 
     QRect rect() const override
     {
-        ReportAccessible* report = Report();
+        ReportAccessible* report = reportInterface();
         return report ? report->questRect(quest_) : QRect();
     }
 
     QAccessible::State state() const override
     {
         QAccessible::State state;
-        ReportAccessible* report = Report();
+        ReportAccessible* report = reportInterface();
         if (!report)
             return state;
         state.readOnly = true;
@@ -64,7 +64,7 @@ public:
     }
 
 private:
-    ReportAccessible* Report() const
+    ReportAccessible* reportInterface() const
     {
         return view_ ? dynamic_cast<ReportAccessible*>(QAccessible::queryAccessibleInterface(view_)) : nullptr;
     }
@@ -79,10 +79,10 @@ ReportAccessible::ReportAccessible(ReportView* view) : QAccessibleWidget(view, Q
 {
     // The view tells of its changes; the connections end with the view, or
     // with this interface should it go first.
-    connections_.push_back(QObject::connect(view, &ReportView::pagesChanged, view, [this] { LayoutChanged(); }));
-    connections_.push_back(QObject::connect(view, &ReportView::selectionChanged, view, [this] { SelectionChanged(); }));
+    connections_.push_back(QObject::connect(view, &ReportView::pagesChanged, view, [this] { layoutChanged(); }));
+    connections_.push_back(QObject::connect(view, &ReportView::selectionChanged, view, [this] { selectionChanged(); }));
     connections_.push_back(
-        QObject::connect(view->verticalScrollBar(), &QScrollBar::valueChanged, view, [this] { Scrolled(); }));
+        QObject::connect(view->verticalScrollBar(), &QScrollBar::valueChanged, view, [this] { scrolled(); }));
     // Qt makes the interface of every widget shown, whether or not any
     // assistive technology listens: the text, the whole report in scroll
     // mode, is made only once one asks for it.
@@ -94,10 +94,10 @@ ReportAccessible::~ReportAccessible()
 {
     for (const QMetaObject::Connection& connection : connections_)
         QObject::disconnect(connection);
-    DropChildren();
+    dropChildren();
 }
 
-QAccessibleInterface* ReportAccessible::Create(const QString& className, QObject* object)
+QAccessibleInterface* ReportAccessible::create(const QString& className, QObject* object)
 {
     if (className == QLatin1String("ReportView"))
         if (auto* view = qobject_cast<ReportView*>(object))
@@ -152,7 +152,7 @@ QString ReportAccessible::text(QAccessible::Text text) const
     }
 }
 
-const ReportAccessible::Shown& ReportAccessible::Current() const
+const ReportAccessible::Shown& ReportAccessible::current() const
 {
     const ReportPages& pages = view()->pages();
     // The notice changes without a new layout (Follow Saves): it is read anew.
@@ -185,28 +185,28 @@ const ReportAccessible::Shown& ReportAccessible::Current() const
 
 const std::vector<int>& ReportAccessible::quests() const
 {
-    return Current().quests;
+    return current().quests;
 }
 
 int ReportAccessible::offsetOfLine(int line) const
 {
-    const Shown& shown = Current();
+    const Shown& shown = current();
     const int at = line - shown.firstLine;
     if (view()->pages().lineCount() == 0 || at < 0 || at >= static_cast<int>(shown.starts.size()))
         return -1;
     return shown.starts[static_cast<std::size_t>(at)];
 }
 
-int ReportAccessible::LineAt(int offset) const
+int ReportAccessible::lineAt(int offset) const
 {
-    const Shown& shown = Current();
+    const Shown& shown = current();
     if (view()->pages().lineCount() == 0 || shown.starts.empty() || offset < 0)
         return -1;
     const auto after = std::upper_bound(shown.starts.begin(), shown.starts.end(), offset);
     return shown.firstLine + static_cast<int>(after - shown.starts.begin()) - 1;
 }
 
-int ReportAccessible::LineTop(int line) const
+int ReportAccessible::lineTop(int line) const
 {
     const PageFrame frame = view()->screenFrame();
     const int inPage = line - view()->pages().pageLines(view()->currentPage()).first;
@@ -237,8 +237,8 @@ QRect ReportAccessible::questRect(int quest) const
         return {};
     const int first = view()->pages().questLine(quest);
     const int count = static_cast<int>(lines.count(QLatin1Char('\n'))) + 1;
-    const int top = LineTop(first);
-    const int bottom = LineTop(first + count);
+    const int top = lineTop(first);
+    const int bottom = lineTop(first + count);
     const QRect band(0, top, view()->viewport()->width(), bottom - top);
     return QRect(view()->viewport()->mapToGlobal(band.topLeft()), band.size());
 }
@@ -332,7 +332,7 @@ int ReportAccessible::selectionCount() const
 void ReportAccessible::addSelection(int startOffset, int)
 {
     // The report is selected by whole quests: the one at the start.
-    const int line = LineAt(startOffset);
+    const int line = lineAt(startOffset);
     if (line >= 0)
         view()->selectQuest(view()->pages().questAt(line));
 }
@@ -360,7 +360,7 @@ int ReportAccessible::cursorPosition() const
 
 void ReportAccessible::setCursorPosition(int position)
 {
-    const int line = LineAt(position);
+    const int line = lineAt(position);
     if (line < 0)
         return;
     const PageFrame frame = view()->screenFrame();
@@ -372,7 +372,7 @@ void ReportAccessible::setCursorPosition(int position)
 
 QString ReportAccessible::text(int startOffset, int endOffset) const
 {
-    const QString& all = Current().text;
+    const QString& all = current().text;
     const qsizetype start = std::clamp<qsizetype>(startOffset, 0, all.size());
     const qsizetype end = endOffset < 0 ? all.size() : std::clamp<qsizetype>(endOffset, start, all.size());
     return all.mid(start, end - start);
@@ -380,12 +380,12 @@ QString ReportAccessible::text(int startOffset, int endOffset) const
 
 int ReportAccessible::characterCount() const
 {
-    return static_cast<int>(Current().text.size());
+    return static_cast<int>(current().text.size());
 }
 
 QRect ReportAccessible::characterRect(int offset) const
 {
-    const int line = LineAt(offset);
+    const int line = lineAt(offset);
     if (line < 0)
         return {};
     // The report's font is of one width: every character a step across.
@@ -393,7 +393,7 @@ QRect ReportAccessible::characterRect(int offset) const
     const QSize step = view()->lineStep();
     const int left = ReportRenderer::toDevice(view()->screenFrame().left, view()->viewport()->logicalDpiX()) +
                      column * step.width() - view()->scrollPosition().x();
-    const QRect at(left, LineTop(line), step.width(), LineTop(line + 1) - LineTop(line));
+    const QRect at(left, lineTop(line), step.width(), lineTop(line + 1) - lineTop(line));
     return QRect(view()->viewport()->mapToGlobal(at.topLeft()), at.size());
 }
 
@@ -429,23 +429,23 @@ QString ReportAccessible::attributes(int, int* startOffset, int* endOffset) cons
     return {};
 }
 
-void ReportAccessible::DropChildren()
+void ReportAccessible::dropChildren()
 {
     for (const auto& [quest, id] : children_)
         QAccessible::deleteAccessibleInterface(id);
     children_.clear();
 }
 
-void ReportAccessible::LayoutChanged()
+void ReportAccessible::layoutChanged()
 {
     const QString before = shown_.text;
     stale_ = true;
-    DropChildren();
+    dropChildren();
     caretTold_ = -1;
     // With no one to tell, the text waits until it is asked for.
     if (!QAccessible::isActive())
         return;
-    const QString now = Current().text;
+    const QString now = current().text;
     QAccessibleEvent described(view(), QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&described);
     if (now != before) {
@@ -455,10 +455,10 @@ void ReportAccessible::LayoutChanged()
     QAccessibleEvent reordered(view(), QAccessible::ObjectReorder);
     QAccessible::updateAccessibility(&reordered);
     caretTold_ = -1;
-    Scrolled();
+    scrolled();
 }
 
-void ReportAccessible::SelectionChanged()
+void ReportAccessible::selectionChanged()
 {
     if (!QAccessible::isActive())
         return;
@@ -473,10 +473,10 @@ void ReportAccessible::SelectionChanged()
         QAccessible::updateAccessibility(&focused);
     }
     caretTold_ = -1;
-    Scrolled();
+    scrolled();
 }
 
-void ReportAccessible::Scrolled()
+void ReportAccessible::scrolled()
 {
     if (!QAccessible::isActive())
         return;

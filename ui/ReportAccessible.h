@@ -24,7 +24,7 @@ public:
 
     // For QAccessible::installFactory: this interface for a ReportView, null
     // for anything else.
-    static QAccessibleInterface* Create(const QString& className, QObject* object);
+    static QAccessibleInterface* create(const QString& className, QObject* object);
 
     void* interface_cast(QAccessible::InterfaceType type) override;
     QAccessible::Role role() const override;
@@ -75,16 +75,16 @@ private:
         std::vector<int> starts;  // of each line in the text
         std::vector<int> quests;  // shown on the page, in their order
     };
-    const Shown& Current() const;
+    const Shown& current() const;
     // The line of the layout at `offset` of the text; -1 for none.
-    int LineAt(int offset) const;
+    int lineAt(int offset) const;
     // The top of line `line` of the layout in the viewport, and a line's height.
-    int LineTop(int line) const;
+    int lineTop(int line) const;
     // Tells the bridge what changed.
-    void LayoutChanged();
-    void SelectionChanged();
-    void Scrolled();
-    void DropChildren();
+    void layoutChanged();
+    void selectionChanged();
+    void scrolled();
+    void dropChildren();
 
     mutable Shown shown_;
     mutable bool stale_ = true;

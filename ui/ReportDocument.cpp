@@ -85,7 +85,7 @@ void LoadInto(GameRead& read, const GameFolder& folder, const std::string& saveP
 
 } // namespace
 
-GameRead ReportDocument::ReadNewest(const GameFolder& folder, const ReadOptions& options)
+GameRead ReportDocument::readNewest(const GameFolder& folder, const ReadOptions& options)
 {
     GameRead read;
     if (!ScanInto(folder, read))
@@ -96,7 +96,7 @@ GameRead ReportDocument::ReadNewest(const GameFolder& folder, const ReadOptions&
     return read;
 }
 
-GameRead ReportDocument::ReadNamed(const GameFolder& folder, const std::string& suffix, const ReadOptions& options)
+GameRead ReportDocument::readNamed(const GameFolder& folder, const std::string& suffix, const ReadOptions& options)
 {
     GameRead read;
     // With `scanFolder`, the folder's saves for Open, the named one reported.
@@ -119,23 +119,23 @@ GameRead ReportDocument::ReadNamed(const GameFolder& folder, const std::string& 
 void ReportDocument::take(GameRead read)
 {
     for (const FileError& error : read.unreadableSaves)
-        TellStop(error);
+        tellStop(error);
     if (read.scanned)
         scan_ = std::move(read.scan);
     if (read.unlisted) {
-        TellStop(*read.unlisted);
-        Unlisted(*read.unlisted);
+        tellStop(*read.unlisted);
+        unlisted(*read.unlisted);
         return;
     }
     suffix_ = read.suffix;
-    Show(std::move(read.report), read.error, read.savesFound);
+    showLoaded(std::move(read.report), read.error, read.savesFound);
 }
 
 void ReportDocument::reloadNewest(Reload purpose)
 {
     const bool following = purpose == Reload::FollowingSaves;
     const std::shared_ptr<const Report> before = report_;
-    take(ReadNewest(folder_, ReadOptions{.wholeSaveOnly = following, .withLines = loadsLines_, .language = language_}));
+    take(readNewest(folder_, ReadOptions{.wholeSaveOnly = following, .withLines = loadsLines_, .language = language_}));
     if (!following || !before || !report_)
         return;
     const QuestChanges changes = CompareQuests(*before, *report_);
@@ -146,17 +146,17 @@ void ReportDocument::reloadNewest(Reload purpose)
 void ReportDocument::openSave(const std::string& suffix)
 {
     suffix_ = suffix;
-    Load(SavePathFor(folder_, suffix), !scan_.saves.empty());
+    loadSave(SavePathFor(folder_, suffix), !scan_.saves.empty());
 }
 
 void ReportDocument::openNamedSave(const std::string& suffix)
 {
-    take(ReadNamed(folder_, suffix, ReadOptions{.withLines = loadsLines_, .language = language_}));
+    take(readNamed(folder_, suffix, ReadOptions{.withLines = loadsLines_, .language = language_}));
 }
 
 void ReportDocument::reloadSave(const std::string& suffix)
 {
-    take(ReadNamed(folder_, suffix, ReadOptions{.withLines = loadsLines_, .scanFolder = true, .language = language_}));
+    take(readNamed(folder_, suffix, ReadOptions{.withLines = loadsLines_, .scanFolder = true, .language = language_}));
 }
 
 void ReportDocument::setFolder(const GameFolder& folder)
@@ -166,12 +166,12 @@ void ReportDocument::setFolder(const GameFolder& folder)
     reloadNewest();
 }
 
-void ReportDocument::TellStop(const FileError& error)
+void ReportDocument::tellStop(const FileError& error)
 {
     emit stopMessage(FromCore(error.Diagnostic()) + QLatin1Char('\n'));
 }
 
-void ReportDocument::Unlisted(const FileError& error)
+void ReportDocument::unlisted(const FileError& error)
 {
     suffix_.clear();
     report_.reset();
@@ -181,13 +181,13 @@ void ReportDocument::Unlisted(const FileError& error)
     emit reportChanged();
 }
 
-void ReportDocument::Load(const std::string& savePath, bool savesFound)
+void ReportDocument::loadSave(const std::string& savePath, bool savesFound)
 {
     Loaded loaded = LoadSave(folder_, savePath, suffix_, ReadOptions{.withLines = loadsLines_, .language = language_});
-    Show(std::move(loaded.report), loaded.error, savesFound);
+    showLoaded(std::move(loaded.report), loaded.error, savesFound);
 }
 
-void ReportDocument::Show(std::shared_ptr<const Report> report, const std::optional<FileError>& error, bool savesFound)
+void ReportDocument::showLoaded(std::shared_ptr<const Report> report, const std::optional<FileError>& error, bool savesFound)
 {
     loaded_ = true;
     changes_.reset();

@@ -105,8 +105,8 @@ public:
     // Reads the game of `folder` as reloadNewest() and openNamedSave() do,
     // touching no document: on any thread, so that the game is read while
     // the window is made.
-    static GameRead ReadNewest(const GameFolder& folder, const ReadOptions& options);
-    static GameRead ReadNamed(const GameFolder& folder, const std::string& suffix, const ReadOptions& options);
+    static GameRead readNewest(const GameFolder& folder, const ReadOptions& options);
+    static GameRead readNamed(const GameFolder& folder, const std::string& suffix, const ReadOptions& options);
     // Makes what was read of this document's folder the document's, as the
     // load that read it would have ended: what is told and shown, and
     // reportChanged().
@@ -147,12 +147,12 @@ signals:
 private:
     // Loads a save of the last scan; `savesFound`: whether a save that
     // cannot be opened is one of others (else the folder has no save at all).
-    void Load(const std::string& savePath, bool savesFound);
+    void loadSave(const std::string& savePath, bool savesFound);
     // The report, or why there is none, made the document's.
-    void Show(std::shared_ptr<const Report> report, const std::optional<FileError>& error, bool savesFound);
+    void showLoaded(std::shared_ptr<const Report> report, const std::optional<FileError>& error, bool savesFound);
     // A save folder that cannot be listed: no report, and why.
-    void Unlisted(const FileError& error);
-    void TellStop(const FileError& error);
+    void unlisted(const FileError& error);
+    void tellStop(const FileError& error);
 
     GameFolder folder_;
     SaveScan scan_;

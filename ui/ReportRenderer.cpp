@@ -11,13 +11,13 @@
 #include "layout/ReportFont.h"
 #include "layout/GameText.h"
 
-PageFrame PageFrame::Screen(const PageMetrics& metrics)
+PageFrame PageFrame::screen(const PageMetrics& metrics)
 {
     return PageFrame{metrics.pageMargins.left, metrics.pageMargins.top, metrics.screenCharSize.cy,
                      metrics.screenCharSize.cy, 1.0};
 }
 
-PageFrame PageFrame::Printed(const PageMetrics& metrics, double condense)
+PageFrame PageFrame::printed(const PageMetrics& metrics, double condense)
 {
     return PageFrame{metrics.printMargins.left, metrics.printMargins.top, metrics.printerCharSize.cy,
                      metrics.printerCharSize.cy, condense};

@@ -26,10 +26,10 @@ struct PageFrame {
     double condense = 1.0;
 
     // The window's page: at the page margins, in the screen's line height.
-    static PageFrame Screen(const PageMetrics& metrics);
+    static PageFrame screen(const PageMetrics& metrics);
     // A printed page: at the print margins (the page margins less what the
     // printer cannot reach), in the printer's line height.
-    static PageFrame Printed(const PageMetrics& metrics, double condense = 1.0);
+    static PageFrame printed(const PageMetrics& metrics, double condense = 1.0);
 };
 
 // How one line is drawn in the window: its text's colour and weight, a band

@@ -42,8 +42,8 @@ ReportView::ReportView(const ReportDocument& document, CurrentPrinter& printer, 
         selected_ = -1;
         allSelected_ = false;
         new_.clear();
-        UpdateEndsEarlyLine();
-        Layout();
+        updateEndsEarlyLine();
+        layOut();
         if (selected)
             emit selectionChanged();
     });
@@ -53,13 +53,13 @@ ReportView::ReportView(const ReportDocument& document, CurrentPrinter& printer, 
     connect(&document_, &ReportDocument::showOptionsChanged, this, [this] {
         widest_ = -1;
         page_ = 1;
-        Layout();
+        layOut();
     });
-    connect(&printer_, &CurrentPrinter::metricsChanged, this, &ReportView::Layout);
+    connect(&printer_, &CurrentPrinter::metricsChanged, this, &ReportView::layOut);
     report_ = document_.report();
     widest_ = -1;
-    UpdateEndsEarlyLine();
-    Layout();
+    updateEndsEarlyLine();
+    layOut();
 }
 
 ReportView::~ReportView() = default;
@@ -87,16 +87,16 @@ QString ReportView::endsEarlyLine() const
     return FromCore(EndsEarlyText(report_->savePath(), report_->saveExtent(), report_->language()));
 }
 
-void ReportView::UpdateEndsEarlyLine()
+void ReportView::updateEndsEarlyLine()
 {
     const QString line = endsEarlyLine();
     endsEarly_->setText(line);
     endsEarly_->setVisible(!line.isEmpty());
     setViewportMargins(0, line.isEmpty() ? 0 : endsEarly_->sizeHint().height(), 0, 0);
-    PlaceEndsEarlyLine();
+    placeEndsEarlyLine();
 }
 
-void ReportView::PlaceEndsEarlyLine()
+void ReportView::placeEndsEarlyLine()
 {
     const QRect below = viewport()->geometry();
     endsEarly_->setGeometry(below.left(), below.top() - viewportMargins().top(), below.width(),
@@ -122,7 +122,7 @@ void ReportView::setFollowing(bool on)
     viewport()->update();
 }
 
-void ReportView::Layout()
+void ReportView::layOut()
 {
     const ShowOptions& options = document_.showOptions();
     if (!report_)
@@ -137,13 +137,13 @@ void ReportView::Layout()
         selected_ = -1;
         emit selectionChanged();
     }
-    FindMatches();
-    UpdateScrollSizes();
+    findMatches();
+    updateScrollSizes();
     viewport()->update();
     emit pagesChanged();
 }
 
-void ReportView::UpdateScrollSizes()
+void ReportView::updateScrollSizes()
 {
     // Only the screen's metrics: scroll mode lays out without the printer,
     // and page mode's pages are laid out already.
@@ -165,10 +165,10 @@ void ReportView::UpdateScrollSizes()
     total_ = QSize(ReportRenderer::toDevice(totalX, dpiX), ReportRenderer::toDevice(totalY, dpiY));
     lineStep_ = QSize(ReportRenderer::toDevice(metrics.screenCharSize.cx, dpiX),
                       ReportRenderer::toDevice(metrics.screenCharSize.cy, dpiY));
-    UpdateScrollRanges();
+    updateScrollRanges();
 }
 
-void ReportView::UpdateScrollRanges()
+void ReportView::updateScrollRanges()
 {
     const QSize visible = viewport()->size();
     // A page step is what the view shows less one line (one character
@@ -187,13 +187,13 @@ void ReportView::UpdateScrollRanges()
 void ReportView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    PlaceEndsEarlyLine();
-    UpdateScrollRanges();
+    placeEndsEarlyLine();
+    updateScrollRanges();
 }
 
 PageFrame ReportView::screenFrame() const
 {
-    return PageFrame::Screen(printer_.screenMetrics());
+    return PageFrame::screen(printer_.screenMetrics());
 }
 
 int ReportView::topLine() const
@@ -228,16 +228,16 @@ void ReportView::paintEvent(QPaintEvent* event)
         const QPoint scrolled = scrollPosition();
         painter.translate(-scrolled);
         const QRect exposed = event->rect().translated(scrolled);
-        renderer_.drawPage(painter, heading(), pages_, page_, PageFrame::Screen(printer_.screenMetrics()), &exposed,
-                           [this](int line) { return StyleOf(line); });
+        renderer_.drawPage(painter, heading(), pages_, page_, PageFrame::screen(printer_.screenMetrics()), &exposed,
+                           [this](int line) { return styleOf(line); });
     }
     if (const QString text = notice(); !text.isEmpty()) {
         painter.resetTransform();
-        DrawNotice(painter, text);
+        drawNotice(painter, text);
     }
 }
 
-void ReportView::DrawNotice(QPainter& painter, const QString& notice)
+void ReportView::drawNotice(QPainter& painter, const QString& notice)
 {
     // In the window's own font and colours, a readable line's width at most.
     const QFontMetrics metrics(font());
@@ -257,7 +257,7 @@ void ReportView::setPageMode(bool on)
         return;
     pageMode_ = on;
     page_ = 1;
-    Layout();
+    layOut();
 }
 
 void ReportView::setCurrentPage(int page)
@@ -272,7 +272,7 @@ void ReportView::setCurrentPage(int page)
     emit pagesChanged();
 }
 
-bool ReportView::ShowPage(int page, bool atBottom)
+bool ReportView::showPage(int page, bool atBottom)
 {
     const int before = page_;
     setCurrentPage(page);
@@ -286,29 +286,29 @@ bool ReportView::ShowPage(int page, bool atBottom)
 // A page changed to is shown from its top, its heading in sight.
 void ReportView::firstPage()
 {
-    ShowPage(1);
+    showPage(1);
 }
 
 void ReportView::nextPage()
 {
-    ShowPage(page_ + 1);
+    showPage(page_ + 1);
 }
 
 void ReportView::previousPage()
 {
-    ShowPage(page_ - 1);
+    showPage(page_ - 1);
 }
 
 void ReportView::lastPage()
 {
-    ShowPage(pages_.pageCount());
+    showPage(pages_.pageCount());
 }
 
 void ReportView::showQuest(int quest)
 {
     const int line = pages_.questLine(quest);
     if (line >= 0)
-        ShowLine(line);
+        showLine(line);
 }
 
 void ReportView::keyPressEvent(QKeyEvent* event)
@@ -320,11 +320,11 @@ void ReportView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_PageUp:
         // In page mode Page Up at the page's top goes on to the end of the
         // page before, and Page Down at its end to the top of the next.
-        if (!(pageMode_ && v->value() <= v->minimum() && ShowPage(page_ - 1, true)))
+        if (!(pageMode_ && v->value() <= v->minimum() && showPage(page_ - 1, true)))
             v->triggerAction(QAbstractSlider::SliderPageStepSub);
         break;
     case Qt::Key_PageDown:
-        if (!(pageMode_ && v->value() >= v->maximum() && ShowPage(page_ + 1)))
+        if (!(pageMode_ && v->value() >= v->maximum() && showPage(page_ + 1)))
             v->triggerAction(QAbstractSlider::SliderPageStepAdd);
         break;
     case Qt::Key_End:
@@ -377,7 +377,7 @@ QColor ReportView::lateColour() const
     return palette().color(QPalette::Base).lightnessF() > 0.5 ? QColor(0xb0, 0x00, 0x20) : QColor(0xff, 0x8a, 0x80);
 }
 
-LineStyle ReportView::StyleOf(int line) const
+LineStyle ReportView::styleOf(int line) const
 {
     LineStyle style;
     const int quest = pages_.questAt(line);
@@ -459,15 +459,15 @@ void ReportView::selectQuest(int quest)
 
 void ReportView::selectNextQuest()
 {
-    SelectBy(1);
+    selectBy(1);
 }
 
 void ReportView::selectPreviousQuest()
 {
-    SelectBy(-1);
+    selectBy(-1);
 }
 
-void ReportView::SelectBy(int step)
+void ReportView::selectBy(int step)
 {
     const std::vector<int>& shown = pages_.shownQuests();
     if (shown.empty())
@@ -524,11 +524,11 @@ void ReportView::setFindText(const QString& text)
         return;
     findText_ = text;
     current_ = 0;
-    FindMatches();
-    ShowMatch();
+    findMatches();
+    showMatch();
 }
 
-void ReportView::FindMatches()
+void ReportView::findMatches()
 {
     matches_.clear();
     if (!findText_.isEmpty()) {
@@ -552,7 +552,7 @@ void ReportView::findNext()
     if (matches_.empty())
         return;
     current_ = (current_ + 1) % matchCount();
-    ShowMatch();
+    showMatch();
 }
 
 void ReportView::findPrevious()
@@ -560,18 +560,18 @@ void ReportView::findPrevious()
     if (matches_.empty())
         return;
     current_ = (current_ + matchCount() - 1) % matchCount();
-    ShowMatch();
+    showMatch();
 }
 
-void ReportView::ShowMatch()
+void ReportView::showMatch()
 {
     if (!matches_.empty())
-        ShowLine(matches_[static_cast<std::size_t>(current_)].line);
+        showLine(matches_[static_cast<std::size_t>(current_)].line);
     viewport()->update();
     emit findChanged();
 }
 
-void ReportView::ShowLine(int line)
+void ReportView::showLine(int line)
 {
     int first = 0;
     if (pageMode_) {
@@ -595,7 +595,7 @@ void ReportView::mousePressEvent(QMouseEvent* event)
     }
     // The line under the pointer, on the page shown.
     const int y = static_cast<int>(event->position().y()) + verticalScrollBar()->value();
-    const int inPage = ReportRenderer::lineAt(y, viewport()->logicalDpiY(), PageFrame::Screen(printer_.screenMetrics()));
+    const int inPage = ReportRenderer::lineAt(y, viewport()->logicalDpiY(), PageFrame::screen(printer_.screenMetrics()));
     const LineRange lines = pages_.pageLines(page_);
     const int line = lines.first + inPage;
     const int quest = inPage >= 0 && line < lines.end ? pages_.questAt(line) : -1;

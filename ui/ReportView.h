@@ -147,22 +147,22 @@ protected:
 private:
     // Lays the report out for the mode and the paper; keeps the page where
     // it can.
-    void Layout();
-    void UpdateScrollSizes();
-    void UpdateScrollRanges();
-    void DrawNotice(QPainter& painter, const QString& notice);
-    void UpdateEndsEarlyLine();
+    void layOut();
+    void updateScrollSizes();
+    void updateScrollRanges();
+    void drawNotice(QPainter& painter, const QString& notice);
+    void updateEndsEarlyLine();
     // Finds the matches of the find text in the lines as laid out now.
-    void FindMatches();
-    void ShowMatch();
+    void findMatches();
+    void showMatch();
     // Brings line `line` of the layout into sight, near the top.
-    void ShowLine(int line);
-    void SelectBy(int step);
+    void showLine(int line);
+    void selectBy(int step);
     // Shows `page`, scrolled to its top (or its bottom); false when it is
     // the page shown already or there is none.
-    bool ShowPage(int page, bool atBottom = false);
-    LineStyle StyleOf(int line) const;
-    void PlaceEndsEarlyLine();
+    bool showPage(int page, bool atBottom = false);
+    LineStyle styleOf(int line) const;
+    void placeEndsEarlyLine();
 
     const ReportDocument& document_;
     CurrentPrinter& printer_;

@@ -17,11 +17,11 @@ constexpr int kWaitLookMilliseconds = 1000;
 SaveFollower::SaveFollower(QObject* parent) : QObject(parent)
 {
     look_.setTimerType(Qt::PreciseTimer);
-    connect(&look_, &QTimer::timeout, this, &SaveFollower::Look);
+    connect(&look_, &QTimer::timeout, this, &SaveFollower::look);
     waitLook_.setInterval(kWaitLookMilliseconds);
     connect(&waitLook_, &QTimer::timeout, this, [this] {
-        if (!(Take() == last_))
-            Changed();
+        if (!(take() == last_))
+            changed();
     });
 }
 
@@ -38,10 +38,10 @@ void SaveFollower::follow(const GameFolder& folder)
     folder_ = &folder;
     sawSaveFolder_ = false;
     watcher_ = new QFileSystemWatcher(this);
-    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &SaveFollower::Changed);
-    connect(watcher_, &QFileSystemWatcher::fileChanged, this, &SaveFollower::Changed);
-    settled_ = last_ = Take();
-    Rewatch(last_);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &SaveFollower::changed);
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, &SaveFollower::changed);
+    settled_ = last_ = take();
+    rewatch(last_);
 }
 
 void SaveFollower::stop()
@@ -50,10 +50,10 @@ void SaveFollower::stop()
     delete watcher_;
     watcher_ = nullptr;
     folder_ = nullptr;
-    SetWaiting(false);
+    setWaiting(false);
 }
 
-void SaveFollower::SetWaiting(bool waiting)
+void SaveFollower::setWaiting(bool waiting)
 {
     if (waiting)
         waitLook_.start();
@@ -65,7 +65,7 @@ void SaveFollower::SetWaiting(bool waiting)
     emit waitingChanged(waiting);
 }
 
-SaveFollower::Snapshot SaveFollower::Take() const
+SaveFollower::Snapshot SaveFollower::take() const
 {
     Snapshot snapshot;
     snapshot.gameFolder = IsListableFolder(folder_->root().empty() ? std::string(".") : folder_->root());
@@ -83,7 +83,7 @@ SaveFollower::Snapshot SaveFollower::Take() const
     return snapshot;
 }
 
-void SaveFollower::Rewatch(const Snapshot& snapshot)
+void SaveFollower::rewatch(const Snapshot& snapshot)
 {
     QStringList wanted;
     wanted << FromCore(folder_->root().empty() ? std::string(".") : folder_->root());
@@ -108,26 +108,26 @@ void SaveFollower::Rewatch(const Snapshot& snapshot)
         watcher_->addPaths(added);
 
     sawSaveFolder_ = sawSaveFolder_ || snapshot.saveFolder;
-    SetWaiting(!snapshot.saveFolder && (sawSaveFolder_ || !snapshot.gameFolder));
+    setWaiting(!snapshot.saveFolder && (sawSaveFolder_ || !snapshot.gameFolder));
 }
 
-void SaveFollower::Changed()
+void SaveFollower::changed()
 {
     if (!folder_)
         return;
     // From now on the saves are looked at until they stay unchanged.
-    last_ = Take();
-    Rewatch(last_);
+    last_ = take();
+    rewatch(last_);
     unchangedFor_.start();
     look_.start(std::clamp(settleMs_ / 5, 5, 100));
 }
 
-void SaveFollower::Look()
+void SaveFollower::look()
 {
-    const Snapshot now = Take();
+    const Snapshot now = take();
     if (!(now == last_)) {
         last_ = now;
-        Rewatch(last_);
+        rewatch(last_);
         unchangedFor_.start();
         return;
     }

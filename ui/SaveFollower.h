@@ -60,13 +60,13 @@ private:
         std::vector<std::pair<std::string, FileStamp>> saves;
         bool operator==(const Snapshot&) const = default;
     };
-    Snapshot Take() const;
-    void Changed();
-    void Look();
+    Snapshot take() const;
+    void changed();
+    void look();
     // Watches the game folder, the save folder and every save as they are
     // now, and waits for those that are missing.
-    void Rewatch(const Snapshot& snapshot);
-    void SetWaiting(bool waiting);
+    void rewatch(const Snapshot& snapshot);
+    void setWaiting(bool waiting);
 
     const GameFolder* folder_ = nullptr;
     QFileSystemWatcher* watcher_ = nullptr;

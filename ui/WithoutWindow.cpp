@@ -131,7 +131,7 @@ int WriteMapWithoutWindow(const CommandLine& options, const GameFolder& folder, 
     const ReportLanguage language = options.reportLanguage;
     GameReading reading([&folder, save, language] {
         const ReportDocument::ReadOptions read{.withLines = false, .language = language};
-        return save ? ReportDocument::ReadNamed(folder, *save, read) : ReportDocument::ReadNewest(folder, read);
+        return save ? ReportDocument::readNamed(folder, *save, read) : ReportDocument::readNewest(folder, read);
     });
     PrepareMapFonts();
     SayOnStandardError(document);

@@ -158,7 +158,7 @@ int main(int argc, char** argv)
     const ReportLanguage reportLanguage = options.reportLanguage;
     GameReading reading([&folder, save, reportLanguage] {
         const ReportDocument::ReadOptions read{.scanFolder = true, .language = reportLanguage};
-        return save ? ReportDocument::ReadNamed(folder, *save, read) : ReportDocument::ReadNewest(folder, read);
+        return save ? ReportDocument::readNamed(folder, *save, read) : ReportDocument::readNewest(folder, read);
     });
     const ReportFont font;
     CurrentPrinter printer(font);
