@@ -242,3 +242,8 @@ std::string StartupGameFolder(const CommandLine& options, std::vector<std::strin
     places.trace = StartupTrace();
     return StartupFolder(places, several);
 }
+
+std::optional<std::string> CommandLine::saveSuffix() const
+{
+    return save ? std::optional(CorePath(*save)) : std::nullopt;
+}

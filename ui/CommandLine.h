@@ -35,6 +35,9 @@ struct CommandLine {
 
     // Whether it asks for a file or a print, with no window.
     bool withoutWindow() const { return print || pdf || map; }
+    // The suffix of the save named (--save, or a save as GAME_FOLDER) as
+    // the core keeps names; none for the newest.
+    std::optional<std::string> saveSuffix() const;
 };
 
 // What reading the command line comes to: the options to run with, or the

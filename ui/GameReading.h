@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <future>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -11,7 +13,13 @@
 // shows it; or, where no thread can be had, when it is asked for.
 class GameReading {
 public:
-    explicit GameReading(std::function<GameRead()> read) : read_(std::move(read))
+    // The save of `suffix` in `folder`, as ReportDocument::readNamed reads
+    // it, or without a suffix the newest, as readNewest does.
+    GameReading(const GameFolder& folder, std::optional<std::string> suffix, const ReportDocument::ReadOptions& options)
+        : read_([folder, suffix = std::move(suffix), options] {
+              return suffix ? ReportDocument::readNamed(folder, *suffix, options)
+                            : ReportDocument::readNewest(folder, options);
+          })
     {
         try {
             reading_ = std::async(std::launch::async, read_);

@@ -127,12 +127,9 @@ int WriteMapWithoutWindow(const CommandLine& options, const GameFolder& folder, 
     // The map draws the quests, not the report's lines; with --save only
     // that save is read. The game is read while the fonts the map is drawn
     // in are made ready.
-    const std::optional<std::string> save = options.save ? std::optional(CorePath(*options.save)) : std::nullopt;
     const ReportLanguage language = options.reportLanguage;
-    GameReading reading([&folder, save, language] {
-        const ReportDocument::ReadOptions read{.withLines = false, .language = language};
-        return save ? ReportDocument::readNamed(folder, *save, read) : ReportDocument::readNewest(folder, read);
-    });
+    GameReading reading(folder, options.saveSuffix(),
+                        ReportDocument::ReadOptions{.withLines = false, .language = language});
     PrepareMapFonts();
     SayOnStandardError(document);
     document.setLanguage(language);

@@ -154,12 +154,9 @@ int main(int argc, char** argv)
     }
     // The save is read while the window is made; the save folder is
     // scanned for Open, whichever save is reported.
-    const std::optional<std::string> save = options.save ? std::optional(CorePath(*options.save)) : std::nullopt;
     const ReportLanguage reportLanguage = options.reportLanguage;
-    GameReading reading([&folder, save, reportLanguage] {
-        const ReportDocument::ReadOptions read{.scanFolder = true, .language = reportLanguage};
-        return save ? ReportDocument::readNamed(folder, *save, read) : ReportDocument::readNewest(folder, read);
-    });
+    GameReading reading(folder, options.saveSuffix(),
+                        ReportDocument::ReadOptions{.scanFolder = true, .language = reportLanguage});
     const ReportFont font;
     CurrentPrinter printer(font);
     printer.useSystemPrinterWhenNeeded();
