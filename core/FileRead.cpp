@@ -1,7 +1,9 @@
 #include "core/FileRead.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <utility>
 
 #include "core/FileReadSystem.h"
@@ -34,13 +36,28 @@ FileBuffer& FileBuffer::operator=(FileBuffer&& other) noexcept
     return *this;
 }
 
+void FileBuffer::Release::operator()(std::uint8_t* data) const
+{
+    std::free(data);
+}
+
 bool FileBuffer::allocate(std::size_t capacity)
 {
     size_ = 0;
     if (capacity <= capacity_ && data_)
         return true;
-    // Left uncleared: the read fills what it uses.
-    data_.reset(new (std::nothrow) std::uint8_t[capacity == 0 ? 1 : capacity]);
-    capacity_ = data_ ? capacity : 0;
-    return data_ != nullptr;
+    data_.reset();
+    capacity_ = 0;
+    // Left uncleared: the read fills what it uses. A large block starts on
+    // a huge page and fills whole ones.
+    const bool large = capacity >= fileread::kLargeBlock;
+    const std::size_t alignment = large ? fileread::kHugePage : alignof(std::max_align_t);
+    const std::size_t length = (std::max<std::size_t>(capacity, 1) + alignment - 1) / alignment * alignment;
+    data_.reset(static_cast<std::uint8_t*>(std::aligned_alloc(alignment, length)));
+    if (!data_)
+        return false;
+    if (large)
+        fileread::AdviseHugePages(data_.get(), length);
+    capacity_ = length;
+    return true;
 }

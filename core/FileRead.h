@@ -12,7 +12,10 @@
 
 // The bytes of a file read into memory: one block of memory, filled by
 // plain reads. Its memory stays for the next read into the same buffer (a
-// scan reads the headers of thousands of saves into one).
+// scan reads the headers of thousands of saves into one). A large block is
+// laid on the system's huge pages where it has them: a read of a few
+// megabytes then takes a few page faults rather than one every 4 KiB,
+// which took longer than the reading itself.
 class FileBuffer {
 public:
     FileBuffer() = default;
@@ -33,7 +36,10 @@ public:
     void setSize(std::size_t size) { size_ = size; }
 
 private:
-    std::unique_ptr<std::uint8_t[]> data_;
+    struct Release {
+        void operator()(std::uint8_t* data) const;
+    };
+    std::unique_ptr<std::uint8_t, Release> data_;
     std::size_t capacity_ = 0;
     std::size_t size_ = 0;
 };

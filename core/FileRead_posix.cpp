@@ -9,6 +9,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +35,16 @@ bool IsDirectory(const std::string& path)
 }
 
 } // namespace
+
+void fileread::AdviseHugePages(std::uint8_t* data, std::size_t length)
+{
+#ifdef MADV_HUGEPAGE
+    ::madvise(data, length, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)length;
+#endif
+}
 
 std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limit, FileBuffer& out,
                                        FileStamp* stamp)

@@ -12,6 +12,11 @@
 
 using fileread::ErrorFor;
 
+void fileread::AdviseHugePages(std::uint8_t*, std::size_t)
+{
+    // Large pages on Windows need a privilege that players' accounts lack.
+}
+
 namespace {
 
 FileError Win32ErrorFor(const std::string& path, DWORD error)
