@@ -1,8 +1,6 @@
 #include "core/FileRead.h"
 
 #include <algorithm>
-#include <cstddef>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -38,7 +36,7 @@ FileBuffer& FileBuffer::operator=(FileBuffer&& other) noexcept
 
 void FileBuffer::Release::operator()(std::uint8_t* data) const
 {
-    std::free(data);
+    fileread::ReleaseBlock(data);
 }
 
 bool FileBuffer::allocate(std::size_t capacity)
@@ -48,16 +46,11 @@ bool FileBuffer::allocate(std::size_t capacity)
         return true;
     data_.reset();
     capacity_ = 0;
-    // Left uncleared: the read fills what it uses. A large block starts on
-    // a huge page and fills whole ones.
-    const bool large = capacity >= fileread::kLargeBlock;
-    const std::size_t alignment = large ? fileread::kHugePage : alignof(std::max_align_t);
-    const std::size_t length = (std::max<std::size_t>(capacity, 1) + alignment - 1) / alignment * alignment;
-    data_.reset(static_cast<std::uint8_t*>(std::aligned_alloc(alignment, length)));
+    // Left uncleared: the read fills what it uses.
+    std::size_t length = std::max<std::size_t>(capacity, 1);
+    data_.reset(fileread::AllocateBlock(length));
     if (!data_)
         return false;
-    if (large)
-        fileread::AdviseHugePages(data_.get(), length);
     capacity_ = length;
     return true;
 }

@@ -13,9 +13,9 @@
 // The bytes of a file read into memory: one block of memory, filled by
 // plain reads. Its memory stays for the next read into the same buffer (a
 // scan reads the headers of thousands of saves into one). A large block is
-// laid on the system's huge pages where it has them: a read of a few
-// megabytes then takes a few page faults rather than one every 4 KiB,
-// which took longer than the reading itself.
+// laid on the system's huge pages where it has them (FileRead_posix.cpp): a
+// read of a few megabytes then takes a few page faults rather than one
+// every 4 KiB, which took longer than the reading itself.
 class FileBuffer {
 public:
     FileBuffer() = default;

@@ -13,13 +13,10 @@
 // outside the reader.
 namespace fileread {
 
-// The size of the system's huge pages, where it has them, and the least
-// block laid on them: below it the small pages cost less than a huge one.
-inline constexpr std::size_t kHugePage = 2 * 1024 * 1024;
-inline constexpr std::size_t kLargeBlock = 256 * 1024;
-// Asks the system to lay `length` bytes of memory at `data` (aligned to
-// kHugePage) on huge pages; where it has none, nothing.
-void AdviseHugePages(std::uint8_t* data, std::size_t length);
+// Memory for a buffer of at least `length` bytes, uncleared, given back by
+// ReleaseBlock; `length` becomes what it holds. Null when there is none.
+std::uint8_t* AllocateBlock(std::size_t& length);
+void ReleaseBlock(std::uint8_t* data);
 
 // The error of `path` with the C library's text of errno value `error`.
 FileError ErrorFor(const std::string& path, int error);

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include <dirent.h>
@@ -36,14 +38,28 @@ bool IsDirectory(const std::string& path)
 
 } // namespace
 
-void fileread::AdviseHugePages(std::uint8_t* data, std::size_t length)
+std::uint8_t* fileread::AllocateBlock(std::size_t& length)
 {
+    // A large block starts on a huge page and fills whole ones, where the
+    // system has them: a read of megabytes then takes a few page faults
+    // rather than one every 4 KiB. Below a quarter of one, the small pages
+    // cost less.
+    constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+    constexpr std::size_t kLarge = kHugePage / 8;
+    const bool large = length >= kLarge;
+    const std::size_t alignment = large ? kHugePage : alignof(std::max_align_t);
+    length = (length + alignment - 1) / alignment * alignment;
+    auto* data = static_cast<std::uint8_t*>(std::aligned_alloc(alignment, length));
 #ifdef MADV_HUGEPAGE
-    ::madvise(data, length, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)length;
+    if (data && large)
+        ::madvise(data, length, MADV_HUGEPAGE);
 #endif
+    return data;
+}
+
+void fileread::ReleaseBlock(std::uint8_t* data)
+{
+    std::free(data);
 }
 
 std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limit, FileBuffer& out,

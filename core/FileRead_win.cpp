@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <windows.h>
@@ -12,9 +13,16 @@
 
 using fileread::ErrorFor;
 
-void fileread::AdviseHugePages(std::uint8_t*, std::size_t)
+std::uint8_t* fileread::AllocateBlock(std::size_t& length)
 {
-    // Large pages on Windows need a privilege that players' accounts lack.
+    // Large pages on Windows need a privilege that players' accounts lack:
+    // the heap's own blocks.
+    return static_cast<std::uint8_t*>(std::malloc(length));
+}
+
+void fileread::ReleaseBlock(std::uint8_t* data)
+{
+    std::free(data);
 }
 
 namespace {
