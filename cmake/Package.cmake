@@ -1,6 +1,7 @@
 # cpack -G DEB: a Debian package of everything installed, its dependencies
 # worked out from the libraries the programs link, plus the font the report
-# is laid out for. The package is the same for the same sources
+# is laid out for and the library of the print service, which the window
+# loads at run time. The package is the same for the same sources
 # (cmake/CPackProject.cmake.in); cmake/PackageFinish.cmake readies its files.
 #
 # On Windows, cpack makes a zip of tallo-report.exe with its README and
