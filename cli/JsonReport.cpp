@@ -8,6 +8,8 @@
 #include "cli/JsonCursor.h"
 #include "cli/JsonText.h"
 #include "core/Calendar.h"
+#include "core/GameFiles.h"
+#include "core/GameFolder.h"
 #include "core/QuestRecord.h"
 #include "core/Report.h"
 #include "core/ReportText.h"
@@ -92,6 +94,24 @@ void NameChars(JsonCursor& out, std::string_view name, bool* valid = nullptr)
         *valid = whole;
 }
 
+// A file name as a consumer of the documents reads it: UTF-8 as it is,
+// each byte that is not a part of it U+FFFD.
+std::string NameText(std::string_view name)
+{
+    std::string text;
+    text.reserve(name.size());
+    for (std::size_t at = 0; at < name.size();) {
+        if (const std::size_t length = Utf8SequenceAt(name, at)) {
+            text.append(name.substr(at, length));
+            at += length;
+        } else {
+            text.append("\xEF\xBF\xBD");
+            ++at;
+        }
+    }
+    return text;
+}
+
 // `value` as printf's "%0<kWidth>d" gives it.
 template <int kWidth>
 void Padded(JsonCursor& out, long long value)
@@ -131,7 +151,7 @@ void Iso8601(JsonCursor& out, const FileTime& time)
 }
 
 // The most the fields of a save take beside its texts and names.
-constexpr std::size_t kSaveRoom = 512;
+constexpr std::size_t kSaveRoom = 640;
 // "{\n  \"version\": <n>,\n" at the head of each document.
 constexpr std::size_t kVersionRoom = 16 + JsonCursor::kNumberRoom;
 
@@ -154,12 +174,13 @@ void GameDate(JsonCursor& out, const char (&indent)[N], const SaveHeader& header
     out.Number(header.hour) << "\n" << indent << "}";
 }
 
-// What the report and the list give of a save, "file" to "date", each at
-// `indent` and on a line of its own, the last without its line feed.
-// "fileBytes", for a name that is not UTF-8, keeps all of the name.
+// What the report and the list give of a save, "file" to "endsEarly", each
+// at `indent` and on a line of its own, the last without its line feed.
+// "fileBytes", for a name that is not UTF-8, keeps all of the name; a save
+// that ends early has its size and the size its counts say beside.
 template <std::size_t N>
 void SaveFields(JsonCursor& out, const char (&indent)[N], std::string_view fileName, std::string_view suffix,
-                const SaveHeader& header)
+                const SaveHeader& header, const SaveExtent& extent)
 {
     bool valid = true;
     out << indent << "\"file\": \"";
@@ -173,6 +194,13 @@ void SaveFields(JsonCursor& out, const char (&indent)[N], std::string_view fileN
     out.GameText(header.firstText) << ",\n" << indent << "  ";
     out.GameText(header.secondText) << "\n" << indent << "],\n" << indent << "\"date\": ";
     GameDate(out, indent, header);
+    if (extent.endsEarly()) {
+        out << ",\n" << indent << "\"endsEarly\": true,\n" << indent << "\"bytesRead\": ";
+        out.Number(extent.size) << ",\n" << indent << "\"bytesExpected\": ";
+        out.Number(extent.needed);
+    } else {
+        out << ",\n" << indent << "\"endsEarly\": false";
+    }
 }
 
 // The structure of a quest (its keys, numbers, indents and kind) takes
@@ -236,7 +264,7 @@ QuestsJson::QuestsJson(const ReportSource& source) : state_(std::make_unique<Sta
 
 QuestsJson::~QuestsJson() = default;
 
-void QuestsJson::Header(const std::string& title, const SaveHeader& header)
+void QuestsJson::Header(const std::string& title, const SaveHeader& header, const SaveExtent& extent)
 {
     State& state = *state_;
     state.header = header;
@@ -244,7 +272,7 @@ void QuestsJson::Header(const std::string& title, const SaveHeader& header)
                                       JsonCursor::Room(title.size())));
     out << "{\n  \"version\": ";
     out.Number(kJsonVersion) << ",\n  \"save\": {\n";
-    SaveFields(out, "    ", state.fileName, state.suffix, header);
+    SaveFields(out, "    ", state.fileName, state.suffix, header, extent);
     // The title's save name is a file name, the words and the rest the
     // game's character set.
     out << "\n  },\n  \"title\": ";
@@ -393,22 +421,51 @@ bool WriteSaveListJson(std::FILE* file, const std::vector<FoundSave>& saves, con
         const FoundSave& save = saves[i];
         JsonCursor out(text.Reserve(SaveRoom(save.fileName, save.suffix, save.header) + 64));
         out.Either(i > 0, ",\n    {\n", "\n    {\n");
-        SaveFields(out, "      ", save.fileName, save.suffix, save.header);
+        SaveFields(out, "      ", save.fileName, save.suffix, save.header, save.extent);
         out << ",\n      \"modified\": \"";
         Iso8601(out, save.modified);
         out << "\"\n    }";
         text.Commit(out.end());
     }
-    JsonCursor out(text.Reserve(64 + JsonCursor::Room(newestSuffix.size())));
+    // The suffix comes twice where it is not UTF-8: as text, and in base64.
+    JsonCursor out(text.Reserve(96 + JsonCursor::Room(newestSuffix.size()) + 2 * newestSuffix.size()));
     out.Either(saves.empty(), "],\n  \"newest\": ", "\n  ],\n  \"newest\": ");
     if (saves.empty()) {
         out << "null";
     } else {
+        bool valid = true;
         out.Quote();
-        NameChars(out, newestSuffix);
+        NameChars(out, newestSuffix, &valid);
         out.Quote();
+        if (!valid)
+            out << ",\n  \"newestBytes\": \"" << std::string_view(Base64(newestSuffix)) << "\"";
     }
     out << "\n}\n";
     text.Commit(out.end());
     return text.WriteTo(file);
+}
+
+std::string SuffixAsWritten(const GameFolder& folder, const std::string& given)
+{
+    // Only a text with U+FFFD in it can stand for a name that is not UTF-8.
+    if (given.find("\xEF\xBF\xBD") == std::string::npos)
+        return given;
+    const std::vector<std::string> names = folder.list(folder.saveFolderName(), false);
+    if (!PickName(names, "DKSAVE" + given + ".SAV").empty())
+        return given;
+    std::optional<std::string> found;
+    for (const std::string& name : names) {
+        if (!IsSaveFileName(name))
+            continue;
+        const std::string suffix = SaveSuffixOf(name);
+        const std::string written = NameText(suffix);
+        if (written == suffix || !EqualsIgnoringCase(written, given))
+            continue;
+        // Names that differ only in case are one save.
+        if (found && !EqualsIgnoringCase(*found, suffix))
+            return given;
+        if (!found)
+            found = suffix;
+    }
+    return found.value_or(given);
 }

@@ -6,9 +6,11 @@
 #include <string_view>
 #include <vector>
 
+class GameFolder;
 struct FoundSave;
 struct QuestRecord;
 struct ReportSource;
+struct SaveExtent;
 struct SaveHeader;
 
 // tallo-report's JSON: the report of a save, and the list of saves, each one
@@ -34,7 +36,9 @@ public:
     QuestsJson(const QuestsJson&) = delete;
     QuestsJson& operator=(const QuestsJson&) = delete;
 
-    void Header(const std::string& title, const SaveHeader& header);
+    // `extent` is how much there was of the save: one that ends early is
+    // marked so ("endsEarly", "bytesRead", "bytesExpected").
+    void Header(const std::string& title, const SaveHeader& header, const SaveExtent& extent);
     // `firstLine` is the quest's first line as the report shows it (with
     // the days left when asked for); empty for the record's own.
     void Add(const QuestRecord& quest, std::string_view firstLine = {});
@@ -47,6 +51,15 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// Writes the saves a scan found, and the suffix of the newest ("" for
-// none), to `out`; false when they could not be written.
+// Writes the saves a scan found, each marked as a report of it is when it
+// ends early (as the scan measures them with ScanExtents::Measured), and
+// the suffix of the newest ("" for none), to `out`; false when they could
+// not be written. A newest suffix that is not UTF-8 has its bytes beside
+// it, as a file name does ("newestBytes").
 bool WriteSaveListJson(std::FILE* out, const std::vector<FoundSave>& saves, const std::string& newestSuffix);
+
+// A suffix given back to --save as the documents write it: a suffix that is
+// not UTF-8 is written with U+FFFD for each byte that is not, which names no
+// file. When no save has the suffix `given` but one save's suffix is written
+// so, that save's suffix; otherwise (no such save, or several) `given`.
+std::string SuffixAsWritten(const GameFolder& folder, const std::string& given);

@@ -347,10 +347,13 @@ int Run(Options options)
             PrintError(*error);
             return 1;
         }
+        // A suffix as the saves' JSON gives it back.
+        options.save = SuffixAsWritten(folder, options.save);
         source.saveSuffix = options.save;
         source.savePath = SavePathFor(folder, options.save);
-    } else if (auto error = ScanSaveFolder(folder, scan, PrintError,
-                                           options.json && options.list ? ScanEntries::Left : ScanEntries::Formed)) {
+    } else if (auto error = options.json && options.list
+                                ? ScanSaveFolder(folder, scan, PrintError, ScanEntries::Left, ScanExtents::Measured)
+                                : ScanSaveFolder(folder, scan, PrintError)) {
         PrintError(*error);
         return 1;
     } else {
@@ -371,7 +374,7 @@ int Run(Options options)
         if (auto error = LoadReport(folder, source, report))
             return NoReport(folder, *error, savesFound, options.language);
         QuestsJson json(source);
-        json.Header(report.title(), report.header());
+        json.Header(report.title(), report.header(), report.saveExtent());
         const ReportPages pages = ReportPages::Scroll(report, options.show);
         for (const int quest : pages.shownQuests())
             json.Add(report.quests()[static_cast<std::size_t>(quest)].record, pages.line(pages.questLine(quest)));
@@ -383,7 +386,10 @@ int Run(Options options)
         SaveExtent extent;
         if (auto error = ReadQuests(
                 folder, source,
-                [&json](const std::string& title, const SaveHeader& header) { json.Header(title, header); },
+                // The extent is known by the time the header is.
+                [&json, &extent](const std::string& title, const SaveHeader& header) {
+                    json.Header(title, header, extent);
+                },
                 [&json](const QuestRecord& quest) { json.Add(quest); }, &extent))
             return NoReport(folder, *error, savesFound, options.language);
         SayIfEndsEarly(source, extent);

@@ -1,10 +1,57 @@
 # cpack -G DEB: a Debian package of everything installed, its dependencies
 # worked out from the libraries the programs link, plus the font the report
-# is laid out for. The package is the same for the same sources
+# is laid out for and the library of the print service, which the window
+# loads at run time. The package is the same for the same sources
 # (cmake/CPackProject.cmake.in); cmake/PackageFinish.cmake readies its files.
 #
 # On Windows, cpack makes a zip of tallo-report.exe with its README and
 # licence (cpack -G ZIP).
+
+# Sets VARIABLE to the dependency of a package on LIBRARY, a library the
+# programs load at run time instead of linking it: the package that holds
+# the library's runtime file, and the version its shlibs entry asks of a
+# program that links it ("libcups2 (>= 2.4.2)"). Where dpkg cannot say, the
+# package is named after the library's soname as Debian names library
+# packages, without a version.
+function(tallo_loaded_library_dependency variable library)
+  file(REAL_PATH ${library} runtime)
+  execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${runtime} OUTPUT_VARIABLE headers ERROR_QUIET)
+  if(NOT headers MATCHES "SONAME +([^ \n]+)")
+    message(FATAL_ERROR "${runtime} has no soname to name its package by")
+  endif()
+  set(soname ${CMAKE_MATCH_1})
+  if(NOT soname MATCHES "^(.+)\\.so\\.([0-9.]+)$")
+    message(FATAL_ERROR "${soname} is not a soname of the form NAME.so.VERSION")
+  endif()
+  set(name ${CMAKE_MATCH_1})
+  set(version ${CMAKE_MATCH_2})
+  if(name MATCHES "[0-9]$")
+    set(dependency ${name}-${version})
+  else()
+    set(dependency ${name}${version})
+  endif()
+  find_program(TALLO_DPKG_QUERY dpkg-query)
+  if(TALLO_DPKG_QUERY)
+    execute_process(COMMAND ${TALLO_DPKG_QUERY} -S ${runtime}
+      OUTPUT_VARIABLE owner OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
+  endif()
+  if(TALLO_DPKG_QUERY AND NOT failed AND owner MATCHES "^([^:,]+)(:[^:,]+)?: ")
+    set(package ${CMAKE_MATCH_1}${CMAKE_MATCH_2})
+    set(dependency ${CMAKE_MATCH_1})
+    execute_process(COMMAND ${TALLO_DPKG_QUERY} --control-show ${package} shlibs
+      OUTPUT_VARIABLE shlibs ERROR_QUIET)
+    string(REPLACE "\n" ";" shlibs "${shlibs}")
+    string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" name_pattern "${name} ${version}")
+    foreach(entry IN LISTS shlibs)
+      if(entry MATCHES "^${name_pattern} (.+)$")
+        set(dependency ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+  else()
+    message(STATUS "dpkg knows no package of ${runtime}: the package depends on ${dependency}")
+  endif()
+  set(${variable} ${dependency} PARENT_SCOPE)
+endfunction()
 
 set(CPACK_PACKAGE_NAME tallo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -40,6 +87,13 @@ else()
     # Courier New; the window wants Wayland's platform plugin on a Wayland
     # desktop, and printing the print service's tools.
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2 | fonts-liberation")
+    # libcups is loaded when the print service is first talked to
+    # (ui/PrintService.cpp), so the dependencies worked out from the
+    # programs' links do not name it.
+    if(CUPS_FOUND)
+      tallo_loaded_library_dependency(cups_dependency ${CUPS_LIBRARIES})
+      string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${cups_dependency}")
+    endif()
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, cups-client, qt6-translations-l10n")
   endif()
   if(TALLO_DEMO)

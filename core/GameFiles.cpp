@@ -22,6 +22,25 @@ SaveHeader ReadSaveHeader(const ByteReader& save)
     return header;
 }
 
+std::optional<std::int64_t> NeededSaveBytes(const ByteReader& start, std::int64_t fileSize)
+{
+    // Whether the count of `bytes` bytes at `offset` reaches past `start`
+    // into the rest of the file.
+    const auto unread = [&](std::int64_t offset, std::int64_t bytes) {
+        return start.size() < fileSize && offset + bytes > start.size();
+    };
+    if (unread(kBlockCount, 1))
+        return std::nullopt;
+    const int blocks = start.uint8(kBlockCount);
+    if (unread(EventCountOffset(blocks), 2))
+        return std::nullopt;
+    const int events = std::max<int>(0, start.int16LE(EventCountOffset(blocks)));
+    if (unread(PlaceCountOffset(blocks, events), 2))
+        return std::nullopt;
+    const int places = std::max<int>(0, start.int16LE(PlaceCountOffset(blocks, events)));
+    return PlaceOffset(blocks, events, places);
+}
+
 std::optional<FileError> GameFiles::OpenGameFiles(const GameFolder& folder, const std::string& savePath)
 {
     CloseGameFiles();
@@ -56,7 +75,8 @@ std::optional<FileError> GameFiles::OpenGameFiles(const GameFolder& folder, cons
 
 SaveExtent GameFiles::saveExtent() const
 {
-    return SaveExtent{save_.size(), PlaceOffset(blockCount_, eventCount_, std::max(0, placeCount_))};
+    // All of the save that is there was read: the counts are known.
+    return SaveExtent{save_.size(), NeededSaveBytes(save_, save_.size()).value_or(0)};
 }
 
 bool GameFiles::SaveUnchanged() const

@@ -42,6 +42,13 @@ struct SaveHeader {
 // Reads the header from the start of a save; bytes beyond its end read as 0.
 SaveHeader ReadSaveHeader(const ByteReader& save);
 
+// The size a save's own counts say it has (SaveExtent::needed), from the
+// bytes `start` read from the beginning of a save of `fileSize` bytes: none
+// when a count lies past `start` but within the file, so that more of it
+// must be read to tell. Counts past the end of the file read as 0, as the
+// report reads them.
+std::optional<std::int64_t> NeededSaveBytes(const ByteReader& start, std::int64_t fileSize);
+
 // One entry of the save's event queue (48 bytes, 24 int16 words).
 struct EventRecord {
     std::int16_t fromDay = 0, fromMonth = 0, fromYear = 0;  // date group 2

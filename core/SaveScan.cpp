@@ -177,8 +177,35 @@ bool IsLaterSave(const FileTime& a, const FileTime& b)
     return a.seconds > b.seconds || (a.seconds == b.seconds && msA > msB);
 }
 
+namespace {
+
+// What the scan reads of a save whose extent it measures: the header and,
+// in a save of the game's usual size (a few blocks, some tens of events),
+// the counts that give its size. One read of a few pages costs about what
+// one of the header alone does; a read more does not.
+constexpr std::size_t kMeasuredStart = 8 * 1024;
+
+// The extent of the save at `path` of which `start` was read, the file
+// being `fileSize` bytes then; the whole save is read where its counts lie
+// past `start`. A save that cannot be read again counts as what was read.
+SaveExtent MeasureSave(const std::string& path, const FileBuffer& start, std::uint64_t fileSize)
+{
+    const auto size = static_cast<std::int64_t>(fileSize);
+    if (const auto needed = NeededSaveBytes(ByteReader(start.bytes()), size))
+        return SaveExtent{size, *needed};
+    FileBuffer whole;
+    if (ReadFileBytes(path, SaveLayout::kLargestSave, whole))
+        return SaveExtent{static_cast<std::int64_t>(start.size()),
+                          NeededSaveBytes(ByteReader(start.bytes()), static_cast<std::int64_t>(start.size())).value_or(0)};
+    const ByteReader all(whole.bytes());
+    return SaveExtent{all.size(), NeededSaveBytes(all, all.size()).value_or(0)};
+}
+
+} // namespace
+
 std::optional<FileError> ScanSaveFolder(const GameFolder& folder, SaveScan& scan,
-                                        const OpenFailureHandler& onOpenFailure, ScanEntries entries)
+                                        const OpenFailureHandler& onOpenFailure, ScanEntries entries,
+                                        ScanExtents extents)
 {
     scan = SaveScan{};
     const std::string saveFolder = folder.saveFolderName();
@@ -206,10 +233,12 @@ std::optional<FileError> ScanSaveFolder(const GameFolder& folder, SaveScan& scan
     FileStamp stamp;
     std::optional<FileError> failure;
     std::uint32_t read = kNoName;
+    const std::size_t readBytes =
+        extents == ScanExtents::Measured ? kMeasuredStart : static_cast<std::size_t>(SaveLayout::kHeaderBytes);
     const auto tryName = [&](std::uint32_t i) {
         path.resize(folderLength);
         path += names[i];
-        auto error = ReadFileBytes(path, SaveLayout::kHeaderBytes, header, &stamp);
+        auto error = ReadFileBytes(path, readBytes, header, &stamp);
         if (!error)
             read = i;
         else if (!failure)
@@ -246,7 +275,13 @@ std::optional<FileError> ScanSaveFolder(const GameFolder& folder, SaveScan& scan
         SaveHeader saveHeader = ReadSaveHeader(ByteReader(header.bytes()));
         if (entries == ScanEntries::Formed)
             scan.entries.push_back(SaveEntry(suffix, saveHeader));
-        scan.saves.push_back(FoundSave{fileName, std::move(suffix), std::move(saveHeader), stamp.modified});
+        SaveExtent extent;
+        if (extents == ScanExtents::Measured) {
+            path.resize(folderLength);
+            path += fileName;
+            extent = MeasureSave(path, header, stamp.size);
+        }
+        scan.saves.push_back(FoundSave{fileName, std::move(suffix), std::move(saveHeader), stamp.modified, extent});
     }
     if (!newest)
         scan.newestPath = SavePathIn(folder, saveFolder, names, "");

@@ -50,6 +50,9 @@ struct FoundSave {
     std::string suffix;
     SaveHeader header;
     FileTime modified;
+    // Its size and the size its counts say it has; left at zeros unless the
+    // scan was asked to measure it (ScanExtents::Measured).
+    SaveExtent extent;
 };
 
 // Where the suffix, a file name's own bytes, stands in a save's list entry.
@@ -88,8 +91,14 @@ struct SaveScan {
 // is no error, just no saves.
 //
 // The list entries are formed unless `entries` says to leave them, for a
-// caller that has no use for them (the saves' JSON).
+// caller that has no use for them (the saves' JSON). With `extents`
+// Measured, each save's extent is found too, to tell a save that ends
+// early: the scan then reads the first 8 KiB of a save, where the counts of
+// a save of the game's usual size lie, and the whole save where they lie
+// further in.
 enum class ScanEntries { Formed, Left };
+enum class ScanExtents { Skipped, Measured };
 std::optional<FileError> ScanSaveFolder(const GameFolder& folder, SaveScan& scan,
                                         const OpenFailureHandler& onOpenFailure,
-                                        ScanEntries entries = ScanEntries::Formed);
+                                        ScanEntries entries = ScanEntries::Formed,
+                                        ScanExtents extents = ScanExtents::Skipped);

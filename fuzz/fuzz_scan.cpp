@@ -186,7 +186,7 @@ void CheckScan(const fs::path& root, const std::string& savesName, const std::ve
     const GameFolder folder(root.string());
     SaveScan scan;
     scan.entries = {"stale entry"};
-    scan.saves = {FoundSave{"stale", "stale", {}, {}}, FoundSave{"suffixes", "suffixes", {}, {}}};
+    scan.saves = {FoundSave{"stale", "stale", {}, {}, {}}, FoundSave{"suffixes", "suffixes", {}, {}, {}}};
     scan.newestSuffix = "stale";
     std::vector<FileError> failures;
     // The folder here can always be listed: no error to expect.

@@ -21,6 +21,57 @@
     </message>
 </context>
 <context>
+    <name>JobFollower</name>
+    <message>
+        <source>Job %1 on %2: %3</source>
+        <translation>Druckauftrag %1 auf %2: %3</translation>
+    </message>
+    <message>
+        <source>Printing job %1 on %2</source>
+        <translation>Druckauftrag %1 wird auf %2 gedruckt</translation>
+    </message>
+    <message>
+        <source>Printing job %1 on %2: %3</source>
+        <translation>Druckauftrag %1 wird auf %2 gedruckt: %3</translation>
+    </message>
+    <message>
+        <source>Job %1 waits on %2</source>
+        <translation>Druckauftrag %1 wartet auf %2</translation>
+    </message>
+    <message>
+        <source>Job %1 is held on %2</source>
+        <translation>Druckauftrag %1 wird auf %2 zurückgehalten</translation>
+    </message>
+    <message>
+        <source>Printed job %1 on %2</source>
+        <translation>Druckauftrag %1 wurde auf %2 gedruckt</translation>
+    </message>
+    <message>
+        <source>Printing on %1 failed: %2</source>
+        <translation>Drucken auf %1 fehlgeschlagen: %2</translation>
+    </message>
+    <message>
+        <source>CUPS gave no reason</source>
+        <translation>CUPS nannte keinen Grund</translation>
+    </message>
+    <message>
+        <source>Printing on %1 failed: job %2 was cancelled</source>
+        <translation>Drucken auf %1 fehlgeschlagen: Druckauftrag %2 wurde abgebrochen</translation>
+    </message>
+    <message>
+        <source>%1 is paused: job %2 waits in its queue</source>
+        <translation>%1 ist angehalten: Druckauftrag %2 wartet in der Warteschlange</translation>
+    </message>
+    <message>
+        <source>Job %1 still waits on %2</source>
+        <translation>Druckauftrag %1 wartet noch auf %2</translation>
+    </message>
+    <message>
+        <source>%1 no longer knows job %2: whether it printed is not known</source>
+        <translation>%1 kennt Druckauftrag %2 nicht mehr: ob er gedruckt wurde, ist nicht bekannt</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>&amp;File</source>

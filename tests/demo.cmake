@@ -28,4 +28,23 @@ if(NOT CMAKE_CROSSCOMPILING)
         $<TARGET_FILE:tallo-report> ${arguments} ${TALLO_DEMO_OUT})
     set_tests_properties(demo.json_${kind}_matches_schema PROPERTIES FIXTURES_REQUIRED demo_folder)
   endforeach()
+
+  # And of saves that end early, the newest under a name that is not UTF-8:
+  # the report of the save cut short, and the list that marks it.
+  set(TALLO_EARLY_OUT ${CMAKE_CURRENT_BINARY_DIR}/demo-ends-early)
+  add_test(NAME demo.ends_early_folder
+    COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/early_save_folder.py ${TALLO_DEMO_OUT} ${TALLO_EARLY_OUT})
+  set_tests_properties(demo.ends_early_folder PROPERTIES FIXTURES_REQUIRED demo_folder FIXTURES_SETUP early_folder)
+  foreach(kind report list)
+    set(arguments --json)
+    if(kind STREQUAL report)
+      list(APPEND arguments --save 1)
+    else()
+      list(APPEND arguments --list)
+    endif()
+    add_test(NAME demo.json_ends_early_${kind}_matches_schema
+      COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/validate_json.py ${PROJECT_SOURCE_DIR}/docs/tallo-report.schema.json
+        $<TARGET_FILE:tallo-report> ${arguments} ${TALLO_EARLY_OUT})
+    set_tests_properties(demo.json_ends_early_${kind}_matches_schema PROPERTIES FIXTURES_REQUIRED early_folder)
+  endforeach()
 endif()

@@ -20,6 +20,17 @@ if(UNIX AND NOT CMAKE_CROSSCOMPILING)
   set_tests_properties(completions.bash PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endif()
 
+# The menu entry's actions and German texts, and the AppStream metadata's
+# developer, controls, German texts and releases (one per entry of the
+# change log).
+if(TALLO_GUI AND UNIX AND NOT CMAKE_CROSSCOMPILING)
+  add_test(NAME desktop_metadata
+    COMMAND ${TALLO_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/desktop_metadata.py
+            ${PROJECT_SOURCE_DIR}/res/linux/io.github.tallo.Tallo.desktop
+            ${PROJECT_SOURCE_DIR}/res/linux/io.github.tallo.Tallo.metainfo.xml
+            ${PROJECT_SOURCE_DIR}/docs/changelog $<TARGET_FILE:tallo>)
+endif()
+
 # The programs' library search paths, as the build tree's programs have
 # them: none may name the working folder.
 if(UNIX AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING AND CMAKE_READELF)

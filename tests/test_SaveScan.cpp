@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 
 #include "TempGameFolder.h"
 #include "TestRows.h"
+#include "core/GameFiles.h"
+#include "core/SaveLayout.h"
 
 namespace {
 
@@ -155,11 +158,13 @@ protected:
         // Each save's entry stands at the save's index.
         EXPECT_EQ(scan_.entries.size(), scan_.saves.size());
 
-        // Told to leave the entries, the scan finds the same, and no entry.
+        // Told to leave the entries and measure the saves, the scan finds the
+        // same, and no entry.
         SaveScan bare;
         std::size_t bareFailures = 0;
-        const auto bareError = ScanSaveFolder(
-            GameFolder(game_.root()), bare, [&bareFailures](const FileError&) { ++bareFailures; }, ScanEntries::Left);
+        const auto bareError =
+            ScanSaveFolder(GameFolder(game_.root()), bare, [&bareFailures](const FileError&) { ++bareFailures; },
+                           ScanEntries::Left, ScanExtents::Measured);
         EXPECT_TRUE(bare.entries.empty());
         EXPECT_EQ(bareError.has_value(), error.has_value());
         EXPECT_EQ(bareFailures, failures_.size() - failedBefore);
@@ -169,7 +174,10 @@ protected:
         for (std::size_t i = 0; i < std::min(bare.saves.size(), scan_.saves.size()); ++i) {
             EXPECT_EQ(bare.saves[i].fileName, scan_.saves[i].fileName);
             EXPECT_EQ(bare.saves[i].header.firstText, scan_.saves[i].header.firstText);
+            // Not asked to, the scan measures nothing.
+            EXPECT_EQ(scan_.saves[i].extent, SaveExtent{});
         }
+        measured_ = std::move(bare);
         return error;
     }
     // The suffix of each save found, in the scan's order.
@@ -188,6 +196,7 @@ protected:
 
     TempGameFolder game_;
     SaveScan scan_;
+    SaveScan measured_;  // the same folder scanned with the extents measured
     std::vector<FileError> failures_;
 };
 
@@ -295,7 +304,7 @@ TEST_F(SaveScanTest, EmptySaveFolder)
 {
     game_.mkdir("SAVES");
     scan_.entries = {"stale"};
-    scan_.saves = {FoundSave{"DKSAVE9.SAV", "9", {}, {}}};
+    scan_.saves = {FoundSave{"DKSAVE9.SAV", "9", {}, {}, {}}};
     scan_.newestSuffix = "9";
     Scan();
     EXPECT_TRUE(scan_.entries.empty());
@@ -509,3 +518,77 @@ TEST(SavePathFor, WithoutSaveFolder)
     TempGameFolder game;
     EXPECT_EQ(SavePathFor(GameFolder(game.root()), ""), "SAVES/DKSAVE.SAV");
 }
+
+namespace {
+
+// A save's extent as the scan measures it, where its counts lie in the
+// first read or past it, whole or cut short: the same as the report finds.
+struct ExtentCase : Row {
+    int blocks;
+    int events;
+    int places;
+    // Where the save is cut (its size), or how many bytes follow its end;
+    // neither for a whole save.
+    std::optional<std::size_t> cutTo;
+    std::size_t extraBytes;
+    std::int64_t needed;  // what its counts say, or those left of them
+};
+
+class SaveExtents : public SaveScanTest, public ::testing::WithParamInterface<ExtentCase> {};
+
+using namespace SaveLayout;
+
+constexpr std::int64_t Needed(int blocks, int events, int places)
+{
+    return PlaceOffset(blocks, events, places);
+}
+
+TEST_P(SaveExtents, AreWhatTheCountsSay)
+{
+    const ExtentCase& c = GetParam();
+    SaveBuilder save;
+    save.blocks(c.blocks);
+    for (int i = 0; i < c.events; ++i)
+        save.event(DeliverQuest(0, 1, 1, 2));
+    for (int i = 0; i < c.places; ++i)
+        save.place({"Place", 10, 10});
+    std::vector<std::uint8_t> bytes = save.bytes();
+    if (c.cutTo)
+        bytes.resize(*c.cutTo);
+    bytes.resize(bytes.size() + c.extraBytes, 0x55);
+    game_.writeBytes("SAVES/DKSAVE1.SAV", bytes);
+    game_.writeItems(NumberedItems(3));
+
+    ASSERT_FALSE(Scan());
+    ASSERT_EQ(measured_.saves.size(), 1u);
+    const SaveExtent extent = measured_.saves[0].extent;
+    EXPECT_EQ(extent.size, static_cast<std::int64_t>(bytes.size()));
+    EXPECT_EQ(extent.needed, c.needed);
+    EXPECT_EQ(extent.endsEarly(), c.cutTo.has_value());
+
+    // The report's own measure of the same save.
+    GameFiles files;
+    ASSERT_FALSE(files.OpenGameFiles(GameFolder(game_.root()), "SAVES/DKSAVE1.SAV"));
+    EXPECT_EQ(files.saveExtent(), extent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveExtents,
+    ::testing::Values(
+        ExtentCase{{"Whole"}, 2, 30, 400, {}, 0, Needed(2, 30, 400)},
+        ExtentCase{{"LongerThanItsCounts"}, 2, 30, 40, {}, 100, Needed(2, 30, 40)},
+        ExtentCase{{"Empty"}, 0, 0, 0, 0, 0, Needed(0, 0, 0)},
+        // All of it lies in the first read; the counts cut off read as 0.
+        ExtentCase{{"CutInTheHeader"}, 2, 30, 400, 60, 0, Needed(0, 0, 0)},
+        ExtentCase{{"CutInTheEvents"}, 2, 30, 400, 2000, 0, Needed(2, 30, 0)},
+        ExtentCase{{"CutInTheLastPlace"}, 2, 30, 400, Needed(2, 30, 400) - 1, 0, Needed(2, 30, 400)},
+        // The place count lies past the first 8 KiB: the whole save is read.
+        ExtentCase{{"ManyEventsWhole"}, 0, 300, 100, {}, 0, Needed(0, 300, 100)},
+        ExtentCase{{"ManyEventsCutBeforeThePlaceCount"}, 0, 300, 100, 12000, 0, Needed(0, 300, 0)},
+        ExtentCase{{"ManyEventsCutInThePlaces"}, 0, 300, 100, Needed(0, 300, 50), 0, Needed(0, 300, 100)},
+        // So does the event count, past 20 blocks.
+        ExtentCase{{"ManyBlocksWhole"}, 20, 5, 10, {}, 0, Needed(20, 5, 10)},
+        ExtentCase{{"ManyBlocksCutInTheBlocks"}, 20, 5, 10, 9000, 0, Needed(20, 0, 0)}),
+    RowName);
+
+} // namespace

@@ -696,7 +696,17 @@ TEST_P(TalloReportEndsEarly, SaysSoOnceAndReportsWhatThereIs)
     const RunResult filled = RunTalloReport(args);
     EXPECT_EQ(filled.status, 0);
     EXPECT_EQ(filled.err, "");
-    EXPECT_EQ(cut.out, filled.out);
+    std::string expected = filled.out;
+    // The JSON marks the save that ends early, and gives its sizes.
+    if (std::find(c.options.begin(), c.options.end(), "--json") != c.options.end()) {
+        const std::string whole = "\"endsEarly\": false";
+        const std::size_t at = expected.find(whole);
+        ASSERT_NE(at, std::string::npos) << expected;
+        expected.replace(at, whole.size(),
+                         "\"endsEarly\": true,\n    \"bytesRead\": " + std::to_string(c.size) +
+                             ",\n    \"bytesExpected\": " + std::to_string(c.needed));
+    }
+    EXPECT_EQ(cut.out, expected);
     EXPECT_FALSE(cut.out.empty());
 }
 

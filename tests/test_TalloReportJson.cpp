@@ -255,7 +255,8 @@ TEST_F(TalloReportJson, LinesAndTitleAreTheTextReports)
     }
     EXPECT_EQ(fromJson[2], "Get Grüner Stein from Raubnest (E of München) (no limit from 1412/01/03)");
     EXPECT_EQ(report["save"], Json::parse(R"({"file": "DKSAVE3.SAV", "suffix": "3",
-        "texts": ["Jörg", "Vier Reisende"], "date": {"year": 1415, "month": 3, "day": 9, "hour": 14}})"));
+        "texts": ["Jörg", "Vier Reisende"], "date": {"year": 1415, "month": 3, "day": 9, "hour": 14},
+        "endsEarly": false})"));
 }
 
 // A German report's words hold the game's umlauts beside names that are
@@ -472,22 +473,27 @@ TEST_F(TalloReportJson, ListGivesEverySaveAndTheNewest)
     const Json list = Run({"--list", "--json"});
     EXPECT_EQ(list, Json::parse(R"({"version": 1, "saves": [
         {"file": "DKSAVE1.SAV", "suffix": "1", "texts": ["Alt", "Erste"],
-         "date": {"year": 1401, "month": 1, "day": 2, "hour": 3}, "modified": "2001-09-09T01:46:40.000Z"},
+         "date": {"year": 1401, "month": 1, "day": 2, "hour": 3}, "endsEarly": false,
+         "modified": "2001-09-09T01:46:40.000Z"},
         {"file": "dksave2.sav", "suffix": "2", "texts": ["Neu", "Zweite"],
-         "date": {"year": 1402, "month": 12, "day": 31, "hour": 23}, "modified": "2001-09-09T01:46:41.500Z"}],
+         "date": {"year": 1402, "month": 12, "day": 31, "hour": 23}, "endsEarly": false,
+         "modified": "2001-09-09T01:46:41.500Z"}],
         "newest": "2"})"));
 
     std::filesystem::remove_all(game_.path("SAVES"));
     EXPECT_EQ(Run({"--list", "--json"}), Json::parse(R"({"version": 1, "saves": [], "newest": null})"));
 }
 
-// File names are the file system's, in UTF-8, not the game's text; a name that is not UTF-8 has U+FFFD for its stray bytes and its own
-// bytes in fileBytes. What --list gives as the newest suffix, --save takes.
+// File names are the file system's, in UTF-8, not the game's text; a name
+// that is not UTF-8 has U+FFFD for its stray bytes and its own bytes in
+// fileBytes, and so has the newest suffix (newestBytes). What --list gives
+// as the newest suffix, --save takes, and so the suffix's own bytes.
 struct NameCase : Row {
-    std::string suffix;      // as the file system has it
-    std::string shown;       // the suffix in the JSON
-    const char* fileBytes;   // base64 of the file name; null when it is UTF-8
-    bool windowsToo;         // Windows file names are UTF-16: always UTF-8 here
+    std::string suffix;       // as the file system has it
+    std::string shown;        // the suffix in the JSON
+    const char* fileBytes;    // base64 of the file name; null when it is UTF-8
+    const char* suffixBytes;  // base64 of the suffix; null when it is UTF-8
+    bool windowsToo;          // Windows file names are UTF-16: always UTF-8 here
 };
 
 class JsonFileName : public TalloReportJson, public ::testing::WithParamInterface<NameCase> {};
@@ -504,6 +510,7 @@ TEST_P(JsonFileName, IsTheFileSystemsNameInUtf8)
     if (c.fileBytes)
         expected["fileBytes"] = c.fileBytes;
     expected["suffix"] = c.shown;
+    expected["endsEarly"] = false;
 
     Json list = Run({"--list", "--json"});
     ASSERT_EQ(list["saves"].size(), 1u);
@@ -512,23 +519,142 @@ TEST_P(JsonFileName, IsTheFileSystemsNameInUtf8)
         entry.erase(game);
     EXPECT_EQ(entry, expected);
     EXPECT_EQ(list["newest"], c.shown);
+    if (c.suffixBytes)
+        EXPECT_EQ(list["newestBytes"], c.suffixBytes);
+    else
+        EXPECT_FALSE(list.contains("newestBytes"));
 
     // The newest suffix as a script takes it from the list names the save
-    // again; the raw suffix, for a name that is not UTF-8.
-    Json report = Run({"--json", "--save", c.fileBytes ? c.suffix : list["newest"].get<std::string>()});
-    Json save = report["save"];
-    EXPECT_EQ(save["texts"], Json::parse(R"(["Jörg", "Vier"])"));
-    save.erase("texts");
-    save.erase("date");
-    EXPECT_EQ(save, expected);
-    EXPECT_EQ(report["title"], "Quests for DKSAVE" + c.shown + ".SAV Jörg Vier 1415/3/9  hour 14");
+    // again, and so does the suffix's own bytes.
+    for (const std::string& suffix : {list["newest"].get<std::string>(), c.suffix}) {
+        SCOPED_TRACE(suffix);
+        Json report = Run({"--json", "--save", suffix});
+        Json save = report["save"];
+        EXPECT_EQ(save["texts"], Json::parse(R"(["Jörg", "Vier"])"));
+        save.erase("texts");
+        save.erase("date");
+        EXPECT_EQ(save, expected);
+        EXPECT_EQ(report["title"], "Quests for DKSAVE" + c.shown + ".SAV Jörg Vier 1415/3/9  hour 14");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JsonFileName,
-    ::testing::Values(NameCase{{"Umlaut"}, "\xC3\xA4", "ä", nullptr, true},
-                      NameCase{{"InvalidByte"}, "\xFF", "\xEF\xBF\xBD", "REtTQVZF/y5TQVY=", false},
-                      NameCase{{"CutSequence"}, "\xC3" "1", "\xEF\xBF\xBD" "1", "REtTQVZFwzEuU0FW", false}),
+    ::testing::Values(NameCase{{"Umlaut"}, "\xC3\xA4", "ä", nullptr, nullptr, true},
+                      NameCase{{"InvalidByte"}, "\xFF", "\xEF\xBF\xBD", "REtTQVZF/y5TQVY=", "/w==", false},
+                      NameCase{{"CutSequence"}, "\xC3" "1", "\xEF\xBF\xBD" "1", "REtTQVZFwzEuU0FW", "wzE=", false},
+                      NameCase{{"InvalidByteInSmallLetters"}, "x\xFE", "x\xEF\xBF\xBD", "REtTQVZFeP4uU0FW", "eP4=",
+                               false}),
+    RowName);
+
+// The suffix as the JSON writes it names a save only where no other save,
+// nor a save with that very suffix, reads so too.
+struct WrittenSuffixCase : Row {
+    std::vector<std::string> suffixes;  // the saves', as the file system has them
+    std::string given;                  // to --save
+    int reported;                       // the index of the save whose report comes; -1: none is there
+};
+
+class SuffixAsWritten : public TalloReportJson, public ::testing::WithParamInterface<WrittenSuffixCase> {};
+
+TEST_P(SuffixAsWritten, NamesTheOneSaveThatReadsSo)
+{
+#if TALLO_WINDOWS
+    GTEST_SKIP() << "a Windows file name is UTF-16, and never anything but UTF-8 here";
+#endif
+    const WrittenSuffixCase& c = GetParam();
+    for (std::size_t i = 0; i < c.suffixes.size(); ++i)
+        game_.writeSave("SAVES/DKSAVE" + c.suffixes[i] + ".SAV", SaveBuilder().texts("Save" + std::to_string(i), "T"));
+    const ProcessResult run = RunTalloReport({"--json", "--save", c.given, game_.root()});
+    if (c.reported < 0) {
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("No such file or directory"), std::string::npos) << run.err;
+        return;
+    }
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Json::parse(run.out)["save"]["texts"][0], "Save" + std::to_string(c.reported));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SuffixAsWritten,
+    ::testing::Values(
+        WrittenSuffixCase{{"OneSave"}, {"1", "\xFF"}, "\xEF\xBF\xBD", 1},
+        WrittenSuffixCase{{"InOtherLetters"}, {"a\xFF"}, "A\xEF\xBF\xBD", 0},
+        // Which of the two was meant cannot be told.
+        WrittenSuffixCase{{"TwoSavesReadTheSame"}, {"\xFE", "\xFF"}, "\xEF\xBF\xBD", -1},
+        // A save whose name holds U+FFFD itself is that save.
+        WrittenSuffixCase{{"TheVerySuffixWins"}, {"\xFF", "\xEF\xBF\xBD"}, "\xEF\xBF\xBD", 1},
+        WrittenSuffixCase{{"NoSaveReadsSo"}, {"\xFF"}, "x\xEF\xBF\xBD", -1}),
+    RowName);
+
+// A save that ends before its own counts say is marked so, with its size
+// and the size its counts say, in its report and in the list; the line on
+// standard error is as for the text report.
+struct EarlyCase : Row {
+    std::size_t size;    // of the save, cut
+    std::size_t needed;  // what the counts left in it say
+    std::vector<std::string> options;
+};
+
+class JsonEndsEarly : public TalloReportJson, public ::testing::WithParamInterface<EarlyCase> {};
+
+TEST_P(JsonEndsEarly, IsMarkedInTheReportAndTheList)
+{
+    const EarlyCase& c = GetParam();
+    SaveBuilder whole = Places().event(ReturnQuest(10, 1, 5, 1420, 11, 24));
+    std::vector<std::uint8_t> bytes = whole.bytes();
+    ASSERT_LT(c.size, bytes.size());
+    bytes.resize(c.size);
+    game_.writeBytes("SAVES/DKSAVE3.SAV", bytes);
+    game_.writeSave("SAVES/DKSAVE4.SAV", whole);
+    game_.setModified("SAVES/DKSAVE3.SAV", 2000000000LL * 1000000000LL);
+    game_.setModified("SAVES/DKSAVE4.SAV", 1000000000LL * 1000000000LL);
+
+    std::vector<std::string> args = c.options;
+    args.push_back(game_.root());
+    const ProcessResult run = RunTalloReport(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "tallo-report: DKSAVE3.SAV ends early: " + std::to_string(c.size) + " of " +
+                           std::to_string(c.needed) + " bytes; the report shows what there is\n");
+    const OrderedJson report = OrderedJson::parse(run.out);
+    EXPECT_EQ(report.dump(2) + "\n", run.out);
+    const OrderedJson& save = report["save"];
+    EXPECT_EQ(save["endsEarly"], true);
+    EXPECT_EQ(save["bytesRead"], c.size);
+    EXPECT_EQ(save["bytesExpected"], c.needed);
+    // After the save's date, in this order.
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : save.items())
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"file", "suffix", "texts", "date", "endsEarly", "bytesRead",
+                                              "bytesExpected"}));
+
+    // The whole save is not marked, and has no sizes.
+    const Json other = Run({"--json", "--save", "4"});
+    EXPECT_EQ(other["save"]["endsEarly"], false);
+    EXPECT_FALSE(other["save"].contains("bytesRead"));
+    EXPECT_FALSE(other["save"].contains("bytesExpected"));
+
+    const Json list = Run({"--list", "--json"});
+    ASSERT_EQ(list["saves"].size(), 2u);
+    EXPECT_EQ(list["saves"][0]["endsEarly"], true);
+    EXPECT_EQ(list["saves"][0]["bytesRead"], c.size);
+    EXPECT_EQ(list["saves"][0]["bytesExpected"], c.needed);
+    EXPECT_EQ(list["saves"][1]["endsEarly"], false);
+    EXPECT_FALSE(list["saves"][1].contains("bytesRead"));
+    EXPECT_EQ(list["newest"], "3");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JsonEndsEarly,
+    // Places() with its quest: no blocks, one event and 430 places, 25385
+    // bytes; cut before its counts, those read as 0.
+    ::testing::Values(EarlyCase{{"Empty"}, 0, 397, {"--json"}},
+                      EarlyCase{{"CutInTheHeader"}, 60, 397, {"--json"}},
+                      EarlyCase{{"CutInThePlaces"}, 1000, 25385, {"--json"}},
+                      EarlyCase{{"CutInTheLastPlaceSorted"}, 25384, 25385, {"--json", "--sort", "deadline"}},
+                      EarlyCase{{"CutInThePlacesChosen"}, 1000, 25385, {"--json", "--kind", "return", "--save", "3"}}),
     RowName);
 
 // On an error the line on standard error and the exit status are as for the

@@ -77,6 +77,21 @@ set_tests_properties(PrintCommand.PdfExport PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CUPS_SERVER=/nonexistent/tallo-no-cups.sock"
   SKIP_RETURN_CODE 77 TIMEOUT 240)
 
+# Print jobs that CUPS took, followed to their end: the course of a job and
+# the followers on scripted answers; and real jobs under a private CUPS server
+# with a paused queue, a queue whose backend fails and one that never
+# finishes, in a process of its own, since libcups settles on its server at
+# first use.
+add_executable(test_PrintService ${CMAKE_CURRENT_LIST_DIR}/test_PrintService.cpp)
+target_link_libraries(test_PrintService PRIVATE tallo_ui tallo_test_qtmain)
+add_test(NAME test_PrintService COMMAND test_PrintService --gtest_filter=-FollowOnCups.*:Policies/FailingBackend.*)
+add_test(NAME PrintService.FollowOnCups COMMAND test_PrintService --private-cups
+  --gtest_filter=FollowOnCups.*:Policies/FailingBackend.*)
+set_tests_properties(test_PrintService PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CUPS_SERVER=/nonexistent/tallo-no-cups.sock")
+set_tests_properties(PrintService.FollowOnCups PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen" SKIP_RETURN_CODE 77 TIMEOUT 240)
+
 # Game Folder, the recent folders, the notice of an empty report, and the
 # folder the real tallo starts on.
 tallo_ui_test(test_GameFolderCommand)

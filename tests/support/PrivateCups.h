@@ -9,8 +9,10 @@ class PrivateCups;
 PrivateCups* TestPrivateCups();
 
 // A private CUPS server with two PDF queues, "TalloPDF" (Letter by default)
-// as its default printer and "TalloA4" (A4 by default), run by
-// tests/support/private-cupsd in a fresh temporary directory.
+// as its default printer and "TalloA4" (A4 by default), and three queues
+// that never print: one paused, one whose backend fails every job, one whose
+// backend never finishes; run by tests/support/private-cupsd in a fresh
+// temporary directory.
 // The constructor starts it and points this process's CUPS clients at it
 // (CUPS_SERVER, CUPS_SERVERROOT); the destructor stops that cupsd, by its
 // pid, and removes the directory. libcups reads CUPS_SERVER when it is first
@@ -38,6 +40,13 @@ public:
 
     static constexpr const char* kQueue = "TalloPDF";
     static constexpr const char* kA4Queue = "TalloA4";
+    // Takes jobs, but is paused (cupsdisable) from the start.
+    static constexpr const char* kPausedQueue = "TalloPaused";
+    // Its backend says "ERROR: the printer caught fire" and exits 1; what
+    // becomes of the job then is the queue's error policy.
+    static constexpr const char* kFailingQueue = "TalloFire";
+    // Its backend says "INFO: warming up" and never finishes.
+    static constexpr const char* kStuckQueue = "TalloStuck";
     const std::string& socketPath() const { return socket_; }
     // Where a queue writes what it prints.
     std::string outputPath(const std::string& queue = kQueue) const
