@@ -450,7 +450,7 @@ std::string SuffixAsWritten(const GameFolder& folder, const std::string& given)
     // Only a text with U+FFFD in it can stand for a name that is not UTF-8.
     if (given.find("\xEF\xBF\xBD") == std::string::npos)
         return given;
-    const std::vector<std::string> names = folder.list(folder.saveFolderName(), false);
+    const std::vector<std::string> names = folder.list(folder.saveFolderName(), FolderEntries::All);
     if (!PickName(names, "DKSAVE" + given + ".SAV").empty())
         return given;
     std::optional<std::string> found;
