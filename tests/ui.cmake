@@ -21,6 +21,7 @@ tallo_ui_test(test_MainWindow)
 target_compile_definitions(test_MainWindow PRIVATE TALLO_BINARY="$<TARGET_FILE:tallo>")
 add_dependencies(test_MainWindow tallo)
 tallo_ui_test(test_ReportView)
+tallo_ui_test(test_Announcer)
 tallo_ui_test(test_OpenSaveDialog)
 tallo_ui_test(test_ReportDocument)
 # The window's language, and the window in German.

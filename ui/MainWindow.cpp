@@ -33,6 +33,7 @@
 #include "core/Report.h"
 #include "ui/OpenSaveDialog.h"
 #include "ui/AboutDialog.h"
+#include "ui/Announcer.h"
 #include "layout/CoreText.h"
 #include "ui/CurrentPrinter.h"
 #include "ui/LockKeys.h"
@@ -306,6 +307,8 @@ MainWindow::MainWindow(ReportDocument& document, CurrentPrinter& printer, const 
     connect(&document_, &ReportDocument::reportChanged, this, &MainWindow::updateTitle);
     connect(&document_, &ReportDocument::reportChanged, this, &MainWindow::updateActions);
     connect(&document_, &ReportDocument::reportChanged, this, &MainWindow::showEndsEarly);
+    connect(&document_, &ReportDocument::reportChanged, this, &MainWindow::sayNotice);
+    connect(view_, &ReportView::pagesChanged, this, &MainWindow::sayPage);
     connect(&document_, &ReportDocument::folderChanged, this, [this] {
         if (followingSaves())
             follower_->follow(document_.folder());
@@ -470,6 +473,7 @@ void MainWindow::updateIcons()
 void MainWindow::createStatusBar()
 {
     QStatusBar* bar = statusBar();
+    announcer_ = new Announcer(bar, this);
     // The message pane shows "Ready"; a prompt covers it while it lasts.
     message_ = new QLabel(tr("Ready"), bar);
     bar->addWidget(message_, 1);
@@ -573,6 +577,9 @@ void MainWindow::showEndsEarly()
         showStatus(early);
     else if (!endsEarlyShown_.isEmpty() && message_->text() == endsEarlyShown_)
         showStatus(tr("Ready"));
+    // Told as it comes; the same save's again is not news.
+    if (early != endsEarlyShown_)
+        announcer_->say(early);
     endsEarlyShown_ = early;
 }
 
@@ -799,10 +806,14 @@ void MainWindow::savesSettled()
     const bool pageMode = view_->pageMode();
     const int page = view_->currentPage();
     const QPoint scrolled = view_->scrollPosition();
+    // The reload tells the page with what changed, not before it.
+    reloading_ = true;
     document_.reloadNewest(Reload::FollowingSaves);
     if (pageMode && view_->pageCount() > 0)
         view_->setCurrentPage(std::clamp(page, 1, view_->pageCount()));
     view_->setScrollPosition(scrolled);
+    reloading_ = false;
+    pageSaid_ = view_->pageMode() ? view_->currentPage() : 0;
     if (!document_.problem()) {
         QString text = tr("Reloaded DKSAVE%1.SAV at %2")
                            .arg(FromCore(document_.saveSuffix()), QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
@@ -814,6 +825,9 @@ void MainWindow::savesSettled()
                                                .arg(changed->gone)
                                                .arg(FromCore(changed->beforeSuffix));
         showStatus(text);
+        // Said once the view is back where it was, so that nothing it
+        // tells of itself comes after.
+        announcer_->say(Announcer::reloadText(document_.saveSuffix(), changed ? &*changed : nullptr));
     }
     if (followReloaded)
         followReloaded();
@@ -905,8 +919,31 @@ void MainWindow::showFindCount()
 {
     if (findBar_->isHidden() || view_->findText().isEmpty())
         return;
-    showStatus(view_->matchCount() == 0 ? tr("Not found")
-                                        : tr("%1 of %2").arg(view_->currentMatch()).arg(view_->matchCount()));
+    const QString count = view_->matchCount() == 0
+                              ? tr("Not found")
+                              : tr("%1 of %2").arg(view_->currentMatch()).arg(view_->matchCount());
+    showStatus(count);
+    announcer_->say(count);
+}
+
+void MainWindow::sayNotice()
+{
+    // Said once, until the report is back; the following reload says the
+    // notice that it comes to here too.
+    const QString notice = view_->notice();
+    if (!notice.isEmpty() && notice != noticeSaid_)
+        announcer_->say(notice.simplified());
+    noticeSaid_ = notice;
+}
+
+void MainWindow::sayPage()
+{
+    const int page = view_->pageMode() && view_->pageCount() > 0 ? view_->currentPage() : 0;
+    if (page == pageSaid_ || reloading_)
+        return;
+    pageSaid_ = page;
+    if (page > 0)
+        announcer_->say(Announcer::pageText(page, view_->pageCount()));
 }
 
 void MainWindow::copy()

@@ -13,6 +13,7 @@
 #include "core/ShowOptions.h"
 #include "ui/Output.h"
 
+class Announcer;
 class CurrentPrinter;
 class OpenSaveDialog;
 class PrintPreview;
@@ -65,6 +66,8 @@ public:
     void showStatus(const QString& text);
     // Shows the indicators' texts for the lock keys that are on.
     void updateIndicators();
+    // What tells a screen reader of reloads, finds, pages and notices.
+    Announcer* announcer() const { return announcer_; }
 
     // Test seams. Each replaces a dialog or message box of the window; null
     // ones show the real one.
@@ -180,5 +183,15 @@ private:
     // Where the report was last saved to; the home folder at first.
     QString saveFolder_ = QDir::homePath();
     QString endsEarlyShown_;  // in the status bar, by the last load
+    Announcer* announcer_ = nullptr;
+    // Told already: the notice in the report's place, the page in page mode
+    // (0 for none); a reload says its own.
+    QString noticeSaid_;
+    int pageSaid_ = 0;
+    bool reloading_ = false;
+    // Tells a new notice in the report's place, or the page page mode
+    // shows now.
+    void sayNotice();
+    void sayPage();
     QPointer<QWidget> lastFocus_;  // of the window, outside the menu bar
 };
