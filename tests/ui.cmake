@@ -48,6 +48,15 @@ add_test(NAME tallo_accessible
     $<TARGET_FILE:tallo> $<TARGET_FILE:tallo-make-demo> $<TARGET_FILE:tallo-report>)
 set_tests_properties(tallo_accessible PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 
+# What Orca itself says of the real binary, by what it logs with speech off:
+# a save written while following, a find's result, page mode's page.
+foreach(check follow find page)
+  add_test(NAME tallo_heard.${check}
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/xvfb/tallo_heard.sh
+      $<TARGET_FILE:tallo> $<TARGET_FILE:tallo-make-demo> ${check})
+  set_tests_properties(tallo_heard.${check} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90)
+endforeach()
+
 # Print jobs from the window and the print preview, in process.
 tallo_ui_test(test_PrintJob)
 tallo_ui_test(test_PrintPreview)
