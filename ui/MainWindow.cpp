@@ -1024,6 +1024,9 @@ void MainWindow::sortQuests(::SortBy sort)
     ShowOptions options = shown();
     options.sortBy = sort;
     setShown(options);
+    // Also when the report was so sorted already: a header's click may
+    // have sorted the log otherwise.
+    log_->sortLike(sort);
 }
 
 void MainWindow::toggleKind(bool ShowOptions::*kind)

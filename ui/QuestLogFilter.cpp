@@ -87,5 +87,10 @@ bool QuestLogFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
 
 bool QuestLogFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
-    return model_.lessThan(left.row(), right.row(), left.column());
+    if (model_.lessThan(left.row(), right.row(), left.column()))
+        return true;
+    if (model_.lessThan(right.row(), left.row(), left.column()))
+        return false;
+    // Alike: in the save's order, whatever order the rows stood in before.
+    return left.row() < right.row();
 }

@@ -184,14 +184,14 @@ void QuestLogView::showOptionsChanged()
         filter_->setShownQuests(ShownQuests(*report, options));
     // Sort By sorts the log too; a click on a header sorts it alone.
     if (options.sortBy != sortBy_)
-        applySort(options.sortBy);
+        sortLike(options.sortBy);
     sortBy_ = options.sortBy;
     updateColumns();
     updateSummary();
     matchesMoved();
 }
 
-void QuestLogView::applySort(SortBy sort)
+void QuestLogView::sortLike(SortBy sort)
 {
     switch (sort) {
     case SortBy::SaveOrder:

@@ -59,6 +59,10 @@ public:
     // Keeps the columns' order and widths and the sort for the next start.
     void saveHeader() const;
 
+    // Sorts the log as View, Sort By sorts the report: in the save's order,
+    // by the deadline, or the nearest first.
+    void sortLike(SortBy sort);
+
 public slots:
     // Makes quest `quest` (its index in the report) the current row, in
     // sight; -1 or a quest not shown clears the selection.
@@ -80,7 +84,6 @@ private:
     void questsChanged(const ReportChanges& changes);
     void updateSummary();
     void updateColumns();
-    void applySort(SortBy sort);
     // The find's matches in the order shown: row by row, and in a row by
     // the columns as they stand.
     struct ShownMatch {
