@@ -53,6 +53,12 @@ SaveBuilder LogSave(const std::string& name = "Hans")
     return save;
 }
 
+// The window on the game as a player starts it: on the view the settings
+// say, at first the quest log.
+struct LogGame : UiGame {
+    LogGame() { opensOn.reset(); }
+};
+
 QAction* Action(UiGame& game, const char* name)
 {
     QAction* action = game.frame().action(QString::fromLatin1(name));
@@ -143,7 +149,7 @@ void TestQuestLogView::statusesInWordsAndColour()
     QFETCH(int, quest);
     QFETCH(QString, words);
     QFETCH(int, status);
-    UiGame game;
+    LogGame game;
     game.writeSave("1", LogSave(), 10);
     game.start();
     const QuestLogModel& model = Log(game).model();
@@ -164,7 +170,7 @@ void TestQuestLogView::statusesInWordsAndColour()
 
 void TestQuestLogView::sortedByDeadlineLateFirstAtFirstStart()
 {
-    UiGame game;
+    LogGame game;
     game.writeSave("1", LogSave(), 10);
     game.start();
     QCOMPARE(game.frame().shownView(), WindowView::Log);
@@ -196,7 +202,7 @@ void TestQuestLogView::headerClickSorts()
     QFETCH(int, column);
     QFETCH(int, clicks);
     QFETCH(std::vector<int>, order);
-    UiGame game;
+    LogGame game;
     game.writeSave("1", LogSave(), 10);
     game.start();
     game.frame().show();
@@ -209,7 +215,7 @@ void TestQuestLogView::headerClickSorts()
 
 void TestQuestLogView::sortByAndShowActOnTheLog()
 {
-    UiGame game;
+    LogGame game;
     game.writeSave("1", LogSave(), 10);
     game.start();
     Action(game, "viewSortSaveOrder")->trigger();
@@ -251,7 +257,7 @@ void TestQuestLogView::findNarrowsAndSteps()
     QFETCH(QString, typed);
     QFETCH(std::vector<int>, rows);
     QFETCH(int, matches);
-    UiGame game;
+    LogGame game;
     game.writeSave("1", LogSave(), 10);
     game.start();
     Find(game, typed);
@@ -285,7 +291,7 @@ void TestQuestLogView::findNarrowsAndSteps()
 
 void TestQuestLogView::selectionIsSharedWithTheReport()
 {
-    UiGame game;
+    LogGame game;
     game.writeSave("1", LogSave(), 10);
     game.start();
     QTableView* table = Log(game).table();
@@ -304,7 +310,7 @@ void TestQuestLogView::selectionIsSharedWithTheReport()
 void TestQuestLogView::viewSwitchIsRemembered()
 {
     {
-        UiGame game;
+        LogGame game;
         game.writeSave("1", LogSave(), 10);
         game.start();
         QVERIFY(Action(game, "viewQuestLog")->isChecked());
@@ -316,7 +322,7 @@ void TestQuestLogView::viewSwitchIsRemembered()
         QVERIFY(!Action(game, "viewQuestLog")->isChecked());
         QCOMPARE(game.frame().shownViewWidget(), static_cast<QWidget*>(&game.view()));
     }
-    UiGame next;
+    LogGame next;
     next.writeSave("1", LogSave(), 10);
     next.start();
     QCOMPARE(next.frame().shownView(), WindowView::Report);
@@ -357,7 +363,7 @@ void TestQuestLogView::viewOnTheCommandLine()
 
 void TestQuestLogView::daysLeftOnAtFirstStart()
 {
-    UiGame game;
+    LogGame game;
     game.writeSave("1", LogSave(), 10);
     game.start();
     QVERIFY(Action(game, "viewDaysLeft")->isChecked());
@@ -374,7 +380,7 @@ void TestQuestLogView::columnsAreRemembered()
 {
     int width = 0;
     {
-        UiGame game;
+        LogGame game;
         game.writeSave("1", LogSave(), 10);
         game.start();
         QHeaderView* header = Log(game).table()->horizontalHeader();
@@ -385,7 +391,7 @@ void TestQuestLogView::columnsAreRemembered()
         Log(game).table()->sortByColumn(Col(QuestColumn::Kind), Qt::DescendingOrder);
         game.frame().close();
     }
-    UiGame next;
+    LogGame next;
     next.writeSave("1", LogSave(), 10);
     next.start();
     const QHeaderView* header = Log(next).table()->horizontalHeader();
@@ -399,7 +405,7 @@ void TestQuestLogView::columnsAreRemembered()
 
 void TestQuestLogView::readAsATable()
 {
-    UiGame game;
+    LogGame game;
     game.writeSave("1", LogSave(), 10);
     game.start();
     game.frame().show();
@@ -428,7 +434,7 @@ void TestQuestLogView::readAsATable()
 
 void TestQuestLogView::bandNamesWhatChanged()
 {
-    UiGame game;
+    LogGame game;
     game.writeSave("1", LogSave(), 10);
     game.start();
     QVERIFY(Log(game).changesBand()->isHidden());

@@ -975,7 +975,7 @@ QWidget* MainWindow::shownViewWidget() const
 
 QWidget* MainWindow::shownViewport() const
 {
-    return shownView_ == WindowView::Log ? log_->table()->viewport() : view_->viewport();
+    return shownView_ == WindowView::Log ? log_->paintedWidget() : view_->viewport();
 }
 
 void MainWindow::showView(WindowView view, ViewKept keep)

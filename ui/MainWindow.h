@@ -50,8 +50,8 @@ public:
     ReportDocument& document() const { return document_; }
     ReportView* view() const { return view_; }
     QuestLogView* questLog() const { return log_; }
-    // The view shown in the window's middle, and its widget; the viewport
-    // it paints in (the first paint of the window is there).
+    // The view shown in the window's middle, and its widget; what it
+    // paints in now (the first paint of the window is there).
     WindowView shownView() const { return shownView_; }
     // Whether a view shown is the one to open on next time.
     enum class ViewKept { ForNextStart, ThisRunOnly };

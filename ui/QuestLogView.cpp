@@ -228,6 +228,11 @@ void QuestLogView::updateSummary()
     table_->setAccessibleDescription(text);
 }
 
+QWidget* QuestLogView::paintedWidget() const
+{
+    return stack_->currentWidget() == tablePage_ ? table_->viewport() : static_cast<QWidget*>(notice_);
+}
+
 void QuestLogView::setNotice(const QString& notice)
 {
     notice_->setText(notice);

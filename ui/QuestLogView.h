@@ -39,6 +39,9 @@ public:
     QWidget* changesBand() const { return band_; }
     QLabel* changesText() const { return bandText_; }
 
+    // What paints the view now: the table's viewport, or the notice.
+    QWidget* paintedWidget() const;
+
     // The quests in the order the table shows them, as indices in the report.
     std::vector<int> shownQuests() const;
 
