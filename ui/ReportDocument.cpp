@@ -151,7 +151,7 @@ void ReportDocument::reloadNewest(Reload purpose)
     if (!following || !before || !report_)
         return;
     const QuestChanges changes = CompareQuests(*before, *report_);
-    changes_ = ReportChanges{changes.added, changes.done, before->saveSuffix(), {}};
+    changes_ = ReportChanges{changes.added, changes.done, before->saveSuffix(), before, {}};
     for (const int quest : changes.gone)
         changes_->goneNames.append(QuestLinesText(*before, quest));
     emit questsChanged(*changes_);
