@@ -49,8 +49,9 @@ add_test(NAME tallo_accessible
 set_tests_properties(tallo_accessible PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 
 # What Orca itself says of the real binary, by what it logs with speech off:
-# a save written while following, a find's result, page mode's page.
-foreach(check follow find page)
+# a save written while following, a find's result, page mode's page, the
+# quest log's late quest read with its status in words.
+foreach(check follow find page late)
   add_test(NAME tallo_heard.${check}
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/xvfb/tallo_heard.sh
       $<TARGET_FILE:tallo> $<TARGET_FILE:tallo-make-demo> ${check})

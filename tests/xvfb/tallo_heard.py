@@ -11,7 +11,9 @@ that Orca presents it; then, by --check:
   follow  a newer save written into the save folder: Orca says the reload,
           naming the save and what is new and done;
   find    Find (Ctrl+F) and a text typed: Orca says "1 of N";
-  page    Page Mode from the View menu: Orca says "Page 1 of N".
+  page    Page Mode from the View menu: Orca says "Page 1 of N";
+  late    Down and Up in the quest log, which has the focus at the start:
+          Orca reads the late quest's row, the first, with the word "late".
 
 Prints each check and everything Orca said; exits 1 when a check fails.
 """
@@ -131,6 +133,12 @@ class OrcaLog:
             m = SPEECH.search(line)
             return m.group(1) if m and rx.search(m.group(1)) else None
         return self.wait(spoken, timeout, since)
+
+    def spoken(self, since):
+        """Every utterance from `since` on."""
+        with self.changed:
+            lines = self.lines[since:]
+        return [m.group(1) for m in map(SPEECH.search, lines) if m]
 
     def close(self):
         os.close(self.slave)
@@ -277,12 +285,28 @@ def hear_page(log):
     check(told, "page mode's page is told: %r" % told)
 
 
+def hear_late(log):
+    """The quest log's late quest is read with the word "late", not by its
+    colour alone: the log, sorted late first, has the focus at the start,
+    its first row current; Down and Up come back to it."""
+    keys("Down")
+    log.quiet()
+    mark = log.mark()
+    keys("Up")
+    quest = log.wait_speech(r"Bishop's Seal", 5, mark)
+    if not check(quest, "Up reads the late quest: %r" % quest):
+        return
+    log.quiet()
+    said = log.spoken(mark)
+    check(any(re.match(r"late\b", text) for text in said), "its status is read as 'late': %r" % said)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--work", required=True)
     parser.add_argument("--tallo", required=True)
     parser.add_argument("--demo", required=True)
-    parser.add_argument("--check", required=True, choices=["follow", "find", "page"])
+    parser.add_argument("--check", required=True, choices=["follow", "find", "page", "late"])
     args = parser.parse_args()
 
     session = Session(args.work)
@@ -308,7 +332,7 @@ def main():
         # What Orca says of the window by itself is over before the test's turn.
         log.quiet()
         {"follow": lambda: hear_follow(log, args.demo), "find": lambda: hear_find(log),
-         "page": lambda: hear_page(log)}[args.check]()
+         "page": lambda: hear_page(log), "late": lambda: hear_late(log)}[args.check]()
     finally:
         if failures:
             session.show_logs()
