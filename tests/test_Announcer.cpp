@@ -1,7 +1,8 @@
 // The announcer: each notice an accessible object of its own with the
 // notification role, named by the notice, under the status bar (its window
 // while the bar is hidden), shown to the screen reader by hand and deleted
-// after a while; and the words of a reload. (That a screen reader reads
+// after a while; what is said before the window is shown told once it is
+// active; and the words of a reload. (That a screen reader reads
 // them is tests/xvfb/tallo_heard.sh's, with Orca itself.)
 
 #include <QAccessible>
@@ -43,6 +44,7 @@ private slots:
     void eachNoticeIsANotificationUnderTheStatusBar();
     void aHiddenStatusBarGivesItsWindow();
     void noticesAreDeletedAfterAWhile();
+    void whatIsSaidBeforeTheWindowIsToldOnceItIsActive();
     void reloadWords_data();
     void reloadWords();
 };
@@ -114,6 +116,31 @@ void TestAnnouncer::noticesAreDeletedAfterAWhile()
         QVERIFY(QAccessible::accessibleInterface(kept));
     }
     QVERIFY(!QAccessible::accessibleInterface(kept));
+}
+
+void TestAnnouncer::whatIsSaidBeforeTheWindowIsToldOnceItIsActive()
+{
+    QMainWindow window;
+    Announcer announcer(window.statusBar());
+    announcer.setFirstActiveDelay(0);
+    QSignalSpy said(&announcer, &Announcer::said);
+    // The start's notices, before there is a window to tell them from: the
+    // last one is told.
+    announcer.say(QStringLiteral("No saved game in /game/SAVES."));
+    announcer.say(QStringLiteral("No Darklands game in /game."));
+    QCOMPARE(said.count(), 2);
+    QVERIFY(announcer.notices().empty());
+
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTRY_COMPARE(announcer.notices().size(), std::size_t(1));
+    QCOMPARE(Notice(announcer, 0)->text(QAccessible::Name), QStringLiteral("No Darklands game in /game."));
+    // Once, and from now on each as it comes.
+    QTest::qWait(20);
+    QCOMPARE(announcer.notices().size(), std::size_t(1));
+    announcer.say(QStringLiteral("1 of 2"));
+    QCOMPARE(announcer.notices().size(), std::size_t(2));
 }
 
 void TestAnnouncer::reloadWords_data()

@@ -50,8 +50,8 @@ set_tests_properties(tallo_accessible PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
 
 # What Orca itself says of the real binary, by what it logs with speech off:
 # a save written while following, a find's result, page mode's page, the
-# quest log's late quest read with its status in words.
-foreach(check follow find page late)
+# quest log's late quest read with its status in words, the notice of no game.
+foreach(check follow find page late nogame)
   add_test(NAME tallo_heard.${check}
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/xvfb/tallo_heard.sh
       $<TARGET_FILE:tallo> $<TARGET_FILE:tallo-make-demo> ${check})

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QEvent>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -61,7 +62,11 @@ private:
 
 } // namespace
 
-Announcer::Announcer(QWidget* anchor, QObject* parent) : QObject(parent), anchor_(anchor) {}
+Announcer::Announcer(QWidget* anchor, QObject* parent) : QObject(parent), anchor_(anchor)
+{
+    if (anchor_)
+        anchor_->window()->installEventFilter(this);
+}
 
 Announcer::~Announcer()
 {
@@ -74,6 +79,29 @@ void Announcer::say(const QString& text)
     if (text.isEmpty())
         return;
     last_ = text;
+    if (anchor_ && !anchor_->window()->isVisible())
+        pending_ = text;
+    else
+        tell(text);
+    emit said(text);
+}
+
+bool Announcer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && anchor_ && watched == anchor_->window()) {
+        watched->removeEventFilter(this);
+        if (!pending_.isEmpty()) {
+            QTimer::singleShot(firstActiveDelay_, this, [this] {
+                tell(pending_);
+                pending_.clear();
+            });
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Announcer::tell(const QString& text)
+{
     if (anchor_) {
         // A hidden status bar is no place a screen reader reads from.
         QWidget* under = anchor_->isVisible() || !anchor_->window() ? anchor_.data() : anchor_->window();
@@ -84,7 +112,6 @@ void Announcer::say(const QString& text)
         QAccessible::updateAccessibility(&shown);
         QTimer::singleShot(keepMilliseconds_, this, [this, id] { forget(id); });
     }
-    emit said(text);
 }
 
 void Announcer::forget(QAccessible::Id id)

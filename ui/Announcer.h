@@ -34,6 +34,9 @@ public:
 
     // Tells `text`; nothing for an empty one. (A notice made while no
     // screen reader listens costs next to nothing, and is kept the same.)
+    // Before the window is first shown there is no one to tell: the last
+    // text said then is told once the window is first active, after what a
+    // screen reader says of the window itself.
     void say(const QString& text);
     // What was said last, empty before the first; and the notices still
     // kept for a screen reader to read, oldest first, by their accessible ids.
@@ -51,14 +54,23 @@ public:
     // The page shown in page mode: "Page 2 of 5".
     static QString pageText(int page, int pages);
 
+    // How long after the window is first active a text said before is told.
+    void setFirstActiveDelay(int milliseconds) { firstActiveDelay_ = milliseconds; }
+
 signals:
     void said(const QString& text);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void tell(const QString& text);
     void forget(QAccessible::Id id);
 
     QPointer<QWidget> anchor_;
     QString last_;
     std::vector<QAccessible::Id> kept_;
     int keepMilliseconds_ = 10000;
+    QString pending_;  // said before the window was shown
+    int firstActiveDelay_ = 300;
 };

@@ -5,7 +5,7 @@ Run by tallo_heard.sh, under its X server and in its D-Bus session. It
 starts, each as a child of its own and stopped again by its process id, the
 accessibility bus (at-spi-bus-launcher), openbox, Orca (its own settings
 folder with speech off, its debug log read through a pseudo-terminal) and
-tallo --follow on the demo folder; checks that the window has the focus and
+tallo --follow on the demo folder (for nogame, an empty one); checks that the window has the focus and
 that Orca presents it; then, by --check:
 
   follow  a newer save written into the save folder: Orca says the reload,
@@ -13,7 +13,8 @@ that Orca presents it; then, by --check:
   find    Find (Ctrl+F) and a text typed: Orca says "1 of N";
   page    Page Mode from the View menu: Orca says "Page 1 of N";
   late    Down and Up in the quest log, which has the focus at the start:
-          Orca reads the late quest's row, the first, with the word "late".
+          Orca reads the late quest's row, the first, with the word "late";
+  nogame  started on a folder that holds no game: Orca says the notice.
 
 Prints each check and everything Orca said; exits 1 when a check fails.
 """
@@ -301,12 +302,19 @@ def hear_late(log):
     check(any(re.match(r"late\b", text) for text in said), "its status is read as 'late': %r" % said)
 
 
+def hear_no_game(log, since):
+    """Started on a folder without a game, the notice that says so is told,
+    after the window."""
+    told = log.wait_speech(r"^No Darklands game in ", 5, since)
+    check(told, "the notice of no game is told: %r" % told)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--work", required=True)
     parser.add_argument("--tallo", required=True)
     parser.add_argument("--demo", required=True)
-    parser.add_argument("--check", required=True, choices=["follow", "find", "page", "late"])
+    parser.add_argument("--check", required=True, choices=["follow", "find", "page", "late", "nogame"])
     args = parser.parse_args()
 
     session = Session(args.work)
@@ -321,7 +329,10 @@ def main():
             return 1
 
         mark = log.mark()
-        tallo = session.start("tallo", [args.tallo, "--follow", args.demo], env={
+        # Without a game: a folder of the run's own that holds none.
+        folder = os.path.join(args.work, "empty") if args.check == "nogame" else args.demo
+        os.makedirs(folder, exist_ok=True)
+        tallo = session.start("tallo", [args.tallo, "--follow", folder], env={
             "QT_QPA_PLATFORM": "xcb",
             # Qt asks once, at its start, whether a screen reader is on;
             # this has it serve one in any case.
@@ -332,7 +343,8 @@ def main():
         # What Orca says of the window by itself is over before the test's turn.
         log.quiet()
         {"follow": lambda: hear_follow(log, args.demo), "find": lambda: hear_find(log),
-         "page": lambda: hear_page(log), "late": lambda: hear_late(log)}[args.check]()
+         "page": lambda: hear_page(log), "late": lambda: hear_late(log),
+         "nogame": lambda: hear_no_game(log, mark)}[args.check]()
     finally:
         if failures:
             session.show_logs()

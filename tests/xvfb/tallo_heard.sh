@@ -5,7 +5,7 @@
 # every utterance, and starts no speech server, which hangs on a machine
 # without sound). tallo_heard.py says what each check does.
 #
-#   tallo_heard.sh TALLO TALLO_MAKE_DEMO CHECK     CHECK: follow, find or page
+#   tallo_heard.sh TALLO TALLO_MAKE_DEMO CHECK   CHECK: follow, find, page, late or nogame
 #
 # The demo folder is written afresh into a folder of the run's own, with
 # settings of the run's own. Exits 0 when Orca said what it should, 1 when
