@@ -35,6 +35,7 @@
 #include "core/Report.h"
 #include "core/ReportTextOutput.h"
 #include "ui/OpenSaveDialog.h"
+#include "ui/QuestLogView.h"
 #include "ui/AboutDialog.h"
 #include "ui/Announcer.h"
 
@@ -1114,6 +1115,15 @@ void TestMainWindow::aScreenReaderIsToldPagesAndFinds()
     QCOMPARE(frame.announcer()->lastSaid(), frame.messagePane()->text());
     text->setText(QStringLiteral("Aachenzz"));
     QCOMPARE(frame.announcer()->lastSaid(), QStringLiteral("Not found"));
+
+    // The quest log's find is told the same way.
+    Action(frame, "viewQuestLog")->trigger();
+    text->setText(QStringLiteral("Aachen"));
+    const int rows = frame.questLog()->matchCount();
+    QVERIFY(rows > 1);
+    QCOMPARE(frame.announcer()->lastSaid(), QStringLiteral("1 of %1").arg(rows));
+    Action(frame, "findNext")->trigger();
+    QCOMPARE(frame.announcer()->lastSaid(), QStringLiteral("2 of %1").arg(rows));
 }
 
 // The notice in the report's place is told when it comes, once, not again
