@@ -1021,8 +1021,8 @@ void MainWindow::showView(WindowView view, ViewKept keep)
 
 void MainWindow::sayNotice()
 {
-    // Said once, until the report is back; the following reload says the
-    // notice that it comes to here too.
+    // Once, until there is a report again: a reload while following that
+    // comes to the same notice is no news.
     const QString notice = view_->notice();
     if (!notice.isEmpty() && notice != noticeSaid_)
         announcer_->say(notice.simplified());

@@ -154,6 +154,10 @@ private:
     // Says in the status bar that the save of the report ends early, or
     // takes that back once the report is of a whole save.
     void showEndsEarly();
+    // Tells a screen reader of a new notice in the report's place, and of
+    // the page that page mode shows now.
+    void sayNotice();
+    void sayPage();
     void createFindBar();
     void showFindCount();
     // Once a menu has closed (with no other open), gives the focus back to
@@ -204,9 +208,5 @@ private:
     QString noticeSaid_;
     int pageSaid_ = 0;
     bool reloading_ = false;
-    // Tells a new notice in the report's place, or the page page mode
-    // shows now.
-    void sayNotice();
-    void sayPage();
     QPointer<QWidget> lastFocus_;  // of the window, outside the menu bar
 };
