@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFont>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -463,6 +464,8 @@ void TestQuestLogView::bandNamesWhatChanged()
     QVERIFY(Log(game).model().isNew(5));
     QVERIFY(!Log(game).model().isNew(0));
     QVERIFY(Log(game).model().index(5, 0).data(QuestLogModel::NewRole).toBool());
+    QVERIFY(Log(game).model().index(5, 4).data(Qt::FontRole).value<QFont>().bold());
+    QVERIFY(!Log(game).model().index(0, 4).data(Qt::FontRole).isValid());
     auto* dismiss = Log(game).changesBand()->findChild<QToolButton*>(QStringLiteral("dismissChanges"));
     QVERIFY(dismiss);
     dismiss->click();

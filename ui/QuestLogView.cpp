@@ -246,7 +246,7 @@ void QuestLogView::questsChanged(const ReportChanges& changes)
     QStringList parts;
     const QString since = QStringLiteral("DKSAVE%1.SAV").arg(QString::fromUtf8(changes.beforeSuffix.c_str()));
     if (!changes.added.empty())
-        parts << tr("%n new since %1, in bold", nullptr, static_cast<int>(changes.added.size())).arg(since);
+        parts << tr("%1 new since %2, in bold").arg(changes.added.size()).arg(since);
     const SinceChanges since_ = ChangesSince(*changes.before, *after, after->language());
     if (!since_.gone.empty()) {
         QStringList names;
