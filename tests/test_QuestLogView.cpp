@@ -9,11 +9,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFont>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPrintDialog>
 #include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -129,6 +131,9 @@ private slots:
     void columnsAreRemembered();
     void readAsATable();
     void bandNamesWhatChanged();
+    void csvExport_data();
+    void csvExport();
+    void printJobsAreNamed();
 };
 
 void TestQuestLogView::statusesInWordsAndColour_data()
@@ -459,10 +464,84 @@ void TestQuestLogView::bandNamesWhatChanged()
     QVERIFY(Log(game).model().isNew(5));
     QVERIFY(!Log(game).model().isNew(0));
     QVERIFY(Log(game).model().index(5, 0).data(QuestLogModel::NewRole).toBool());
+    QVERIFY(Log(game).model().index(5, 4).data(Qt::FontRole).value<QFont>().bold());
+    QVERIFY(!Log(game).model().index(0, 4).data(Qt::FontRole).isValid());
     auto* dismiss = Log(game).changesBand()->findChild<QToolButton*>(QStringLiteral("dismissChanges"));
     QVERIFY(dismiss);
     dismiss->click();
     QVERIFY(Log(game).changesBand()->isHidden());
+}
+
+void TestQuestLogView::csvExport_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QByteArray>("firstRow");
+    QTest::newRow("English") << QStringLiteral("en_US") << static_cast<int>(ReportLanguage::English)
+                             << QByteArray("Status,Days Left,Deadline,Kind,What,From,To,Giver,Distance,Direction,Notes")
+                             << QByteArray("due today,0,");
+    // Where the comma is the decimal point, spreadsheets part fields by ';'.
+    QTest::newRow("German") << QStringLiteral("de_DE") << static_cast<int>(ReportLanguage::German)
+                            << QByteArray("Status;Tage übrig;Frist;Art;Was;Von;Nach;Auftraggeber;Entfernung;Richtung;"
+                                          "Notizen")
+                            << QByteArray("heute fällig;0;");
+}
+
+void TestQuestLogView::csvExport()
+{
+    QFETCH(QString, locale);
+    QFETCH(int, language);
+    QFETCH(QByteArray, header);
+    QFETCH(QByteArray, firstRow);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    LogGame game;
+    game.writeSave("1", LogSave(), 10);
+    game.start();
+    game.document->setLanguage(static_cast<ReportLanguage>(language));
+    game.document->reloadNewest();
+    // What the log shows: the Raubritter quest left out.
+    Action(game, "viewShowRaubritter")->trigger();
+    QTemporaryDir dir;
+    QString suggested;
+    const QString path = dir.filePath(QStringLiteral("quests.csv"));
+    game.frame().askExportName = [&](const QString& name) {
+        suggested = name;
+        return path;
+    };
+    Action(game, "fileExportCsv")->trigger();
+    QLocale::setDefault(before);
+    QVERIFY(suggested.endsWith(QStringLiteral("/DKSAVE1.csv")));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    // A byte-order mark, so that spreadsheet programs read UTF-8.
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QList<QByteArray> lines = bytes.mid(3).split('\n');
+    QCOMPARE(lines.size(), 1 + 5 + 1);  // the header, five quests, and after the last line end nothing
+    QCOMPARE(lines[0], header + "\r");
+    // In the log's order: the quest due today first.
+    QVERIFY2(lines[1].startsWith(firstRow), lines[1].constData());
+    QVERIFY(lines.back().isEmpty());
+    QVERIFY(game.messages.isEmpty());
+}
+
+void TestQuestLogView::printJobsAreNamed()
+{
+    LogGame game;
+    game.writeSave("2", LogSave(), 10);
+    game.start();
+    QTemporaryDir dir;
+    game.printer->setPrinter(PdfFilePrinter(dir.filePath(QStringLiteral("quests.pdf"))));
+    game.frame().runPrintDialog = [](QPrintDialog&) { return int(QDialog::Accepted); };
+    Action(game, "filePrintDirect")->trigger();
+    QVERIFY(game.messages.isEmpty());
+    QCOMPARE(game.printer->printer()->docName(), QStringLiteral("Tallo: quests of DKSAVE2.SAV"));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("quests.pdf"))));
+    game.frame().printMap();
+    QCOMPARE(game.printer->printer()->docName(), QStringLiteral("Tallo: quest map"));
+    QCOMPARE(Output::reportJobName(*game.document->report()), QStringLiteral("Tallo: quests of DKSAVE2.SAV"));
 }
 
 QTEST_MAIN(TestQuestLogView)

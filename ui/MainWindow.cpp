@@ -42,6 +42,7 @@
 #include "ui/Output.h"
 #include "ui/PrintPreview.h"
 #include "ui/ProblemNotice.h"
+#include "ui/QuestLogModel.h"
 #include "ui/QuestLogView.h"
 #include "ui/QuestMapAccessible.h"
 #include "ui/QuestMapView.h"
@@ -67,7 +68,7 @@ struct MenuSpec {
 
 const MenuSpec kMenus[] = {
     {QT_TRANSLATE_NOOP("MainWindow", "&File"),
-     {"fileNew", "fileOpen", "fileGameFolder", "-", "fileSave", "-", "filePrint", "filePrintPreview", "filePrintSetup",
+     {"fileNew", "fileOpen", "fileGameFolder", "-", "fileSave", "menu:export", "-", "filePrint", "filePrintPreview", "filePrintSetup",
       "-", "recent", "appExit"}},
     {QT_TRANSLATE_NOOP("MainWindow", "&Edit"), {"editFind", "-", "editCopy", "editSelectAll"}},
     {QT_TRANSLATE_NOOP("MainWindow", "&View"),
@@ -85,6 +86,7 @@ struct SubmenuSpec {
 };
 
 const SubmenuSpec kSubmenus[] = {
+    {"export", QT_TRANSLATE_NOOP("MainWindow", "&Export"), {"fileExportCsv"}},
     {"sortBy", QT_TRANSLATE_NOOP("MainWindow", "Sort &By"), {"viewSortSaveOrder", "viewSortDeadline", "viewSortNearest"}},
     {"show",
      QT_TRANSLATE_NOOP("MainWindow", "S&how"),
@@ -154,6 +156,9 @@ std::vector<MainWindow::Command> MainWindow::commands()
          {}},
         {"fileSave", tr("Save Report &As...\tCtrl+S"), {Qt::CTRL | Qt::Key_S}, nullptr,
          tr("Save the report as it is shown as a text file\nSave Report As"), [this] { saveReport(); }, hasReport, {}},
+        {"fileExportCsv", tr("&CSV..."), {}, nullptr,
+         tr("Export the quests as the quest log shows them, for a spreadsheet\nExport as CSV"),
+         [this] { exportCsv(); }, hasReport, {}},
         {"filePrint", tr("&Print...\tCtrl+P"), {Qt::CTRL | Qt::Key_P}, ":/toolbar/print.svg",
          tr("Print the active document\nPrint"), [this] { print(); }, hasReport, {}},
         // No menu entry: print to the current printer without the dialog.
@@ -703,6 +708,28 @@ void MainWindow::saveReport()
         return;
     // The report as the window shows it: in page mode, its pages.
     if (const std::optional<OutputFailure> failure = output_->saveReportText(path, view_->pages())) {
+        showStop(failure->windowText());
+        return;
+    }
+    saveFolder_ = QFileInfo(path).absolutePath();
+}
+
+void MainWindow::exportCsv()
+{
+    if (!document_.report())
+        return;
+    const QString suggested =
+        QDir(saveFolder_).filePath(QStringLiteral("DKSAVE%1.csv").arg(FromCore(document_.report()->saveSuffix())));
+    const QString path = askExportName ? askExportName(suggested)
+                                       : QFileDialog::getSaveFileName(this, tr("Export as CSV"), suggested,
+                                                                      tr("CSV files (*.csv);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    const QuestLogModel& model = log_->model();
+    const auto note = [&model](int quest) {
+        return model.text(quest, static_cast<int>(QuestColumn::Notes)).toStdString();
+    };
+    if (const std::optional<OutputFailure> failure = output_->exportCsv(path, log_->shownQuests(), note)) {
         showStop(failure->windowText());
         return;
     }

@@ -87,6 +87,8 @@ public:
     std::function<QString(const QString& start)> chooseFolder;
     // Asks for the file to save the report to, suggesting `suggested`.
     std::function<QString(const QString& suggested)> askSaveName;
+    // Asks for the file to export the quest log to as CSV.
+    std::function<QString(const QString& suggested)> askExportName;
     std::function<void(const QString&)> stopMessageHook;
     // The device steps of the report's print jobs; empty ones take the real
     // printer's (a status window with Cancel between pages, delivery by the
@@ -108,6 +110,8 @@ public slots:
     bool useGameFolder(const QString& chosen);
     void openRecentFolder(int index);
     void saveReport();
+    // File, Export, CSV...: the quests as the log shows them, for spreadsheets.
+    void exportCsv();
     void print();
     void printDirect();
     void printPreview();

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include <QIcon>
+#include <QFont>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
@@ -153,17 +153,15 @@ QVariant QuestLogModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         return text(index.row(), column);
     case Qt::DecorationRole:
-        if (column == Column(QuestColumn::Status)) {
-            // A round mark of the status' colour; the words say the same.
-            const int size = 10;
-            QPixmap mark(size, size);
-            mark.fill(Qt::transparent);
-            QPainter painter(&mark);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(statusColour(row(index.row()).status, QPalette()));
-            painter.drawEllipse(QRectF(0.5, 0.5, size - 1, size - 1));
-            return mark;
+        if (column == Column(QuestColumn::Status))
+            return statusMark(row(index.row()).status);
+        return {};
+    case Qt::FontRole:
+        // What is new since the save before stands out, as the band says.
+        if (isNew(index.row())) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
         }
         return {};
     case Qt::TextAlignmentRole:
@@ -188,6 +186,26 @@ QVariant QuestLogModel::headerData(int section, Qt::Orientation orientation, int
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
         return heads_[static_cast<std::size_t>(section)];
     return {};
+}
+
+QPixmap QuestLogModel::statusMark(QuestStatus status) const
+{
+    const QColor colour = statusColour(status, QPalette());
+    for (const auto& [drawn, mark] : marks_)
+        if (drawn == colour)
+            return mark;
+    // A round mark of the status' colour; the words say the same.
+    const int size = 10;
+    QPixmap mark(size, size);
+    mark.fill(Qt::transparent);
+    QPainter painter(&mark);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(QRectF(0.5, 0.5, size - 1, size - 1));
+    painter.end();
+    marks_.emplace_back(colour, mark);
+    return mark;
 }
 
 bool QuestLogModel::lessThan(int left, int right, int column) const

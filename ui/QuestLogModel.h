@@ -10,6 +10,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QPixmap>
 #include <QString>
 
 #include "core/QuestLog.h"
@@ -81,6 +82,8 @@ public:
 private:
     struct Row;
     const Row& row(int index) const;
+    // The status' mark, drawn once for each colour.
+    QPixmap statusMark(QuestStatus status) const;
     void reset();
 
     const ReportDocument& document_;
@@ -93,5 +96,6 @@ private:
     std::vector<std::int64_t> distanceKeys_;
     std::vector<bool> new_;
     NoteLookup notes_;
+    mutable std::vector<std::pair<QColor, QPixmap>> marks_;
     std::array<QString, kQuestColumnCount> heads_;
 };
