@@ -21,6 +21,32 @@
     </message>
 </context>
 <context>
+    <name>Announcer</name>
+    <message>
+        <source>%1 reloaded</source>
+        <translation>%1 neu geladen</translation>
+    </message>
+    <message>
+        <source>%1 reloaded, nothing new or done</source>
+        <translation>%1 neu geladen, nichts neu oder erledigt</translation>
+    </message>
+    <message>
+        <source>%1: %2 new, %3 done</source>
+        <translation>%1: %2 neu, %3 erledigt</translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>und %n weiterer</numerusform>
+            <numerusform>und %n weitere</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Seite %1 von %2</translation>
+    </message>
+</context>
+<context>
     <name>JobFollower</name>
     <message>
         <source>Job %1 on %2: %3</source>
@@ -483,6 +509,48 @@ Alle zeigen</translation>
         <source>%1 of %2</source>
         <translation>%1 von %2</translation>
     </message>
+    <message>
+        <source>&amp;Export</source>
+        <translation>E&amp;xportieren</translation>
+    </message>
+    <message>
+        <source>&amp;CSV...</source>
+        <translation>&amp;CSV...</translation>
+    </message>
+    <message>
+        <source>Export the quests as the quest log shows them, for a spreadsheet
+Export as CSV</source>
+        <translation>Die Aufträge, wie die Auftragsliste sie zeigt, für eine Tabellenkalkulation exportieren
+Als CSV exportieren</translation>
+    </message>
+    <message>
+        <source>&amp;Quest Log	Ctrl+1</source>
+        <translation>&amp;Auftragsliste	Strg+1</translation>
+    </message>
+    <message>
+        <source>Show the quests as a table to sort and search
+Quest Log</source>
+        <translation>Die Aufträge als Tabelle zeigen, zum Sortieren und Suchen
+Auftragsliste</translation>
+    </message>
+    <message>
+        <source>&amp;Report	Ctrl+2</source>
+        <translation>&amp;Bericht	Strg+2</translation>
+    </message>
+    <message>
+        <source>Show the report as it prints
+Report</source>
+        <translation>Den Bericht zeigen, wie er gedruckt wird
+Bericht</translation>
+    </message>
+    <message>
+        <source>Export as CSV</source>
+        <translation>Als CSV exportieren</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv);;All files (*)</source>
+        <translation>CSV-Dateien (*.csv);;Alle Dateien (*)</translation>
+    </message>
 </context>
 <context>
     <name>OpenSaveDialog</name>
@@ -540,6 +608,14 @@ Tallo schreibt nichts in den Spielordner oder seinen Ordner der Spielstände, au
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>Tallo: quests of %1</source>
+        <translation>Tallo: Aufträge aus %1</translation>
+    </message>
+    <message>
+        <source>Tallo: quest map</source>
+        <translation>Tallo: Auftragskarte</translation>
     </message>
 </context>
 <context>
@@ -707,6 +783,29 @@ A game folder holds the item list darkland.lst and the save folder SAVES, as Dar
         <translation>%1 enthält kein Darklands-Spiel.
 
 Ein Spielordner enthält die Gegenstandsliste darkland.lst und den Ordner der Spielstände SAVES, so wie Darklands sie installiert; die Ausgaben der Läden haben sie im Ordner DARKLAND der Installation. Wählen Sie diesen Ordner oder seinen Ordner SAVES.</translation>
+    </message>
+</context>
+<context>
+    <name>QuestLogView</name>
+    <message>
+        <source>Dismiss</source>
+        <translation>Ausblenden</translation>
+    </message>
+    <message>
+        <source>Hide what changed since the save before</source>
+        <translation>Ausblenden, was sich seit dem Spielstand davor geändert hat</translation>
+    </message>
+    <message>
+        <source>Quest Log</source>
+        <translation>Auftragsliste</translation>
+    </message>
+    <message>
+        <source>%1 new since %2, in bold</source>
+        <translation>%1 neu seit %2, fett gezeigt</translation>
+    </message>
+    <message>
+        <source>Done since %1: %2</source>
+        <translation>Erledigt seit %1: %2</translation>
     </message>
 </context>
 <context>

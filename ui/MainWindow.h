@@ -12,7 +12,9 @@
 
 #include "core/ShowOptions.h"
 #include "ui/Output.h"
+#include "ui/WindowView.h"
 
+class Announcer;
 class CurrentPrinter;
 class OpenSaveDialog;
 class PrintPreview;
@@ -24,6 +26,7 @@ class QMenu;
 class QPrintDialog;
 class QStackedWidget;
 class QToolBar;
+class QuestLogView;
 class QuestMapView;
 class RecentFolderMenu;
 class RecentFolders;
@@ -47,6 +50,14 @@ public:
 
     ReportDocument& document() const { return document_; }
     ReportView* view() const { return view_; }
+    QuestLogView* questLog() const { return log_; }
+    // The view shown in the window's middle, and its widget; what it
+    // paints in now (the first paint of the window is there).
+    WindowView shownView() const { return shownView_; }
+    // Whether a view shown is the one to open on next time.
+    enum class ViewKept { ForNextStart, ThisRunOnly };
+    QWidget* shownViewWidget() const;
+    QWidget* shownViewport() const;
     QuestMapView* mapView() const { return map_; }
     QDockWidget* mapDock() const { return mapDock_; }
     QToolBar* toolBar() const { return toolBar_; }
@@ -65,6 +76,8 @@ public:
     void showStatus(const QString& text);
     // Shows the indicators' texts for the lock keys that are on.
     void updateIndicators();
+    // What tells a screen reader of reloads, finds, pages and notices.
+    Announcer* announcer() const { return announcer_; }
 
     // Test seams. Each replaces a dialog or message box of the window; null
     // ones show the real one.
@@ -74,6 +87,8 @@ public:
     std::function<QString(const QString& start)> chooseFolder;
     // Asks for the file to save the report to, suggesting `suggested`.
     std::function<QString(const QString& suggested)> askSaveName;
+    // Asks for the file to export the quest log to as CSV.
+    std::function<QString(const QString& suggested)> askExportName;
     std::function<void(const QString&)> stopMessageHook;
     // The device steps of the report's print jobs; empty ones take the real
     // printer's (a status window with Cancel between pages, delivery by the
@@ -95,6 +110,8 @@ public slots:
     bool useGameFolder(const QString& chosen);
     void openRecentFolder(int index);
     void saveReport();
+    // File, Export, CSV...: the quests as the log shows them, for spreadsheets.
+    void exportCsv();
     void print();
     void printDirect();
     void printPreview();
@@ -109,6 +126,9 @@ public slots:
     void hideFindBar();
     // Copies the selected quest, or the whole report as shown, to the clipboard.
     void copy();
+    // Shows the quest log or the report; remembered for the next start
+    // unless `keep` says it is for this run (tallo --view).
+    void showView(WindowView view, ViewKept keep = ViewKept::ForNextStart);
 
 signals:
     // The preview opened or closed.
@@ -138,6 +158,10 @@ private:
     // Says in the status bar that the save of the report ends early, or
     // takes that back once the report is of a whole save.
     void showEndsEarly();
+    // Tells a screen reader of a new notice in the report's place, and of
+    // the page that page mode shows now.
+    void sayNotice();
+    void sayPage();
     void createFindBar();
     void showFindCount();
     // Once a menu has closed (with no other open), gives the focus back to
@@ -154,6 +178,8 @@ private:
     CurrentPrinter& printer_;
     const ReportFont& font_;
     ReportView* view_ = nullptr;
+    QuestLogView* log_ = nullptr;
+    WindowView shownView_ = WindowView::Log;
     QuestMapView* map_ = nullptr;
     QDockWidget* mapDock_ = nullptr;
     QStackedWidget* central_ = nullptr;
@@ -180,5 +206,11 @@ private:
     // Where the report was last saved to; the home folder at first.
     QString saveFolder_ = QDir::homePath();
     QString endsEarlyShown_;  // in the status bar, by the last load
+    Announcer* announcer_ = nullptr;
+    // Told already: the notice in the report's place, the page in page mode
+    // (0 for none); a reload says its own.
+    QString noticeSaid_;
+    int pageSaid_ = 0;
+    bool reloading_ = false;
     QPointer<QWidget> lastFocus_;  // of the window, outside the menu bar
 };
