@@ -1,5 +1,6 @@
 #include "ui/WithoutWindow.h"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -63,6 +64,24 @@ void SayIfEndsEarly(const ReportDocument& document)
         SayFailure(FromCore(early));
 }
 
+// Follows the job that --print sent until it is printed, fails, or
+// --print-wait passes, saying how it goes on standard error. A job that
+// failed, or that someone cancelled, is a print that did not happen (1);
+// one that waits on a paused queue, or still waits, is left to print (0).
+int FollowWithoutWindow(const Output& output, const SentJob& sent, const CommandLine& options)
+{
+    const FollowOptions follow{std::chrono::seconds(options.printWaitSeconds), std::chrono::milliseconds(500)};
+    const FollowedJob followed = output.followJob(sent, follow, [](const QString& text) { SayFailure(text); });
+    if (const std::optional<OutputFailure> failure = followed.failure()) {
+        SayFailure(failure->commandLineText());
+        return 1;
+    }
+    // Printed: as any command that did what it was asked, it says nothing more.
+    if (followed.outcome.end != JobEnd::Completed)
+        SayFailure(followed.text);
+    return 0;
+}
+
 // Loads the save the command line names, or the newest.
 void Load(ReportDocument& document, const CommandLine& options)
 {
@@ -112,6 +131,8 @@ int PrintWithoutWindow(const CommandLine& options, const GameFolder& folder, con
         SayFailure(failure->commandLineText());
         return 1;
     }
+    if (const std::optional<SentJob>& sent = output.sentJob())
+        return FollowWithoutWindow(output, *sent, options);
     return 0;
 }
 
