@@ -44,12 +44,29 @@ QString NoReportText(const ReportProblem& problem, const ReportDocument& documen
         .arg(games.join(QStringLiteral(", ")));
 }
 
+// What the document said on standard error, so that why there is no report
+// is not said twice: a folder that cannot be listed is both a message box of
+// the document's and the reason there is no report.
+using Said = std::shared_ptr<QStringList>;
+
 // What a message box of the document would say goes to standard error:
 // there is no window to show it in.
-void SayOnStandardError(ReportDocument& document)
+Said SayOnStandardError(ReportDocument& document)
 {
     document.setPrintsBuildFailures(false);
-    QObject::connect(&document, &ReportDocument::stopMessage, [](const QString& text) { SayFailure(text); });
+    auto said = std::make_shared<QStringList>();
+    QObject::connect(&document, &ReportDocument::stopMessage, [said](const QString& text) {
+        SayFailure(text);
+        said->append(text.trimmed());
+    });
+    return said;
+}
+
+// Why there is no report, unless the document has just said it.
+void SayNoReport(const QString& text, const Said& said)
+{
+    if (!said->contains(text.trimmed()))
+        SayFailure(text);
 }
 
 // A save that ends before its own counts say still gives its report; the
@@ -113,13 +130,13 @@ int PrintWithoutWindow(const CommandLine& options, const GameFolder& folder, con
     } else {
         printer.useSystemPrinter();
     }
-    SayOnStandardError(document);
+    const Said said = SayOnStandardError(document);
     document.setLanguage(options.reportLanguage);
     document.setShowOptions(options.show);
     Load(document, options);
     // Why there is no report is said once, and nothing is printed.
     if (const auto& problem = document.problem()) {
-        SayFailure(NoReportText(*problem, document, several));
+        SayNoReport(NoReportText(*problem, document, several), said);
         return 1;
     }
     SayIfEndsEarly(document);
@@ -152,11 +169,11 @@ int WriteMapWithoutWindow(const CommandLine& options, const GameFolder& folder, 
     GameReading reading(folder, options.saveSuffix(),
                         ReportDocument::ReadOptions{.withLines = false, .language = language});
     PrepareMapFonts();
-    SayOnStandardError(document);
+    const Said said = SayOnStandardError(document);
     document.setLanguage(language);
     document.take(reading.get());
     if (const auto& problem = document.problem()) {
-        SayFailure(NoReportText(*problem, document, several));
+        SayNoReport(NoReportText(*problem, document, several), said);
         return 1;
     }
     SayIfEndsEarly(document);

@@ -759,8 +759,9 @@ TEST_P(FollowedPrint, SaysHowTheJobEnded)
         EXPECT_TRUE(Waiting(c.queue).isEmpty()) << Waiting(c.queue).join(' ').constData();
     // Followed for as long as asked, and no longer; an end known sooner ends it.
     const int limit = c.wait ? std::atoi(c.wait) : 60;
-    if (c.toTheLimit)
+    if (c.toTheLimit) {
         EXPECT_GE(took, 1000 * limit);
+    }
     EXPECT_LT(took, c.toTheLimit ? 1000 * limit + 15000 : 15000);
 }
 
