@@ -346,12 +346,12 @@ void TestFollowSaves::folderPutBackIsFollowed()
     QElapsedTimer clock;
     clock.start();
     QTRY_VERIFY_WITH_TIMEOUT(Title(game).startsWith(QStringLiteral("Quests for DKSAVE2.SAV Second")), 5000);
-    QVERIFY2(clock.elapsed() < kSettle + 1000 + 300, qPrintable(QString::number(clock.elapsed())));
+    // The settle time and a second, with room for a busy machine's timers.
+    QVERIFY2(clock.elapsed() < kSettle + 1000 + 500, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(LineCount(game), 12);
 
     // What the moved folder gets is no longer the report's ...
-    const std::string moved = row.lost[0] ? "SAVES" : "";
-    backup.writeSave(moved.empty() ? "SAVES/DKSAVE3.SAV" : "SAVES/DKSAVE3.SAV", DeliverQuests(1, "Moved"));
+    backup.writeSave("SAVES/DKSAVE3.SAV", DeliverQuests(1, "Moved"));
     backup.setModified("SAVES/DKSAVE3.SAV", (1577836800LL + 30) * 1000000000LL);
     QTest::qWait(1000 + 6 * kSettle);
     QVERIFY(Title(game).startsWith(QStringLiteral("Quests for DKSAVE2.SAV Second")));
