@@ -402,9 +402,10 @@ int Run(Options options)
         SayIfEndsEarly(source, report.saveExtent());
         return WriteQuestLog(stdout, report, options.show, options.questLog, options.language) ? 0 : CannotWrite();
     }
-    // The save compared with, read before anything goes out.
+    // The save compared with, read before anything goes out; without a save
+    // to report on, that is said first.
     Report before;
-    if (options.questLog.since) {
+    if (options.questLog.since && savesFound) {
         const std::string suffix = SuffixAsWritten(folder, *options.questLog.since);
         const ReportSource since{SavePathFor(folder, suffix), suffix, false, true, options.language};
         if (auto error = LoadReport(folder, since, before)) {

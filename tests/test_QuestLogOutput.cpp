@@ -194,7 +194,8 @@ TEST_P(NoReport, FailsAsTheReportDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoReport,
-                         ::testing::Values(NoReportCase{{"SummaryOfNoGame"}, "--summary", false},
+                         ::testing::Values(NoReportCase{{"SinceWithoutSaves"}, "--since=1", true},
+                                           NoReportCase{{"SummaryOfNoGame"}, "--summary", false},
                                            NoReportCase{{"SummaryWithoutSaves"}, "--summary", true},
                                            NoReportCase{{"CsvOfNoGame"}, "--csv", false},
                                            NoReportCase{{"CsvWithoutSaves"}, "--csv", true}),
