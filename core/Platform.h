@@ -43,6 +43,13 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // it is not set.
 std::string EnvironmentVariable(const char* name);
 
+// The languages the user reads messages in, the one preferred first, as the
+// system names them ("de_DE.UTF-8", "de-AT", "fr"): on POSIX the list of
+// LANGUAGE, then the locale of messages (LC_ALL, LC_MESSAGES, LANG); on
+// Windows the user's language of the system's own texts. Empty when none is
+// set, or only the C locale.
+std::vector<std::string> SystemLanguages();
+
 // Puts standard output and standard error in binary mode, so that on Windows
 // too every "\n" goes out as it is: scripts compare the report byte for byte.
 // Nothing to do on POSIX.

@@ -21,6 +21,93 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>usage: tallo [--follow] [GAME_FOLDER]
+       tallo --print [SHOW] [GAME_FOLDER]
+       tallo --pdf FILE [--paper Letter|A4] [SHOW] [GAME_FOLDER]
+       tallo --map FILE [--save SUFFIX] [SHOW] [GAME_FOLDER]
+
+Shows the open quests of the newest Darklands save. GAME_FOLDER holds
+darkland.lst and the save folder SAVES; it may also be that SAVES folder, or a
+save in it, which is then the save shown. Without it: the working directory when
+it holds the game, or the game whose save folder it is; else the folder last
+chosen with File, Game Folder...; else
+the one game found where DOSBox&apos;s configuration mounts it or a store edition
+installs it under the home folder; else the working directory.
+
+  --follow       reload the report whenever the game writes a save (View,
+                 Follow Saves), for this run
+  --print        print the report to the current printer and exit
+  --pdf FILE     write the printed pages to the PDF file FILE (ending in .pdf)
+                 and exit
+  --paper PAPER  the paper of --pdf: Letter or A4; without it the paper of the
+                 default printer, or with none the locale&apos;s
+  --map FILE     write the quest map to FILE, SVG or PNG by its name&apos;s ending
+                 (.svg, .png), and exit
+  --save SUFFIX  the map of SAVES/DKSAVE&lt;SUFFIX&gt;.SAV instead of the newest save
+  --language LANG  the language of the window and the report: en or de;
+                 without it the setting Settings/Language, else the system&apos;s
+  --help         show this help
+  --version      show the version
+
+SHOW chooses the quests shown and how (View, Sort By and Show in the window):
+  --sort ORDER   save (the save&apos;s order, the default), deadline (soonest
+                 first) or nearest (nearest to the party first; the map
+                 numbers the marks in that order)
+  --kind KINDS   only these kinds, parted by commas: deliver, return, raubritter
+  --late         only the quests whose deadline has passed
+  --days-left    the days left to each deadline, after the date
+
+An option&apos;s value may also follow it after &quot;=&quot;, as in --pdf=quests.pdf.
+Qt&apos;s own options (-style, -platform, ...) are taken as well.
+</source>
+        <translation>Aufruf: tallo [--follow] [SPIELORDNER]
+       tallo --print [ZEIGEN] [SPIELORDNER]
+       tallo --pdf DATEI [--paper Letter|A4] [ZEIGEN] [SPIELORDNER]
+       tallo --map DATEI [--save ENDUNG] [ZEIGEN] [SPIELORDNER]
+
+Zeigt die offenen Aufträge des neuesten Darklands-Spielstands. SPIELORDNER
+enthält darkland.lst und den Spielstandordner SAVES; er kann auch dieser
+Ordner SAVES sein oder ein Spielstand darin, der dann gezeigt wird. Ohne ihn:
+das Arbeitsverzeichnis, wenn es das Spiel enthält, oder das Spiel, dessen
+Spielstandordner es ist; sonst der zuletzt mit Datei, Spielordner... gewählte
+Ordner; sonst das eine Spiel, das die Konfiguration von DOSBox einbindet oder
+eine Store-Ausgabe unter dem Benutzerordner installiert; sonst das
+Arbeitsverzeichnis.
+
+  --follow       den Bericht neu laden, sobald das Spiel einen Spielstand
+                 schreibt (Ansicht, Spielständen folgen), für diesen Lauf
+  --print        den Bericht auf dem aktuellen Drucker drucken und beenden
+  --pdf DATEI    die gedruckten Seiten in die PDF-Datei DATEI (auf .pdf endend)
+                 schreiben und beenden
+  --paper PAPIER das Papier von --pdf: Letter oder A4; ohne es das Papier des
+                 Standarddruckers, ohne Drucker das des Gebietsschemas
+  --map DATEI    die Auftragskarte in DATEI schreiben, SVG oder PNG nach der
+                 Endung des Namens (.svg, .png), und beenden
+  --save ENDUNG  die Karte von SAVES/DKSAVE&lt;ENDUNG&gt;.SAV statt des neuesten
+                 Spielstands
+  --language SPRACHE  die Sprache des Fensters und des Berichts: en oder de;
+                 ohne es die Einstellung Settings/Language, sonst die des Systems
+  --help         diese Hilfe zeigen
+  --version      die Version zeigen
+
+ZEIGEN wählt die gezeigten Aufträge und wie (Ansicht, Sortieren nach und
+Zeigen im Fenster):
+  --sort ORDNUNG save (die Ordnung des Spielstands, vorgegeben), deadline (die
+                 früheste Frist zuerst) oder nearest (die der Gruppe nächsten
+                 zuerst; die Karte nummeriert die Marken in dieser Ordnung)
+  --kind ARTEN   nur diese Arten, durch Kommas getrennt: deliver, return,
+                 raubritter
+  --late         nur die Aufträge, deren Frist abgelaufen ist
+  --days-left    die Tage bis zu jeder Frist, nach dem Datum
+
+Der Wert einer Option kann ihr auch nach &quot;=&quot; folgen, wie in --pdf=auftraege.pdf.
+Die Optionen von Qt (-style, -platform, ...) werden ebenso angenommen.
+</translation>
+    </message>
+</context>
+<context>
     <name>JobFollower</name>
     <message>
         <source>Job %1 on %2: %3</source>

@@ -63,14 +63,17 @@ Paging PagingState(const MainWindow& frame)
             Action(frame, "viewNextPage")->isEnabled(), Action(frame, "viewLastPage")->isEnabled()};
 }
 
-// The real tallo, with or without a display to show a window on.
-ProcessResult RunTallo(const QStringList& arguments, bool withoutDisplay)
+// The real tallo, with or without a display to show a window on, with
+// `environment` set in it.
+ProcessResult RunTallo(const QStringList& arguments, bool withoutDisplay,
+                       std::vector<std::pair<std::string, std::string>> environment = {})
 {
     std::vector<std::string> args;
     for (const QString& argument : arguments)
         args.push_back(argument.toStdString());
     ProcessOptions options;
     options.withoutDisplay = withoutDisplay;
+    options.environment = std::move(environment);
     options.timeoutMilliseconds = 30000;
     return RunProcess(TALLO_BINARY, args, options);
 }
@@ -146,6 +149,8 @@ private slots:
     void commandLineMistakesGiveTheUsage();
     void withoutADisplay_data();
     void withoutADisplay();
+    void helpSpeaksTheWindowsLanguage_data();
+    void helpSpeaksTheWindowsLanguage();
     void toolbarButtonsAreNamedWithoutTheirKeys_data();
     void toolbarButtonsAreNamedWithoutTheirKeys();
     void focusComesBackAfterMenusAndDialogs_data();
@@ -904,6 +909,29 @@ void TestMainWindow::commandLineMistakesGiveTheUsage_data()
                                                << QByteArray("unknown option --bogus");
     QTest::newRow("help and a mistake") << QStringList{QStringLiteral("--help"), QStringLiteral("--bogus")}
                                         << QByteArray("unknown option --bogus");
+    QTest::newRow("help and an order not known")
+        << QStringList{QStringLiteral("--help"), QStringLiteral("--sort=bogus")}
+        << QByteArray("--sort needs save, deadline or nearest");
+    QTest::newRow("an order not known and the version")
+        << QStringList{QStringLiteral("--sort"), QStringLiteral("bogus"), QStringLiteral("--version")}
+        << QByteArray("--sort needs save, deadline or nearest");
+    QTest::newRow("help and a language not known")
+        << QStringList{QStringLiteral("--language=fr"), QStringLiteral("--help")}
+        << QByteArray("unknown language fr (en or de)");
+    QTest::newRow("help and a PDF named as text")
+        << QStringList{QStringLiteral("--help"), QStringLiteral("--pdf"), QStringLiteral("o.txt")}
+        << QByteArray("--pdf needs a FILE ending in .pdf");
+    QTest::newRow("a PDF named as text") << QStringList{QStringLiteral("--pdf=o.txt")}
+                                         << QByteArray("--pdf needs a FILE ending in .pdf");
+    QTest::newRow("a PDF without an ending") << QStringList{QStringLiteral("--pdf"), QStringLiteral("report")}
+                                             << QByteArray("--pdf needs a FILE ending in .pdf");
+    QTest::newRow("a PDF named as a map") << QStringList{QStringLiteral("--pdf"), QStringLiteral("quests.svg")}
+                                          << QByteArray("--pdf needs a FILE ending in .pdf");
+    QTest::newRow("a map named as a PDF") << QStringList{QStringLiteral("--map"), QStringLiteral("quests.pdf")}
+                                          << QByteArray("--map needs a FILE ending in .svg or .png");
+    QTest::newRow("help and a map named as a picture")
+        << QStringList{QStringLiteral("--map=m.jpg"), QStringLiteral("--help")}
+        << QByteArray("--map needs a FILE ending in .svg or .png");
 }
 
 void TestMainWindow::commandLineMistakesGiveTheUsage()
@@ -950,6 +978,54 @@ void TestMainWindow::withoutADisplay()
     QCOMPARE(tallo.status, status);
     const QByteArray text = QByteArray::fromStdString(status == 0 ? tallo.out : tallo.err);
     QVERIFY2(text.startsWith(expected), text.constData());
+}
+
+// Help is worded in the window's language: --language, else the system's
+// (the settings are those of an empty home folder). Its options stay as
+// they are typed.
+void TestMainWindow::helpSpeaksTheWindowsLanguage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QByteArray>("start");
+    const QByteArray english("usage: tallo [--follow] [GAME_FOLDER]\n");
+    const QByteArray german("Aufruf: tallo [--follow] [SPIELORDNER]\n");
+    QTest::newRow("an English system") << QStringList{QStringLiteral("--help")} << QStringLiteral("en_US.UTF-8")
+                                       << english;
+    QTest::newRow("a German system") << QStringList{QStringLiteral("--help")} << QStringLiteral("de_DE.UTF-8")
+                                     << german;
+    QTest::newRow("an Austrian system") << QStringList{QStringLiteral("-h")} << QStringLiteral("de_AT.UTF-8") << german;
+    QTest::newRow("German asked for") << QStringList{QStringLiteral("--language=de"), QStringLiteral("--help")}
+                                      << QStringLiteral("C") << german;
+    QTest::newRow("English asked for on a German system")
+        << QStringList{QStringLiteral("--help"), QStringLiteral("--language"), QStringLiteral("en")}
+        << QStringLiteral("de_DE.UTF-8") << english;
+}
+
+void TestMainWindow::helpSpeaksTheWindowsLanguage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, locale);
+    QFETCH(QByteArray, start);
+
+    const QTemporaryDir home;
+    const std::string homePath = home.path().toStdString();
+    const std::string name = locale.toStdString();
+    const ProcessResult tallo = RunTallo(arguments, true,
+                                         {{"HOME", homePath},
+                                          {"XDG_CONFIG_HOME", homePath + "/.config"},
+                                          {"LANGUAGE", ""},
+                                          {"LC_ALL", name},
+                                          {"LC_MESSAGES", name},
+                                          {"LANG", name}});
+    QCOMPARE(tallo.status, 0);
+    QCOMPARE(QByteArray::fromStdString(tallo.err), QByteArray());
+    const QByteArray out = QByteArray::fromStdString(tallo.out);
+    QVERIFY2(out.startsWith(start), out.constData());
+    // Every option the English help lists, the German lists too.
+    for (const char* option : {"--follow", "--print", "--pdf", "--paper", "--map", "--save",
+                               "--language", "--help", "--version", "--sort", "--kind", "--late", "--days-left"})
+        QVERIFY2(out.contains(QByteArray("\n  ") + option), option);
 }
 
 // A toolbar button is named by its command's menu text without the

@@ -1073,6 +1073,56 @@ TEST_F(TalloReport, OptionValuesMayBeAttached)
     EXPECT_EQ(attached.out, apart.out);
 }
 
+// Help is in the language --language names, else in the first of the
+// system's languages the report speaks; its options stay as typed.
+struct HelpCase : Row {
+    std::vector<std::string> args;
+    std::string locale;    // LC_ALL, LC_MESSAGES and LANG
+    std::string language;  // LANGUAGE
+    bool german;
+};
+
+class TalloReportHelpLanguage : public ::testing::TestWithParam<HelpCase> {};
+
+TEST_P(TalloReportHelpLanguage, SpeaksTheLanguageChosen)
+{
+    const HelpCase& c = GetParam();
+    ProcessOptions options;
+    options.environment = HomeAt(EmptyHome());
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        options.environment.emplace_back(name, c.locale);
+    options.environment.emplace_back("LANGUAGE", c.language);
+    const RunResult r = RunProcess(TALLO_REPORT_BINARY, c.args, options);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out.starts_with(c.german ? "Aufruf: tallo-report [--list] [--save ENDUNG]"
+                                           : "usage: tallo-report [--list] [--save SUFFIX]"))
+        << r.out;
+    for (const char* option : {"--list", "--save", "--page-mode", "--lines-per-page", "--sort", "--kind", "--late",
+                               "--days-left", "--language", "--utf8", "--json", "--help", "--version"})
+        EXPECT_NE(r.out.find(std::string("\n  ") + option + " "), std::string::npos) << option;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, TalloReportHelpLanguage,
+    ::testing::Values(HelpCase{{"EnglishSystem"}, {"--help"}, "en_US.UTF-8", "", false},
+                      HelpCase{{"CLocale"}, {"--help"}, "C", "de", false},
+                      HelpCase{{"GermanSystem"}, {"--help"}, "de_DE.UTF-8", "", true},
+                      HelpCase{{"SwissSystem"}, {"-h"}, "de_CH.UTF-8", "", true},
+                      HelpCase{{"GermanPreferred"}, {"--help"}, "en_US.UTF-8", "fr:de:en", true},
+                      HelpCase{{"EnglishPreferred"}, {"--help"}, "de_DE.UTF-8", "en_GB:de", false},
+                      HelpCase{{"GermanAskedFor"}, {"--help", "--language=de"}, "en_US.UTF-8", "", true},
+                      HelpCase{{"EnglishAskedFor"}, {"--language", "en", "--help"}, "de_DE.UTF-8", "de", false}),
+    RowName);
+
+TEST(TalloReportHelp, NamesWhereTheSchemaIs)
+{
+    const RunResult r = RunTalloReport({"--help"});
+    EXPECT_NE(r.out.find(std::string("its schema is\n                         ") + TALLO_SCHEMA_FILE + "\n"),
+              std::string::npos)
+        << r.out;
+}
+
 TEST(TalloReportHelp, PrintsUsageAndSucceeds)
 {
     for (const char* flag : {"--help", "-h"}) {

@@ -281,10 +281,24 @@ std::optional<OutputFailure> Output::failureOf(const PrintResult& result)
     return OutputFailure{OutputFailure::Kind::NotPrinted, {}, result.failure->reason, GameRefusal::None};
 }
 
+OutputFileKind FileKindOf(const QString& fileName)
+{
+    const auto endsIn = [&fileName](const char* suffix) {
+        return fileName.endsWith(QLatin1String(suffix), Qt::CaseInsensitive);
+    };
+    if (endsIn(".pdf"))
+        return OutputFileKind::Pdf;
+    if (endsIn(".svg"))
+        return OutputFileKind::Svg;
+    if (endsIn(".png"))
+        return OutputFileKind::Png;
+    return OutputFileKind::Other;
+}
+
 bool IsMapFileName(const QString& fileName)
 {
-    return fileName.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ||
-           fileName.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
+    const OutputFileKind kind = FileKindOf(fileName);
+    return kind == OutputFileKind::Svg || kind == OutputFileKind::Png;
 }
 
 namespace {
@@ -319,7 +333,8 @@ QByteArray MapFileBytes(const Report& report, const ShowOptions& options, const 
 
     QBuffer bytes;
     bytes.open(QIODevice::WriteOnly);
-    if (fileName.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+    const OutputFileKind kind = FileKindOf(fileName);
+    if (kind == OutputFileKind::Svg) {
         QSvgGenerator svg;
         svg.setOutputDevice(&bytes);
         svg.setSize(QSize(kWidth, height));
@@ -331,7 +346,7 @@ QByteArray MapFileBytes(const Report& report, const ShowOptions& options, const 
         painter.end();
         return bytes.data();
     }
-    if (fileName.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
+    if (kind == OutputFileKind::Png) {
         QImage image(kWidth, height, QImage::Format_ARGB32_Premultiplied);
         image.setDotsPerMeterX(3780);  // 96 dots per inch
         image.setDotsPerMeterY(3780);

@@ -149,6 +149,13 @@ private:
 // ending in ".svg", PNG for ".png" (in any case); an empty result for any
 // other name. The file is titled with the report's title.
 QByteArray MapFileBytes(const Report& report, const ShowOptions& options, const QString& fileName);
+
+// What a file written is by its name's ending, in any case: one rule for
+// every file the program writes by name (--pdf takes ".pdf", --map ".svg"
+// and ".png").
+enum class OutputFileKind { Pdf, Svg, Png, Other };
+OutputFileKind FileKindOf(const QString& fileName);
+// A name --map takes: SVG or PNG.
 bool IsMapFileName(const QString& fileName);
 // Makes ready the fonts MapFileBytes draws in: the first font a program
 // uses reads the system's font configuration, which takes a while, and can

@@ -124,6 +124,12 @@ int main(int argc, char** argv)
     GuardSettingsFile();
 
     const ParsedCommandLine parsed = ParseCommandLine(QApplication::arguments());
+    if (parsed.help) {
+        InstallTranslations(
+            ChooseLanguage(parsed.options.language, Settings().language(), QLocale::system().uiLanguages()));
+        std::fputs(HelpText().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     if (parsed.exitStatus) {
         std::fputs(parsed.message.toLocal8Bit().constData(), *parsed.exitStatus == 0 ? stdout : stderr);
         return *parsed.exitStatus;

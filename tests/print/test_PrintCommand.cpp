@@ -755,7 +755,7 @@ TEST_P(PdfUnwritable, SaysWhyAndLeavesNothingBehind)
 {
     const UnwritableCase& c = GetParam();
     QTemporaryDir dir;
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.pdf")));
     const QString target = dir.filePath(QString::fromLatin1(c.target));
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
@@ -766,12 +766,12 @@ TEST_P(PdfUnwritable, SaysWhyAndLeavesNothingBehind)
                                  + QString::fromLatin1(c.reason)))
         << message.toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
-    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("folder"))).isEmpty());
+    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("folder.pdf"))).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, PdfUnwritable,
     testing::Values(UnwritableCase{{"MissingFolder"}, "missing/report.pdf", "No such file or directory"},
-                    UnwritableCase{{"TargetIsAFolder"}, "folder", "Is a directory"}),
+                    UnwritableCase{{"TargetIsAFolder"}, "folder.pdf", "Is a directory"}),
     RowName);
 
 // Every place a PDF or a map may be asked for: the game's files and other
@@ -829,6 +829,16 @@ TEST_P(FileTarget, IsRefusedOrWrittenAsTheFileRuleSays)
                                  });
 
     EXPECT_EQ(Snapshot(scene.game.root()), gameBefore) << "a game file changed";
+    // --pdf takes only a name ending in .pdf: any other is refused as a
+    // usage error before anything is looked at.
+    if (std::string_view(GetParam().option) == "--pdf" && !QString::fromStdString(target.path).endsWith(
+                                                              QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err.toStdString(),
+                  "tallo: --pdf needs a FILE ending in .pdf\nTry 'tallo --help' for more information.\n");
+        EXPECT_EQ(Snapshot(scene.scratch.root()), scratchBefore) << "something was left or changed";
+        return;
+    }
     if (!target.written) {
         EXPECT_EQ(run.status, 1);
         EXPECT_TRUE(SaysOneOf(run.err, "tallo: cannot write " + target.path + ": ", ReasonsFor(target)))
