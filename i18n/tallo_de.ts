@@ -628,6 +628,10 @@ Tallo schreibt nichts in den Spielordner oder seinen Ordner der Spielstände, au
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>Quest map of %1</source>
+        <translation>Auftragskarte von %1</translation>
+    </message>
 </context>
 <context>
     <name>PrintPreview</name>

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSvgGenerator>
 
+#include "core/Platform.h"
 #include "core/Report.h"
 #include "core/ReportPages.h"
 #include "core/ReportTextOutput.h"
@@ -87,6 +88,29 @@ QString OutputFailure::commandLineText() const
     return {};
 }
 
+namespace {
+
+// What a job's PDF says of itself (its Title and Creator), and what the
+// print service names the job: the report's or the map's title, and this
+// program.
+void NameJob(QPrinter& printer, const QString& title)
+{
+    printer.setDocName(title);
+    printer.setCreator(QStringLiteral("Tallo " TALLO_VERSION));
+}
+
+// The file name of the save the report is of ("DKSAVE2.SAV").
+QString SaveFileName(const Report& report)
+{
+    const std::string& path = report.savePath();
+    std::size_t start = path.size();
+    while (start > 0 && !IsPathSeparator(path[start - 1]))
+        --start;
+    return FromCore(path.substr(start));
+}
+
+} // namespace
+
 Output::Output(const ReportDocument& document, QObject* parent) : QObject(parent), document_(document) {}
 
 Output::Output(const ReportDocument& document, CurrentPrinter& printer, const ReportFont& font, QObject* parent)
@@ -148,6 +172,8 @@ std::optional<OutputFailure> Output::printReport(PrintDialogUse dialog, QWidget*
     if (!steps.deliver)
         steps.deliver = [this](const QByteArray& pdf, QPrinter& target) { return deliver(pdf, target); };
     const std::unique_ptr<PrintJob> job = reportJob();
+    if (const std::shared_ptr<const Report>& report = document_.report())
+        NameJob(*printer, FromGame(report->title(), report->titleName()));
     PagedPrint print(*printer, std::move(steps));
     if (dialog == PrintDialogUse::Shown) {
         if (!print.askInDialog(parent, PrintDialogOptions{{}, job->pageCount()}, runPrintDialog))
@@ -176,6 +202,8 @@ std::optional<OutputFailure> Output::printMap(const QuestMapView& map, QWidget* 
     }
     PrintSteps steps;
     steps.deliver = [this](const QByteArray& pdf, QPrinter& target) { return deliver(pdf, target); };
+    if (const std::shared_ptr<const Report>& report = document_.report())
+        NameJob(*printer, tr("Quest map of %1").arg(SaveFileName(*report)));
     PagedPrint print(*printer, std::move(steps));
     if (!print.askInDialog(parent, PrintDialogOptions{tr("Print"), 0}, runPrintDialog))
         return std::nullopt;

@@ -55,6 +55,7 @@
 #include "TempGameFolder.h"
 #include "WriteTargets.h"
 #include "core/FileWrite.h"
+#include "core/GameCharset.h"
 #include "core/FileWriteRule.h"
 #include "core/GameFolder.h"
 #include "core/Report.h"
@@ -172,6 +173,18 @@ int PdfPageCount(const QString& pdf)
     return -1;
 }
 
+// A field of a PDF's document information as pdfinfo gives it ("Title",
+// "Creator"), in UTF-8; empty when it has none.
+QByteArray PdfInfoField(const QString& pdf, const QByteArray& field)
+{
+    const Outcome run = RunProgram(QStringLiteral("pdfinfo"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf});
+    for (const QByteArray& line : run.out.split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed();
+    }
+    return {};
+}
+
 // The size of a PDF's first page, in points.
 QSizeF PdfPageSize(const QString& pdf)
 {
@@ -201,6 +214,7 @@ struct Expected {
     std::vector<PageText> pages;
     int linesPerPage = 0;
     int pageCount = 0;
+    std::string title;  // the heading line, in UTF-8
 };
 
 Expected ExpectedReport(const std::string& folderPath, QPrinter* printer)
@@ -217,7 +231,7 @@ Expected ExpectedReport(const std::string& folderPath, QPrinter* printer)
     const ReportPages pages = ReportPages::Paged(report, metrics.linesPerPage);
     // As the pages show it: the game's text decoded, as pdftotext gives it in UTF-8.
     return {SplitPages(FormatReportUtf8(report.title(), report.titleName(), pages)), metrics.linesPerPage,
-            pages.pageCount()};
+            pages.pageCount(), Utf8FromGame(report.title(), report.titleName())};
 }
 
 // Many quests of one and two lines, so that the report runs over several
@@ -720,6 +734,9 @@ TEST_P(PdfExport, WritesThePagesThatTheMetricsOfThePaperGive)
 
     EXPECT_EQ(PdfPageCount(pdf), expected.pageCount);
     ExpectPagesAsMeasured(PdfPages(pdf), expected);
+    // The PDF is titled with the report's heading line, and made by Tallo.
+    EXPECT_EQ(PdfInfoField(pdf, "Title").toStdString(), expected.title);
+    EXPECT_EQ(PdfInfoField(pdf, "Creator").toStdString(), "Tallo " TALLO_VERSION);
     // Nothing but the PDF is left in its folder.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("report.pdf")});
 }
