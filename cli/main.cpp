@@ -357,13 +357,13 @@ bool FindTheGame(Options& options)
     options.folder = found.folder;
     return WithWords(options.language, [&]<typename Words>(Words) {
         if (found.installed) {
-            Say(std::string(Words::kReportingOn) + found.folder);
+            Say(std::string(Words::kReportingOn) + NativeSeparators(found.folder));
             return true;
         }
         if (!found.several.empty()) {
             Say(std::string(Words::kSeveralGames));
             for (const std::string& game : found.several)
-                Say("  " + game);
+                Say("  " + NativeSeparators(game));
             return false;
         }
         if (!NoGame(GameFolder(found.folder), options.language))
@@ -371,7 +371,7 @@ bool FindTheGame(Options& options)
         Say(*NoGame(GameFolder(found.folder), options.language));
         Say(std::string(Words::kLookedIn));
         for (const std::string& place : found.looked)
-            Say("  " + Shortened(place, roots.home));
+            Say("  " + NativeSeparators(Shortened(place, roots.home)));
         Say(std::string(Words::kNameTheFolder));
         return false;
     });

@@ -34,6 +34,19 @@ constexpr bool IsPathSeparator(char c)
     return c == '/' || (TALLO_WINDOWS && c == '\\');
 }
 
+// `path` as messages show it: with Windows' own separator ('\\') on
+// Windows, as it stands elsewhere. The program joins paths with '/', which
+// Windows takes too, but a message that mixes both reads as a mistake.
+inline std::string NativeSeparators(std::string path)
+{
+    if constexpr (TALLO_WINDOWS) {
+        for (char& c : path)
+            if (c == '/')
+                c = '\\';
+    }
+    return path;
+}
+
 // The command line's arguments, the program's name first: argv as it stands
 // on POSIX; on Windows the UTF-16 command line in UTF-8, since argv there is
 // in the ANSI code page and loses any character outside it.

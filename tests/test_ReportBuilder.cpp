@@ -548,7 +548,7 @@ TEST_P(LoadFailure, LeavesTheReportAsItWas)
     std::filesystem::remove(game_.path(GetParam().missing));
     const auto error = Load(ReportSource{"SAVES/DKSAVE1.SAV", "1"});
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->Diagnostic(), game_.path(GetParam().missing) + ": " + std::strerror(ENOENT));
+    EXPECT_EQ(error->Diagnostic(), NativeSeparators(game_.path(GetParam().missing)) + ": " + std::strerror(ENOENT));
     EXPECT_EQ(Lines(), lines);
     EXPECT_EQ(report_.title(), title);
     EXPECT_EQ(report_.saveSuffix(), "4");

@@ -144,7 +144,7 @@ TEST_F(TalloReport, GameFolderPathBeyondAscii)
     const RunResult missing = RunTalloReport({"--save", "9", root});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "");
-    EXPECT_EQ(missing.err, "tallo-report: " + root + "/SAVES/DKSAVE9.SAV: " + std::strerror(ENOENT) + "\n");
+    EXPECT_EQ(missing.err, "tallo-report: " + NativeSeparators(root + "/SAVES/DKSAVE9.SAV") + ": " + std::strerror(ENOENT) + "\n");
 }
 
 TEST_F(TalloReport, PageOutputPartsPagesWithFormFeeds)
@@ -472,12 +472,12 @@ TEST_P(TalloReportNamedSave, IsSaidToBeMissing)
         const RunResult r = RunTalloReport(args);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "tallo-report: " + game_.path(c.given) + ": " + std::strerror(c.error) + "\n");
+        EXPECT_EQ(r.err, "tallo-report: " + NativeSeparators(game_.path(c.given)) + ": " + std::strerror(c.error) + "\n");
     }
     // As it was named, also relative to the working directory.
     const std::size_t slash = c.given.rfind('/');
     const RunResult here = RunTalloReport({c.given.substr(slash + 1)}, game_.path(c.given.substr(0, slash)));
-    EXPECT_EQ(here.err, "tallo-report: " + c.given.substr(slash + 1) + ": " + std::strerror(c.error) + "\n");
+    EXPECT_EQ(here.err, "tallo-report: " + NativeSeparators(c.given.substr(slash + 1)) + ": " + std::strerror(c.error) + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TalloReportNamedSave,
@@ -527,7 +527,7 @@ TEST_F(TalloReportInstalled, ReportsOnTheOneGameFoundAndNamesIt)
     const RunResult r = Run();
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, kTitle + "\n\n" + kGet + "\n" + kDeliver + "\n  \n" + kReturn + "\n  \n");
-    EXPECT_EQ(r.err, "tallo-report: no Darklands game in the working directory; reporting on the one in " + found + "\n");
+    EXPECT_EQ(r.err, "tallo-report: no Darklands game in the working directory; reporting on the one in " + NativeSeparators(found) + "\n");
     // The JSON and the list alike, their standard output theirs alone.
     const RunResult list = Run({"--list", "--json"});
     EXPECT_EQ(list.status, 0) << list.err;
@@ -542,7 +542,8 @@ TEST_F(TalloReportInstalled, TheStoreEditionToo)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.out.starts_with(kTitle)) << r.out;
     EXPECT_EQ(r.err, "tallo-report: no Darklands game in the working directory; reporting on the one in " +
-                         game_.path("home/.local/share/Steam/steamapps/common/Darklands/DARKLAND") + "\n");
+                         NativeSeparators(game_.path("home/.local/share/Steam/steamapps/common/Darklands/DARKLAND")) +
+                         "\n");
 }
 
 TEST_F(TalloReportInstalled, TheWorkingDirectoryComesFirst)
@@ -585,11 +586,11 @@ TEST_F(TalloReportInstalled, NoneFoundSaysWhereItLooked)
     const std::string home = TALLO_WINDOWS ? game_.path("home") : std::string("~");
     EXPECT_TRUE(r.err.starts_with("tallo-report: .: no Darklands game here (no darkland.lst and no SAVES folder)\n"
                                   "tallo-report: nor where DOSBox mounts it or a store edition installs it; looked in:\n"
-                                  "tallo-report:   " + home + "/.dosbox/dosbox-*.conf\n"))
+                                  "tallo-report:   " + NativeSeparators(home + "/.dosbox/dosbox-*.conf") + "\n"))
         << r.err;
-    EXPECT_NE(r.err.find("\ntallo-report:   " + home + "/Games/Heroic/Darklands\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\ntallo-report:   " + NativeSeparators(home + "/Games/Heroic/Darklands") + "\n"), std::string::npos) << r.err;
     // The folder the configuration mounts, as it mounts it.
-    EXPECT_NE(r.err.find("\ntallo-report:   " + game_.path("empty") + "\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\ntallo-report:   " + NativeSeparators(game_.path("empty")) + "\n"), std::string::npos) << r.err;
     EXPECT_TRUE(r.err.ends_with("\ntallo-report: name the game's folder as GAME_FOLDER: tallo-report GAME_FOLDER\n"))
         << r.err;
     // In German too.
@@ -627,7 +628,7 @@ TEST_P(TalloReportFailure, NamesTheFileOnStandardError)
     const std::string path = c.inFolder ? c.failing : game_.path(c.failing);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "tallo-report: " + path + ": " + c.reason + "\n");
+    EXPECT_EQ(r.err, "tallo-report: " + NativeSeparators(path) + ": " + c.reason + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -657,7 +658,7 @@ TEST_F(TalloReport, UnreadableSaveIsReportedAndTheReportStillPrinted)
 
     const RunResult r = RunTalloReport({game_.root()});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "tallo-report: " + game_.path("SAVES/DKSAVE5.SAV") + ": " + std::strerror(EISDIR) + "\n");
+    EXPECT_EQ(r.err, "tallo-report: " + NativeSeparators(game_.path("SAVES/DKSAVE5.SAV")) + ": " + std::strerror(EISDIR) + "\n");
     EXPECT_TRUE(r.out.starts_with(kTitle + "\n\n")) << r.out;
 
     const RunResult list = RunTalloReport({"--list", game_.root()});
@@ -834,7 +835,7 @@ TEST_P(TalloReportNoGame, SaysSoAndExitsWithStatusOne)
         const RunResult r = RunTalloReport(args, c.inFolder ? game : std::string());
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
-        const std::string noGame = "tallo-report: " + (c.inFolder ? std::string(".") : game) +
+        const std::string noGame = "tallo-report: " + (c.inFolder ? std::string(".") : NativeSeparators(game)) +
                                    ": no Darklands game here (no darkland.lst and no SAVES folder)\n";
         if (!c.inFolder) {
             EXPECT_EQ(r.err, noGame);
@@ -898,7 +899,7 @@ TEST_P(TalloReportUnreadableFolder, SaysWhyAndExitsWithStatusOne)
         const RunResult r = RunTalloReport(args, {}, asNobody);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "tallo-report: " + game + ": " + ReasonText(c.error) + "\n");
+        EXPECT_EQ(r.err, "tallo-report: " + NativeSeparators(game) + ": " + ReasonText(c.error) + "\n");
     }
 #if !TALLO_WINDOWS
     ::chmod(game.c_str(), 0755);

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -29,6 +30,8 @@
 
 QString OutputFailure::windowText() const
 {
+    // Paths in messages with the system's own separators.
+    const QString target = QDir::toNativeSeparators(this->target);
     switch (kind) {
     case Kind::NotSaved:
         switch (refusal) {
@@ -69,6 +72,7 @@ QString OutputFailure::windowText() const
 
 QString OutputFailure::commandLineText() const
 {
+    const QString target = QDir::toNativeSeparators(this->target);
     switch (kind) {
     case Kind::NotSaved:
     case Kind::NotWritten:

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include <QDir>
 #include <QPrinter>
 #include <QStringList>
 
@@ -38,7 +39,7 @@ QString NoReportText(const ReportProblem& problem, const ReportDocument& documen
         return FromCore(problem.Text(document.folder(), document.language()));
     QStringList games;
     for (const std::string& game : several)
-        games << FromCore(game);
+        games << QDir::toNativeSeparators(FromCore(game));
     return QStringLiteral("more than one Darklands game found (%1); name the one to report on as GAME_FOLDER")
         .arg(games.join(QStringLiteral(", ")));
 }
