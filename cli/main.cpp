@@ -469,8 +469,16 @@ int Run(Options options)
     const bool utf8 = options.utf8 || options.language == ReportLanguage::German;
     ReportTextOutput out(stdout, utf8 ? ReportTextOutput::Text::Utf8 : ReportTextOutput::Text::AsStored);
     if (options.list) {
-        for (std::size_t i = 0; i < scan.entries.size(); ++i)
-            out.Line(scan.entries[i], SaveEntryName(scan.saves[i].suffix));
+        // A save's name may hold any bytes: a terminal is shown its control
+        // bytes escaped, a pipe or a file gets them as they are.
+        const bool terminal = StandardOutputIsTerminal();
+        for (std::size_t i = 0; i < scan.entries.size(); ++i) {
+            NameSpan name = SaveEntryName(scan.saves[i].suffix);
+            if (terminal)
+                out.Line(EscapeNameForTerminal(scan.entries[i], name), name);
+            else
+                out.Line(scan.entries[i], name);
+        }
     } else if (options.pageMode || !(options.show == ShowOptions{})) {
         // Every page heading needs the page count, so the report is made whole.
         Report report;

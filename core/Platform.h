@@ -63,6 +63,10 @@ std::string EnvironmentVariable(const char* name);
 // set, or only the C locale.
 std::vector<std::string> SystemLanguages();
 
+// Whether standard output is a terminal (a console on Windows), rather
+// than a pipe or a file.
+bool StandardOutputIsTerminal();
+
 // Puts standard output and standard error in binary mode, so that on Windows
 // too every "\n" goes out as it is: scripts compare the report byte for byte.
 // Nothing to do on POSIX.

@@ -60,4 +60,9 @@ std::vector<std::string> SystemLanguages()
     return languages;
 }
 
+bool StandardOutputIsTerminal()
+{
+    return ::isatty(STDOUT_FILENO) == 1;
+}
+
 void UseBinaryStandardStreams() {}

@@ -61,6 +61,11 @@ std::vector<std::string> SystemLanguages()
     return {Utf8(name)};
 }
 
+bool StandardOutputIsTerminal()
+{
+    return ::_isatty(::_fileno(stdout)) != 0;
+}
+
 void UseBinaryStandardStreams()
 {
     ::_setmode(::_fileno(stdout), _O_BINARY);

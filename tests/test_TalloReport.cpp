@@ -337,6 +337,30 @@ TEST_F(TalloReport, ListPrintsOneEntryPerSave)
     EXPECT_EQ(none.out, "");
 }
 
+#if !TALLO_WINDOWS
+// A save whose name holds an escape sequence: a terminal is shown it
+// escaped, a pipe gets its bytes as they are.
+TEST_F(TalloReport, ListEscapesControlBytesOfNamesToATerminal)
+{
+    if (RunProcess("script", {"--version"}).status != 0)
+        GTEST_SKIP() << "script (util-linux) is needed to give tallo-report a terminal";
+    game_.writeSave("SAVES/DKSAVE\x1b[2J.SAV", SaveBuilder().texts("A", "B").date(1415, 2, 9, 14));
+    const RunResult piped = RunTalloReport({"--list", game_.root()});
+    EXPECT_EQ(piped.out, "DKSAVE\x1b[2J.SAV A B 1415/3/9  14\n");
+
+    ProcessOptions options;
+    options.environment = HomeAt(EmptyHome());
+    const RunResult shown = RunProcess(
+        "script", {"-q", "-e", "-c", std::string("'") + TALLO_REPORT_BINARY + "' --list '" + game_.root() + "'",
+                   "/dev/null"},
+        options);
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    std::string out = shown.out;
+    std::erase(out, '\r');  // the terminal's line ends
+    EXPECT_EQ(out, "DKSAVE\\x1b[2J.SAV A B 1415/3/9  14\n");
+}
+#endif
+
 TEST_F(TalloReport, SaveChoosesAnOlderSave)
 {
     game_.writeSave("SAVES/DKSAVE3.SAV", TwoQuests());
