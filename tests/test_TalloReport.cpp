@@ -596,8 +596,8 @@ TEST_F(TalloReportInstalled, SeveralAreNamedAndNoneIsTaken)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "tallo-report: more than one Darklands game found; name the one to report on as GAME_FOLDER:\n"
-                     "tallo-report:   " + game_.path("dos") + "/DARKLAND\n"
-                     "tallo-report:   " + game_.path("home/Games/Heroic/Darklands") + "\n");
+                     "tallo-report:   " + NativeSeparators(game_.path("dos") + "/DARKLAND") + "\n"
+                     "tallo-report:   " + NativeSeparators(game_.path("home/Games/Heroic/Darklands")) + "\n");
 }
 
 TEST_F(TalloReportInstalled, NoneFoundSaysWhereItLooked)
@@ -1105,6 +1105,7 @@ struct HelpCase : Row {
     std::string locale;    // LC_ALL, LC_MESSAGES and LANG
     std::string language;  // LANGUAGE
     bool german;
+    bool bySystem = true;  // chosen by the environment, which Windows does not ask
 };
 
 class TalloReportHelpLanguage : public ::testing::TestWithParam<HelpCase> {};
@@ -1112,6 +1113,8 @@ class TalloReportHelpLanguage : public ::testing::TestWithParam<HelpCase> {};
 TEST_P(TalloReportHelpLanguage, SpeaksTheLanguageChosen)
 {
     const HelpCase& c = GetParam();
+    if (TALLO_WINDOWS && c.bySystem)
+        GTEST_SKIP() << "Windows names the user's language itself, not in the environment";
     ProcessOptions options;
     options.environment = HomeAt(EmptyHome());
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
@@ -1136,8 +1139,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HelpCase{{"SwissSystem"}, {"-h"}, "de_CH.UTF-8", "", true},
                       HelpCase{{"GermanPreferred"}, {"--help"}, "en_US.UTF-8", "fr:de:en", true},
                       HelpCase{{"EnglishPreferred"}, {"--help"}, "de_DE.UTF-8", "en_GB:de", false},
-                      HelpCase{{"GermanAskedFor"}, {"--help", "--language=de"}, "en_US.UTF-8", "", true},
-                      HelpCase{{"EnglishAskedFor"}, {"--language", "en", "--help"}, "de_DE.UTF-8", "de", false}),
+                      HelpCase{{"GermanAskedFor"}, {"--help", "--language=de"}, "en_US.UTF-8", "", true, false},
+                      HelpCase{{"EnglishAskedFor"}, {"--language", "en", "--help"}, "de_DE.UTF-8", "de", false, false}),
     RowName);
 
 TEST(TalloReportHelp, NamesWhereTheSchemaIs)
