@@ -189,12 +189,6 @@ Die Optionen von Qt (-style, -platform, ...) werden ebenso angenommen.
         <translation>&amp;Neu	Strg+N</translation>
     </message>
     <message>
-        <source>Reloads most recent save game
-Reload current save game</source>
-        <translation>Lädt den neuesten Spielstand neu
-Neuesten Spielstand laden</translation>
-    </message>
-    <message>
         <source>&amp;Open...	Ctrl+O</source>
         <translation>Ö&amp;ffnen...	Strg+O</translation>
     </message>
@@ -569,6 +563,12 @@ Alle zeigen</translation>
     <message>
         <source>%1 of %2</source>
         <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <source>Reloads most recent save game
+Show the newest save game</source>
+        <translation>Lädt den neuesten Spielstand neu
+Den neuesten Spielstand zeigen</translation>
     </message>
 </context>
 <context>

@@ -204,8 +204,8 @@ void TestMainWindow::startsInScrollModeWithPagingDisabled()
     game.writeSave("1", DeliverQuests(6), 10);
     MainWindow& frame = game.start();
 
-    // The caption follows the report as soon as it is loaded, leading blank included.
-    QCOMPARE(frame.windowTitle(), QStringLiteral(" DKSAVE1.SAV Hans A party of four 1404/3/9  hour 14 - Tallo"));
+    // The caption follows the report as soon as it is loaded, from the save's name on.
+    QCOMPARE(frame.windowTitle(), QStringLiteral("DKSAVE1.SAV Hans A party of four 1404/3/9  hour 14 - Tallo"));
     QVERIFY(!game.view().pageMode());
     QCOMPARE(game.view().pages().lineCount(), 18);
     QCOMPARE(game.view().pageCount(), 1);
@@ -242,15 +242,15 @@ void TestMainWindow::captionFollowsEachLoad()
     QCOMPARE(frame.windowTitle(), QStringLiteral("Untitled - Tallo"));
 
     game.document->reloadNewest();
-    QVERIFY(frame.windowTitle().startsWith(QStringLiteral(" DKSAVE1.SAV First A party of four")));
+    QVERIFY(frame.windowTitle().startsWith(QStringLiteral("DKSAVE1.SAV First A party of four")));
 
     QVERIFY(QFile::remove(QFile::decodeName(game.folder.path("SAVES/DKSAVE1.SAV").c_str())));
     game.document->reloadNewest();
-    QCOMPARE(frame.windowTitle(), QStringLiteral(" - Tallo"));
+    QCOMPARE(frame.windowTitle(), QStringLiteral("Tallo"));
 
     game.writeSave("2", DeliverQuests(1, "Second"), 20);
     game.document->reloadNewest();
-    QVERIFY(frame.windowTitle().startsWith(QStringLiteral(" DKSAVE2.SAV Second A party of four")));
+    QVERIFY(frame.windowTitle().startsWith(QStringLiteral("DKSAVE2.SAV Second A party of four")));
 }
 
 void TestMainWindow::pagingFollowsThePage_data()
@@ -516,7 +516,7 @@ void TestMainWindow::openChoosesASave()
     QCOMPARE(game.view().currentPage(), 1);
     QVERIFY(game.view().pageMode());
     QCOMPARE(game.view().pageCount(), 2);
-    QVERIFY(frame.windowTitle().startsWith(QStringLiteral(" DKSAVE3.SAV Middle")));
+    QVERIFY(frame.windowTitle().startsWith(QStringLiteral("DKSAVE3.SAV Middle")));
 }
 
 void TestMainWindow::openWithCancelOrNoChoiceChangesNothing_data()
@@ -598,7 +598,7 @@ void TestMainWindow::newAfterOpenReturnsToTheNewestAndRescans()
     };
     Action(frame, "fileOpen")->trigger();
     QCOMPARE(game.document->saveSuffix(), std::string("1"));
-    QVERIFY(frame.windowTitle().startsWith(QStringLiteral(" DKSAVE1.SAV Older")));
+    QVERIFY(frame.windowTitle().startsWith(QStringLiteral("DKSAVE1.SAV Older")));
 
     // The game writes a save meanwhile; New finds it and reports on it.
     game.writeSave("7", DeliverQuests(3, "Latest"), 40);
@@ -608,7 +608,7 @@ void TestMainWindow::newAfterOpenReturnsToTheNewestAndRescans()
     QCOMPARE(game.document->saveSuffix(), std::string("7"));
     QCOMPARE(game.document->report()->savePath(), std::string("SAVES/DKSAVE7.SAV"));
     QCOMPARE(game.view().pages().lineCount(), 9);
-    QCOMPARE(frame.windowTitle(), QStringLiteral(" DKSAVE7.SAV Latest A party of four 1404/3/9  hour 14 - Tallo"));
+    QCOMPARE(frame.windowTitle(), QStringLiteral("DKSAVE7.SAV Latest A party of four 1404/3/9  hour 14 - Tallo"));
 }
 
 void TestMainWindow::scanFailureShowsTheMessage()
@@ -1036,7 +1036,7 @@ void TestMainWindow::toolbarButtonsAreNamedWithoutTheirKeys_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("toolTip");
-    QTest::newRow("a shortcut") << "fileNew" << "New" << "Reload current save game";
+    QTest::newRow("a shortcut") << "fileNew" << "New" << "Show the newest save game";
     QTest::newRow("a shortcut and dots") << "fileOpen" << "Open" << "Load a save game";
     QTest::newRow("print") << "filePrint" << "Print" << "Print";
     QTest::newRow("dots") << "appAbout" << "About Tallo" << "About";

@@ -296,7 +296,7 @@ void TestReportView::showsTheGamesLetters()
     const QString printed = Joined(DrawOnPaper(game, game.printer->metrics()));
     QVERIFY2(printed.contains(line), qPrintable(printed));
     QVERIFY2(printed.contains(QStringLiteral("Quests for DKSAVE1.SAV ") + shown), qPrintable(printed));
-    QCOMPARE(frame.windowTitle(), QStringLiteral(" DKSAVE1.SAV ") + shown +
+    QCOMPARE(frame.windowTitle(), QStringLiteral("DKSAVE1.SAV ") + shown +
                                       QStringLiteral(" Die Vier 1404/3/9  hour 14 - Tallo"));
 
     QAccessibleInterface* report = QAccessible::queryAccessibleInterface(&game.view());

@@ -141,7 +141,7 @@ std::vector<MainWindow::Command> MainWindow::commands()
     const auto hasReport = [this] { return document_.report() != nullptr; };
     return {
         {"fileNew", tr("&New\tCtrl+N"), {Qt::CTRL | Qt::Key_N}, ":/toolbar/new.svg",
-         tr("Reloads most recent save game\nReload current save game"), [this] { newReport(); }, {}, {}},
+         tr("Reloads most recent save game\nShow the newest save game"), [this] { newReport(); }, {}, {}},
         {"fileOpen", tr("&Open...\tCtrl+O"), {Qt::CTRL | Qt::Key_O}, ":/toolbar/open.svg",
          tr("Open (loads) an existing save game\nLoad a save game"), [this] { openSave(); }, {}, {}},
         {"fileGameFolder", tr("&Game Folder..."), {}, nullptr,
@@ -553,7 +553,9 @@ void MainWindow::updateActions()
 
 void MainWindow::updateTitle()
 {
-    setWindowTitle(document_.title() + QStringLiteral(" - Tallo"));
+    // "DKSAVE2.SAV ... - Tallo"; with no report, the program's name alone.
+    const QString title = document_.title();
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Tallo") : title + QStringLiteral(" - Tallo"));
 }
 
 void MainWindow::updateIndicators()
