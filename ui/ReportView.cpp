@@ -44,6 +44,9 @@ ReportView::ReportView(const ReportDocument& document, CurrentPrinter& printer, 
         new_.clear();
         updateEndsEarlyLine();
         layOut();
+        // Another report starts at its top, its title in sight (Follow
+        // Saves puts the place back itself).
+        setScrollPosition(QPoint(0, 0));
         if (selected)
             emit selectionChanged();
     });
@@ -176,8 +179,17 @@ void ReportView::updateScrollRanges()
     // a line.
     pageStep_ = QSize(std::max(lineStep_.width(), visible.width() - lineStep_.width()),
                       std::max(lineStep_.height(), visible.height() - lineStep_.height()));
+    // The last page in page mode ends with its last line: below it is no
+    // more of the report, only the rest of its sheet.
+    int height = total_.height();
+    if (pageMode_ && page_ == pages_.pageCount()) {
+        const LineRange lines = pages_.pageLines(page_);
+        const PageMetrics& metrics = printer_.screenMetrics();
+        height = std::min(height, lineTop(lines.end) + ReportRenderer::toDevice(metrics.pageMargins.bottom,
+                                                                                viewport()->logicalDpiY()));
+    }
     horizontalScrollBar()->setRange(0, std::max(0, total_.width() - visible.width()));
-    verticalScrollBar()->setRange(0, std::max(0, total_.height() - visible.height()));
+    verticalScrollBar()->setRange(0, std::max(0, height - visible.height()));
     horizontalScrollBar()->setPageStep(std::max(1, pageStep_.width()));
     verticalScrollBar()->setPageStep(std::max(1, pageStep_.height()));
     horizontalScrollBar()->setSingleStep(std::max(1, lineStep_.width()));
@@ -268,6 +280,7 @@ void ReportView::setCurrentPage(int page)
     if (clamped == page_)
         return;
     page_ = clamped;
+    updateScrollRanges();
     viewport()->update();
     emit pagesChanged();
 }
@@ -307,8 +320,31 @@ void ReportView::lastPage()
 void ReportView::showQuest(int quest)
 {
     const int line = pages_.questLine(quest);
-    if (line >= 0)
+    if (line < 0)
+        return;
+    // Its lines, without the blank one that parts it from the next.
+    int end = line + 1;
+    while (end < pages_.lineCount() && pages_.questAt(end) == quest &&
+           pages_.line(end).find_first_not_of(' ') != std::string_view::npos)
+        ++end;
+    if (!linesInView(line, end))
         showLine(line);
+}
+
+int ReportView::lineTop(int line) const
+{
+    const int first = pageMode_ ? pages_.pageLines(page_).first : 0;
+    const PageMetrics& metrics = printer_.screenMetrics();
+    return ReportRenderer::toDevice(
+        metrics.pageMargins.top + (2 + line - first) * metrics.screenCharSize.cy, viewport()->logicalDpiY());
+}
+
+bool ReportView::linesInView(int first, int end) const
+{
+    if (pageMode_ && pages_.pageOf(first) != page_)
+        return false;
+    const int top = verticalScrollBar()->value();
+    return lineTop(first) >= top && lineTop(end) <= top + viewport()->height();
 }
 
 void ReportView::keyPressEvent(QKeyEvent* event)
