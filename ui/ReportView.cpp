@@ -441,23 +441,40 @@ LineStyle ReportView::styleOf(int line) const
     if (questLine && line == pages_.questLine(quest) && quest < static_cast<int>(new_.size()) &&
         new_[static_cast<std::size_t>(quest)])
         style.marker = palette().color(QPalette::Link);
-    // The matches of the find on this line, the current one stronger: in the
-    // highlight colour, laid over the line as strongly as its text still
-    // reads on it (light text on a dark palette's highlight often does not),
-    // the other matches at about a third of that.
+    // The matches of the find on this line. The current one is filled as a
+    // selection is, in the highlight colour, which stands out from the page
+    // at 3 to 1 or more (else in the text colour), its text in whichever
+    // colour reads best on it; the other matches lightly, in the highlight
+    // colour laid over the line as strongly as its text still reads on it,
+    // at about a third of that.
     const auto first = std::lower_bound(matches_.begin(), matches_.end(), line,
                                         [](const FindMatch& match, int at) { return match.line < at; });
     for (auto match = first; match != matches_.end() && match->line == line; ++match) {
-        style.marks.emplace_back(match->start, match->length);
-        const bool current = static_cast<int>(match - matches_.begin()) == current_;
         const QColor ground = style.band.isValid() ? style.band : palette().color(QPalette::Base);
         const QColor text = style.text.isValid() ? style.text : palette().color(QPalette::Text);
         const QColor highlight = palette().color(QPalette::Highlight);
+        if (static_cast<int>(match - matches_.begin()) == current_) {
+            style.currentMark = static_cast<int>(style.marks.size());
+            style.marks.emplace_back(match->start, match->length);
+            const QColor fill = Contrast(highlight, ground) >= kMarkContrast ? highlight : text;
+            style.currentMarked = fill;
+            QColor best;
+            for (const QColor& candidate : {palette().color(QPalette::HighlightedText), text,
+                                            palette().color(QPalette::Base), QColor(Qt::black), QColor(Qt::white)}) {
+                if (!best.isValid() || Contrast(candidate, fill) > Contrast(best, fill) + 0.01)
+                    best = candidate;
+                if (Contrast(best, fill) >= kTextContrast)
+                    break;
+            }
+            style.currentMarkedText = best;
+            continue;
+        }
+        style.marks.emplace_back(match->start, match->length);
         int tenths = 10;
         while (tenths > 4 && Contrast(text, Blend(highlight, ground, tenths / 10.0)) < kTextContrast)
             --tenths;
         QColor marked = highlight;
-        marked.setAlphaF(static_cast<float>(tenths / 10.0 * (current ? 1.0 : 0.35)));
+        marked.setAlphaF(static_cast<float>(tenths / 10.0 * 0.35));
         style.marked = marked;
     }
     return style;
