@@ -585,6 +585,26 @@ Den neuesten Spielstand zeigen</translation>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
+    <message>
+        <source>Save</source>
+        <translation>Spielstand</translation>
+    </message>
+    <message>
+        <source>Party</source>
+        <translation>Gruppe</translation>
+    </message>
+    <message>
+        <source>Game date</source>
+        <translation>Spieldatum</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>Gespeichert</translation>
+    </message>
+    <message>
+        <source>%1/%2/%3  hour %4</source>
+        <translation>%1/%2/%3  Stunde %4</translation>
+    </message>
 </context>
 <context>
     <name>Output</name>

@@ -14,7 +14,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QListWidget>
+#include <QTreeWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
@@ -372,7 +372,7 @@ void TestGameFolderCommand::openOfAnUnreadableSave()
         const auto& saves = game.document->saves().saves;
         const auto found =
             std::find_if(saves.begin(), saves.end(), [](const FoundSave& save) { return save.suffix == "1"; });
-        dialog.saveList()->setCurrentRow(static_cast<int>(found - saves.begin()));
+        dialog.selectRow(static_cast<int>(found - saves.begin()));
         dialog.show();
         QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
         return dialog.result();

@@ -16,7 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QTreeWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
@@ -496,12 +496,11 @@ void TestMainWindow::openChoosesASave()
 
     int preselected = -2;
     frame.runOpenDialog = [&preselected](OpenSaveDialog& dialog) {
-        const QList<QListWidgetItem*> chosen = dialog.saveList()->selectedItems();
-        preselected = chosen.isEmpty() ? -1 : dialog.saveList()->row(chosen.front());
+        preselected = dialog.selectedRow();
         // A double-click on the third entry chooses it at once.
         dialog.show();
-        QListWidget* list = dialog.saveList();
-        const QPoint centre = list->visualItemRect(list->item(2)).center();
+        QTreeWidget* list = dialog.saveList();
+        const QPoint centre = list->visualItemRect(dialog.row(2)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
         return dialog.result();
@@ -549,7 +548,7 @@ void TestMainWindow::openWithCancelOrNoChoiceChangesNothing()
     QSignalSpy loads(game.document.get(), &ReportDocument::reportChanged);
     bool listEmpty = false;
     frame.runOpenDialog = [&](OpenSaveDialog& dialog) {
-        listEmpty = dialog.saveList()->count() == 0;
+        listEmpty = dialog.rowCount() == 0;
         if (clearChoice)
             dialog.saveList()->clearSelection();
         dialog.show();
@@ -592,7 +591,7 @@ void TestMainWindow::newAfterOpenReturnsToTheNewestAndRescans()
     game.writeSave("2", DeliverQuests(2, "Newer"), 20);
     MainWindow& frame = game.start();
     frame.runOpenDialog = [](OpenSaveDialog& dialog) {
-        dialog.saveList()->setCurrentRow(0);
+        dialog.selectRow(0);
         dialog.accept();
         return dialog.result();
     };
@@ -746,7 +745,7 @@ void TestMainWindow::saveWritesTheReport()
     // Every save asks again, in the folder last used: another save's report
     // never goes over the first file unasked.
     game.frame().runOpenDialog = [](OpenSaveDialog& dialog) {
-        dialog.saveList()->setCurrentRow(0);
+        dialog.selectRow(0);
         dialog.accept();
         return dialog.result();
     };

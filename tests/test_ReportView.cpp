@@ -12,7 +12,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
-#include <QListWidget>
+#include <QTreeWidget>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
@@ -315,11 +315,11 @@ void TestReportView::showsTheGamesLetters()
 
     QString entry;
     frame.runOpenDialog = [&entry](OpenSaveDialog& dialog) {
-        entry = dialog.saveList()->item(0)->text();
+        entry = dialog.row(0)->text(OpenSaveDialog::PartyColumn);
         return int(QDialog::Rejected);
     };
     frame.action(QStringLiteral("fileOpen"))->trigger();
-    QCOMPARE(entry, QStringLiteral("DKSAVE1.SAV ") + shown + QStringLiteral(" Die Vier 1404/3/9  14"));
+    QCOMPARE(entry, shown + QStringLiteral(" Die Vier"));
 }
 
 void TestReportView::drawsOnlyTheNoticeWithoutAReport()

@@ -600,11 +600,7 @@ void MainWindow::newReport()
 
 void MainWindow::openSave()
 {
-    const SaveScan& scan = document_.saves();
-    std::vector<std::string> suffixes;
-    for (const FoundSave& save : scan.saves)
-        suffixes.push_back(save.suffix);
-    OpenSaveDialog dialog(scan.entries, std::move(suffixes), document_.saveSuffix(), this);
+    OpenSaveDialog dialog(document_.saves().saves, document_.saveSuffix(), this);
     const int result = runOpenDialog ? runOpenDialog(dialog) : dialog.exec();
     if (result != QDialog::Accepted)
         return;
