@@ -570,6 +570,38 @@ Show the newest save game</source>
         <translation>Lädt den neuesten Spielstand neu
 Den neuesten Spielstand zeigen</translation>
     </message>
+    <message>
+        <source>&amp;Keyboard Shortcuts	F1</source>
+        <translation>&amp;Tastenkürzel	F1</translation>
+    </message>
+    <message>
+        <source>List every key of the window and what it does
+Keyboard Shortcuts</source>
+        <translation>Jede Taste des Fensters und was sie tut auflisten
+Tastenkürzel</translation>
+    </message>
+    <message>
+        <source>S&amp;ettings...</source>
+        <translation>&amp;Einstellungen...</translation>
+    </message>
+    <message>
+        <source>Choose the language, Days Left and how long Follow Saves waits
+Settings</source>
+        <translation>Die Sprache, die verbleibenden Tage und die Wartezeit von „Spielständen folgen“ wählen
+Einstellungen</translation>
+    </message>
+    <message>
+        <source>Mark the next match of the find
+Find Next</source>
+        <translation>Den nächsten Treffer der Suche markieren
+Weitersuchen</translation>
+    </message>
+    <message>
+        <source>Mark the match of the find before
+Find Previous</source>
+        <translation>Den Treffer der Suche davor markieren
+Rückwärts suchen</translation>
+    </message>
 </context>
 <context>
     <name>OpenSaveDialog</name>
@@ -898,6 +930,92 @@ Ein Spielordner enthält die Gegenstandsliste darkland.lst und den Ordner der Sp
     <message>
         <source>Quest report</source>
         <translation>Auftragsbericht</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsDialog</name>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>The system&apos;s</source>
+        <translation>Die des Systems</translation>
+    </message>
+    <message>
+        <source>Show the &amp;days left to each deadline</source>
+        <translation>Die verbleibenden &amp;Tage bis zu jeder Frist zeigen</translation>
+    </message>
+    <message>
+        <source> ms</source>
+        <translation> ms</translation>
+    </message>
+    <message>
+        <source>&amp;Language:</source>
+        <translation>&amp;Sprache:</translation>
+    </message>
+    <message>
+        <source>Follow Saves &amp;waits:</source>
+        <translation>„Spielständen folgen“ &amp;wartet:</translation>
+    </message>
+    <message>
+        <source>How long a save must stay unchanged before Follow Saves reads it</source>
+        <translation>Wie lange ein Spielstand unverändert bleiben muss, bevor „Spielständen folgen“ ihn liest</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>ShortcutsDialog</name>
+    <message>
+        <source>Keyboard Shortcuts</source>
+        <translation>Tastenkürzel</translation>
+    </message>
+    <message>
+        <source>Keys</source>
+        <translation>Tasten</translation>
+    </message>
+    <message>
+        <source>What they do</source>
+        <translation>Was sie tun</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Scroll the report a line</source>
+        <translation>Den Bericht um eine Zeile rollen</translation>
+    </message>
+    <message>
+        <source>Scroll the report sideways</source>
+        <translation>Den Bericht seitwärts rollen</translation>
+    </message>
+    <message>
+        <source>Scroll the report a view&apos;s height; in page mode on to the page before or after</source>
+        <translation>Den Bericht um eine Ansichtshöhe rollen; im Seitenmodus weiter zur Seite davor oder danach</translation>
+    </message>
+    <message>
+        <source>The top or the end of the page shown</source>
+        <translation>Anfang oder Ende der gezeigten Seite</translation>
+    </message>
+    <message>
+        <source>The first page&apos;s top or the last page&apos;s end</source>
+        <translation>Anfang der ersten oder Ende der letzten Seite</translation>
+    </message>
+    <message>
+        <source>Select the quest before or after</source>
+        <translation>Den Auftrag davor oder danach auswählen</translation>
+    </message>
+    <message>
+        <source>Clear the selection; close the find bar</source>
+        <translation>Die Auswahl aufheben; die Suchleiste schließen</translation>
+    </message>
+    <message>
+        <source>Move between the report, the map and the find bar</source>
+        <translation>Zwischen Bericht, Karte und Suchleiste wechseln</translation>
     </message>
 </context>
 </TS>

@@ -19,6 +19,11 @@
 #include <QTreeWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
+#include <QScopeGuard>
+#include <QMenuBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -35,6 +40,9 @@
 #include "core/Report.h"
 #include "core/ReportTextOutput.h"
 #include "ui/OpenSaveDialog.h"
+#include "ui/Language.h"
+#include "ui/ShortcutsDialog.h"
+#include "ui/SettingsDialog.h"
 #include "ui/AboutDialog.h"
 
 namespace {
@@ -151,6 +159,9 @@ private slots:
     void withoutADisplay();
     void helpSpeaksTheWindowsLanguage_data();
     void helpSpeaksTheWindowsLanguage();
+    void keyboardShortcutsListEveryKey_data();
+    void keyboardShortcutsListEveryKey();
+    void settingsTakeEffectAtOnce();
     void toolbarButtonsAreNamedWithoutTheirKeys_data();
     void toolbarButtonsAreNamedWithoutTheirKeys();
     void focusComesBackAfterMenusAndDialogs_data();
@@ -1145,6 +1156,127 @@ void TestMainWindow::focusComesBackAfterMenusAndDialogs()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QVERIFY(frame.view()->scrollPosition().y() > 0);
     }
+}
+
+// F1 lists every key of the window: each command's shortcuts, and the keys
+// of the report itself, in the window's language.
+void TestMainWindow::keyboardShortcutsListEveryKey_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("pageKeys");  // what the row of Page Up and Down says
+    QTest::newRow("English") << QStringLiteral("en") << QStringLiteral("Keyboard Shortcuts")
+                             << QStringLiteral("Scroll the report a view's height");
+    QTest::newRow("German") << QStringLiteral("de") << QStringLiteral("Tastenk\u00FCrzel")
+                            << QStringLiteral("Den Bericht um eine Ansichtsh\u00F6he rollen");
+}
+
+void TestMainWindow::keyboardShortcutsListEveryKey()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, title);
+    QFETCH(QString, pageKeys);
+
+    InstallTranslations(language);
+    const auto english = qScopeGuard([] { InstallTranslations(QStringLiteral("en")); });
+    UiGame game;
+    game.writeSave("1", DeliverQuests(2), 10);
+    MainWindow& frame = game.start();
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QStringList keys;
+    QStringList does;
+    QString shownTitle;
+    int shown = 0;
+    frame.runShortcutsDialog = [&](ShortcutsDialog& dialog) {
+        ++shown;
+        shownTitle = dialog.windowTitle();
+        for (int i = 0; i < dialog.table()->topLevelItemCount(); ++i) {
+            keys << dialog.table()->topLevelItem(i)->text(0);
+            does << dialog.table()->topLevelItem(i)->text(1);
+        }
+        return int(QDialog::Rejected);
+    };
+    QTest::keyClick(&frame, Qt::Key_F1);
+    QCOMPARE(shown, 1);
+    QCOMPARE(shownTitle, title);
+    // Every shortcut of every command is there, as the system names it.
+    const QString joined = keys.join(QStringLiteral(", "));
+    int commands = 0;
+    for (const QAction* action : frame.findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
+        // The keys that nothing carries out (the editing keys a report
+        // has no use for) are no command's.
+        if (action->statusTip().isEmpty())
+            continue;
+        for (const QKeySequence& key : action->shortcuts()) {
+            ++commands;
+            QVERIFY2(keys.join(QStringLiteral(", ")).contains(key.toString(QKeySequence::NativeText)),
+                     qPrintable(key.toString(QKeySequence::NativeText) + QStringLiteral(" in ") + joined));
+        }
+    }
+    QVERIFY(commands >= 12);
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_PageDown), Qt::CTRL | Qt::Key_Down,
+                                      QKeyCombination(Qt::Key_Escape), Qt::CTRL | Qt::Key_End})
+        QVERIFY2(joined.contains(QKeySequence(key).toString(QKeySequence::NativeText)), qPrintable(joined));
+    QVERIFY2(std::any_of(does.begin(), does.end(), [&](const QString& text) { return text.startsWith(pageKeys); }),
+             qPrintable(does.join(QLatin1Char('|'))));
+    // None is left unnamed.
+    for (int i = 0; i < does.size(); ++i)
+        QVERIFY2(!does[i].isEmpty(), qPrintable(keys[i]));
+}
+
+// Settings... changes the language, Days Left and the settle time of
+// Follow Saves as each is changed, and keeps them.
+void TestMainWindow::settingsTakeEffectAtOnce()
+{
+    const auto english = qScopeGuard([] { InstallTranslations(QStringLiteral("en")); });
+    UiGame game;
+    game.writeSave("1", DeliverQuests(2), 10);
+    MainWindow& frame = game.start();
+    QVERIFY(!game.document->showOptions().daysLeft);
+    QString fileMenu;
+    QString caption;
+    QByteArray reportTitle;
+    bool daysLeftAtOnce = false;
+    frame.runSettingsDialog = [&](SettingsDialog& dialog) {
+        dialog.daysLeftBox()->setChecked(true);
+        daysLeftAtOnce = game.document->showOptions().daysLeft;
+        dialog.settleBox()->setValue(1500);
+        dialog.languageBox()->setCurrentIndex(dialog.languageBox()->findData(QStringLiteral("de")));
+        fileMenu = frame.menuBar()->actions().front()->text();
+        caption = frame.windowTitle();
+        reportTitle = QByteArray::fromStdString(game.document->report()->title());
+        return int(QDialog::Rejected);
+    };
+    frame.action(QStringLiteral("appSettings"))->trigger();
+    QVERIFY(daysLeftAtOnce);
+    QCOMPARE(fileMenu, QStringLiteral("&Datei"));
+    QVERIFY2(caption.contains(QStringLiteral("Stunde")), qPrintable(caption));
+    QVERIFY2(reportTitle.startsWith("Auftr"), reportTitle.constData());
+    QCOMPARE(frame.action(QStringLiteral("fileNew"))->toolTip(), QStringLiteral("Den neuesten Spielstand zeigen"));
+    QVERIFY(game.document->showOptions().daysLeft);
+    QVERIFY(frame.action(QStringLiteral("viewDaysLeft"))->isChecked());
+    QCOMPARE(QSettings().value(QStringLiteral("Settings/Language")).toString(), QStringLiteral("de"));
+    QCOMPARE(QSettings().value(QStringLiteral("Settings/FollowSettleMilliseconds")).toInt(), 1500);
+    QCOMPARE(QSettings().value(QStringLiteral("Settings/DaysLeft")).toBool(), true);
+
+    // And back to English at once.
+    QString startLanguage;
+    int startSettle = 0;
+    bool startDaysLeft = false;
+    frame.runSettingsDialog = [&](SettingsDialog& dialog) {
+        startLanguage = dialog.languageBox()->currentData().toString();
+        startSettle = dialog.settleBox()->value();
+        startDaysLeft = dialog.daysLeftBox()->isChecked();
+        dialog.languageBox()->setCurrentIndex(dialog.languageBox()->findData(QStringLiteral("en")));
+        return int(QDialog::Rejected);
+    };
+    frame.action(QStringLiteral("appSettings"))->trigger();
+    QCOMPARE(startLanguage, QStringLiteral("de"));
+    QCOMPARE(startSettle, 1500);
+    QVERIFY(startDaysLeft);
+    QCOMPARE(frame.menuBar()->actions().front()->text(), QStringLiteral("&File"));
+    QVERIFY(QByteArray::fromStdString(game.document->report()->title()).startsWith("Quests for"));
 }
 
 QTEST_MAIN(TestMainWindow)

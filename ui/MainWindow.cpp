@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -48,7 +49,10 @@
 #include "ui/ReportDocument.h"
 #include "ui/ReportView.h"
 #include "ui/SaveFollower.h"
+#include "ui/Language.h"
 #include "ui/Settings.h"
+#include "ui/SettingsDialog.h"
+#include "ui/ShortcutsDialog.h"
 
 namespace {
 
@@ -66,12 +70,12 @@ const MenuSpec kMenus[] = {
     {QT_TRANSLATE_NOOP("MainWindow", "&File"),
      {"fileNew", "fileOpen", "fileGameFolder", "-", "fileSave", "-", "filePrint", "filePrintPreview", "filePrintSetup",
       "-", "recent", "appExit"}},
-    {QT_TRANSLATE_NOOP("MainWindow", "&Edit"), {"editFind", "-", "editCopy", "editSelectAll"}},
+    {QT_TRANSLATE_NOOP("MainWindow", "&Edit"), {"editFind", "-", "editCopy", "editSelectAll", "-", "appSettings"}},
     {QT_TRANSLATE_NOOP("MainWindow", "&View"),
      {"viewFirstPage", "viewNextPage", "viewPreviousPage", "viewLastPage", "-", "viewPageMode", "menu:sortBy",
       "menu:show", "viewDaysLeft", "-", "viewFollowSaves", "viewQuestMap", "viewFitAll", "-", "viewToolbar",
       "viewStatusBar"}},
-    {QT_TRANSLATE_NOOP("MainWindow", "&Help"), {"appAbout"}},
+    {QT_TRANSLATE_NOOP("MainWindow", "&Help"), {"helpKeys", "-", "appAbout"}},
 };
 
 // The submenus, by the names the menus give them after "menu:".
@@ -184,12 +188,20 @@ std::vector<MainWindow::Command> MainWindow::commands()
         {"viewStatusBar", tr("&Status Bar"), {}, nullptr, tr("Show or hide the status bar\nToggle StatusBar"),
          [this] { statusBar()->setVisible(statusBar()->isHidden()); }, {},
          [this] { return !statusBar()->isHidden(); }},
+        {"helpKeys", tr("&Keyboard Shortcuts\tF1"), {QKeyCombination(Qt::Key_F1)}, nullptr,
+         tr("List every key of the window and what it does\nKeyboard Shortcuts"), [this] { showKeyboardShortcuts(); },
+         {}, {}},
+        {"appSettings", tr("S&ettings..."), {}, nullptr,
+         tr("Choose the language, Days Left and how long Follow Saves waits\nSettings"), [this] { showSettings(); }, {},
+         {}},
         {"appAbout", tr("&About Tallo..."), {}, ":/toolbar/about.svg",
          tr("Display program information, version number and copyright\nAbout"), [this] { about(); }, {}, {}},
         {"editFind", tr("&Find...\tCtrl+F"), {Qt::CTRL | Qt::Key_F}, nullptr,
          tr("Find a text in the report, and mark where it stands\nFind"), [this] { showFindBar(); }, {}, {}},
-        {"findNext", {}, {QKeyCombination(Qt::Key_F3)}, nullptr, {}, [this] { view_->findNext(); }, {}, {}},
-        {"findPrevious", {}, {Qt::SHIFT | Qt::Key_F3}, nullptr, {}, [this] { view_->findPrevious(); }, {}, {}},
+        {"findNext", {}, {QKeyCombination(Qt::Key_F3)}, nullptr, tr("Mark the next match of the find\nFind Next"),
+         [this] { view_->findNext(); }, {}, {}},
+        {"findPrevious", {}, {Qt::SHIFT | Qt::Key_F3}, nullptr,
+         tr("Mark the match of the find before\nFind Previous"), [this] { view_->findPrevious(); }, {}, {}},
         {"editCopy", tr("&Copy\tCtrl+C"), {Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_Insert}, nullptr,
          tr("Copy the selected quest, or the whole report, as text\nCopy"), [this] { copy(); }, hasReport, {}},
         {"editSelectAll", tr("Select &All\tCtrl+A"), {Qt::CTRL | Qt::Key_A}, nullptr,
@@ -944,6 +956,75 @@ void MainWindow::about()
 {
     AboutDialog about(this);
     about.exec();
+}
+
+void MainWindow::showKeyboardShortcuts()
+{
+    ShortcutsDialog dialog(WindowShortcuts(*this), this);
+    if (runShortcutsDialog)
+        runShortcutsDialog(dialog);
+    else
+        dialog.exec();
+}
+
+void MainWindow::showSettings()
+{
+    const Settings settings;
+    SettingsDialog dialog(settings.language(), shown().daysLeft, settings.followSettleMilliseconds(), this);
+    // Each change takes effect at once, and is kept.
+    connect(&dialog, &SettingsDialog::languageChosen, this, &MainWindow::useLanguage);
+    connect(&dialog, &SettingsDialog::daysLeftChosen, this, [this](bool on) {
+        if (on != shown().daysLeft)
+            action(QStringLiteral("viewDaysLeft"))->trigger();
+    });
+    connect(&dialog, &SettingsDialog::settleTimeChosen, this, [this](int milliseconds) {
+        setSettleTime(milliseconds);
+        Settings().setFollowSettleMilliseconds(milliseconds);
+    });
+    if (runSettingsDialog)
+        runSettingsDialog(dialog);
+    else
+        dialog.exec();
+}
+
+void MainWindow::useLanguage(const QString& setting)
+{
+    Settings().setLanguage(setting);
+    const QString language = ChooseLanguage({}, setting, QLocale::system().uiLanguages());
+    InstallTranslations(language);
+    retranslate();
+    // The report's own words too: the save shown is read again in them.
+    document_.setLanguage(ReportLanguageFromName(language.toStdString()).value_or(ReportLanguage::English));
+    if (document_.report())
+        document_.openSave(document_.saveSuffix());
+    else
+        document_.reloadNewest();
+}
+
+void MainWindow::retranslate()
+{
+    for (const Command& command : commands()) {
+        QAction* named = action(QString::fromLatin1(command.name));
+        if (!named)
+            continue;
+        named->setText(command.menuText);
+        if (!command.menuText.isEmpty())
+            named->setIconText(PlainName(command.menuText));
+        if (!command.prompt.isEmpty()) {
+            const qsizetype newline = command.prompt.indexOf(QLatin1Char('\n'));
+            named->setStatusTip(command.prompt.left(newline));
+            named->setToolTip(command.prompt.mid(newline + 1));
+        }
+    }
+    for (std::size_t i = 0; i < menus_.size() && i < std::size(kMenus); ++i)
+        menus_[i]->setTitle(tr(kMenus[i].title));
+    for (const SubmenuSpec& sub : kSubmenus) {
+        if (QMenu* submenu = findChild<QMenu*>(QLatin1String(sub.name) + QStringLiteral("Menu")))
+            submenu->setTitle(tr(sub.title));
+    }
+    toolBar_->setWindowTitle(tr("Toolbar"));
+    updateTitle();
+    showStatus(tr("Ready"));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -15,6 +15,8 @@
 
 class CurrentPrinter;
 class OpenSaveDialog;
+class SettingsDialog;
+class ShortcutsDialog;
 class PrintPreview;
 class QAction;
 class QDockWidget;
@@ -69,6 +71,8 @@ public:
     // Test seams. Each replaces a dialog or message box of the window; null
     // ones show the real one.
     std::function<int(OpenSaveDialog&)> runOpenDialog;
+    std::function<int(SettingsDialog&)> runSettingsDialog;
+    std::function<int(ShortcutsDialog&)> runShortcutsDialog;
     std::function<int(QPrintDialog&)> runPrintDialog;
     std::function<int(QPrintDialog&)> runSetupDialog;
     std::function<QString(const QString& start)> chooseFolder;
@@ -104,6 +108,14 @@ public slots:
     void setQuestMapShown(bool shown);
     void printMap();
     void about();
+    // Help, Keyboard Shortcuts: every key of the window.
+    void showKeyboardShortcuts();
+    // Settings...: the language, Days Left and the settle time of Follow
+    // Saves, each taking effect as it is changed.
+    void showSettings();
+    // Speaks `setting` ("system", "en", "de") from now on: the window's
+    // texts, Qt's and the report's words; kept for the next run.
+    void useLanguage(const QString& setting);
     // The find bar under the report, its text selected, and away again.
     void showFindBar();
     void hideFindBar();
@@ -121,6 +133,8 @@ protected:
 private:
     struct Command;
     std::vector<Command> commands();
+    // Sets the commands' and menus' texts again, in the language now spoken.
+    void retranslate();
     void createActions();
     void createToolBar();
     // Draws the toolbar's images for its palette.
