@@ -19,6 +19,8 @@ add_test(NAME ui.includes_run_one_way
 
 tallo_ui_test(test_MainWindow)
 target_compile_definitions(test_MainWindow PRIVATE TALLO_BINARY="$<TARGET_FILE:tallo>")
+tallo_ui_test(test_StartupNotice)
+target_compile_definitions(test_StartupNotice PRIVATE TALLO_BINARY="$<TARGET_FILE:tallo>")
 add_dependencies(test_MainWindow tallo)
 tallo_ui_test(test_ReportView)
 tallo_ui_test(test_OpenSaveDialog)

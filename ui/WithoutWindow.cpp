@@ -20,12 +20,29 @@
 #include "ui/PrintService.h"
 #include "ui/ReportDocument.h"
 
+namespace {
+
+QStringList& Said()
+{
+    static QStringList said;
+    return said;
+}
+
+} // namespace
+
 void SayFailure(const QString& message)
 {
     // Messages meant for a message box may end in a line feed of their own,
     // or have lines of their own: on standard error they make one line.
     QStringList lines = message.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    std::fprintf(stderr, "tallo: %s\n", lines.join(QLatin1Char(' ')).toLocal8Bit().constData());
+    const QString line = lines.join(QLatin1Char(' '));
+    std::fprintf(stderr, "tallo: %s\n", line.toLocal8Bit().constData());
+    Said().append(line);
+}
+
+const QStringList& SaidFailures()
+{
+    return Said();
 }
 
 namespace {
