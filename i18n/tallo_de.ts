@@ -1017,5 +1017,33 @@ Ein Spielordner enthält die Gegenstandsliste darkland.lst und den Ordner der Sp
         <source>Move between the report, the map and the find bar</source>
         <translation>Zwischen Bericht, Karte und Suchleiste wechseln</translation>
     </message>
+    <message>
+        <source>On the quest map: from mark to mark in the order shown</source>
+        <translation>Auf der Auftragskarte: von Marke zu Marke in der gezeigten Ordnung</translation>
+    </message>
+    <message>
+        <source>On the quest map: the nearest mark that way</source>
+        <translation>Auf der Auftragskarte: die nächste Marke in dieser Richtung</translation>
+    </message>
+    <message>
+        <source>On the quest map: show the mark&apos;s quest in the report</source>
+        <translation>Auf der Auftragskarte: den Auftrag der Marke im Bericht zeigen</translation>
+    </message>
+    <message>
+        <source>On the quest map: zoom in, out, and back to every quest</source>
+        <translation>Auf der Auftragskarte: vergrößern, verkleinern und zurück zu allen Aufträgen</translation>
+    </message>
+    <message>
+        <source>In the print preview: the next or the previous page</source>
+        <translation>In der Druckvorschau: die nächste oder die vorige Seite</translation>
+    </message>
+    <message>
+        <source>In the print preview: zoom in, out, and back to fit the window</source>
+        <translation>In der Druckvorschau: vergrößern, verkleinern und zurück auf Fenstergröße</translation>
+    </message>
+    <message>
+        <source>In the print preview: print, close</source>
+        <translation>In der Druckvorschau: drucken, schließen</translation>
+    </message>
 </context>
 </TS>

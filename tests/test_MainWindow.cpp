@@ -1235,6 +1235,7 @@ void TestMainWindow::settingsTakeEffectAtOnce()
     MainWindow& frame = game.start();
     QVERIFY(!game.document->showOptions().daysLeft);
     QString fileMenu;
+    QString dialogTitle;
     QString caption;
     QByteArray reportTitle;
     bool daysLeftAtOnce = false;
@@ -1244,6 +1245,9 @@ void TestMainWindow::settingsTakeEffectAtOnce()
         dialog.settleBox()->setValue(1500);
         dialog.languageBox()->setCurrentIndex(dialog.languageBox()->findData(QStringLiteral("de")));
         fileMenu = frame.menuBar()->actions().front()->text();
+        // As the dialog's own event loop would deliver it.
+        QCoreApplication::sendPostedEvents(&dialog, QEvent::LanguageChange);
+        dialogTitle = dialog.windowTitle();
         caption = frame.windowTitle();
         reportTitle = QByteArray::fromStdString(game.document->report()->title());
         return int(QDialog::Rejected);
@@ -1251,6 +1255,8 @@ void TestMainWindow::settingsTakeEffectAtOnce()
     frame.action(QStringLiteral("appSettings"))->trigger();
     QVERIFY(daysLeftAtOnce);
     QCOMPARE(fileMenu, QStringLiteral("&Datei"));
+    // The dialog itself speaks the language chosen at once.
+    QCOMPARE(dialogTitle, QStringLiteral("Einstellungen"));
     QVERIFY2(caption.contains(QStringLiteral("Stunde")), qPrintable(caption));
     QVERIFY2(reportTitle.startsWith("Auftr"), reportTitle.constData());
     QCOMPARE(frame.action(QStringLiteral("fileNew"))->toolTip(), QStringLiteral("Den neuesten Spielstand zeigen"));

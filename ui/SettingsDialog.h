@@ -26,12 +26,20 @@ public:
     static constexpr int kShortestSettle = 100;
     static constexpr int kLongestSettle = 60000;
 
+protected:
+    // A language chosen here speaks in the dialog at once too.
+    void changeEvent(QEvent* event) override;
+
 signals:
     void languageChosen(const QString& language);
     void daysLeftChosen(bool on);
     void settleTimeChosen(int milliseconds);
 
 private:
+    void setTexts();
+
+    class QFormLayout* form_;
+    class QPushButton* close_;
     QComboBox* language_;
     QCheckBox* daysLeft_;
     QSpinBox* settle_;

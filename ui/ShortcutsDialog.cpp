@@ -57,6 +57,26 @@ QList<ShortcutRow> WindowShortcuts(const QWidget& window)
                  ShortcutsDialog::tr("Select the quest before or after")});
     rows.append({key(QKeyCombination(Qt::Key_Escape)), ShortcutsDialog::tr("Clear the selection; close the find bar")});
     rows.append({key(QKeyCombination(Qt::Key_Tab)), ShortcutsDialog::tr("Move between the report, the map and the find bar")});
+    // The quest map's and the print preview's.
+    const QString comma = QStringLiteral(", ");
+    rows.append({key(QKeyCombination(Qt::Key_Tab)) + comma + key(Qt::SHIFT | Qt::Key_Tab),
+                 ShortcutsDialog::tr("On the quest map: from mark to mark in the order shown")});
+    rows.append({key(QKeyCombination(Qt::Key_Left)) + comma + key(QKeyCombination(Qt::Key_Right)) + comma +
+                     key(QKeyCombination(Qt::Key_Up)) + comma + key(QKeyCombination(Qt::Key_Down)),
+                 ShortcutsDialog::tr("On the quest map: the nearest mark that way")});
+    rows.append({key(QKeyCombination(Qt::Key_Return)),
+                 ShortcutsDialog::tr("On the quest map: show the mark's quest in the report")});
+    rows.append({key(QKeyCombination(Qt::Key_Plus)) + comma + key(QKeyCombination(Qt::Key_Minus)) + comma +
+                     key(QKeyCombination(Qt::Key_Home)),
+                 ShortcutsDialog::tr("On the quest map: zoom in, out, and back to every quest")});
+    rows.append({key(QKeyCombination(Qt::Key_PageDown)) + comma + key(QKeyCombination(Qt::Key_PageUp)) + comma +
+                     key(QKeyCombination(Qt::Key_Space)),
+                 ShortcutsDialog::tr("In the print preview: the next or the previous page")});
+    rows.append({key(Qt::CTRL | Qt::Key_Plus) + comma + key(Qt::CTRL | Qt::Key_Minus) + comma +
+                     key(Qt::CTRL | Qt::Key_0),
+                 ShortcutsDialog::tr("In the print preview: zoom in, out, and back to fit the window")});
+    rows.append({key(Qt::CTRL | Qt::Key_P) + comma + key(QKeyCombination(Qt::Key_Escape)),
+                 ShortcutsDialog::tr("In the print preview: print, close")});
     return rows;
 }
 
