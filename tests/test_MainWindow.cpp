@@ -1255,8 +1255,11 @@ void TestMainWindow::settingsTakeEffectAtOnce()
     frame.action(QStringLiteral("appSettings"))->trigger();
     QVERIFY(daysLeftAtOnce);
     QCOMPARE(fileMenu, QStringLiteral("&Datei"));
-    // The dialog itself speaks the language chosen at once.
+    // The dialog itself speaks the language chosen at once, and so do the
+    // window's other parts.
     QCOMPARE(dialogTitle, QStringLiteral("Einstellungen"));
+    QCOMPARE(frame.findChild<QDockWidget*>(QStringLiteral("questmap"))->windowTitle(), QStringLiteral("Auftragskarte"));
+    QCOMPARE(frame.findChild<QPushButton*>(QStringLiteral("findBarClose"))->text(), QStringLiteral("Schlie\u00DFen"));
     QVERIFY2(caption.contains(QStringLiteral("Stunde")), qPrintable(caption));
     QVERIFY2(reportTitle.startsWith("Auftr"), reportTitle.constData());
     QCOMPARE(frame.action(QStringLiteral("fileNew"))->toolTip(), QStringLiteral("Den neuesten Spielstand zeigen"));

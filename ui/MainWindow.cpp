@@ -861,6 +861,11 @@ void MainWindow::createFindBar()
     auto* previous = new QPushButton(tr("&Previous"), findBar_);
     auto* next = new QPushButton(tr("&Next"), findBar_);
     auto* close = new QPushButton(tr("Close"), findBar_);
+    // Named for retranslate().
+    label->setObjectName(QStringLiteral("findBarLabel"));
+    previous->setObjectName(QStringLiteral("findBarPrevious"));
+    next->setObjectName(QStringLiteral("findBarNext"));
+    close->setObjectName(QStringLiteral("findBarClose"));
     row->addWidget(label);
     row->addWidget(findText_, 1);
     row->addWidget(previous);
@@ -1023,8 +1028,24 @@ void MainWindow::retranslate()
             submenu->setTitle(tr(sub.title));
     }
     toolBar_->setWindowTitle(tr("Toolbar"));
+    mapDock_->setWindowTitle(tr("Quest Map"));
+    action(QStringLiteral("mapPrint"))->setText(tr("Print..."));
+    following_->setText(tr("Following"));
+    const auto setText = [this](const char* name, const QString& text) {
+        if (auto* label = findBar_->findChild<QLabel*>(QLatin1String(name)))
+            label->setText(text);
+        if (auto* button = findBar_->findChild<QPushButton*>(QLatin1String(name)))
+            button->setText(text);
+    };
+    setText("findBarLabel", tr("Find:"));
+    setText("findBarPrevious", tr("&Previous"));
+    setText("findBarNext", tr("&Next"));
+    setText("findBarClose", tr("Close"));
     updateTitle();
     showStatus(tr("Ready"));
+    // The view's notice and the map's legend are drawn in the new language.
+    view_->viewport()->update();
+    map_->update();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
