@@ -42,6 +42,12 @@ add_test(NAME tallo_under_xvfb
 set_tests_properties(tallo_under_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60
   ENVIRONMENT "TALLO_DESKTOP_ENTRY=${PROJECT_SOURCE_DIR}/res/linux/io.github.tallo.Tallo.desktop")
 
+# tallo without a window as the desktop entry's action starts it: the
+# launcher's startup notice ended, a failure shown in a message box.
+add_test(NAME tallo_launched
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/xvfb/tallo_launched.sh $<TARGET_FILE:tallo> ${PROJECT_SOURCE_DIR}/demo)
+set_tests_properties(tallo_launched PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
+
 # The real binary read as a screen reader reads it, through the
 # accessibility bus of at-spi2-core under a D-Bus session of its own.
 add_test(NAME tallo_accessible
