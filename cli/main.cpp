@@ -65,7 +65,8 @@ constexpr const char* kUsage =
     "  --utf8                 write the game's texts in UTF-8, as the window shows\n"
     "                         them, rather than as the game stores them\n"
     "  --json                 write the report, or with --list the saves, as one JSON\n"
-    "                         document in UTF-8 (docs/tallo-report.schema.json)\n"
+    "                         document in UTF-8; its schema is\n"
+    "                         " TALLO_SCHEMA_PLACE "\n"
     "  --summary              write one line in UTF-8: how many quests are open, late\n"
     "                         and due within 30 days, the next deadline, and where\n"
     "                         the party is\n"
@@ -78,6 +79,62 @@ constexpr const char* kUsage =
     "\n"
     "An option's value may also follow it after \"=\", as in --save=3.\n";
 
+// The help in German, for a German system or --language de.
+constexpr const char* kUsageGerman =
+    "Aufruf: tallo-report [--list] [--save ENDUNG] [--page-mode --lines-per-page L] [--utf8]\n"
+    "                     [--sort save|deadline|nearest] [--kind ARTEN] [--late] [--days-left]\n"
+    "                     [--language en|de] [--since ENDUNG] [SPIELORDNER]\n"
+    "        tallo-report --json [--list | --save ENDUNG] [--sort ORDNUNG] [--kind ARTEN] [--late]\n"
+    "                     [--days-left] [--language en|de] [--since ENDUNG] [SPIELORDNER]\n"
+    "        tallo-report --summary | --csv [--save ENDUNG] [--sort ORDNUNG] [--kind ARTEN] [--late]\n"
+    "                     [--language en|de] [SPIELORDNER]\n"
+    "\n"
+    "Gibt die offenen Auftr\xC3\xA4ge eines Darklands-Spielstands aus. SPIELORDNER enth\xC3\xA4lt\n"
+    "darkland.lst und den Spielstandordner SAVES; er kann auch dieser Ordner sein\n"
+    "oder ein Spielstand darin (SAVES/DKSAVE<ENDUNG>.SAV), \xC3\xBC" "ber den dann berichtet\n"
+    "wird, wie mit --save. Ohne ihn: das Spiel des Arbeitsverzeichnisses oder das\n"
+    "des Spielstandordners, der es ist; sonst das eine Spiel, das die Konfiguration\n"
+    "von DOSBox einbindet oder eine Store-Ausgabe installiert, genannt auf der\n"
+    "Standardfehlerausgabe.\n"
+    "\n"
+    "Der englische Bericht ist der Text des Spiels Byte f\xC3\xBCr Byte, mit den Bytes, mit\n"
+    "denen das Spiel seine deutschen Buchstaben schreibt, wie sie sind (K{ln,\n"
+    "N|rnberg); der deutsche Bericht, --utf8 und --json sind in UTF-8.\n"
+    "\n"
+    "  --list                 die gefundenen Spielst\xC3\xA4nde auflisten, einen je Zeile,\n"
+    "                         und enden\n"
+    "  --save ENDUNG          \xC3\xBC" "ber SAVES/DKSAVE<ENDUNG>.SAV berichten statt \xC3\xBC" "ber den\n"
+    "                         neuesten Spielstand\n"
+    "  --page-mode            den Bericht in Seiten legen, wie gedruckt\n"
+    "  --lines-per-page L     Zeilen des Berichts je Seite im Seitenmodus (L >= 1)\n"
+    "  --sort ORDNUNG         die Auftr\xC3\xA4ge in der Ordnung des Spielstands (save,\n"
+    "                         vorgegeben), die fr\xC3\xBCheste Frist zuerst (deadline) oder\n"
+    "                         die der Gruppe n\xC3\xA4" "chsten zuerst (nearest)\n"
+    "  --kind ARTEN           nur die Auftr\xC3\xA4ge dieser Arten, eine Liste aus deliver,\n"
+    "                         return und raubritter, durch Kommas getrennt\n"
+    "  --late                 nur die Auftr\xC3\xA4ge, deren Frist abgelaufen ist\n"
+    "  --days-left            die Tage bis zu jeder Frist, nach ihrem Datum\n"
+    "  --language SPRACHE     die eigenen Worte des Berichts auf Englisch (en, vorgegeben)\n"
+    "                         oder Deutsch (de, in UTF-8); die Namen des Spiels bleiben,\n"
+    "                         wie das Spiel sie hat\n"
+    "  --utf8                 die Texte des Spiels in UTF-8 schreiben, wie das Fenster sie\n"
+    "                         zeigt, statt wie das Spiel sie speichert\n"
+    "  --json                 den Bericht, oder mit --list die Spielst\xC3\xA4nde, als ein\n"
+    "                         JSON-Dokument in UTF-8 schreiben; sein Schema ist\n"
+    "                         " TALLO_SCHEMA_PLACE "\n"
+    "  --summary              eine Zeile in UTF-8 schreiben: wie viele Auftr\xC3\xA4ge offen,\n"
+    "                         versp\xC3\xA4tet und in 30 Tagen f\xC3\xA4llig sind, die n\xC3\xA4" "chste\n"
+    "                         Frist und wo die Gruppe ist\n"
+    "  --csv                  die Auftr\xC3\xA4ge als CSV schreiben (RFC 4180: Kommas, UTF-8,\n"
+    "                         eine Kopfzeile), mit den Spalten der Auftragsliste\n"
+    "  --since ENDUNG         nach dem Bericht die Auftr\xC3\xA4ge, die seit\n"
+    "                         SAVES/DKSAVE<ENDUNG>.SAV neu und fort sind (in JSON: \"new\"\n"
+    "                         und \"gone\")\n"
+    "  --help                 diese Hilfe zeigen\n"
+    "  --version              die Version zeigen\n"
+    "\n"
+    "Der Wert einer Option kann ihr auch nach \"=\" folgen, wie in --save=3.\n";
+
 struct Options {
     bool list = false;
     bool json = false;
@@ -85,6 +142,9 @@ struct Options {
     bool utf8 = false;
     ShowOptions show;
     ReportLanguage language = ReportLanguage::English;
+    // Whether --language was given: help speaks the system's language
+    // otherwise.
+    bool haveLanguage = false;
     bool haveSave = false;
     std::string save;
     int linesPerPage = 0;
@@ -117,6 +177,23 @@ bool ParseCount(std::string_view text, int& value)
         return false;
     value = n;
     return true;
+}
+
+// The language help is in: the one --language names, else the first of
+// the system's languages that the report speaks, else English.
+ReportLanguage HelpLanguage(const Options& options)
+{
+    if (options.haveLanguage)
+        return options.language;
+    for (const std::string& name : SystemLanguages()) {
+        // "de_DE.UTF-8", "de-AT" and "de" are all German.
+        std::string base = name.substr(0, name.find_first_of("_-.@"));
+        for (char& c : base)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (const std::optional<ReportLanguage> language = ReportLanguageFromName(base))
+            return *language;
+    }
+    return ReportLanguage::English;
 }
 
 // `args` holds the program's name first, as argv does.
@@ -193,6 +270,7 @@ Parsed ParseOptions(const std::vector<std::string>& args)
             if (!language)
                 return UsageError("--language needs en or de");
             options.language = *language;
+            options.haveLanguage = true;
         } else if (!onlyFolders && arg == "--late") {
             options.show.lateOnly = true;
         } else if (!onlyFolders && arg == "--days-left") {
@@ -226,7 +304,7 @@ Parsed ParseOptions(const std::vector<std::string>& args)
         }
     }
     if (help) {
-        std::fputs(kUsage, stdout);
+        std::fputs(HelpLanguage(options) == ReportLanguage::German ? kUsageGerman : kUsage, stdout);
         return Parsed{{}, 0};
     }
     if (version) {
@@ -316,13 +394,13 @@ bool FindTheGame(Options& options)
     options.folder = found.folder;
     return WithWords(options.language, [&]<typename Words>(Words) {
         if (found.installed) {
-            Say(std::string(Words::kReportingOn) + found.folder);
+            Say(std::string(Words::kReportingOn) + NativeSeparators(found.folder));
             return true;
         }
         if (!found.several.empty()) {
             Say(std::string(Words::kSeveralGames));
             for (const std::string& game : found.several)
-                Say("  " + game);
+                Say("  " + NativeSeparators(game));
             return false;
         }
         if (!NoGame(GameFolder(found.folder), options.language))
@@ -330,7 +408,7 @@ bool FindTheGame(Options& options)
         Say(*NoGame(GameFolder(found.folder), options.language));
         Say(std::string(Words::kLookedIn));
         for (const std::string& place : found.looked)
-            Say("  " + Shortened(place, roots.home));
+            Say("  " + NativeSeparators(Shortened(place, roots.home)));
         Say(std::string(Words::kNameTheFolder));
         return false;
     });
@@ -453,8 +531,16 @@ int Run(Options options)
     const bool utf8 = options.utf8 || options.language == ReportLanguage::German;
     ReportTextOutput out(stdout, utf8 ? ReportTextOutput::Text::Utf8 : ReportTextOutput::Text::AsStored);
     if (options.list) {
-        for (std::size_t i = 0; i < scan.entries.size(); ++i)
-            out.Line(scan.entries[i], SaveEntryName(scan.saves[i].suffix));
+        // A save's name may hold any bytes: a terminal is shown its control
+        // bytes escaped, a pipe or a file gets them as they are.
+        const bool terminal = StandardOutputIsTerminal();
+        for (std::size_t i = 0; i < scan.entries.size(); ++i) {
+            NameSpan name = SaveEntryName(scan.saves[i].suffix);
+            if (terminal)
+                out.Line(EscapeNameForTerminal(scan.entries[i], name), name);
+            else
+                out.Line(scan.entries[i], name);
+        }
     } else if (options.pageMode || compared || !(options.show == ShowOptions{})) {
         // Every page heading needs the page count, so the report is made whole.
         Report report;

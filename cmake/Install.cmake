@@ -12,6 +12,8 @@ if(WIN32)
   install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
   configure_file(docs/README-windows.txt.in ${CMAKE_CURRENT_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
+  # tallo-report --help names it there.
+  install(FILES docs/tallo-report.schema.json DESTINATION .)
   return()
 endif()
 

@@ -34,6 +34,19 @@ constexpr bool IsPathSeparator(char c)
     return c == '/' || (TALLO_WINDOWS && c == '\\');
 }
 
+// `path` as messages show it: with Windows' own separator ('\\') on
+// Windows, as it stands elsewhere. The program joins paths with '/', which
+// Windows takes too, but a message that mixes both reads as a mistake.
+inline std::string NativeSeparators(std::string path)
+{
+    if constexpr (TALLO_WINDOWS) {
+        for (char& c : path)
+            if (c == '/')
+                c = '\\';
+    }
+    return path;
+}
+
 // The command line's arguments, the program's name first: argv as it stands
 // on POSIX; on Windows the UTF-16 command line in UTF-8, since argv there is
 // in the ANSI code page and loses any character outside it.
@@ -42,6 +55,17 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // The value of the environment variable `name`, in UTF-8 on Windows; "" when
 // it is not set.
 std::string EnvironmentVariable(const char* name);
+
+// The languages the user reads messages in, the one preferred first, as the
+// system names them ("de_DE.UTF-8", "de-AT", "fr"): on POSIX the list of
+// LANGUAGE, then the locale of messages (LC_ALL, LC_MESSAGES, LANG); on
+// Windows the user's language of the system's own texts. Empty when none is
+// set, or only the C locale.
+std::vector<std::string> SystemLanguages();
+
+// Whether standard output is a terminal (a console on Windows), rather
+// than a pipe or a file.
+bool StandardOutputIsTerminal();
 
 // Puts standard output and standard error in binary mode, so that on Windows
 // too every "\n" goes out as it is: scripts compare the report byte for byte.

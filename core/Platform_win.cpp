@@ -53,6 +53,19 @@ std::string EnvironmentVariable(const char* name)
     return value ? Utf8(value) : std::string();
 }
 
+std::vector<std::string> SystemLanguages()
+{
+    wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+    if (::LCIDToLocaleName(MAKELCID(::GetUserDefaultUILanguage(), SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0) <= 1)
+        return {};
+    return {Utf8(name)};
+}
+
+bool StandardOutputIsTerminal()
+{
+    return ::_isatty(::_fileno(stdout)) != 0;
+}
+
 void UseBinaryStandardStreams()
 {
     ::_setmode(::_fileno(stdout), _O_BINARY);

@@ -2,13 +2,14 @@
 
 #include <cerrno>
 
+#include "core/Platform.h"
 #include "core/ReportWords.h"
 
 namespace {
 
 std::string Where(const GameFolder& folder)
 {
-    return folder.root().empty() ? std::string(".") : folder.root();
+    return folder.root().empty() ? std::string(".") : NativeSeparators(folder.root());
 }
 
 } // namespace
@@ -51,7 +52,7 @@ std::string ReportProblem::Text(const GameFolder& folder, ReportLanguage languag
         return WithWords(language, [&]<typename Words>(Words) { return Where(folder) + std::string(Words::kNoGame); });
     case Kind::NoSave:
         return WithWords(language, [&]<typename Words>(Words) {
-            return folder.pathFor(folder.saveFolderName()) + std::string(Words::kNoSave);
+            return NativeSeparators(folder.pathFor(folder.saveFolderName())) + std::string(Words::kNoSave);
         });
     case Kind::NoItemList:
     case Kind::Unreadable:

@@ -117,3 +117,35 @@ bool ReportTextOutput::Finish()
     Flush();
     return std::fflush(out_) == 0 && ok_;
 }
+
+std::string EscapeNameForTerminal(std::string_view line, NameSpan& name)
+{
+    const std::size_t at = std::min(name.at, line.size());
+    const std::size_t end = std::min(at + name.size, line.size());
+    std::string out(line.substr(0, at));
+    const auto escape = [&out](unsigned char byte) {
+        constexpr char kHex[] = "0123456789abcdef";
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0xF];
+    };
+    for (std::size_t i = at; i < end; ++i) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        if (byte < 0x20 || byte == 0x7F) {
+            escape(byte);
+        } else if (byte == 0xC2 && i + 1 < end && static_cast<unsigned char>(line[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(line[i + 1]) <= 0x9F) {
+            // U+0080 to U+009F: a terminal takes U+009B as the start of a
+            // control sequence, as it takes ESC [.
+            escape(byte);
+            escape(static_cast<unsigned char>(line[++i]));
+        } else if (byte == '\\') {
+            out += "\\\\";
+        } else {
+            out += static_cast<char>(byte);
+        }
+    }
+    name = NameSpan{at, out.size() - at};
+    out.append(line.substr(end));
+    return out;
+}

@@ -101,5 +101,12 @@ private:
     std::string formed_;  // text formed in place, for UTF-8
 };
 
+// A line of the game's text with a file name in `name`, as a terminal may
+// be shown it: the name's control bytes (C0, DEL, and C1 as UTF-8 gives
+// them) as "\x1b", and its backslashes as "\\", so that a name can neither
+// steer the terminal nor pass for another. The rest of the line, and the
+// name's other bytes, stay as they are. `name` is moved to the escaped name.
+std::string EscapeNameForTerminal(std::string_view line, NameSpan& name);
+
 // FormatReport's text, written to `out`; `name` as for FormatReportUtf8.
 void WriteReport(ReportTextOutput& out, const std::string& title, const ReportPages& pages, NameSpan name = {});

@@ -47,6 +47,104 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>usage: tallo [--follow] [--view log|report] [GAME_FOLDER]
+       tallo --print [--print-wait SECONDS] [SHOW] [GAME_FOLDER]
+       tallo --pdf FILE [--paper Letter|A4] [SHOW] [GAME_FOLDER]
+       tallo --map FILE [--save SUFFIX] [SHOW] [GAME_FOLDER]
+
+Shows the open quests of the newest Darklands save. GAME_FOLDER holds
+darkland.lst and the save folder SAVES; it may also be that SAVES folder, or a
+save in it, which is then the save shown. Without it: the working directory when
+it holds the game, or the game whose save folder it is; else the folder last
+chosen with File, Game Folder...; else
+the one game found where DOSBox&apos;s configuration mounts it or a store edition
+installs it under the home folder; else the working directory.
+
+  --follow       reload the report whenever the game writes a save (View,
+                 Follow Saves), for this run
+  --view VIEW    open on the quest log (log) or the report (report), for this
+                 run; without it the view last shown
+  --print        print the report to the current printer, follow the job until
+                 it is printed or fails, and exit
+  --print-wait SECONDS  how long --print follows its job: 0 to 3600, by
+                 default 60; a job that still waits then is left to print
+  --pdf FILE     write the printed pages to the PDF file FILE (ending in .pdf)
+                 and exit
+  --paper PAPER  the paper of --pdf: Letter or A4; without it the paper of the
+                 default printer, or with none the locale&apos;s
+  --map FILE     write the quest map to FILE, SVG or PNG by its name&apos;s ending
+                 (.svg, .png), and exit
+  --save SUFFIX  the map of SAVES/DKSAVE&lt;SUFFIX&gt;.SAV instead of the newest save
+  --language LANG  the language of the window and the report: en or de;
+                 without it the setting Settings/Language, else the system&apos;s
+  --help         show this help
+  --version      show the version
+
+SHOW chooses the quests shown and how (View, Sort By and Show in the window):
+  --sort ORDER   save (the save&apos;s order, the default), deadline (soonest
+                 first) or nearest (nearest to the party first; the map
+                 numbers the marks in that order)
+  --kind KINDS   only these kinds, parted by commas: deliver, return, raubritter
+  --late         only the quests whose deadline has passed
+  --days-left    the days left to each deadline, after the date
+
+An option&apos;s value may also follow it after &quot;=&quot;, as in --pdf=quests.pdf.
+Qt&apos;s own options (-style, -platform, ...) are taken as well.
+</source>
+        <translation>Aufruf: tallo [--follow] [--view log|report] [SPIELORDNER]
+       tallo --print [--print-wait SEKUNDEN] [ZEIGEN] [SPIELORDNER]
+       tallo --pdf DATEI [--paper Letter|A4] [ZEIGEN] [SPIELORDNER]
+       tallo --map DATEI [--save ENDUNG] [ZEIGEN] [SPIELORDNER]
+
+Zeigt die offenen Aufträge des neuesten Darklands-Spielstands. SPIELORDNER
+enthält darkland.lst und den Spielstandordner SAVES; er kann auch dieser
+Ordner SAVES sein oder ein Spielstand darin, der dann gezeigt wird. Ohne ihn:
+das Arbeitsverzeichnis, wenn es das Spiel enthält, oder das Spiel, dessen
+Spielstandordner es ist; sonst der zuletzt mit Datei, Spielordner... gewählte
+Ordner; sonst das eine Spiel, das die Konfiguration von DOSBox einbindet oder
+eine Store-Ausgabe unter dem Benutzerordner installiert; sonst das
+Arbeitsverzeichnis.
+
+  --follow       den Bericht neu laden, sobald das Spiel einen Spielstand
+                 schreibt (Ansicht, Spielständen folgen), für diesen Lauf
+  --view ANSICHT die Auftragsliste (log) oder den Bericht (report) zeigen, für
+                 diesen Lauf; ohne es die zuletzt gezeigte Ansicht
+  --print        den Bericht auf dem aktuellen Drucker drucken, dem Auftrag
+                 folgen, bis er gedruckt ist oder scheitert, und beenden
+  --print-wait SEKUNDEN  wie lange --print seinem Auftrag folgt: 0 bis 3600,
+                 vorgegeben 60; ein Auftrag, der dann noch wartet, wird
+                 später gedruckt
+  --pdf DATEI    die gedruckten Seiten in die PDF-Datei DATEI (auf .pdf endend)
+                 schreiben und beenden
+  --paper PAPIER das Papier von --pdf: Letter oder A4; ohne es das Papier des
+                 Standarddruckers, ohne Drucker das des Gebietsschemas
+  --map DATEI    die Auftragskarte in DATEI schreiben, SVG oder PNG nach der
+                 Endung des Namens (.svg, .png), und beenden
+  --save ENDUNG  die Karte von SAVES/DKSAVE&lt;ENDUNG&gt;.SAV statt des neuesten
+                 Spielstands
+  --language SPRACHE  die Sprache des Fensters und des Berichts: en oder de;
+                 ohne es die Einstellung Settings/Language, sonst die des Systems
+  --help         diese Hilfe zeigen
+  --version      die Version zeigen
+
+ZEIGEN wählt die gezeigten Aufträge und wie (Ansicht, Sortieren nach und
+Zeigen im Fenster):
+  --sort ORDNUNG save (die Ordnung des Spielstands, vorgegeben), deadline (die
+                 früheste Frist zuerst) oder nearest (die der Gruppe nächsten
+                 zuerst; die Karte nummeriert die Marken in dieser Ordnung)
+  --kind ARTEN   nur diese Arten, durch Kommas getrennt: deliver, return,
+                 raubritter
+  --late         nur die Aufträge, deren Frist abgelaufen ist
+  --days-left    die Tage bis zu jeder Frist, nach dem Datum
+
+Der Wert einer Option kann ihr auch nach &quot;=&quot; folgen, wie in --pdf=auftraege.pdf.
+Die Optionen von Qt (-style, -platform, ...) werden ebenso angenommen.
+</translation>
+    </message>
+</context>
+<context>
     <name>JobFollower</name>
     <message>
         <source>Job %1 on %2: %3</source>
@@ -126,12 +224,6 @@
     <message>
         <source>&amp;New	Ctrl+N</source>
         <translation>&amp;Neu	Strg+N</translation>
-    </message>
-    <message>
-        <source>Reloads most recent save game
-Reload current save game</source>
-        <translation>Lädt den neuesten Spielstand neu
-Neuesten Spielstand laden</translation>
     </message>
     <message>
         <source>&amp;Open...	Ctrl+O</source>
@@ -551,6 +643,44 @@ Bericht</translation>
         <source>CSV files (*.csv);;All files (*)</source>
         <translation>CSV-Dateien (*.csv);;Alle Dateien (*)</translation>
     </message>
+    <message>
+        <source>Reloads most recent save game
+Show the newest save game</source>
+        <translation>Lädt den neuesten Spielstand neu
+Den neuesten Spielstand zeigen</translation>
+    </message>
+    <message>
+        <source>&amp;Keyboard Shortcuts	F1</source>
+        <translation>&amp;Tastenkürzel	F1</translation>
+    </message>
+    <message>
+        <source>List every key of the window and what it does
+Keyboard Shortcuts</source>
+        <translation>Jede Taste des Fensters und was sie tut auflisten
+Tastenkürzel</translation>
+    </message>
+    <message>
+        <source>S&amp;ettings...</source>
+        <translation>&amp;Einstellungen...</translation>
+    </message>
+    <message>
+        <source>Choose the language, Days Left and how long Follow Saves waits
+Settings</source>
+        <translation>Die Sprache, die verbleibenden Tage und die Wartezeit von „Spielständen folgen“ wählen
+Einstellungen</translation>
+    </message>
+    <message>
+        <source>Mark the next match of the find
+Find Next</source>
+        <translation>Den nächsten Treffer der Suche markieren
+Weitersuchen</translation>
+    </message>
+    <message>
+        <source>Mark the match of the find before
+Find Previous</source>
+        <translation>Den Treffer der Suche davor markieren
+Rückwärts suchen</translation>
+    </message>
 </context>
 <context>
     <name>OpenSaveDialog</name>
@@ -565,6 +695,26 @@ Bericht</translation>
     <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Spielstand</translation>
+    </message>
+    <message>
+        <source>Party</source>
+        <translation>Gruppe</translation>
+    </message>
+    <message>
+        <source>Game date</source>
+        <translation>Spieldatum</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>Gespeichert</translation>
+    </message>
+    <message>
+        <source>%1/%2/%3  hour %4</source>
+        <translation>%1/%2/%3  Stunde %4</translation>
     </message>
 </context>
 <context>
@@ -616,6 +766,10 @@ Tallo schreibt nichts in den Spielordner oder seinen Ordner der Spielstände, au
     <message>
         <source>Tallo: quest map</source>
         <translation>Tallo: Auftragskarte</translation>
+    </message>
+    <message>
+        <source>Quest map of %1</source>
+        <translation>Auftragskarte von %1</translation>
     </message>
 </context>
 <context>
@@ -902,6 +1056,120 @@ Prüfen Sie, ob er ein Ordner ist und gelesen werden kann, und wählen Sie dann 
     <message>
         <source>Quest report</source>
         <translation>Auftragsbericht</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsDialog</name>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>The system&apos;s</source>
+        <translation>Die des Systems</translation>
+    </message>
+    <message>
+        <source>Show the &amp;days left to each deadline</source>
+        <translation>Die verbleibenden &amp;Tage bis zu jeder Frist zeigen</translation>
+    </message>
+    <message>
+        <source> ms</source>
+        <translation> ms</translation>
+    </message>
+    <message>
+        <source>&amp;Language:</source>
+        <translation>&amp;Sprache:</translation>
+    </message>
+    <message>
+        <source>Follow Saves &amp;waits:</source>
+        <translation>„Spielständen folgen“ &amp;wartet:</translation>
+    </message>
+    <message>
+        <source>How long a save must stay unchanged before Follow Saves reads it</source>
+        <translation>Wie lange ein Spielstand unverändert bleiben muss, bevor „Spielständen folgen“ ihn liest</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>ShortcutsDialog</name>
+    <message>
+        <source>Keyboard Shortcuts</source>
+        <translation>Tastenkürzel</translation>
+    </message>
+    <message>
+        <source>Keys</source>
+        <translation>Tasten</translation>
+    </message>
+    <message>
+        <source>What they do</source>
+        <translation>Was sie tun</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Scroll the report a line</source>
+        <translation>Den Bericht um eine Zeile rollen</translation>
+    </message>
+    <message>
+        <source>Scroll the report sideways</source>
+        <translation>Den Bericht seitwärts rollen</translation>
+    </message>
+    <message>
+        <source>Scroll the report a view&apos;s height; in page mode on to the page before or after</source>
+        <translation>Den Bericht um eine Ansichtshöhe rollen; im Seitenmodus weiter zur Seite davor oder danach</translation>
+    </message>
+    <message>
+        <source>The top or the end of the page shown</source>
+        <translation>Anfang oder Ende der gezeigten Seite</translation>
+    </message>
+    <message>
+        <source>The first page&apos;s top or the last page&apos;s end</source>
+        <translation>Anfang der ersten oder Ende der letzten Seite</translation>
+    </message>
+    <message>
+        <source>Select the quest before or after</source>
+        <translation>Den Auftrag davor oder danach auswählen</translation>
+    </message>
+    <message>
+        <source>Clear the selection; close the find bar</source>
+        <translation>Die Auswahl aufheben; die Suchleiste schließen</translation>
+    </message>
+    <message>
+        <source>Move between the report, the map and the find bar</source>
+        <translation>Zwischen Bericht, Karte und Suchleiste wechseln</translation>
+    </message>
+    <message>
+        <source>On the quest map: from mark to mark in the order shown</source>
+        <translation>Auf der Auftragskarte: von Marke zu Marke in der gezeigten Ordnung</translation>
+    </message>
+    <message>
+        <source>On the quest map: the nearest mark that way</source>
+        <translation>Auf der Auftragskarte: die nächste Marke in dieser Richtung</translation>
+    </message>
+    <message>
+        <source>On the quest map: show the mark&apos;s quest in the report</source>
+        <translation>Auf der Auftragskarte: den Auftrag der Marke im Bericht zeigen</translation>
+    </message>
+    <message>
+        <source>On the quest map: zoom in, out, and back to every quest</source>
+        <translation>Auf der Auftragskarte: vergrößern, verkleinern und zurück zu allen Aufträgen</translation>
+    </message>
+    <message>
+        <source>In the print preview: the next or the previous page</source>
+        <translation>In der Druckvorschau: die nächste oder die vorige Seite</translation>
+    </message>
+    <message>
+        <source>In the print preview: zoom in, out, and back to fit the window</source>
+        <translation>In der Druckvorschau: vergrößern, verkleinern und zurück auf Fenstergröße</translation>
+    </message>
+    <message>
+        <source>In the print preview: print, close</source>
+        <translation>In der Druckvorschau: drucken, schließen</translation>
     </message>
 </context>
 </TS>

@@ -39,7 +39,8 @@ tallo_core_test(test_ShowOptions)
 # Runs the built command itself. Under Wine the build's path "/..." names
 # the same file, as the tests run from a folder on Wine's drive Z:, which is /.
 tallo_core_test(test_TalloReport)
-target_compile_definitions(test_TalloReport PRIVATE TALLO_REPORT_BINARY="$<TARGET_FILE:tallo-report>")
+target_compile_definitions(test_TalloReport PRIVATE TALLO_REPORT_BINARY="$<TARGET_FILE:tallo-report>"
+  "TALLO_SCHEMA_FILE=\"${TALLO_SCHEMA_PLACE}\"")
 add_dependencies(test_TalloReport tallo-report)
 # --json, read back with a JSON library, and laid out as that library lays
 # out a document.

@@ -176,4 +176,31 @@ TEST(ReadFileIdentity, TellsAFolderPutBackFromTheOneThatMoved)
     EXPECT_NE(after, before);
 }
 
+// A failure's message names the path with the system's own separators: on
+// Windows '\' throughout, however the path was joined; elsewhere as it is.
+struct DiagnosticCase : Row {
+    std::string path;
+    std::string windows;  // what Windows shows; elsewhere the path as it is
+};
+
+class FileErrorDiagnostic : public ::testing::TestWithParam<DiagnosticCase> {};
+
+TEST_P(FileErrorDiagnostic, NamesThePathWithTheSystemsSeparators)
+{
+    const DiagnosticCase& c = GetParam();
+    const FileError error{c.path, "No such file or directory", ENOENT};
+    EXPECT_EQ(error.Diagnostic(), (TALLO_WINDOWS ? c.windows : c.path) + ": No such file or directory");
+    EXPECT_EQ(error.path, c.path) << "the path opened stays as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, FileErrorDiagnostic,
+    ::testing::Values(DiagnosticCase{{"Mixed"}, "C:\\Games\\DARKLAND/SAVES/DKSAVE99.SAV",
+                                     "C:\\Games\\DARKLAND\\SAVES\\DKSAVE99.SAV"},
+                      DiagnosticCase{{"Forward"}, "game/SAVES/DKSAVE1.SAV", "game\\SAVES\\DKSAVE1.SAV"},
+                      DiagnosticCase{{"Backward"}, "game\\darkland.lst", "game\\darkland.lst"},
+                      DiagnosticCase{{"NameAlone"}, "darkland.lst", "darkland.lst"},
+                      DiagnosticCase{{"Share"}, "//server/games/DARKLAND", "\\\\server\\games\\DARKLAND"}),
+    RowName);
+
 } // namespace

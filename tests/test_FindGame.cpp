@@ -443,7 +443,7 @@ TEST_P(GameArguments, TakeTheGameItsSaveFolderOrASave)
         // Named as given, with the system's words for what it is.
         EXPECT_EQ(argument.saveError->path, root.path(c.given));
         EXPECT_EQ(argument.saveError->number, c.saveError);
-        EXPECT_EQ(argument.saveError->Diagnostic(), root.path(c.given) + ": " + std::strerror(c.saveError));
+        EXPECT_EQ(argument.saveError->Diagnostic(), NativeSeparators(root.path(c.given)) + ": " + std::strerror(c.saveError));
     }
 }
 

@@ -1,3 +1,4 @@
+#include "core/Platform.h"
 #include "core/GameFiles.h"
 
 #include <cerrno>
@@ -322,7 +323,7 @@ TEST_F(GameFilesTest, MissingSaveNamesTheSavePath)
     ASSERT_TRUE(error);
     EXPECT_EQ(error->path, game_.root() + "/SAVES/DKSAVE7.SAV");
     EXPECT_EQ(error->message, std::strerror(ENOENT));
-    EXPECT_EQ(error->Diagnostic(), error->path + ": " + std::strerror(ENOENT));
+    EXPECT_EQ(error->Diagnostic(), NativeSeparators(error->path) + ": " + std::strerror(ENOENT));
 }
 
 TEST_F(GameFilesTest, SaveThatIsAFolderCannotBeOpened)

@@ -14,7 +14,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QListWidget>
+#include <QTreeWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
@@ -323,7 +323,7 @@ void TestGameFolderCommand::noticeInPlaceOfTheReport()
     QCOMPARE(frame.view()->pages().lineCount(), 0);
     QVERIFY(!QString::fromLatin1(FormatReport(frame.view()->reportTitle(), frame.view()->pages()))
                  .contains(QStringLiteral("Game Folder")));
-    QCOMPARE(frame.windowTitle(), QStringLiteral(" - Tallo"));
+    QCOMPARE(frame.windowTitle(), QStringLiteral("Tallo"));
 
     // Once the game is whole, New shows the report and no notice.
     if (row.fault == NoticeRow::ItemListIsAFolder)
@@ -336,7 +336,7 @@ void TestGameFolderCommand::noticeInPlaceOfTheReport()
     QVERIFY(LineCount(game) > 0);
     QCOMPARE(frame.view()->pages().lineCount(), LineCount(game));
     QVERIFY(frame.view()->notice().isEmpty());
-    QVERIFY(frame.windowTitle().startsWith(QStringLiteral(" DKSAVE1.SAV Hans")));
+    QVERIFY(frame.windowTitle().startsWith(QStringLiteral("DKSAVE1.SAV Hans")));
 }
 
 // Where finding the game met two games and took neither, the window names
@@ -364,7 +364,7 @@ void TestGameFolderCommand::openOfAnUnreadableSave()
     game.start();
     MainWindow& frame = game.frame();
     // The caption is the report's once it is loaded, before any paint.
-    QVERIFY2(frame.windowTitle().startsWith(QStringLiteral(" DKSAVE2.SAV Newer")), qPrintable(frame.windowTitle()));
+    QVERIFY2(frame.windowTitle().startsWith(QStringLiteral("DKSAVE2.SAV Newer")), qPrintable(frame.windowTitle()));
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
 
@@ -376,7 +376,7 @@ void TestGameFolderCommand::openOfAnUnreadableSave()
         const auto& saves = game.document->saves().saves;
         const auto found =
             std::find_if(saves.begin(), saves.end(), [](const FoundSave& save) { return save.suffix == "1"; });
-        dialog.saveList()->setCurrentRow(static_cast<int>(found - saves.begin()));
+        dialog.selectRow(static_cast<int>(found - saves.begin()));
         dialog.show();
         QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
         return dialog.result();
@@ -388,7 +388,7 @@ void TestGameFolderCommand::openOfAnUnreadableSave()
     const QString notice = frame.view()->notice();
     QVERIFY2(notice.startsWith(QStringLiteral("Tallo could not read ") + Clean(game.folder.path("SAVES/DKSAVE1.SAV"))),
              qPrintable(notice));
-    QCOMPARE(frame.windowTitle(), QStringLiteral(" - Tallo"));
+    QCOMPARE(frame.windowTitle(), QStringLiteral("Tallo"));
 }
 
 struct StartupRow : Row {

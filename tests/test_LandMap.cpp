@@ -1,3 +1,4 @@
+#include "core/Platform.h"
 #include "core/LandMap.h"
 
 #include <cstdint>
@@ -444,7 +445,7 @@ TEST(ReadLandMap, DamagedFileGivesItsPathAndReason)
     ASSERT_TRUE(read.damage);
     EXPECT_EQ(read.damage->kind, Kind::RowLength);
     ASSERT_TRUE(read.error);
-    EXPECT_EQ(read.error->Diagnostic(), game.path("darkland.map") + ": row 17 holds 329 cells, not 327");
+    EXPECT_EQ(read.error->Diagnostic(), NativeSeparators(game.path("darkland.map")) + ": row 17 holds 329 cells, not 327");
     EXPECT_EQ(read.error->number, 0);
 }
 

@@ -92,7 +92,7 @@ void TestLanguage::theReportInGermanIsCaptionedAsInEnglish()
     game.start();
     QVERIFY(game.document->report());
     const QString english = game.document->title();
-    QVERIFY2(english.startsWith(QStringLiteral(" DKSAVE1.SAV ")), qPrintable(english));
+    QVERIFY2(english.startsWith(QStringLiteral("DKSAVE1.SAV ")), qPrintable(english));
     game.document->setLanguage(ReportLanguage::German);
     game.document->reloadNewest();
     QVERIFY(game.document->report());

@@ -16,9 +16,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QTreeWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
+#include <QScopeGuard>
+#include <QMenuBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -36,6 +41,9 @@
 #include "core/ReportTextOutput.h"
 #include "ui/OpenSaveDialog.h"
 #include "ui/QuestLogView.h"
+#include "ui/Language.h"
+#include "ui/ShortcutsDialog.h"
+#include "ui/SettingsDialog.h"
 #include "ui/AboutDialog.h"
 #include "ui/Announcer.h"
 
@@ -65,14 +73,17 @@ Paging PagingState(const MainWindow& frame)
             Action(frame, "viewNextPage")->isEnabled(), Action(frame, "viewLastPage")->isEnabled()};
 }
 
-// The real tallo, with or without a display to show a window on.
-ProcessResult RunTallo(const QStringList& arguments, bool withoutDisplay)
+// The real tallo, with or without a display to show a window on, with
+// `environment` set in it.
+ProcessResult RunTallo(const QStringList& arguments, bool withoutDisplay,
+                       std::vector<std::pair<std::string, std::string>> environment = {})
 {
     std::vector<std::string> args;
     for (const QString& argument : arguments)
         args.push_back(argument.toStdString());
     ProcessOptions options;
     options.withoutDisplay = withoutDisplay;
+    options.environment = std::move(environment);
     options.timeoutMilliseconds = 30000;
     return RunProcess(TALLO_BINARY, args, options);
 }
@@ -148,6 +159,11 @@ private slots:
     void commandLineMistakesGiveTheUsage();
     void withoutADisplay_data();
     void withoutADisplay();
+    void helpSpeaksTheWindowsLanguage_data();
+    void helpSpeaksTheWindowsLanguage();
+    void keyboardShortcutsListEveryKey_data();
+    void keyboardShortcutsListEveryKey();
+    void settingsTakeEffectAtOnce();
     void toolbarButtonsAreNamedWithoutTheirKeys_data();
     void toolbarButtonsAreNamedWithoutTheirKeys();
     void focusComesBackAfterMenusAndDialogs_data();
@@ -203,8 +219,8 @@ void TestMainWindow::startsInScrollModeWithPagingDisabled()
     game.writeSave("1", DeliverQuests(6), 10);
     MainWindow& frame = game.start();
 
-    // The caption follows the report as soon as it is loaded, leading blank included.
-    QCOMPARE(frame.windowTitle(), QStringLiteral(" DKSAVE1.SAV Hans A party of four 1404/3/9  hour 14 - Tallo"));
+    // The caption follows the report as soon as it is loaded, from the save's name on.
+    QCOMPARE(frame.windowTitle(), QStringLiteral("DKSAVE1.SAV Hans A party of four 1404/3/9  hour 14 - Tallo"));
     QVERIFY(!game.view().pageMode());
     QCOMPARE(game.view().pages().lineCount(), 18);
     QCOMPARE(game.view().pageCount(), 1);
@@ -241,15 +257,15 @@ void TestMainWindow::captionFollowsEachLoad()
     QCOMPARE(frame.windowTitle(), QStringLiteral("Untitled - Tallo"));
 
     game.document->reloadNewest();
-    QVERIFY(frame.windowTitle().startsWith(QStringLiteral(" DKSAVE1.SAV First A party of four")));
+    QVERIFY(frame.windowTitle().startsWith(QStringLiteral("DKSAVE1.SAV First A party of four")));
 
     QVERIFY(QFile::remove(QFile::decodeName(game.folder.path("SAVES/DKSAVE1.SAV").c_str())));
     game.document->reloadNewest();
-    QCOMPARE(frame.windowTitle(), QStringLiteral(" - Tallo"));
+    QCOMPARE(frame.windowTitle(), QStringLiteral("Tallo"));
 
     game.writeSave("2", DeliverQuests(1, "Second"), 20);
     game.document->reloadNewest();
-    QVERIFY(frame.windowTitle().startsWith(QStringLiteral(" DKSAVE2.SAV Second A party of four")));
+    QVERIFY(frame.windowTitle().startsWith(QStringLiteral("DKSAVE2.SAV Second A party of four")));
 }
 
 void TestMainWindow::pagingFollowsThePage_data()
@@ -495,12 +511,11 @@ void TestMainWindow::openChoosesASave()
 
     int preselected = -2;
     frame.runOpenDialog = [&preselected](OpenSaveDialog& dialog) {
-        const QList<QListWidgetItem*> chosen = dialog.saveList()->selectedItems();
-        preselected = chosen.isEmpty() ? -1 : dialog.saveList()->row(chosen.front());
+        preselected = dialog.selectedRow();
         // A double-click on the third entry chooses it at once.
         dialog.show();
-        QListWidget* list = dialog.saveList();
-        const QPoint centre = list->visualItemRect(list->item(2)).center();
+        QTreeWidget* list = dialog.saveList();
+        const QPoint centre = list->visualItemRect(dialog.row(2)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
         return dialog.result();
@@ -515,7 +530,7 @@ void TestMainWindow::openChoosesASave()
     QCOMPARE(game.view().currentPage(), 1);
     QVERIFY(game.view().pageMode());
     QCOMPARE(game.view().pageCount(), 2);
-    QVERIFY(frame.windowTitle().startsWith(QStringLiteral(" DKSAVE3.SAV Middle")));
+    QVERIFY(frame.windowTitle().startsWith(QStringLiteral("DKSAVE3.SAV Middle")));
 }
 
 void TestMainWindow::openWithCancelOrNoChoiceChangesNothing_data()
@@ -548,7 +563,7 @@ void TestMainWindow::openWithCancelOrNoChoiceChangesNothing()
     QSignalSpy loads(game.document.get(), &ReportDocument::reportChanged);
     bool listEmpty = false;
     frame.runOpenDialog = [&](OpenSaveDialog& dialog) {
-        listEmpty = dialog.saveList()->count() == 0;
+        listEmpty = dialog.rowCount() == 0;
         if (clearChoice)
             dialog.saveList()->clearSelection();
         dialog.show();
@@ -591,13 +606,13 @@ void TestMainWindow::newAfterOpenReturnsToTheNewestAndRescans()
     game.writeSave("2", DeliverQuests(2, "Newer"), 20);
     MainWindow& frame = game.start();
     frame.runOpenDialog = [](OpenSaveDialog& dialog) {
-        dialog.saveList()->setCurrentRow(0);
+        dialog.selectRow(0);
         dialog.accept();
         return dialog.result();
     };
     Action(frame, "fileOpen")->trigger();
     QCOMPARE(game.document->saveSuffix(), std::string("1"));
-    QVERIFY(frame.windowTitle().startsWith(QStringLiteral(" DKSAVE1.SAV Older")));
+    QVERIFY(frame.windowTitle().startsWith(QStringLiteral("DKSAVE1.SAV Older")));
 
     // The game writes a save meanwhile; New finds it and reports on it.
     game.writeSave("7", DeliverQuests(3, "Latest"), 40);
@@ -607,7 +622,7 @@ void TestMainWindow::newAfterOpenReturnsToTheNewestAndRescans()
     QCOMPARE(game.document->saveSuffix(), std::string("7"));
     QCOMPARE(game.document->report()->savePath(), std::string("SAVES/DKSAVE7.SAV"));
     QCOMPARE(game.view().pages().lineCount(), 9);
-    QCOMPARE(frame.windowTitle(), QStringLiteral(" DKSAVE7.SAV Latest A party of four 1404/3/9  hour 14 - Tallo"));
+    QCOMPARE(frame.windowTitle(), QStringLiteral("DKSAVE7.SAV Latest A party of four 1404/3/9  hour 14 - Tallo"));
 }
 
 void TestMainWindow::scanFailureShowsTheMessage()
@@ -745,7 +760,7 @@ void TestMainWindow::saveWritesTheReport()
     // Every save asks again, in the folder last used: another save's report
     // never goes over the first file unasked.
     game.frame().runOpenDialog = [](OpenSaveDialog& dialog) {
-        dialog.saveList()->setCurrentRow(0);
+        dialog.selectRow(0);
         dialog.accept();
         return dialog.result();
     };
@@ -922,6 +937,29 @@ void TestMainWindow::commandLineMistakesGiveTheUsage_data()
                                                << QByteArray("unknown option --bogus");
     QTest::newRow("help and a mistake") << QStringList{QStringLiteral("--help"), QStringLiteral("--bogus")}
                                         << QByteArray("unknown option --bogus");
+    QTest::newRow("help and an order not known")
+        << QStringList{QStringLiteral("--help"), QStringLiteral("--sort=bogus")}
+        << QByteArray("--sort needs save, deadline or nearest");
+    QTest::newRow("an order not known and the version")
+        << QStringList{QStringLiteral("--sort"), QStringLiteral("bogus"), QStringLiteral("--version")}
+        << QByteArray("--sort needs save, deadline or nearest");
+    QTest::newRow("help and a language not known")
+        << QStringList{QStringLiteral("--language=fr"), QStringLiteral("--help")}
+        << QByteArray("unknown language fr (en or de)");
+    QTest::newRow("help and a PDF named as text")
+        << QStringList{QStringLiteral("--help"), QStringLiteral("--pdf"), QStringLiteral("o.txt")}
+        << QByteArray("--pdf needs a FILE ending in .pdf");
+    QTest::newRow("a PDF named as text") << QStringList{QStringLiteral("--pdf=o.txt")}
+                                         << QByteArray("--pdf needs a FILE ending in .pdf");
+    QTest::newRow("a PDF without an ending") << QStringList{QStringLiteral("--pdf"), QStringLiteral("report")}
+                                             << QByteArray("--pdf needs a FILE ending in .pdf");
+    QTest::newRow("a PDF named as a map") << QStringList{QStringLiteral("--pdf"), QStringLiteral("quests.svg")}
+                                          << QByteArray("--pdf needs a FILE ending in .pdf");
+    QTest::newRow("a map named as a PDF") << QStringList{QStringLiteral("--map"), QStringLiteral("quests.pdf")}
+                                          << QByteArray("--map needs a FILE ending in .svg or .png");
+    QTest::newRow("help and a map named as a picture")
+        << QStringList{QStringLiteral("--map=m.jpg"), QStringLiteral("--help")}
+        << QByteArray("--map needs a FILE ending in .svg or .png");
 }
 
 void TestMainWindow::commandLineMistakesGiveTheUsage()
@@ -970,6 +1008,54 @@ void TestMainWindow::withoutADisplay()
     QVERIFY2(text.startsWith(expected), text.constData());
 }
 
+// Help is worded in the window's language: --language, else the system's
+// (the settings are those of an empty home folder). Its options stay as
+// they are typed.
+void TestMainWindow::helpSpeaksTheWindowsLanguage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QByteArray>("start");
+    const QByteArray english("usage: tallo [--follow] [--view log|report] [GAME_FOLDER]\n");
+    const QByteArray german("Aufruf: tallo [--follow] [--view log|report] [SPIELORDNER]\n");
+    QTest::newRow("an English system") << QStringList{QStringLiteral("--help")} << QStringLiteral("en_US.UTF-8")
+                                       << english;
+    QTest::newRow("a German system") << QStringList{QStringLiteral("--help")} << QStringLiteral("de_DE.UTF-8")
+                                     << german;
+    QTest::newRow("an Austrian system") << QStringList{QStringLiteral("-h")} << QStringLiteral("de_AT.UTF-8") << german;
+    QTest::newRow("German asked for") << QStringList{QStringLiteral("--language=de"), QStringLiteral("--help")}
+                                      << QStringLiteral("C") << german;
+    QTest::newRow("English asked for on a German system")
+        << QStringList{QStringLiteral("--help"), QStringLiteral("--language"), QStringLiteral("en")}
+        << QStringLiteral("de_DE.UTF-8") << english;
+}
+
+void TestMainWindow::helpSpeaksTheWindowsLanguage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, locale);
+    QFETCH(QByteArray, start);
+
+    const QTemporaryDir home;
+    const std::string homePath = home.path().toStdString();
+    const std::string name = locale.toStdString();
+    const ProcessResult tallo = RunTallo(arguments, true,
+                                         {{"HOME", homePath},
+                                          {"XDG_CONFIG_HOME", homePath + "/.config"},
+                                          {"LANGUAGE", ""},
+                                          {"LC_ALL", name},
+                                          {"LC_MESSAGES", name},
+                                          {"LANG", name}});
+    QCOMPARE(tallo.status, 0);
+    QCOMPARE(QByteArray::fromStdString(tallo.err), QByteArray());
+    const QByteArray out = QByteArray::fromStdString(tallo.out);
+    QVERIFY2(out.startsWith(start), out.constData());
+    // Every option the English help lists, the German lists too.
+    for (const char* option : {"--follow", "--view", "--print", "--print-wait", "--pdf", "--paper", "--map", "--save",
+                               "--language", "--help", "--version", "--sort", "--kind", "--late", "--days-left"})
+        QVERIFY2(out.contains(QByteArray("\n  ") + option), option);
+}
+
 // A toolbar button is named by its command's menu text without the
 // shortcut, the mnemonic and the dots, for screen readers too; its tooltip
 // is the command's own.
@@ -978,7 +1064,7 @@ void TestMainWindow::toolbarButtonsAreNamedWithoutTheirKeys_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("toolTip");
-    QTest::newRow("a shortcut") << "fileNew" << "New" << "Reload current save game";
+    QTest::newRow("a shortcut") << "fileNew" << "New" << "Show the newest save game";
     QTest::newRow("a shortcut and dots") << "fileOpen" << "Open" << "Load a save game";
     QTest::newRow("print") << "filePrint" << "Print" << "Print";
     QTest::newRow("dots") << "appAbout" << "About Tallo" << "About";
@@ -1161,6 +1247,139 @@ void TestMainWindow::aScreenReaderIsToldANoticeOnce()
     Action(frame, "fileNew")->trigger();
     QCOMPARE(said.count(), 1);
     QCOMPARE(frame.announcer()->lastSaid(), notice);
+}
+
+// F1 lists every key of the window: each command's shortcuts, and the keys
+// of the report itself, in the window's language.
+void TestMainWindow::keyboardShortcutsListEveryKey_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("pageKeys");  // what the row of Page Up and Down says
+    QTest::newRow("English") << QStringLiteral("en") << QStringLiteral("Keyboard Shortcuts")
+                             << QStringLiteral("Scroll the report a view's height");
+    QTest::newRow("German") << QStringLiteral("de") << QStringLiteral("Tastenk\u00FCrzel")
+                            << QStringLiteral("Den Bericht um eine Ansichtsh\u00F6he rollen");
+}
+
+void TestMainWindow::keyboardShortcutsListEveryKey()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, title);
+    QFETCH(QString, pageKeys);
+
+    InstallTranslations(language);
+    const auto english = qScopeGuard([] { InstallTranslations(QStringLiteral("en")); });
+    UiGame game;
+    game.writeSave("1", DeliverQuests(2), 10);
+    MainWindow& frame = game.start();
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QStringList keys;
+    QStringList does;
+    QString shownTitle;
+    int shown = 0;
+    frame.runShortcutsDialog = [&](ShortcutsDialog& dialog) {
+        ++shown;
+        shownTitle = dialog.windowTitle();
+        for (int i = 0; i < dialog.table()->topLevelItemCount(); ++i) {
+            keys << dialog.table()->topLevelItem(i)->text(0);
+            does << dialog.table()->topLevelItem(i)->text(1);
+        }
+        return int(QDialog::Rejected);
+    };
+    QTest::keyClick(&frame, Qt::Key_F1);
+    QCOMPARE(shown, 1);
+    QCOMPARE(shownTitle, title);
+    // Every shortcut of every command is there, as the system names it.
+    const QString joined = keys.join(QStringLiteral(", "));
+    int commands = 0;
+    for (const QAction* action : frame.findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
+        // The keys that nothing carries out (the editing keys a report
+        // has no use for) are no command's.
+        if (action->statusTip().isEmpty())
+            continue;
+        for (const QKeySequence& key : action->shortcuts()) {
+            ++commands;
+            QVERIFY2(keys.join(QStringLiteral(", ")).contains(key.toString(QKeySequence::NativeText)),
+                     qPrintable(key.toString(QKeySequence::NativeText) + QStringLiteral(" in ") + joined));
+        }
+    }
+    QVERIFY(commands >= 12);
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_PageDown), Qt::CTRL | Qt::Key_Down,
+                                      QKeyCombination(Qt::Key_Escape), Qt::CTRL | Qt::Key_End})
+        QVERIFY2(joined.contains(QKeySequence(key).toString(QKeySequence::NativeText)), qPrintable(joined));
+    QVERIFY2(std::any_of(does.begin(), does.end(), [&](const QString& text) { return text.startsWith(pageKeys); }),
+             qPrintable(does.join(QLatin1Char('|'))));
+    // None is left unnamed.
+    for (int i = 0; i < does.size(); ++i)
+        QVERIFY2(!does[i].isEmpty(), qPrintable(keys[i]));
+}
+
+// Settings... changes the language, Days Left and the settle time of
+// Follow Saves as each is changed, and keeps them.
+void TestMainWindow::settingsTakeEffectAtOnce()
+{
+    const auto english = qScopeGuard([] { InstallTranslations(QStringLiteral("en")); });
+    UiGame game;
+    game.writeSave("1", DeliverQuests(2), 10);
+    MainWindow& frame = game.start();
+    // Days Left is on at first start: off first, to see the dialog turn it on.
+    if (game.document->showOptions().daysLeft)
+        Action(frame, "viewDaysLeft")->trigger();
+    QVERIFY(!game.document->showOptions().daysLeft);
+    QString fileMenu;
+    QString dialogTitle;
+    QString caption;
+    QByteArray reportTitle;
+    bool daysLeftAtOnce = false;
+    frame.runSettingsDialog = [&](SettingsDialog& dialog) {
+        dialog.daysLeftBox()->setChecked(true);
+        daysLeftAtOnce = game.document->showOptions().daysLeft;
+        dialog.settleBox()->setValue(1500);
+        dialog.languageBox()->setCurrentIndex(dialog.languageBox()->findData(QStringLiteral("de")));
+        fileMenu = frame.menuBar()->actions().front()->text();
+        // As the dialog's own event loop would deliver it.
+        QCoreApplication::sendPostedEvents(&dialog, QEvent::LanguageChange);
+        dialogTitle = dialog.windowTitle();
+        caption = frame.windowTitle();
+        reportTitle = QByteArray::fromStdString(game.document->report()->title());
+        return int(QDialog::Rejected);
+    };
+    frame.action(QStringLiteral("appSettings"))->trigger();
+    QVERIFY(daysLeftAtOnce);
+    QCOMPARE(fileMenu, QStringLiteral("&Datei"));
+    // The dialog itself speaks the language chosen at once, and so do the
+    // window's other parts.
+    QCOMPARE(dialogTitle, QStringLiteral("Einstellungen"));
+    QCOMPARE(frame.findChild<QDockWidget*>(QStringLiteral("questmap"))->windowTitle(), QStringLiteral("Auftragskarte"));
+    QCOMPARE(frame.findChild<QPushButton*>(QStringLiteral("findBarClose"))->text(), QStringLiteral("Schlie\u00DFen"));
+    QVERIFY2(caption.contains(QStringLiteral("Stunde")), qPrintable(caption));
+    QVERIFY2(reportTitle.startsWith("Auftr"), reportTitle.constData());
+    QCOMPARE(frame.action(QStringLiteral("fileNew"))->toolTip(), QStringLiteral("Den neuesten Spielstand zeigen"));
+    QVERIFY(game.document->showOptions().daysLeft);
+    QVERIFY(frame.action(QStringLiteral("viewDaysLeft"))->isChecked());
+    QCOMPARE(QSettings().value(QStringLiteral("Settings/Language")).toString(), QStringLiteral("de"));
+    QCOMPARE(QSettings().value(QStringLiteral("Settings/FollowSettleMilliseconds")).toInt(), 1500);
+    QCOMPARE(QSettings().value(QStringLiteral("Settings/DaysLeft")).toBool(), true);
+
+    // And back to English at once.
+    QString startLanguage;
+    int startSettle = 0;
+    bool startDaysLeft = false;
+    frame.runSettingsDialog = [&](SettingsDialog& dialog) {
+        startLanguage = dialog.languageBox()->currentData().toString();
+        startSettle = dialog.settleBox()->value();
+        startDaysLeft = dialog.daysLeftBox()->isChecked();
+        dialog.languageBox()->setCurrentIndex(dialog.languageBox()->findData(QStringLiteral("en")));
+        return int(QDialog::Rejected);
+    };
+    frame.action(QStringLiteral("appSettings"))->trigger();
+    QCOMPARE(startLanguage, QStringLiteral("de"));
+    QCOMPARE(startSettle, 1500);
+    QVERIFY(startDaysLeft);
+    QCOMPARE(frame.menuBar()->actions().front()->text(), QStringLiteral("&File"));
+    QVERIFY(QByteArray::fromStdString(game.document->report()->title()).startsWith("Quests for"));
 }
 
 QTEST_MAIN(TestMainWindow)

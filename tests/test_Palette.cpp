@@ -61,8 +61,23 @@ QPalette DarkPalette()
     return dark;
 }
 
+// A darker one whose highlight is hardly lighter than its page, as some
+// dark themes have it: a mark in the highlight colour would hardly show.
+QPalette DimPalette()
+{
+    QPalette dim = DarkPalette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        dim.setColor(group, QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+        dim.setColor(group, QPalette::Highlight, QColor(0x2f, 0x34, 0x3f));
+        dim.setColor(group, QPalette::HighlightedText, QColor(0xf0, 0xf0, 0xf0));
+    }
+    return dim;
+}
+
 QPalette PaletteNamed(const QString& name)
 {
+    if (name == QLatin1String("dim"))
+        return DimPalette();
     return name == QLatin1String("dark") ? DarkPalette() : QApplication::style()->standardPalette();
 }
 
@@ -277,7 +292,7 @@ void TestPalette::reportReads_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("columns");
     QTest::addColumn<double>("needed");
-    for (const QString& palette : {QStringLiteral("light"), QStringLiteral("dark")}) {
+    for (const QString& palette : {QStringLiteral("light"), QStringLiteral("dark"), QStringLiteral("dim")}) {
         const auto row = [&palette](const char* name) -> QTestData& {
             return QTest::addRow("%s, %s", qPrintable(palette), name) << palette << QString::fromLatin1(name);
         };
@@ -347,6 +362,10 @@ void TestPalette::reportReads()
         QVERIFY(ground != base);
     else
         QCOMPARE(ground, base);
+    // The current match stands out from the page as a selection does.
+    if (shown == QLatin1String("current match"))
+        QVERIFY2(ContrastRatio(ground, base) >= 3.0,
+                 qPrintable(QStringLiteral("%1 on %2: %3 to 1").arg(ground.name(), base.name()).arg(ContrastRatio(ground, base))));
 }
 
 QTEST_MAIN(TestPalette)

@@ -537,10 +537,13 @@ void TestQuestLogView::printJobsAreNamed()
     game.frame().runPrintDialog = [](QPrintDialog&) { return int(QDialog::Accepted); };
     Action(game, "filePrintDirect")->trigger();
     QVERIFY(game.messages.isEmpty());
-    QCOMPARE(game.printer->printer()->docName(), QStringLiteral("Tallo: quests of DKSAVE2.SAV"));
+    // The queue names the job; the PDF's title is the report's heading.
+    QCOMPARE(game.frame().output()->jobName(), QStringLiteral("Tallo: quests of DKSAVE2.SAV"));
+    QVERIFY(game.printer->printer()->docName().startsWith(QStringLiteral("Quests for DKSAVE2.SAV")));
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("quests.pdf"))));
     game.frame().printMap();
-    QCOMPARE(game.printer->printer()->docName(), QStringLiteral("Tallo: quest map"));
+    QCOMPARE(game.frame().output()->jobName(), QStringLiteral("Tallo: quest map"));
+    QCOMPARE(game.printer->printer()->docName(), QStringLiteral("Quest map of DKSAVE2.SAV"));
     QCOMPARE(Output::reportJobName(*game.document->report()), QStringLiteral("Tallo: quests of DKSAVE2.SAV"));
 }
 

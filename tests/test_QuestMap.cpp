@@ -1159,6 +1159,12 @@ void TestQuestMap::thePrintedMapHasMarksOfPointsAndFillsThePage()
     game.frame().runPrintDialog = [](QPrintDialog&) { return int(QDialog::Accepted); };
     game.frame().action(QStringLiteral("mapPrint"))->trigger();
     QVERIFY2(game.messages.isEmpty(), qPrintable(game.messages.join(QLatin1Char('|'))));
+    // The PDF names the map of its save, and the program that made it.
+    const ProcessResult info = RunProcess("pdfinfo", {"-enc", "UTF-8", pdf.toStdString()});
+    QVERIFY2(info.out.find("\nTitle:           Quest map of DKSAVE1.SAV\n") != std::string::npos ||
+                 info.out.starts_with("Title:           Quest map of DKSAVE1.SAV\n"),
+             info.out.c_str());
+    QVERIFY2(info.out.find("\nCreator:         Tallo " TALLO_VERSION "\n") != std::string::npos, info.out.c_str());
 
     // The page at 144 dots per inch: two pixels a point.
     const std::string stem = dir.filePath(QStringLiteral("page")).toStdString();

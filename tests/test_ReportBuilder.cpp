@@ -548,7 +548,7 @@ TEST_P(LoadFailure, LeavesTheReportAsItWas)
     std::filesystem::remove(game_.path(GetParam().missing));
     const auto error = Load(ReportSource{"SAVES/DKSAVE1.SAV", "1"});
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->Diagnostic(), game_.path(GetParam().missing) + ": " + std::strerror(ENOENT));
+    EXPECT_EQ(error->Diagnostic(), NativeSeparators(game_.path(GetParam().missing)) + ": " + std::strerror(ENOENT));
     EXPECT_EQ(Lines(), lines);
     EXPECT_EQ(report_.title(), title);
     EXPECT_EQ(report_.saveSuffix(), "4");
@@ -674,3 +674,43 @@ TEST_F(ReportBuilderTest, SaveWrittenWhileReadGivesNoReport)
     EXPECT_EQ(report_.lineCount(), 3);
 }
 #endif
+
+namespace {
+
+// A save's name on a terminal: its control bytes escaped, so that it can
+// neither steer the terminal nor pass for another name; the game's text
+// around it (whose own bytes below 0x20 are German letters) as it is.
+struct TerminalCase : Row {
+    std::string line;
+    NameSpan span;  // where the name stands in the line
+    std::string shown;
+    NameSpan shownSpan;
+};
+
+class EscapeNameForTerminalTest : public ::testing::TestWithParam<TerminalCase> {};
+
+TEST_P(EscapeNameForTerminalTest, EscapesTheNamesControlBytesAlone)
+{
+    const TerminalCase& c = GetParam();
+    NameSpan span = c.span;
+    EXPECT_EQ(EscapeNameForTerminal(c.line, span), c.shown);
+    EXPECT_EQ(span.at, c.shownSpan.at);
+    EXPECT_EQ(span.size, c.shownSpan.size);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, EscapeNameForTerminalTest,
+    ::testing::Values(
+        TerminalCase{{"Plain"}, "DKSAVE1.SAV Hans", {6, 1}, "DKSAVE1.SAV Hans", {6, 1}},
+        TerminalCase{{"Escape"}, "DKSAVE\x1b[2J.SAV Hans", {6, 4}, "DKSAVE\\x1b[2J.SAV Hans", {6, 7}},
+        TerminalCase{{"LineFeedAndBell"}, "DKSAVE\n\a.SAV", {6, 2}, "DKSAVE\\x0a\\x07.SAV", {6, 8}},
+        TerminalCase{{"Delete"}, "DKSAVE\x7f.SAV", {6, 1}, "DKSAVE\\x7f.SAV", {6, 4}},
+        TerminalCase{{"ControlSequenceIntroducerInUtf8"}, "DKSAVE\xC2\x9b" "31m.SAV", {6, 5},
+                     "DKSAVE\\xc2\\x9b31m.SAV", {6, 11}},
+        TerminalCase{{"LettersBeyondAscii"}, "DKSAVE\xC3\xA4\xC2\xA0.SAV", {6, 4}, "DKSAVE\xC3\xA4\xC2\xA0.SAV", {6, 4}},
+        TerminalCase{{"Backslash"}, "DKSAVE\\x1b.SAV", {6, 4}, "DKSAVE\\\\x1b.SAV", {6, 5}},
+        TerminalCase{{"GameTextKept"}, "DKSAVE\x1b.SAV Tr\x1F" "umer", {6, 1}, "DKSAVE\\x1b.SAV Tr\x1F" "umer", {6, 4}},
+        TerminalCase{{"NameAtTheEnd"}, "DKSAVE\x01", {6, 5}, "DKSAVE\\x01", {6, 4}}),
+    RowName);
+
+} // namespace

@@ -568,11 +568,11 @@ void TestReportDocument::title_data()
     QTest::addColumn<QString>("title");
     QTest::newRow("before the first load") << QByteArray("Hans") << false << QStringLiteral("Untitled");
     QTest::newRow("the report's title without its \"Quests for\"")
-        << QByteArray("Hans") << true << QStringLiteral(" DKSAVE1.SAV Hans A party of four 1404/3/9  hour 14");
+        << QByteArray("Hans") << true << QStringLiteral("DKSAVE1.SAV Hans A party of four 1404/3/9  hour 14");
     // The game's own character set: '|' is u with diaeresis, '{' o with it.
     QTest::newRow("the game's letters")
         << QByteArray("Gr|tchen K{hler") << true
-        << QStringLiteral(" DKSAVE1.SAV Gr%1tchen K%2hler A party of four 1404/3/9  hour 14")
+        << QStringLiteral("DKSAVE1.SAV Gr%1tchen K%2hler A party of four 1404/3/9  hour 14")
                .arg(QChar(0x00FC))
                .arg(QChar(0x00F6));
     QTest::newRow("no report has none") << QByteArray() << true << QString();

@@ -1,6 +1,7 @@
 // The report in German: every sentence of the report's own, in the game's
 // character set, around the game's names, which stay as the game has them.
 
+#include "core/Platform.h"
 #include "core/ReportLanguage.h"
 
 #include <cerrno>
@@ -366,14 +367,14 @@ TEST_F(GermanReport, NoticesSayTheSameInGerman)
     const ReportProblem noGame = BuildProblem(empty, FileError{empty.pathFor("darkland.lst"), "gone", ENOENT}, false);
     ASSERT_EQ(noGame.kind, ReportProblem::Kind::NoGame);
     EXPECT_EQ(noGame.Text(empty, kGerman),
-              game_.path("nothing") + ": kein Darklands-Spiel hier (weder darkland.lst noch ein Ordner SAVES)");
+              NativeSeparators(game_.path("nothing")) + ": kein Darklands-Spiel hier (weder darkland.lst noch ein Ordner SAVES)");
 
     const GameFolder folder(game_.root());
     game_.writeSave("SAVES/DKSAVE1.SAV", GermanSave());
     const ReportProblem noSave =
         BuildProblem(folder, FileError{folder.pathFor("SAVES/DKSAVE9.SAV"), "gone", ENOENT}, false);
     ASSERT_EQ(noSave.kind, ReportProblem::Kind::NoSave);
-    EXPECT_EQ(noSave.Text(folder, kGerman), game_.path("SAVES") + ": kein gespeichertes Spiel (DKSAVE*.SAV)");
+    EXPECT_EQ(noSave.Text(folder, kGerman), NativeSeparators(game_.path("SAVES")) + ": kein gespeichertes Spiel (DKSAVE*.SAV)");
 
     EXPECT_EQ(EndsEarlyText("SAVES/DKSAVE2.SAV", SaveExtent{474, 1453}, kGerman),
               "DKSAVE2.SAV endet vorzeitig: 474 von 1453 Bytes; der Bericht zeigt, was davon da ist");

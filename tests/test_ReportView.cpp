@@ -12,7 +12,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
-#include <QListWidget>
+#include <QTreeWidget>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
@@ -191,6 +191,11 @@ private slots:
     void screenReadersReadTheReportAsShown_data();
     void screenReadersReadTheReportAsShown();
     void screenReadersReadTheNotice();
+    void aQuestInSightStaysWhereItIs_data();
+    void aQuestInSightStaysWhereItIs();
+    void anotherReportStartsAtItsTop_data();
+    void anotherReportStartsAtItsTop();
+    void pageDownStopsAtTheLastPagesEnd();
 };
 
 void TestReportView::drawsTheLinesOfThePage_data()
@@ -297,7 +302,7 @@ void TestReportView::showsTheGamesLetters()
     const QString printed = Joined(DrawOnPaper(game, game.printer->metrics()));
     QVERIFY2(printed.contains(line), qPrintable(printed));
     QVERIFY2(printed.contains(QStringLiteral("Quests for DKSAVE1.SAV ") + shown), qPrintable(printed));
-    QCOMPARE(frame.windowTitle(), QStringLiteral(" DKSAVE1.SAV ") + shown +
+    QCOMPARE(frame.windowTitle(), QStringLiteral("DKSAVE1.SAV ") + shown +
                                       QStringLiteral(" Die Vier 1404/3/9  hour 14 - Tallo"));
 
     QAccessibleInterface* report = QAccessible::queryAccessibleInterface(&game.view());
@@ -311,11 +316,11 @@ void TestReportView::showsTheGamesLetters()
 
     QString entry;
     frame.runOpenDialog = [&entry](OpenSaveDialog& dialog) {
-        entry = dialog.saveList()->item(0)->text();
+        entry = dialog.row(0)->text(OpenSaveDialog::PartyColumn);
         return int(QDialog::Rejected);
     };
     frame.action(QStringLiteral("fileOpen"))->trigger();
-    QCOMPARE(entry, QStringLiteral("DKSAVE1.SAV ") + shown + QStringLiteral(" Die Vier 1404/3/9  14"));
+    QCOMPARE(entry, shown + QStringLiteral(" Die Vier"));
 }
 
 void TestReportView::drawsOnlyTheNoticeWithoutAReport()
@@ -642,7 +647,9 @@ void TestReportView::showQuestBringsItIntoSight()
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     ReportView& view = game.view();
     view.setPageMode(pageMode);
+    // From the end, where none of the quests asked for is in sight.
     view.lastPage();
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
 
     view.showQuest(quest);
 
@@ -866,7 +873,8 @@ void TestReportView::pagingCommandsShowThePageFromItsTop()
     view.setCurrentPage(startPage);
     QScrollBar* v = view.verticalScrollBar();
     v->setValue(v->maximum());
-    QVERIFY(v->value() > 0);
+    // The last page may be short enough to be in sight whole.
+    QVERIFY(v->value() > 0 || startPage == view.pageCount());
 
     QVERIFY(QMetaObject::invokeMethod(&view, slot.constData()));
 
@@ -1068,6 +1076,120 @@ void TestReportView::screenReadersReadTheNotice()
     // The notice follows what the window says while the saves are followed.
     view.setFollowing(true);
     QCOMPARE(text->text(0, text->characterCount()), view.notice());
+}
+
+// Ctrl+Down selects quest after quest without scrolling while each is in
+// sight, so the title stays; the first quest out of sight is brought in.
+void TestReportView::aQuestInSightStaysWhereItIs_data()
+{
+    QTest::addColumn<bool>("pageMode");
+    QTest::newRow("scroll mode") << false;
+    QTest::newRow("page mode") << true;
+}
+
+void TestReportView::aQuestInSightStaysWhereItIs()
+{
+    QFETCH(bool, pageMode);
+    UiGame game;
+    game.writeSave("1", DeliverQuests(40), 10);
+    MainWindow& frame = game.start();
+    frame.resize(400, 600);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    ReportView& view = game.view();
+    view.setPageMode(pageMode);
+    view.setFocus();
+    QCOMPARE(view.scrollPosition().y(), 0);
+
+    // Two lines and a blank one to a quest, below the margin and the
+    // heading: the quests whose lines end within the view.
+    const int dpi = view.viewport()->logicalDpiY();
+    int inSight = 0;
+    while (ToPixels(50 + 2 * 14 + (inSight * 3 + 2) * 14, dpi) <= view.viewport()->height())
+        ++inSight;
+    QVERIFY(inSight >= 2);
+    for (int quest = 0; quest < inSight; ++quest) {
+        QTest::keyClick(&view, Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(view.selectedQuest(), quest);
+        QCOMPARE(view.scrollPosition().y(), 0);
+    }
+    QTest::keyClick(&view, Qt::Key_Down, Qt::ControlModifier);
+    QCOMPARE(view.selectedQuest(), inSight);
+    if (pageMode && view.currentPage() > 1) {
+        QCOMPARE(view.scrollPosition().y(), 0);  // the next page, from its top
+    } else {
+        QVERIFY(view.scrollPosition().y() > 0);
+        const int top = ToPixels(50 + 2 * 14 + (inSight * 3) * 14, dpi);
+        QVERIFY(top >= view.scrollPosition().y());
+        QVERIFY(top + 2 * ToPixels(14, dpi) <= view.scrollPosition().y() + view.viewport()->height() + 1);
+    }
+}
+
+// A report opened from another place in another one is shown from its top
+// (and its first page), its title and its first quest in sight.
+void TestReportView::anotherReportStartsAtItsTop_data()
+{
+    QTest::addColumn<bool>("pageMode");
+    QTest::newRow("scroll mode") << false;
+    QTest::newRow("page mode") << true;
+}
+
+void TestReportView::anotherReportStartsAtItsTop()
+{
+    QFETCH(bool, pageMode);
+    UiGame game;
+    // Pages taller than the view.
+    ShowSmall(game, 40, 1400);
+    game.writeSave("10", DeliverQuests(1, "Other"), 5);
+    ReportView& view = game.view();
+    view.setPageMode(pageMode);
+    view.lastPage();
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    QVERIFY2(view.scrollPosition().y() > 0, qPrintable(QStringLiteral("page %1 of %2, %3 lines a page")
+                                                          .arg(view.currentPage())
+                                                          .arg(view.pageCount())
+                                                          .arg(view.pages().linesPerPage())));
+
+    game.document->openNamedSave("10");
+    QCOMPARE(QString::fromStdString(game.document->saveSuffix()), QStringLiteral("10"));
+    QCOMPARE(view.currentPage(), 1);
+    QCOMPARE(view.scrollPosition(), QPoint(0, 0));
+}
+
+// Page Down on a last page shorter than the others stops where its last
+// line ends, not in the blank rest of the sheet.
+void TestReportView::pageDownStopsAtTheLastPagesEnd()
+{
+    UiGame game;
+    ShowSmall(game, 32, 1400);
+    ReportView& view = game.view();
+    view.setPageMode(true);
+    view.setFocus();
+    QVERIFY(view.pageCount() > 1);
+    // A full page reaches further down than the short last one.
+    const int fullPage = view.verticalScrollBar()->maximum();
+    view.lastPage();
+    const LineRange last = view.pages().pageLines(view.pageCount());
+    QVERIFY2(last.end - last.first < view.pages().linesPerPage() / 2,
+             qPrintable(QStringLiteral("%1 lines of %2").arg(last.end - last.first).arg(view.pages().linesPerPage())));
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(&view, Qt::Key_PageDown);
+    QCOMPARE(view.currentPage(), view.pageCount());
+    const int dpi = view.viewport()->logicalDpiY();
+    const int linesEnd = ToPixels(50 + (2 + last.end - last.first) * 14, dpi);
+    const int end = std::max(0, linesEnd + ToPixels(50, dpi) - view.viewport()->height());
+    QVERIFY2(qAbs(view.scrollPosition().y() - end) <= 1,
+             qPrintable(QStringLiteral("%1, not %2").arg(view.scrollPosition().y()).arg(end)));
+    QVERIFY(view.scrollPosition().y() < fullPage);
+    // The last line is still in sight.
+    QVERIFY(linesEnd - view.scrollPosition().y() <= view.viewport()->height());
+    // Ctrl+End goes there too; Page Up goes back up the page.
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(qAbs(view.scrollPosition().y() - end) <= 1);
+    // The pages before reach to their sheet's end as printed.
+    view.previousPage();
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    QCOMPARE(view.scrollPosition().y(), fullPage);
 }
 
 QTEST_MAIN(TestReportView)

@@ -144,7 +144,7 @@ TEST_F(TalloReport, GameFolderPathBeyondAscii)
     const RunResult missing = RunTalloReport({"--save", "9", root});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "");
-    EXPECT_EQ(missing.err, "tallo-report: " + root + "/SAVES/DKSAVE9.SAV: " + std::strerror(ENOENT) + "\n");
+    EXPECT_EQ(missing.err, "tallo-report: " + NativeSeparators(root + "/SAVES/DKSAVE9.SAV") + ": " + std::strerror(ENOENT) + "\n");
 }
 
 TEST_F(TalloReport, PageOutputPartsPagesWithFormFeeds)
@@ -337,6 +337,30 @@ TEST_F(TalloReport, ListPrintsOneEntryPerSave)
     EXPECT_EQ(none.out, "");
 }
 
+#if !TALLO_WINDOWS
+// A save whose name holds an escape sequence: a terminal is shown it
+// escaped, a pipe gets its bytes as they are.
+TEST_F(TalloReport, ListEscapesControlBytesOfNamesToATerminal)
+{
+    if (RunProcess("script", {"--version"}).status != 0)
+        GTEST_SKIP() << "script (util-linux) is needed to give tallo-report a terminal";
+    game_.writeSave("SAVES/DKSAVE\x1b[2J.SAV", SaveBuilder().texts("A", "B").date(1415, 2, 9, 14));
+    const RunResult piped = RunTalloReport({"--list", game_.root()});
+    EXPECT_EQ(piped.out, "DKSAVE\x1b[2J.SAV A B 1415/3/9  14\n");
+
+    ProcessOptions options;
+    options.environment = HomeAt(EmptyHome());
+    const RunResult shown = RunProcess(
+        "script", {"-q", "-e", "-c", std::string("'") + TALLO_REPORT_BINARY + "' --list '" + game_.root() + "'",
+                   "/dev/null"},
+        options);
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    std::string out = shown.out;
+    std::erase(out, '\r');  // the terminal's line ends
+    EXPECT_EQ(out, "DKSAVE\\x1b[2J.SAV A B 1415/3/9  14\n");
+}
+#endif
+
 TEST_F(TalloReport, SaveChoosesAnOlderSave)
 {
     game_.writeSave("SAVES/DKSAVE3.SAV", TwoQuests());
@@ -472,12 +496,12 @@ TEST_P(TalloReportNamedSave, IsSaidToBeMissing)
         const RunResult r = RunTalloReport(args);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "tallo-report: " + game_.path(c.given) + ": " + std::strerror(c.error) + "\n");
+        EXPECT_EQ(r.err, "tallo-report: " + NativeSeparators(game_.path(c.given)) + ": " + std::strerror(c.error) + "\n");
     }
     // As it was named, also relative to the working directory.
     const std::size_t slash = c.given.rfind('/');
     const RunResult here = RunTalloReport({c.given.substr(slash + 1)}, game_.path(c.given.substr(0, slash)));
-    EXPECT_EQ(here.err, "tallo-report: " + c.given.substr(slash + 1) + ": " + std::strerror(c.error) + "\n");
+    EXPECT_EQ(here.err, "tallo-report: " + NativeSeparators(c.given.substr(slash + 1)) + ": " + std::strerror(c.error) + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TalloReportNamedSave,
@@ -527,7 +551,7 @@ TEST_F(TalloReportInstalled, ReportsOnTheOneGameFoundAndNamesIt)
     const RunResult r = Run();
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, kTitle + "\n\n" + kGet + "\n" + kDeliver + "\n  \n" + kReturn + "\n  \n");
-    EXPECT_EQ(r.err, "tallo-report: no Darklands game in the working directory; reporting on the one in " + found + "\n");
+    EXPECT_EQ(r.err, "tallo-report: no Darklands game in the working directory; reporting on the one in " + NativeSeparators(found) + "\n");
     // The JSON and the list alike, their standard output theirs alone.
     const RunResult list = Run({"--list", "--json"});
     EXPECT_EQ(list.status, 0) << list.err;
@@ -542,7 +566,8 @@ TEST_F(TalloReportInstalled, TheStoreEditionToo)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.out.starts_with(kTitle)) << r.out;
     EXPECT_EQ(r.err, "tallo-report: no Darklands game in the working directory; reporting on the one in " +
-                         game_.path("home/.local/share/Steam/steamapps/common/Darklands/DARKLAND") + "\n");
+                         NativeSeparators(game_.path("home/.local/share/Steam/steamapps/common/Darklands/DARKLAND")) +
+                         "\n");
 }
 
 TEST_F(TalloReportInstalled, TheWorkingDirectoryComesFirst)
@@ -571,8 +596,8 @@ TEST_F(TalloReportInstalled, SeveralAreNamedAndNoneIsTaken)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "tallo-report: more than one Darklands game found; name the one to report on as GAME_FOLDER:\n"
-                     "tallo-report:   " + game_.path("dos") + "/DARKLAND\n"
-                     "tallo-report:   " + game_.path("home/Games/Heroic/Darklands") + "\n");
+                     "tallo-report:   " + NativeSeparators(game_.path("dos") + "/DARKLAND") + "\n"
+                     "tallo-report:   " + NativeSeparators(game_.path("home/Games/Heroic/Darklands")) + "\n");
 }
 
 TEST_F(TalloReportInstalled, NoneFoundSaysWhereItLooked)
@@ -585,11 +610,11 @@ TEST_F(TalloReportInstalled, NoneFoundSaysWhereItLooked)
     const std::string home = TALLO_WINDOWS ? game_.path("home") : std::string("~");
     EXPECT_TRUE(r.err.starts_with("tallo-report: .: no Darklands game here (no darkland.lst and no SAVES folder)\n"
                                   "tallo-report: nor where DOSBox mounts it or a store edition installs it; looked in:\n"
-                                  "tallo-report:   " + home + "/.dosbox/dosbox-*.conf\n"))
+                                  "tallo-report:   " + NativeSeparators(home + "/.dosbox/dosbox-*.conf") + "\n"))
         << r.err;
-    EXPECT_NE(r.err.find("\ntallo-report:   " + home + "/Games/Heroic/Darklands\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\ntallo-report:   " + NativeSeparators(home + "/Games/Heroic/Darklands") + "\n"), std::string::npos) << r.err;
     // The folder the configuration mounts, as it mounts it.
-    EXPECT_NE(r.err.find("\ntallo-report:   " + game_.path("empty") + "\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\ntallo-report:   " + NativeSeparators(game_.path("empty")) + "\n"), std::string::npos) << r.err;
     EXPECT_TRUE(r.err.ends_with("\ntallo-report: name the game's folder as GAME_FOLDER: tallo-report GAME_FOLDER\n"))
         << r.err;
     // In German too.
@@ -627,7 +652,7 @@ TEST_P(TalloReportFailure, NamesTheFileOnStandardError)
     const std::string path = c.inFolder ? c.failing : game_.path(c.failing);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "tallo-report: " + path + ": " + c.reason + "\n");
+    EXPECT_EQ(r.err, "tallo-report: " + NativeSeparators(path) + ": " + c.reason + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -657,7 +682,7 @@ TEST_F(TalloReport, UnreadableSaveIsReportedAndTheReportStillPrinted)
 
     const RunResult r = RunTalloReport({game_.root()});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "tallo-report: " + game_.path("SAVES/DKSAVE5.SAV") + ": " + std::strerror(EISDIR) + "\n");
+    EXPECT_EQ(r.err, "tallo-report: " + NativeSeparators(game_.path("SAVES/DKSAVE5.SAV")) + ": " + std::strerror(EISDIR) + "\n");
     EXPECT_TRUE(r.out.starts_with(kTitle + "\n\n")) << r.out;
 
     const RunResult list = RunTalloReport({"--list", game_.root()});
@@ -834,7 +859,7 @@ TEST_P(TalloReportNoGame, SaysSoAndExitsWithStatusOne)
         const RunResult r = RunTalloReport(args, c.inFolder ? game : std::string());
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
-        const std::string noGame = "tallo-report: " + (c.inFolder ? std::string(".") : game) +
+        const std::string noGame = "tallo-report: " + (c.inFolder ? std::string(".") : NativeSeparators(game)) +
                                    ": no Darklands game here (no darkland.lst and no SAVES folder)\n";
         if (!c.inFolder) {
             EXPECT_EQ(r.err, noGame);
@@ -898,7 +923,7 @@ TEST_P(TalloReportUnreadableFolder, SaysWhyAndExitsWithStatusOne)
         const RunResult r = RunTalloReport(args, {}, asNobody);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "tallo-report: " + game + ": " + ReasonText(c.error) + "\n");
+        EXPECT_EQ(r.err, "tallo-report: " + NativeSeparators(game) + ": " + ReasonText(c.error) + "\n");
     }
 #if !TALLO_WINDOWS
     ::chmod(game.c_str(), 0755);
@@ -1090,6 +1115,59 @@ TEST_F(TalloReport, OptionValuesMayBeAttached)
     EXPECT_EQ(attached.status, 0) << attached.err;
     EXPECT_TRUE(attached.out.starts_with(kTitle + "    Page 1 of ")) << attached.out;
     EXPECT_EQ(attached.out, apart.out);
+}
+
+// Help is in the language --language names, else in the first of the
+// system's languages the report speaks; its options stay as typed.
+struct HelpCase : Row {
+    std::vector<std::string> args;
+    std::string locale;    // LC_ALL, LC_MESSAGES and LANG
+    std::string language;  // LANGUAGE
+    bool german;
+    bool bySystem = true;  // chosen by the environment, which Windows does not ask
+};
+
+class TalloReportHelpLanguage : public ::testing::TestWithParam<HelpCase> {};
+
+TEST_P(TalloReportHelpLanguage, SpeaksTheLanguageChosen)
+{
+    const HelpCase& c = GetParam();
+    if (TALLO_WINDOWS && c.bySystem)
+        GTEST_SKIP() << "Windows names the user's language itself, not in the environment";
+    ProcessOptions options;
+    options.environment = HomeAt(EmptyHome());
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        options.environment.emplace_back(name, c.locale);
+    options.environment.emplace_back("LANGUAGE", c.language);
+    const RunResult r = RunProcess(TALLO_REPORT_BINARY, c.args, options);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out.starts_with(c.german ? "Aufruf: tallo-report [--list] [--save ENDUNG]"
+                                           : "usage: tallo-report [--list] [--save SUFFIX]"))
+        << r.out;
+    for (const char* option : {"--list", "--save", "--page-mode", "--lines-per-page", "--sort", "--kind", "--late",
+                               "--days-left", "--language", "--utf8", "--json", "--help", "--version"})
+        EXPECT_NE(r.out.find(std::string("\n  ") + option + " "), std::string::npos) << option;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, TalloReportHelpLanguage,
+    ::testing::Values(HelpCase{{"EnglishSystem"}, {"--help"}, "en_US.UTF-8", "", false},
+                      HelpCase{{"CLocale"}, {"--help"}, "C", "de", false},
+                      HelpCase{{"GermanSystem"}, {"--help"}, "de_DE.UTF-8", "", true},
+                      HelpCase{{"SwissSystem"}, {"-h"}, "de_CH.UTF-8", "", true},
+                      HelpCase{{"GermanPreferred"}, {"--help"}, "en_US.UTF-8", "fr:de:en", true},
+                      HelpCase{{"EnglishPreferred"}, {"--help"}, "de_DE.UTF-8", "en_GB:de", false},
+                      HelpCase{{"GermanAskedFor"}, {"--help", "--language=de"}, "en_US.UTF-8", "", true, false},
+                      HelpCase{{"EnglishAskedFor"}, {"--language", "en", "--help"}, "de_DE.UTF-8", "de", false, false}),
+    RowName);
+
+TEST(TalloReportHelp, NamesWhereTheSchemaIs)
+{
+    const RunResult r = RunTalloReport({"--help"});
+    EXPECT_NE(r.out.find(std::string("its schema is\n                         ") + TALLO_SCHEMA_FILE + "\n"),
+              std::string::npos)
+        << r.out;
 }
 
 TEST(TalloReportHelp, PrintsUsageAndSucceeds)

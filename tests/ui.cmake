@@ -19,6 +19,8 @@ add_test(NAME ui.includes_run_one_way
 
 tallo_ui_test(test_MainWindow)
 target_compile_definitions(test_MainWindow PRIVATE TALLO_BINARY="$<TARGET_FILE:tallo>")
+tallo_ui_test(test_StartupNotice)
+target_compile_definitions(test_StartupNotice PRIVATE TALLO_BINARY="$<TARGET_FILE:tallo>")
 add_dependencies(test_MainWindow tallo)
 tallo_ui_test(test_ReportView)
 tallo_ui_test(test_Announcer)
@@ -40,6 +42,12 @@ add_test(NAME tallo_under_xvfb
     ${CMAKE_BINARY_DIR}/artefacts/tallo-window.png $<TARGET_FILE:tallo-report>)
 set_tests_properties(tallo_under_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60
   ENVIRONMENT "TALLO_DESKTOP_ENTRY=${PROJECT_SOURCE_DIR}/res/linux/io.github.tallo.Tallo.desktop")
+
+# tallo without a window as the desktop entry's action starts it: the
+# launcher's startup notice ended, a failure shown in a message box.
+add_test(NAME tallo_launched
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/xvfb/tallo_launched.sh $<TARGET_FILE:tallo> ${PROJECT_SOURCE_DIR}/demo)
+set_tests_properties(tallo_launched PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
 
 # The real binary read as a screen reader reads it, through the
 # accessibility bus of at-spi2-core under a D-Bus session of its own.

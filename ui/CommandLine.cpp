@@ -1,6 +1,7 @@
 #include "ui/CommandLine.h"
 
 #include <QCommandLineOption>
+#include <QCoreApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QStandardPaths>
@@ -13,50 +14,6 @@
 #include "ui/StartupFiles.h"
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: tallo [--follow] [--view log|report] [GAME_FOLDER]\n"
-    "       tallo --print [--print-wait SECONDS] [SHOW] [GAME_FOLDER]\n"
-    "       tallo --pdf FILE [--paper Letter|A4] [SHOW] [GAME_FOLDER]\n"
-    "       tallo --map FILE [--save SUFFIX] [SHOW] [GAME_FOLDER]\n"
-    "\n"
-    "Shows the open quests of the newest Darklands save. GAME_FOLDER holds\n"
-    "darkland.lst and the save folder SAVES; it may also be that SAVES folder, or a\n"
-    "save in it, which is then the save shown. Without it: the working directory when\n"
-    "it holds the game, or the game whose save folder it is; else the folder last\n"
-    "chosen with File, Game Folder...; else\n"
-    "the one game found where DOSBox's configuration mounts it or a store edition\n"
-    "installs it under the home folder; else the working directory.\n"
-    "\n"
-    "  --follow       reload the report whenever the game writes a save (View,\n"
-    "                 Follow Saves), for this run\n"
-    "  --view VIEW    open on the quest log (log) or the report (report), for this\n"
-    "                 run; without it the view last shown\n"
-    "  --print        print the report to the current printer, follow the job until\n"
-    "                 it is printed or fails, and exit\n"
-    "  --print-wait SECONDS  how long --print follows its job: 0 to 3600, by\n"
-    "                 default 60; a job that still waits then is left to print\n"
-    "  --pdf FILE     write the printed pages to the PDF file FILE and exit\n"
-    "  --paper PAPER  the paper of --pdf: Letter or A4; without it the paper of the\n"
-    "                 default printer, or with none the locale's\n"
-    "  --map FILE     write the quest map to FILE, SVG or PNG by its name's ending\n"
-    "                 (.svg, .png), and exit\n"
-    "  --save SUFFIX  the map of SAVES/DKSAVE<SUFFIX>.SAV instead of the newest save\n"
-    "  --language LANG  the language of the window and the report: en or de;\n"
-    "                 without it the setting Settings/Language, else the system's\n"
-    "  --help         show this help\n"
-    "  --version      show the version\n"
-    "\n"
-    "SHOW chooses the quests shown and how (View, Sort By and Show in the window):\n"
-    "  --sort ORDER   save (the save's order, the default), deadline (soonest\n"
-    "                 first) or nearest (nearest to the party first; the map\n"
-    "                 numbers the marks in that order)\n"
-    "  --kind KINDS   only these kinds, parted by commas: deliver, return, raubritter\n"
-    "  --late         only the quests whose deadline has passed\n"
-    "  --days-left    the days left to each deadline, after the date\n"
-    "\n"
-    "An option's value may also follow it after \"=\", as in --pdf=quests.pdf.\n"
-    "Qt's own options (-style, -platform, ...) are taken as well.\n";
 
 // The longest --print-wait, an hour: a job that waits longer waits for
 // someone to see to the printer.
@@ -163,6 +120,8 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
         };
         if (missing("print-wait"))
             return UsageError(QString::fromLatin1(kPrintWaitNeeds));
+        if (missing("view"))
+            return UsageError(QStringLiteral("--view needs log or report"));
         if (missing("pdf"))
             return UsageError(QStringLiteral("--pdf needs a FILE"));
         if (missing("paper"))
@@ -171,19 +130,16 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
             return UsageError(QStringLiteral("--map needs a FILE"));
         if (missing("save"))
             return UsageError(QStringLiteral("--save needs a SUFFIX"));
-        if (missing("view"))
-            return UsageError(QStringLiteral("--view needs log or report"));
         if (missing("language"))
             return UsageError(QStringLiteral("--language needs en or de"));
         if (const std::optional<QString> needs = shows.missingValue(parser.errorText()))
             return UsageError(*needs);
         return UsageError(parser.errorText());
     }
-    if (parser.isSet(help))
-        return ParsedCommandLine{{}, 0, QLatin1String(kUsage)};
-    if (parser.isSet(version))
-        return ParsedCommandLine{{}, 0, QStringLiteral("tallo " TALLO_VERSION "\n")};
 
+    // Every value is checked first: a value that is not taken is a usage
+    // error beside --help or --version too, as tallo-report has it. Which
+    // options go together is asked only of a run.
     CommandLine options;
     options.follow = parser.isSet(follow);
     if (parser.isSet(view)) {
@@ -192,19 +148,21 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
             return UsageError(QStringLiteral("--view needs log or report"));
     }
     options.print = parser.isSet(print);
-    if (parser.isSet(printWait)) {
+    const bool waitGiven = parser.isSet(printWait);
+    if (waitGiven) {
         bool number = false;
         const QString given = parser.values(printWait).constLast();
         const int seconds = given.toInt(&number);
         if (!number || seconds < 0 || seconds > kPrintWaitLimit)
             return UsageError(QString::fromLatin1(kPrintWaitNeeds) + QStringLiteral(", not ") + given);
         options.printWaitSeconds = seconds;
-        if (!options.print)
-            return UsageError(QStringLiteral("--print-wait goes with --print"));
     }
     options.pdf = parser.isSet(pdf);
-    if (options.pdf)
+    if (options.pdf) {
         options.pdfFile = parser.values(pdf).constLast();
+        if (FileKindOf(options.pdfFile) != OutputFileKind::Pdf)
+            return UsageError(QStringLiteral("--pdf needs a FILE ending in .pdf"));
+    }
     if (parser.isSet(paper)) {
         const QString name = parser.values(paper).constLast();
         if (name.compare(QLatin1String("Letter"), Qt::CaseInsensitive) == 0)
@@ -213,8 +171,6 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
             options.paper = QPageSize::A4;
         else
             return UsageError(QStringLiteral("unknown paper ") + name + QStringLiteral(" (Letter or A4)"));
-        if (!options.pdf)
-            return UsageError(QStringLiteral("--paper goes with --pdf"));
     }
     options.map = parser.isSet(map);
     if (options.map) {
@@ -222,11 +178,8 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
         if (!IsMapFileName(options.mapFile))
             return UsageError(QStringLiteral("--map needs a FILE ending in .svg or .png"));
     }
-    if (parser.isSet(save)) {
+    if (parser.isSet(save))
         options.save = parser.values(save).constLast();
-        if (!options.map)
-            return UsageError(QStringLiteral("--save goes with --map"));
-    }
     if (parser.isSet(language)) {
         options.language = parser.values(language).constLast();
         if (!IsWindowLanguage(options.language))
@@ -234,11 +187,23 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
     }
     if (const std::optional<QString> error = ShowOptionsFrom(parser, shows, options.show))
         return UsageError(*error);
-    if (shows.anySet(parser) && !options.map && !options.pdf && !options.print)
-        return UsageError(QStringLiteral("--sort, --kind, --late and --days-left go with --print, --pdf or --map"));
     const QStringList folders = parser.positionalArguments();
     if (folders.size() > 1)
         return UsageError(QStringLiteral("more than one GAME_FOLDER given"));
+    // Help is worded once the window's language is known (HelpText()).
+    if (parser.isSet(help))
+        return ParsedCommandLine{options, 0, {}, true};
+    if (parser.isSet(version))
+        return ParsedCommandLine{{}, 0, QStringLiteral("tallo " TALLO_VERSION "\n")};
+
+    if (waitGiven && !options.print)
+        return UsageError(QStringLiteral("--print-wait goes with --print"));
+    if (options.paper && !options.pdf)
+        return UsageError(QStringLiteral("--paper goes with --pdf"));
+    if (options.save && !options.map)
+        return UsageError(QStringLiteral("--save goes with --map"));
+    if (shows.anySet(parser) && !options.map && !options.pdf && !options.print)
+        return UsageError(QStringLiteral("--sort, --kind, --late and --days-left go with --print, --pdf or --map"));
     if (!folders.isEmpty()) {
         // A file manager hands on the game folder, its save folder or a save.
         const GameArgument argument = ReadGameArgument(CorePath(folders.front()));
@@ -261,6 +226,55 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
     if (options.follow && (options.print || options.pdf || options.map))
         return UsageError(QStringLiteral("--follow goes with the window, not with --print, --pdf or --map"));
     return ParsedCommandLine{options, std::nullopt, {}};
+}
+
+QString HelpText()
+{
+    return QCoreApplication::translate(
+        "CommandLine",
+        "usage: tallo [--follow] [--view log|report] [GAME_FOLDER]\n"
+        "       tallo --print [--print-wait SECONDS] [SHOW] [GAME_FOLDER]\n"
+        "       tallo --pdf FILE [--paper Letter|A4] [SHOW] [GAME_FOLDER]\n"
+        "       tallo --map FILE [--save SUFFIX] [SHOW] [GAME_FOLDER]\n"
+        "\n"
+        "Shows the open quests of the newest Darklands save. GAME_FOLDER holds\n"
+        "darkland.lst and the save folder SAVES; it may also be that SAVES folder, or a\n"
+        "save in it, which is then the save shown. Without it: the working directory when\n"
+        "it holds the game, or the game whose save folder it is; else the folder last\n"
+        "chosen with File, Game Folder...; else\n"
+        "the one game found where DOSBox's configuration mounts it or a store edition\n"
+        "installs it under the home folder; else the working directory.\n"
+        "\n"
+        "  --follow       reload the report whenever the game writes a save (View,\n"
+        "                 Follow Saves), for this run\n"
+        "  --view VIEW    open on the quest log (log) or the report (report), for this\n"
+        "                 run; without it the view last shown\n"
+        "  --print        print the report to the current printer, follow the job until\n"
+        "                 it is printed or fails, and exit\n"
+        "  --print-wait SECONDS  how long --print follows its job: 0 to 3600, by\n"
+        "                 default 60; a job that still waits then is left to print\n"
+        "  --pdf FILE     write the printed pages to the PDF file FILE (ending in .pdf)\n"
+        "                 and exit\n"
+        "  --paper PAPER  the paper of --pdf: Letter or A4; without it the paper of the\n"
+        "                 default printer, or with none the locale's\n"
+        "  --map FILE     write the quest map to FILE, SVG or PNG by its name's ending\n"
+        "                 (.svg, .png), and exit\n"
+        "  --save SUFFIX  the map of SAVES/DKSAVE<SUFFIX>.SAV instead of the newest save\n"
+        "  --language LANG  the language of the window and the report: en or de;\n"
+        "                 without it the setting Settings/Language, else the system's\n"
+        "  --help         show this help\n"
+        "  --version      show the version\n"
+        "\n"
+        "SHOW chooses the quests shown and how (View, Sort By and Show in the window):\n"
+        "  --sort ORDER   save (the save's order, the default), deadline (soonest\n"
+        "                 first) or nearest (nearest to the party first; the map\n"
+        "                 numbers the marks in that order)\n"
+        "  --kind KINDS   only these kinds, parted by commas: deliver, return, raubritter\n"
+        "  --late         only the quests whose deadline has passed\n"
+        "  --days-left    the days left to each deadline, after the date\n"
+        "\n"
+        "An option's value may also follow it after \"=\", as in --pdf=quests.pdf.\n"
+        "Qt's own options (-style, -platform, ...) are taken as well.\n");
 }
 
 std::string StartupGameFolder(const CommandLine& options, std::vector<std::string>* several)

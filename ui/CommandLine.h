@@ -53,12 +53,18 @@ struct ParsedCommandLine {
     CommandLine options;
     std::optional<int> exitStatus;
     QString message;
+    // --help: status 0, and HelpText() is the message, worded once the
+    // window's language is chosen (from `options.language` among others).
+    bool help = false;
 };
 
 // Reads the arguments that Qt has left once it took its own (the program's
 // name first). A usage error names the mistake, and where to read how it is
 // done, as GNU tools say it.
 ParsedCommandLine ParseCommandLine(const QStringList& arguments);
+
+// What tallo --help says, in the language the application speaks.
+QString HelpText();
 
 // The folder to read the game from when the command line names none, or the
 // one it names; where finding the game met several games and took none,

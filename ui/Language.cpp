@@ -9,6 +9,8 @@ namespace {
 
 const QString kEnglish = QStringLiteral("en");
 const QString kGerman = QStringLiteral("de");
+// The translators InstallTranslations installed, by their object name.
+const QString kTranslatorName = QStringLiteral("talloTranslator");
 
 } // namespace
 
@@ -36,15 +38,25 @@ QString ChooseLanguage(const QString& asked, const QString& setting, const QStri
 
 bool InstallTranslations(const QString& language)
 {
-    if (language == kEnglish)
+    // The translations of a language chosen before give way (Settings...
+    // changes the language while the window is open).
+    for (QTranslator* before : QCoreApplication::instance()->findChildren<QTranslator*>(kTranslatorName)) {
+        QCoreApplication::removeTranslator(before);
+        delete before;
+    }
+    if (language == kEnglish) {
+        QLocale::setDefault(QLocale::system());
         return true;
+    }
     QLocale::setDefault(QLocale(language));
     auto* own = new QTranslator(QCoreApplication::instance());
+    own->setObjectName(kTranslatorName);
     const bool ownLoaded = own->load(QStringLiteral(":/i18n/tallo_") + language + QStringLiteral(".qm"));
     if (ownLoaded)
         QCoreApplication::installTranslator(own);
     // Qt's own, as the system installs them.
     auto* qt = new QTranslator(QCoreApplication::instance());
+    qt->setObjectName(kTranslatorName);
     const bool qtLoaded =
         qt->load(QStringLiteral("qtbase_") + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     if (qtLoaded)

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -53,7 +54,10 @@
 #include "ui/ReportDocument.h"
 #include "ui/ReportView.h"
 #include "ui/SaveFollower.h"
+#include "ui/Language.h"
 #include "ui/Settings.h"
+#include "ui/SettingsDialog.h"
+#include "ui/ShortcutsDialog.h"
 
 namespace {
 
@@ -71,12 +75,12 @@ const MenuSpec kMenus[] = {
     {QT_TRANSLATE_NOOP("MainWindow", "&File"),
      {"fileNew", "fileOpen", "fileGameFolder", "-", "fileSave", "menu:export", "-", "filePrint", "filePrintPreview", "filePrintSetup",
       "-", "recent", "appExit"}},
-    {QT_TRANSLATE_NOOP("MainWindow", "&Edit"), {"editFind", "-", "editCopy", "editSelectAll"}},
+    {QT_TRANSLATE_NOOP("MainWindow", "&Edit"), {"editFind", "-", "editCopy", "editSelectAll", "-", "appSettings"}},
     {QT_TRANSLATE_NOOP("MainWindow", "&View"),
      {"viewQuestLog", "viewReport", "-", "viewFirstPage", "viewNextPage", "viewPreviousPage", "viewLastPage", "-", "viewPageMode", "menu:sortBy",
       "menu:show", "viewDaysLeft", "-", "viewFollowSaves", "viewQuestMap", "viewFitAll", "-", "viewToolbar",
       "viewStatusBar"}},
-    {QT_TRANSLATE_NOOP("MainWindow", "&Help"), {"appAbout"}},
+    {QT_TRANSLATE_NOOP("MainWindow", "&Help"), {"helpKeys", "-", "appAbout"}},
 };
 
 // The submenus, by the names the menus give them after "menu:".
@@ -149,7 +153,7 @@ std::vector<MainWindow::Command> MainWindow::commands()
     const auto hasReport = [this] { return document_.report() != nullptr; };
     return {
         {"fileNew", tr("&New\tCtrl+N"), {Qt::CTRL | Qt::Key_N}, ":/toolbar/new.svg",
-         tr("Reloads most recent save game\nReload current save game"), [this] { newReport(); }, {}, {}},
+         tr("Reloads most recent save game\nShow the newest save game"), [this] { newReport(); }, {}, {}},
         {"fileOpen", tr("&Open...\tCtrl+O"), {Qt::CTRL | Qt::Key_O}, ":/toolbar/open.svg",
          tr("Open (loads) an existing save game\nLoad a save game"), [this] { openSave(); }, {}, {}},
         {"fileGameFolder", tr("&Game Folder..."), {}, nullptr,
@@ -207,13 +211,19 @@ std::vector<MainWindow::Command> MainWindow::commands()
         {"viewStatusBar", tr("&Status Bar"), {}, nullptr, tr("Show or hide the status bar\nToggle StatusBar"),
          [this] { statusBar()->setVisible(statusBar()->isHidden()); }, {},
          [this] { return !statusBar()->isHidden(); }},
+        {"helpKeys", tr("&Keyboard Shortcuts\tF1"), {QKeyCombination(Qt::Key_F1)}, nullptr,
+         tr("List every key of the window and what it does\nKeyboard Shortcuts"), [this] { showKeyboardShortcuts(); },
+         {}, {}},
+        {"appSettings", tr("S&ettings..."), {}, nullptr,
+         tr("Choose the language, Days Left and how long Follow Saves waits\nSettings"), [this] { showSettings(); }, {},
+         {}},
         {"appAbout", tr("&About Tallo..."), {}, ":/toolbar/about.svg",
          tr("Display program information, version number and copyright\nAbout"), [this] { about(); }, {}, {}},
         {"editFind", tr("&Find...\tCtrl+F"), {Qt::CTRL | Qt::Key_F}, nullptr,
          tr("Find a text in the report, and mark where it stands\nFind"), [this] { showFindBar(); }, {}, {}},
-        {"findNext", {}, {QKeyCombination(Qt::Key_F3)}, nullptr, {},
+        {"findNext", {}, {QKeyCombination(Qt::Key_F3)}, nullptr, tr("Mark the next match of the find\nFind Next"),
          [this] { shownView_ == WindowView::Log ? log_->findNext() : view_->findNext(); }, {}, {}},
-        {"findPrevious", {}, {Qt::SHIFT | Qt::Key_F3}, nullptr, {},
+        {"findPrevious", {}, {Qt::SHIFT | Qt::Key_F3}, nullptr, tr("Mark the match of the find before\nFind Previous"),
          [this] { shownView_ == WindowView::Log ? log_->findPrevious() : view_->findPrevious(); }, {}, {}},
         {"editCopy", tr("&Copy\tCtrl+C"), {Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_Insert}, nullptr,
          tr("Copy the selected quest, or the whole report, as text\nCopy"), [this] { copy(); }, hasReport, {}},
@@ -611,7 +621,9 @@ void MainWindow::updateActions()
 
 void MainWindow::updateTitle()
 {
-    setWindowTitle(document_.title() + QStringLiteral(" - Tallo"));
+    // "DKSAVE2.SAV ... - Tallo"; with no report, the program's name alone.
+    const QString title = document_.title();
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Tallo") : title + QStringLiteral(" - Tallo"));
 }
 
 void MainWindow::updateIndicators()
@@ -659,11 +671,7 @@ void MainWindow::newReport()
 
 void MainWindow::openSave()
 {
-    const SaveScan& scan = document_.saves();
-    std::vector<std::string> suffixes;
-    for (const FoundSave& save : scan.saves)
-        suffixes.push_back(save.suffix);
-    OpenSaveDialog dialog(scan.entries, std::move(suffixes), document_.saveSuffix(), this);
+    OpenSaveDialog dialog(document_.saves().saves, document_.saveSuffix(), this);
     const int result = runOpenDialog ? runOpenDialog(dialog) : dialog.exec();
     if (result != QDialog::Accepted)
         return;
@@ -942,6 +950,11 @@ void MainWindow::createFindBar()
     auto* previous = new QPushButton(tr("&Previous"), findBar_);
     auto* next = new QPushButton(tr("&Next"), findBar_);
     auto* close = new QPushButton(tr("Close"), findBar_);
+    // Named for retranslate().
+    label->setObjectName(QStringLiteral("findBarLabel"));
+    previous->setObjectName(QStringLiteral("findBarPrevious"));
+    next->setObjectName(QStringLiteral("findBarNext"));
+    close->setObjectName(QStringLiteral("findBarClose"));
     row->addWidget(label);
     row->addWidget(findText_, 1);
     row->addWidget(previous);
@@ -1118,6 +1131,91 @@ void MainWindow::about()
 {
     AboutDialog about(this);
     about.exec();
+}
+
+void MainWindow::showKeyboardShortcuts()
+{
+    ShortcutsDialog dialog(WindowShortcuts(*this), this);
+    if (runShortcutsDialog)
+        runShortcutsDialog(dialog);
+    else
+        dialog.exec();
+}
+
+void MainWindow::showSettings()
+{
+    const Settings settings;
+    SettingsDialog dialog(settings.language(), shown().daysLeft, settings.followSettleMilliseconds(), this);
+    // Each change takes effect at once, and is kept.
+    connect(&dialog, &SettingsDialog::languageChosen, this, &MainWindow::useLanguage);
+    connect(&dialog, &SettingsDialog::daysLeftChosen, this, [this](bool on) {
+        if (on != shown().daysLeft)
+            action(QStringLiteral("viewDaysLeft"))->trigger();
+    });
+    connect(&dialog, &SettingsDialog::settleTimeChosen, this, [this](int milliseconds) {
+        setSettleTime(milliseconds);
+        Settings().setFollowSettleMilliseconds(milliseconds);
+    });
+    if (runSettingsDialog)
+        runSettingsDialog(dialog);
+    else
+        dialog.exec();
+}
+
+void MainWindow::useLanguage(const QString& setting)
+{
+    Settings().setLanguage(setting);
+    const QString language = ChooseLanguage({}, setting, QLocale::system().uiLanguages());
+    InstallTranslations(language);
+    retranslate();
+    // The report's own words too: the save shown is read again in them.
+    document_.setLanguage(ReportLanguageFromName(language.toStdString()).value_or(ReportLanguage::English));
+    if (document_.report())
+        document_.openSave(document_.saveSuffix());
+    else
+        document_.reloadNewest();
+}
+
+void MainWindow::retranslate()
+{
+    for (const Command& command : commands()) {
+        QAction* named = action(QString::fromLatin1(command.name));
+        if (!named)
+            continue;
+        named->setText(command.menuText);
+        if (!command.menuText.isEmpty())
+            named->setIconText(PlainName(command.menuText));
+        if (!command.prompt.isEmpty()) {
+            const qsizetype newline = command.prompt.indexOf(QLatin1Char('\n'));
+            named->setStatusTip(command.prompt.left(newline));
+            named->setToolTip(command.prompt.mid(newline + 1));
+        }
+    }
+    for (std::size_t i = 0; i < menus_.size() && i < std::size(kMenus); ++i)
+        menus_[i]->setTitle(tr(kMenus[i].title));
+    for (const SubmenuSpec& sub : kSubmenus) {
+        if (QMenu* submenu = findChild<QMenu*>(QLatin1String(sub.name) + QStringLiteral("Menu")))
+            submenu->setTitle(tr(sub.title));
+    }
+    toolBar_->setWindowTitle(tr("Toolbar"));
+    mapDock_->setWindowTitle(tr("Quest Map"));
+    action(QStringLiteral("mapPrint"))->setText(tr("Print..."));
+    following_->setText(tr("Following"));
+    const auto setText = [this](const char* name, const QString& text) {
+        if (auto* label = findBar_->findChild<QLabel*>(QLatin1String(name)))
+            label->setText(text);
+        if (auto* button = findBar_->findChild<QPushButton*>(QLatin1String(name)))
+            button->setText(text);
+    };
+    setText("findBarLabel", tr("Find:"));
+    setText("findBarPrevious", tr("&Previous"));
+    setText("findBarNext", tr("&Next"));
+    setText("findBarClose", tr("Close"));
+    updateTitle();
+    showStatus(tr("Ready"));
+    // The view's notice and the map's legend are drawn in the new language.
+    view_->viewport()->update();
+    map_->update();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

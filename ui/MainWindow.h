@@ -17,6 +17,8 @@
 class Announcer;
 class CurrentPrinter;
 class OpenSaveDialog;
+class SettingsDialog;
+class ShortcutsDialog;
 class PrintPreview;
 class QAction;
 class QDockWidget;
@@ -64,6 +66,8 @@ public:
     QWidget* findBar() const { return findBar_; }
     // The print preview while it is shown, else null.
     PrintPreview* preview() const { return preview_; }
+    // Every way out of the window: print, PDF, the map's files, Save Report As.
+    Output* output() const { return output_; }
     // The action of a command by its object name; null for none.
     QAction* action(const QString& name) const;
     // The menus in the menu bar's order.
@@ -82,6 +86,8 @@ public:
     // Test seams. Each replaces a dialog or message box of the window; null
     // ones show the real one.
     std::function<int(OpenSaveDialog&)> runOpenDialog;
+    std::function<int(SettingsDialog&)> runSettingsDialog;
+    std::function<int(ShortcutsDialog&)> runShortcutsDialog;
     std::function<int(QPrintDialog&)> runPrintDialog;
     std::function<int(QPrintDialog&)> runSetupDialog;
     std::function<QString(const QString& start)> chooseFolder;
@@ -121,6 +127,14 @@ public slots:
     void setQuestMapShown(bool shown);
     void printMap();
     void about();
+    // Help, Keyboard Shortcuts: every key of the window.
+    void showKeyboardShortcuts();
+    // Settings...: the language, Days Left and the settle time of Follow
+    // Saves, each taking effect as it is changed.
+    void showSettings();
+    // Speaks `setting` ("system", "en", "de") from now on: the window's
+    // texts, Qt's and the report's words; kept for the next run.
+    void useLanguage(const QString& setting);
     // The find bar under the report, its text selected, and away again.
     void showFindBar();
     void hideFindBar();
@@ -141,6 +155,8 @@ protected:
 private:
     struct Command;
     std::vector<Command> commands();
+    // Sets the commands' and menus' texts again, in the language now spoken.
+    void retranslate();
     void createActions();
     void createToolBar();
     // Draws the toolbar's images for its palette.

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLocale>
@@ -15,6 +16,7 @@
 #include <QSvgGenerator>
 
 #include "core/QuestLog.h"
+#include "core/Platform.h"
 #include "core/Report.h"
 #include "core/ReportPages.h"
 #include "core/ReportTextOutput.h"
@@ -30,6 +32,8 @@
 
 QString OutputFailure::windowText() const
 {
+    // Paths in messages with the system's own separators.
+    const QString target = QDir::toNativeSeparators(this->target);
     switch (kind) {
     case Kind::NotSaved:
         switch (refusal) {
@@ -72,6 +76,7 @@ QString OutputFailure::windowText() const
 
 QString OutputFailure::commandLineText() const
 {
+    const QString target = QDir::toNativeSeparators(this->target);
     switch (kind) {
     case Kind::NotSaved:
     case Kind::NotWritten:
@@ -99,6 +104,29 @@ std::optional<OutputFailure> FollowedJob::failure() const
         return std::nullopt;
     return OutputFailure{OutputFailure::Kind::JobFailed, {}, text, GameRefusal::None};
 }
+
+namespace {
+
+// What a job's PDF says of itself (its Title and Creator), and what the
+// print service names the job: the report's or the map's title, and this
+// program.
+void NameJob(QPrinter& printer, const QString& title)
+{
+    printer.setDocName(title);
+    printer.setCreator(QStringLiteral("Tallo " TALLO_VERSION));
+}
+
+// The file name of the save the report is of ("DKSAVE2.SAV").
+QString SaveFileName(const Report& report)
+{
+    const std::string& path = report.savePath();
+    std::size_t start = path.size();
+    while (start > 0 && !IsPathSeparator(path[start - 1]))
+        --start;
+    return FromCore(path.substr(start));
+}
+
+} // namespace
 
 Output::Output(const ReportDocument& document, QObject* parent) : QObject(parent), document_(document) {}
 
@@ -162,8 +190,10 @@ std::optional<OutputFailure> Output::printReport(PrintDialogUse dialog, QWidget*
         steps.deliver = [this](const QByteArray& pdf, QPrinter& target) { return deliver(pdf, target); };
     sent_.reset();
     const std::unique_ptr<PrintJob> job = reportJob();
-    if (parent && document_.report())
-        printer->setDocName(reportJobName(*document_.report()));
+    if (const std::shared_ptr<const Report>& report = document_.report()) {
+        NameJob(*printer, FromGame(report->title(), report->titleName()));
+        jobName_ = reportJobName(*report);
+    }
     PagedPrint print(*printer, std::move(steps));
     if (dialog == PrintDialogUse::Shown) {
         if (!print.askInDialog(parent, PrintDialogOptions{{}, job->pageCount()}, runPrintDialog))
@@ -194,7 +224,9 @@ std::optional<OutputFailure> Output::printMap(const QuestMapView& map, QWidget* 
     sent_.reset();
     PrintSteps steps;
     steps.deliver = [this](const QByteArray& pdf, QPrinter& target) { return deliver(pdf, target); };
-    printer->setDocName(mapJobName());
+    if (const std::shared_ptr<const Report>& report = document_.report())
+        NameJob(*printer, tr("Quest map of %1").arg(SaveFileName(*report)));
+    jobName_ = mapJobName();
     PagedPrint print(*printer, std::move(steps));
     if (!print.askInDialog(parent, PrintDialogOptions{tr("Print"), 0}, runPrintDialog))
         return std::nullopt;
@@ -300,7 +332,7 @@ std::optional<OutputFailure> Output::writeFile(const QString& path, std::string_
 std::optional<PrintFailure> Output::deliver(const QByteArray& pdf, const QPrinter& printer)
 {
     SentJob sent;
-    std::optional<PrintFailure> failure = DeliverJob(pdf, printer, document_.folder(), &sent);
+    std::optional<PrintFailure> failure = DeliverJob(pdf, printer, document_.folder(), &sent, jobName_);
     if (!failure && sent.id > 0)
         sent_ = sent;
     return failure;
@@ -354,10 +386,24 @@ std::optional<OutputFailure> Output::failureOf(const PrintResult& result)
     return OutputFailure{OutputFailure::Kind::NotPrinted, {}, result.failure->reason, GameRefusal::None};
 }
 
+OutputFileKind FileKindOf(const QString& fileName)
+{
+    const auto endsIn = [&fileName](const char* suffix) {
+        return fileName.endsWith(QLatin1String(suffix), Qt::CaseInsensitive);
+    };
+    if (endsIn(".pdf"))
+        return OutputFileKind::Pdf;
+    if (endsIn(".svg"))
+        return OutputFileKind::Svg;
+    if (endsIn(".png"))
+        return OutputFileKind::Png;
+    return OutputFileKind::Other;
+}
+
 bool IsMapFileName(const QString& fileName)
 {
-    return fileName.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) ||
-           fileName.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
+    const OutputFileKind kind = FileKindOf(fileName);
+    return kind == OutputFileKind::Svg || kind == OutputFileKind::Png;
 }
 
 namespace {
@@ -392,7 +438,8 @@ QByteArray MapFileBytes(const Report& report, const ShowOptions& options, const 
 
     QBuffer bytes;
     bytes.open(QIODevice::WriteOnly);
-    if (fileName.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+    const OutputFileKind kind = FileKindOf(fileName);
+    if (kind == OutputFileKind::Svg) {
         QSvgGenerator svg;
         svg.setOutputDevice(&bytes);
         svg.setSize(QSize(kWidth, height));
@@ -404,7 +451,7 @@ QByteArray MapFileBytes(const Report& report, const ShowOptions& options, const 
         painter.end();
         return bytes.data();
     }
-    if (fileName.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
+    if (kind == OutputFileKind::Png) {
         QImage image(kWidth, height, QImage::Format_ARGB32_Premultiplied);
         image.setDotsPerMeterX(3780);  // 96 dots per inch
         image.setDotsPerMeterY(3780);

@@ -157,6 +157,9 @@ public:
     // queue; none when it went to a file, failed, or was delivered by a
     // deliver step of the caller's own.
     const std::optional<SentJob>& sentJob() const { return sent_; }
+    // What the print service names the last job printed ("Tallo: quests of
+    // DKSAVE2.SAV"); its PDF's title is the report's heading or the map's.
+    const QString& jobName() const { return jobName_; }
     // Follows `job` through the print service until it ends, a failed job
     // cancelled there, or the limit passes; blocks meanwhile, `progress`
     // hearing each new progress text. For a program with nothing else to do.
@@ -200,12 +203,20 @@ private:
     CurrentPrinter* printer_ = nullptr;
     const ReportFont* font_ = nullptr;
     std::optional<SentJob> sent_;
+    QString jobName_;
 };
 
 // The map of what `options` show of `report` as a file: SVG for a name
 // ending in ".svg", PNG for ".png" (in any case); an empty result for any
 // other name. The file is titled with the report's title.
 QByteArray MapFileBytes(const Report& report, const ShowOptions& options, const QString& fileName);
+
+// What a file written is by its name's ending, in any case: one rule for
+// every file the program writes by name (--pdf takes ".pdf", --map ".svg"
+// and ".png").
+enum class OutputFileKind { Pdf, Svg, Png, Other };
+OutputFileKind FileKindOf(const QString& fileName);
+// A name --map takes: SVG or PNG.
 bool IsMapFileName(const QString& fileName);
 // Makes ready the fonts MapFileBytes draws in: the first font a program
 // uses reads the system's font configuration, which takes a while, and can

@@ -213,14 +213,15 @@ private:
     cups_option_t* options_ = nullptr;
 };
 
-std::optional<PrintFailure> SubmitToCups(const QByteArray& pdf, const QPrinter& printer, SentJob* sent)
+std::optional<PrintFailure> SubmitToCups(const QByteArray& pdf, const QPrinter& printer, SentJob* sent,
+                                         const QString& jobName)
 {
     // "queue" or "queue/instance"
     const QString name = printer.printerName();
     const QByteArray queue = name.section(QLatin1Char('/'), 0, 0).toLocal8Bit();
     const QByteArray instance = name.section(QLatin1Char('/'), 1).toLocal8Bit();
-    const QByteArray title =
-        (printer.docName().isEmpty() ? QStringLiteral("Tallo") : printer.docName()).toLocal8Bit();
+    const QString named = jobName.isEmpty() ? printer.docName() : jobName;
+    const QByteArray title = (named.isEmpty() ? QStringLiteral("Tallo") : named).toLocal8Bit();
     ServiceConnection connection;
     if (!connection.get())
         return PrintFailure{{}, UnreachableReason(connection)};
@@ -495,7 +496,7 @@ bool CanDeliver(const QPrinter& printer)
 }
 
 std::optional<PrintFailure> DeliverJob(const QByteArray& pdf, const QPrinter& printer, const GameFolder& game,
-                                       SentJob* sent)
+                                       SentJob* sent, const QString& jobName)
 {
     if (printer.outputFormat() == QPrinter::PdfFormat) {
         const QString target = printer.outputFileName();
@@ -507,7 +508,7 @@ std::optional<PrintFailure> DeliverJob(const QByteArray& pdf, const QPrinter& pr
         return std::nullopt;
     }
 #if defined(TALLO_HAVE_CUPS)
-    return SubmitToCups(pdf, printer, sent);
+    return SubmitToCups(pdf, printer, sent, jobName);
 #else
     (void)sent;
     return PrintFailure{{}, QCoreApplication::translate("PrintService", "no print service to send the job to")};

@@ -67,8 +67,10 @@ struct SentJob {
 // CUPS taking a job is not its printing: when `sent` is given, a job taken
 // whole sets it to the job's number and queue, for JobFollower or FollowJob
 // to see it to its end; otherwise (a file, a failure) it is left as it was.
+// The queue shows the job as `jobName`, or without one as the printer's
+// document name.
 std::optional<PrintFailure> DeliverJob(const QByteArray& pdf, const QPrinter& printer, const GameFolder& game,
-                                       SentJob* sent = nullptr);
+                                       SentJob* sent = nullptr, const QString& jobName = {});
 
 // A PDF writer into `document` (open for writing) that lays the pages out
 // exactly as `printer` does: its page layout, resolution, title and

@@ -34,11 +34,12 @@ QString ReportDocument::title() const
 {
     if (!loaded_)
         return tr("Untitled");
-    // The title without its leading "Quests for" (in the report's words).
+    // The title without its leading "Quests for " (in the report's words):
+    // it starts at the save's name.
     if (!report_)
         return {};
     const std::size_t lead = WithWords(report_->language(), []<typename Words>(Words) {
-        return Words::kTitleStart.size() - std::string_view(" DKSAVE").size();
+        return Words::kTitleStart.size() - std::string_view("DKSAVE").size();
     });
     if (report_->title().size() <= lead)
         return {};

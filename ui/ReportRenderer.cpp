@@ -99,13 +99,27 @@ void ReportRenderer::drawPage(QPainter& painter, const QString& heading, const R
             painter.drawEllipse(QRect(x - 2 * size, top + (height - size) / 2, size, size));
             painter.restore();
         }
-        for (const auto& [start, length] : look.marks) {
-            const int left = x + metrics.horizontalAdvance(text.left(start));
-            painter.fillRect(QRect(left, top, metrics.horizontalAdvance(text.mid(start, length)), height), look.marked);
+        const auto markRect = [&](const std::pair<int, int>& mark) {
+            const int left = x + metrics.horizontalAdvance(text.left(mark.first));
+            return QRect(left, top, metrics.horizontalAdvance(text.mid(mark.first, mark.second)), height);
+        };
+        for (std::size_t m = 0; m < look.marks.size(); ++m) {
+            const bool current = static_cast<int>(m) == look.currentMark;
+            painter.fillRect(markRect(look.marks[m]), current ? look.currentMarked : look.marked);
         }
         painter.setFont(look.bold ? bold : font);
         painter.setPen(look.text.isValid() ? QPen(look.text) : pen);
         drawAt(y, text);
+        // The current mark's text in a colour of its own, where it has one.
+        if (look.currentMark >= 0 && look.currentMark < static_cast<int>(look.marks.size()) &&
+            look.currentMarkedText.isValid()) {
+            painter.save();
+            painter.setClipRect(markRect(look.marks[static_cast<std::size_t>(look.currentMark)]), Qt::IntersectClip);
+            painter.fillRect(markRect(look.marks[static_cast<std::size_t>(look.currentMark)]), look.currentMarked);
+            painter.setPen(look.currentMarkedText);
+            drawAt(y, text);
+            painter.restore();
+        }
         y += frame.lineStep;
     }
     painter.setFont(font);

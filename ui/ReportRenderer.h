@@ -42,6 +42,11 @@ struct LineStyle {
     QColor marker;
     QColor marked;
     std::vector<std::pair<int, int>> marks;  // start and length, in characters
+    // The one of `marks` that stands out (the current match), -1 for none:
+    // filled in `currentMarked`, its text in `currentMarkedText`.
+    int currentMark = -1;
+    QColor currentMarked;
+    QColor currentMarkedText;
 };
 using LineStyler = std::function<LineStyle(int line)>;
 

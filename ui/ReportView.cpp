@@ -44,6 +44,9 @@ ReportView::ReportView(const ReportDocument& document, CurrentPrinter& printer, 
         new_.clear();
         updateEndsEarlyLine();
         layOut();
+        // Another report starts at its top, its title in sight (Follow
+        // Saves puts the place back itself).
+        setScrollPosition(QPoint(0, 0));
         if (selected)
             emit selectionChanged();
     });
@@ -176,8 +179,17 @@ void ReportView::updateScrollRanges()
     // a line.
     pageStep_ = QSize(std::max(lineStep_.width(), visible.width() - lineStep_.width()),
                       std::max(lineStep_.height(), visible.height() - lineStep_.height()));
+    // The last page in page mode ends with its last line: below it is no
+    // more of the report, only the rest of its sheet.
+    int height = total_.height();
+    if (pageMode_ && page_ == pages_.pageCount()) {
+        const LineRange lines = pages_.pageLines(page_);
+        const PageMetrics& metrics = printer_.screenMetrics();
+        height = std::min(height, lineTop(lines.end) + ReportRenderer::toDevice(metrics.pageMargins.bottom,
+                                                                                viewport()->logicalDpiY()));
+    }
     horizontalScrollBar()->setRange(0, std::max(0, total_.width() - visible.width()));
-    verticalScrollBar()->setRange(0, std::max(0, total_.height() - visible.height()));
+    verticalScrollBar()->setRange(0, std::max(0, height - visible.height()));
     horizontalScrollBar()->setPageStep(std::max(1, pageStep_.width()));
     verticalScrollBar()->setPageStep(std::max(1, pageStep_.height()));
     horizontalScrollBar()->setSingleStep(std::max(1, lineStep_.width()));
@@ -268,6 +280,7 @@ void ReportView::setCurrentPage(int page)
     if (clamped == page_)
         return;
     page_ = clamped;
+    updateScrollRanges();
     viewport()->update();
     emit pagesChanged();
 }
@@ -307,8 +320,31 @@ void ReportView::lastPage()
 void ReportView::showQuest(int quest)
 {
     const int line = pages_.questLine(quest);
-    if (line >= 0)
+    if (line < 0)
+        return;
+    // Its lines, without the blank one that parts it from the next.
+    int end = line + 1;
+    while (end < pages_.lineCount() && pages_.questAt(end) == quest &&
+           pages_.line(end).find_first_not_of(' ') != std::string_view::npos)
+        ++end;
+    if (!linesInView(line, end))
         showLine(line);
+}
+
+int ReportView::lineTop(int line) const
+{
+    const int first = pageMode_ ? pages_.pageLines(page_).first : 0;
+    const PageMetrics& metrics = printer_.screenMetrics();
+    return ReportRenderer::toDevice(
+        metrics.pageMargins.top + (2 + line - first) * metrics.screenCharSize.cy, viewport()->logicalDpiY());
+}
+
+bool ReportView::linesInView(int first, int end) const
+{
+    if (pageMode_ && pages_.pageOf(first) != page_)
+        return false;
+    const int top = verticalScrollBar()->value();
+    return lineTop(first) >= top && lineTop(end) <= top + viewport()->height();
 }
 
 void ReportView::keyPressEvent(QKeyEvent* event)
@@ -405,23 +441,40 @@ LineStyle ReportView::styleOf(int line) const
     if (questLine && line == pages_.questLine(quest) && quest < static_cast<int>(new_.size()) &&
         new_[static_cast<std::size_t>(quest)])
         style.marker = palette().color(QPalette::Link);
-    // The matches of the find on this line, the current one stronger: in the
-    // highlight colour, laid over the line as strongly as its text still
-    // reads on it (light text on a dark palette's highlight often does not),
-    // the other matches at about a third of that.
+    // The matches of the find on this line. The current one is filled as a
+    // selection is, in the highlight colour, which stands out from the page
+    // at 3 to 1 or more (else in the text colour), its text in whichever
+    // colour reads best on it; the other matches lightly, in the highlight
+    // colour laid over the line as strongly as its text still reads on it,
+    // at about a third of that.
     const auto first = std::lower_bound(matches_.begin(), matches_.end(), line,
                                         [](const FindMatch& match, int at) { return match.line < at; });
     for (auto match = first; match != matches_.end() && match->line == line; ++match) {
-        style.marks.emplace_back(match->start, match->length);
-        const bool current = static_cast<int>(match - matches_.begin()) == current_;
         const QColor ground = style.band.isValid() ? style.band : palette().color(QPalette::Base);
         const QColor text = style.text.isValid() ? style.text : palette().color(QPalette::Text);
         const QColor highlight = palette().color(QPalette::Highlight);
+        if (static_cast<int>(match - matches_.begin()) == current_) {
+            style.currentMark = static_cast<int>(style.marks.size());
+            style.marks.emplace_back(match->start, match->length);
+            const QColor fill = Contrast(highlight, ground) >= kMarkContrast ? highlight : text;
+            style.currentMarked = fill;
+            QColor best;
+            for (const QColor& candidate : {palette().color(QPalette::HighlightedText), text,
+                                            palette().color(QPalette::Base), QColor(Qt::black), QColor(Qt::white)}) {
+                if (!best.isValid() || Contrast(candidate, fill) > Contrast(best, fill) + 0.01)
+                    best = candidate;
+                if (Contrast(best, fill) >= kTextContrast)
+                    break;
+            }
+            style.currentMarkedText = best;
+            continue;
+        }
+        style.marks.emplace_back(match->start, match->length);
         int tenths = 10;
         while (tenths > 4 && Contrast(text, Blend(highlight, ground, tenths / 10.0)) < kTextContrast)
             --tenths;
         QColor marked = highlight;
-        marked.setAlphaF(static_cast<float>(tenths / 10.0 * (current ? 1.0 : 0.35)));
+        marked.setAlphaF(static_cast<float>(tenths / 10.0 * 0.35));
         style.marked = marked;
     }
     return style;

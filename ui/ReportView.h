@@ -115,7 +115,8 @@ public slots:
     void previousPage();
     void lastPage();
     // Brings quest `quest` (its index in the report) into sight: in page
-    // mode its page, with its first line near the top of the view.
+    // mode its page, with its first line near the top of the view. A quest
+    // whose lines are all in sight already stays where it is.
     void showQuest(int quest);
     // Selects quest `quest` and brings it into sight; -1 clears.
     void selectQuest(int quest);
@@ -157,6 +158,12 @@ private:
     void showMatch();
     // Brings line `line` of the layout into sight, near the top.
     void showLine(int line);
+    // Whether lines `first` to `end` (past the last) of the layout are all
+    // in sight, on the page shown.
+    bool linesInView(int first, int end) const;
+    // The top of line `line` of the page shown, in the view's pixels from
+    // the page's top (below the margin and the heading).
+    int lineTop(int line) const;
     void selectBy(int step);
     // Shows `page`, scrolled to its top (or its bottom); false when it is
     // the page shown already or there is none.

@@ -60,6 +60,11 @@ int Settings::followSettleMilliseconds() const
     return settings_.value(kFollowSettleMilliseconds, kSettleDefault).toInt();
 }
 
+void Settings::setFollowSettleMilliseconds(int milliseconds)
+{
+    settings_.setValue(kFollowSettleMilliseconds, milliseconds);
+}
+
 bool Settings::questMap() const
 {
     return settings_.value(kQuestMap, false).toBool();
@@ -73,6 +78,11 @@ void Settings::setQuestMap(bool shown)
 QString Settings::language() const
 {
     return settings_.value(kLanguage, QStringLiteral("system")).toString();
+}
+
+void Settings::setLanguage(const QString& language)
+{
+    settings_.setValue(kLanguage, language);
 }
 
 ShowOptions Settings::showOptions() const

@@ -28,6 +28,7 @@ public:
     bool followSaves() const;
     void setFollowSaves(bool on);
     int followSettleMilliseconds() const;
+    void setFollowSettleMilliseconds(int milliseconds);
 
     // Whether the quest map is shown beside the report.
     bool questMap() const;
@@ -49,8 +50,9 @@ public:
     void setQuestLogHeader(const QByteArray& state);
 
     // The language of the window and the report: "system" (the default),
-    // "en" or "de"; set by hand in the settings file.
+    // "en" or "de"; chosen in Settings... (or by hand in the settings file).
     QString language() const;
+    void setLanguage(const QString& language);
 
     // The print preview's choice of one or two pages.
     int previewPages() const;

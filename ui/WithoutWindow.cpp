@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include <QDir>
 #include <QPrinter>
 #include <QStringList>
 
@@ -20,12 +21,30 @@
 #include "ui/PrintService.h"
 #include "ui/ReportDocument.h"
 
+namespace {
+
+// Every failure said so far, for the notice of a run started from a launcher.
+QStringList& FailuresSaid()
+{
+    static QStringList said;
+    return said;
+}
+
+} // namespace
+
 void SayFailure(const QString& message)
 {
     // Messages meant for a message box may end in a line feed of their own,
     // or have lines of their own: on standard error they make one line.
     QStringList lines = message.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    std::fprintf(stderr, "tallo: %s\n", lines.join(QLatin1Char(' ')).toLocal8Bit().constData());
+    const QString line = lines.join(QLatin1Char(' '));
+    std::fprintf(stderr, "tallo: %s\n", line.toLocal8Bit().constData());
+    FailuresSaid().append(line);
+}
+
+const QStringList& SaidFailures()
+{
+    return FailuresSaid();
 }
 
 namespace {
@@ -39,7 +58,7 @@ QString NoReportText(const ReportProblem& problem, const ReportDocument& documen
         return FromCore(problem.Text(document.folder(), document.language()));
     QStringList games;
     for (const std::string& game : several)
-        games << FromCore(game);
+        games << QDir::toNativeSeparators(FromCore(game));
     return QStringLiteral("more than one Darklands game found (%1); name the one to report on as GAME_FOLDER")
         .arg(games.join(QStringLiteral(", ")));
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "ui/CommandLine.h"
 
@@ -19,3 +20,5 @@ int WriteMapWithoutWindow(const CommandLine& options, const GameFolder& folder,
 
 // A message meant for a message box, as a line on standard error.
 void SayFailure(const QString& message);
+// Every line SayFailure said in this run, without the program's name.
+const QStringList& SaidFailures();

@@ -27,6 +27,7 @@
 #include "ui/ReportView.h"
 #include "ui/Settings.h"
 #include "ui/StartupFiles.h"
+#include "ui/StartupNotice.h"
 #include "ui/WithoutWindow.h"
 
 namespace {
@@ -113,6 +114,8 @@ int main(int argc, char** argv)
     if (!display)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    // Before Qt starts, which takes the launcher's startup notice away.
+    const LaunchNotice launch = TakeLaunchNotice();
     // Qt takes its own options (-style, -platform ...) out of the arguments.
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tallo"));
@@ -124,6 +127,12 @@ int main(int argc, char** argv)
     GuardSettingsFile();
 
     const ParsedCommandLine parsed = ParseCommandLine(QApplication::arguments());
+    if (parsed.help) {
+        InstallTranslations(
+            ChooseLanguage(parsed.options.language, Settings().language(), QLocale::system().uiLanguages()));
+        std::fputs(HelpText().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     if (parsed.exitStatus) {
         std::fputs(parsed.message.toLocal8Bit().constData(), *parsed.exitStatus == 0 ? stdout : stderr);
         return *parsed.exitStatus;
@@ -139,14 +148,18 @@ int main(int argc, char** argv)
     // as it was named; the window says so in place of the report.
     if (options.saveError && options.withoutWindow()) {
         SayFailure(FromCore(options.saveError->Diagnostic()));
+        EndLaunchedRun(launch, 1, SaidFailures());
         return 1;
     }
     std::vector<std::string> several;
     const GameFolder folder(StartupGameFolder(options, &several));
-    if (options.print || options.pdf)
-        return PrintWithoutWindow(options, folder, several);
-    if (options.map)
-        return WriteMapWithoutWindow(options, folder, several);
+    if (options.print || options.pdf || options.map) {
+        const int status = options.map ? WriteMapWithoutWindow(options, folder, several)
+                                       : PrintWithoutWindow(options, folder, several);
+        // Started from the desktop entry's action: no terminal to read.
+        EndLaunchedRun(launch, status, SaidFailures());
+        return status;
+    }
 
     if (!display) {
         SayFailure(QStringLiteral("no display to show the window on; --pdf FILE writes the report to a PDF file"));

@@ -57,6 +57,7 @@
 #include "TempGameFolder.h"
 #include "WriteTargets.h"
 #include "core/FileWrite.h"
+#include "core/GameCharset.h"
 #include "core/FileWriteRule.h"
 #include "core/GameFolder.h"
 #include "core/Report.h"
@@ -174,6 +175,18 @@ int PdfPageCount(const QString& pdf)
     return -1;
 }
 
+// A field of a PDF's document information as pdfinfo gives it ("Title",
+// "Creator"), in UTF-8; empty when it has none.
+QByteArray PdfInfoField(const QString& pdf, const QByteArray& field)
+{
+    const Outcome run = RunProgram(QStringLiteral("pdfinfo"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf});
+    for (const QByteArray& line : run.out.split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed();
+    }
+    return {};
+}
+
 // The size of a PDF's first page, in points.
 QSizeF PdfPageSize(const QString& pdf)
 {
@@ -203,6 +216,7 @@ struct Expected {
     std::vector<PageText> pages;
     int linesPerPage = 0;
     int pageCount = 0;
+    std::string title;  // the heading line, in UTF-8
 };
 
 Expected ExpectedReport(const std::string& folderPath, QPrinter* printer)
@@ -219,7 +233,7 @@ Expected ExpectedReport(const std::string& folderPath, QPrinter* printer)
     const ReportPages pages = ReportPages::Paged(report, metrics.linesPerPage);
     // As the pages show it: the game's text decoded, as pdftotext gives it in UTF-8.
     return {SplitPages(FormatReportUtf8(report.title(), report.titleName(), pages)), metrics.linesPerPage,
-            pages.pageCount()};
+            pages.pageCount(), Utf8FromGame(report.title(), report.titleName())};
 }
 
 // Many quests of one and two lines, so that the report runs over several
@@ -862,6 +876,9 @@ TEST_P(PdfExport, WritesThePagesThatTheMetricsOfThePaperGive)
 
     EXPECT_EQ(PdfPageCount(pdf), expected.pageCount);
     ExpectPagesAsMeasured(PdfPages(pdf), expected);
+    // The PDF is titled with the report's heading line, and made by Tallo.
+    EXPECT_EQ(PdfInfoField(pdf, "Title").toStdString(), expected.title);
+    EXPECT_EQ(PdfInfoField(pdf, "Creator").toStdString(), "Tallo " TALLO_VERSION);
     // Nothing but the PDF is left in its folder.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("report.pdf")});
 }
@@ -897,7 +914,7 @@ TEST_P(PdfUnwritable, SaysWhyAndLeavesNothingBehind)
 {
     const UnwritableCase& c = GetParam();
     QTemporaryDir dir;
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.pdf")));
     const QString target = dir.filePath(QString::fromLatin1(c.target));
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
@@ -908,12 +925,12 @@ TEST_P(PdfUnwritable, SaysWhyAndLeavesNothingBehind)
                                  + QString::fromLatin1(c.reason)))
         << message.toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
-    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("folder"))).isEmpty());
+    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("folder.pdf"))).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, PdfUnwritable,
     testing::Values(UnwritableCase{{"MissingFolder"}, "missing/report.pdf", "No such file or directory"},
-                    UnwritableCase{{"TargetIsAFolder"}, "folder", "Is a directory"}),
+                    UnwritableCase{{"TargetIsAFolder"}, "folder.pdf", "Is a directory"}),
     RowName);
 
 // Every place a PDF or a map may be asked for: the game's files and other
@@ -971,6 +988,16 @@ TEST_P(FileTarget, IsRefusedOrWrittenAsTheFileRuleSays)
                                  });
 
     EXPECT_EQ(Snapshot(scene.game.root()), gameBefore) << "a game file changed";
+    // --pdf takes only a name ending in .pdf: any other is refused as a
+    // usage error before anything is looked at.
+    if (std::string_view(GetParam().option) == "--pdf" && !QString::fromStdString(target.path).endsWith(
+                                                              QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err.toStdString(),
+                  "tallo: --pdf needs a FILE ending in .pdf\nTry 'tallo --help' for more information.\n");
+        EXPECT_EQ(Snapshot(scene.scratch.root()), scratchBefore) << "something was left or changed";
+        return;
+    }
     if (!target.written) {
         EXPECT_EQ(run.status, 1);
         EXPECT_TRUE(SaysOneOf(run.err, "tallo: cannot write " + target.path + ": ", ReasonsFor(target)))

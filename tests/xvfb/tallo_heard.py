@@ -339,7 +339,7 @@ def main():
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
         if not check(focus_window(tallo.pid), "tallo's window has the focus"):
             return 1
-        check(log.wait_speech(r" - Tallo frame\.?$", 10, mark), "Orca presents the window")
+        check(log.wait_speech(r"\bTallo frame\.?$", 10, mark), "Orca presents the window")
         # What Orca says of the window by itself is over before the test's turn.
         log.quiet()
         {"follow": lambda: hear_follow(log, args.demo), "find": lambda: hear_find(log),

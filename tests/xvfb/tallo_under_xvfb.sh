@@ -86,7 +86,7 @@ fi
 expected=
 if [[ -n $report ]]; then
   title=$("$report" "$folder" | head -n 1)
-  expected="${title:10} - Tallo"
+  expected="${title:11} - Tallo"
 fi
 caption=
 for _ in $(seq 50); do
@@ -98,7 +98,7 @@ echo "window $window, caption: '$caption'"
 if [[ -n $expected && $caption != "$expected" ]]; then
   echo "FAIL: caption '$caption', expected '$expected'" >&2
   exit 1
-elif [[ -z $expected && $caption != " DKSAVE"*" - Tallo" ]]; then
+elif [[ -z $expected && $caption != "DKSAVE"*" - Tallo" ]]; then
   echo "FAIL: caption '$caption' is not a report's" >&2
   exit 1
 fi
