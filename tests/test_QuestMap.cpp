@@ -387,9 +387,12 @@ void TestQuestMap::oddRowsLieHalfAnXUnitEast()
     const QByteArray png = MapFileBytes(*game.document->report(), ShowOptions{}, QStringLiteral("map.png"));
     QImage file;
     QVERIFY(file.loadFromData(png, "PNG"));
-    const MapPainter filed(map, MapPainter::fitAll(map), QRectF(file.rect()));
+    // The file fits what the report shows: its quests and the party.
+    const MapPainter filed(map, MapPainter::fitAll(map, MapShown::of(*game.document->report(), ShowOptions{})),
+                           QRectF(file.rect()));
     QVERIFY(IsDark(file.pixelColor(filed.toView(*map.Place(1)).toPoint())));
-    if (drawnX != x)
+    // Where half an x unit is wider than the dot's radius and a pixel.
+    if (drawnX != x && filed.xScale() / 2 > 4)
         QVERIFY(!IsDark(file.pixelColor(filed.toView(x, drawnY).toPoint())));
 }
 
@@ -893,11 +896,11 @@ void TestQuestMap::theShapeHoldsInTheWindowAndTheFile()
     QImage image;
     QVERIFY(image.load(file));
     const QuestMap& map = MapOf(game);
-    const MapPainter expected(map, MapPainter::fitAll(map), QRectF(image.rect()));
+    const QRectF world = MapPainter::fitAll(map, MapShown::of(*game.document->report(), ShowOptions{}));
+    const MapPainter expected(map, world, QRectF(image.rect()));
     for (const int town : {0, 1})
         QVERIFY(IsDark(image.pixelColor(ViewOf(expected, map, town).toPoint())));
     // An image of the fitted part's shape, 4:1.
-    const QRectF world = MapPainter::fitAll(map);
     QVERIFY(qAbs(image.height() - std::clamp(1200 * world.height() / (4 * world.width()), 600.0, 2400.0)) <= 1);
 }
 
@@ -951,8 +954,8 @@ void TestQuestMap::thePartyHasAMarkOfItsOwn()
     QVERIFY(written.open(QIODevice::ReadOnly));
     const QByteArray bytes = written.readAll();
     QVERIFY(bytes.contains(">Raubritter<"));
-    // The file fits the quests, and Burg and Dorf with the party between them.
-    QCOMPARE(bytes.contains(">Party<"), shown && x == 175);
+    // The file fits the quests and the party, wherever it is on the map.
+    QCOMPARE(bytes.contains(">Party<"), shown);
 }
 
 void TestQuestMap::theMapShowsTheQuestsShown_data()
@@ -1037,8 +1040,13 @@ void TestQuestMap::lateMarksStandOut()
     // Their marks lie in a ring of it: left of the mark, halfway down.
     for (const MapMark& mark : drawn.marks) {
         const bool isLate = mark.quest == 1 || mark.quest == 4;
-        const QPointF ring(mark.rect.left() - 1, mark.rect.center().y());
-        QCOMPARE(IsNear(drawn.image.pixelColor(ring.toPoint()), late, 120), isLate);
+        // The ring is two pixels wide: one of the two pixels left of the
+        // mark lies wholly in it, wherever the mark falls on the pixels.
+        const int y = qRound(mark.rect.center().y());
+        const int left = static_cast<int>(std::floor(mark.rect.left()));
+        const bool ringed = IsNear(drawn.image.pixelColor(left - 1, y), late, 120) ||
+                            IsNear(drawn.image.pixelColor(left - 2, y), late, 120);
+        QCOMPARE(ringed, isLate);
     }
     QVERIFY(!texts.contains(QStringLiteral("Late")));  // the legend is no label
 }
