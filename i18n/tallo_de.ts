@@ -483,6 +483,16 @@ Alle zeigen</translation>
         <source>%1 of %2</source>
         <translation>%1 von %2</translation>
     </message>
+    <message>
+        <source>Show the land of the game&apos;s map file under the quest map
+Land</source>
+        <translation>Das Gelände aus der Kartendatei des Spiels unter der Auftragskarte zeigen
+Gelände</translation>
+    </message>
+    <message>
+        <source>L&amp;and</source>
+        <translation>Gelän&amp;de</translation>
+    </message>
 </context>
 <context>
     <name>OpenSaveDialog</name>
@@ -762,6 +772,110 @@ Ein Spielordner enthält die Gegenstandsliste darkland.lst und den Ordner der Sp
     <message>
         <source>Quest map</source>
         <translation>Auftragskarte</translation>
+    </message>
+    <message>
+        <source>Plains</source>
+        <translation>Ebene</translation>
+    </message>
+    <message>
+        <source>Water</source>
+        <translation>Wasser</translation>
+    </message>
+    <message>
+        <source>Marsh</source>
+        <translation>Sumpf</translation>
+    </message>
+    <message>
+        <source>Heath</source>
+        <translation>Heide</translation>
+    </message>
+    <message>
+        <source>Farmland</source>
+        <translation>Ackerland</translation>
+    </message>
+    <message>
+        <source>Wood&apos;s edge</source>
+        <translation>Waldrand</translation>
+    </message>
+    <message>
+        <source>Light wood</source>
+        <translation>Lichter Wald</translation>
+    </message>
+    <message>
+        <source>Forest</source>
+        <translation>Wald</translation>
+    </message>
+    <message>
+        <source>Hills</source>
+        <translation>Hügel</translation>
+    </message>
+    <message>
+        <source>Mountains</source>
+        <translation>Gebirge</translation>
+    </message>
+    <message>
+        <source>Road</source>
+        <translation>Straße</translation>
+    </message>
+    <message>
+        <source>Ford, bridge</source>
+        <translation>Furt, Brücke</translation>
+    </message>
+    <message>
+        <source>Castle, landmark</source>
+        <translation>Burg, Wahrzeichen</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Stadt</translation>
+    </message>
+    <message>
+        <source>it ends after %1 bytes, before its width and height</source>
+        <translation>sie endet nach %1 Bytes, vor ihrer Breite und Höhe</translation>
+    </message>
+    <message>
+        <source>its land is %1 by %2 cells, not %3 by %4</source>
+        <translation>ihr Gelände ist %1 mal %2 Felder groß, nicht %3 mal %4</translation>
+    </message>
+    <message>
+        <source>it ends after %1 bytes, within its table of rows</source>
+        <translation>sie endet nach %1 Bytes, in ihrer Tabelle der Zeilen</translation>
+    </message>
+    <message>
+        <source>its first row starts at byte %1, not at %2</source>
+        <translation>ihre erste Zeile beginnt bei Byte %1, nicht bei %2</translation>
+    </message>
+    <message>
+        <source>row %1 starts at byte %2, past its end at %3</source>
+        <translation>Zeile %1 beginnt bei Byte %2, hinter ihrem Ende bei %3</translation>
+    </message>
+    <message>
+        <source>row %1 starts at byte %2, before the row above it at %3</source>
+        <translation>Zeile %1 beginnt bei Byte %2, vor der Zeile darüber bei %3</translation>
+    </message>
+    <message>
+        <source>row %1 has a run of no cells at byte %2</source>
+        <translation>Zeile %1 hat bei Byte %2 eine Folge ohne Felder</translation>
+    </message>
+    <message>
+        <source>row %1 holds %2 cells, not %3</source>
+        <translation>Zeile %1 hat %2 Felder, nicht %3</translation>
+    </message>
+    <message>
+        <source>it ends after %1 bytes, within its last row, after %2 cells</source>
+        <translation>sie endet nach %1 Bytes, in ihrer letzten Zeile, nach %2 Feldern</translation>
+    </message>
+    <message>
+        <source>no map file in %1</source>
+        <translation>keine Kartendatei in %1</translation>
+    </message>
+    <message>
+        <source>the map file %1 cannot be read: %2</source>
+        <translation>die Kartendatei %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>the map file %1 is damaged: %2</source>
+        <translation>die Kartendatei %1 ist beschädigt: %2</translation>
     </message>
 </context>
 <context>

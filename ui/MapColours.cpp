@@ -91,10 +91,6 @@ MapColours MakeDark()
     return c;
 }
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("QuestMap", text);
-}
 
 } // namespace
 
@@ -160,33 +156,33 @@ QString LandKindName(LandKind kind)
 {
     switch (kind) {
     case LandKind::Plains:
-        return Tr("Plains");
+        return QCoreApplication::translate("QuestMap", "Plains");
     case LandKind::Water:
-        return Tr("Water");
+        return QCoreApplication::translate("QuestMap", "Water");
     case LandKind::Marsh:
-        return Tr("Marsh");
+        return QCoreApplication::translate("QuestMap", "Marsh");
     case LandKind::Heath:
-        return Tr("Heath");
+        return QCoreApplication::translate("QuestMap", "Heath");
     case LandKind::Farmland:
-        return Tr("Farmland");
+        return QCoreApplication::translate("QuestMap", "Farmland");
     case LandKind::WoodEdge:
-        return Tr("Wood's edge");
+        return QCoreApplication::translate("QuestMap", "Wood's edge");
     case LandKind::LightWood:
-        return Tr("Light wood");
+        return QCoreApplication::translate("QuestMap", "Light wood");
     case LandKind::Forest:
-        return Tr("Forest");
+        return QCoreApplication::translate("QuestMap", "Forest");
     case LandKind::Hills:
-        return Tr("Hills");
+        return QCoreApplication::translate("QuestMap", "Hills");
     case LandKind::Mountains:
-        return Tr("Mountains");
+        return QCoreApplication::translate("QuestMap", "Mountains");
     case LandKind::Road:
-        return Tr("Road");
+        return QCoreApplication::translate("QuestMap", "Road");
     case LandKind::FordOrBridge:
-        return Tr("Ford, bridge");
+        return QCoreApplication::translate("QuestMap", "Ford, bridge");
     case LandKind::Landmark:
-        return Tr("Castle, landmark");
+        return QCoreApplication::translate("QuestMap", "Castle, landmark");
     case LandKind::City:
-        return Tr("City");
+        return QCoreApplication::translate("QuestMap", "City");
     }
     return {};
 }
@@ -196,27 +192,27 @@ QString LandDamageText(const LandMapDamage& d)
     using Kind = LandMapDamage::Kind;
     switch (d.kind) {
     case Kind::NoSize:
-        return Tr("it ends after %1 bytes, before its width and height").arg(d.size);
+        return QCoreApplication::translate("QuestMap", "it ends after %1 bytes, before its width and height").arg(d.size);
     case Kind::OtherSize:
-        return Tr("its land is %1 by %2 cells, not %3 by %4")
+        return QCoreApplication::translate("QuestMap", "its land is %1 by %2 cells, not %3 by %4")
             .arg(d.width)
             .arg(d.height)
             .arg(LandLayout::kWidth)
             .arg(LandLayout::kHeight);
     case Kind::CutInRowTable:
-        return Tr("it ends after %1 bytes, within its table of rows").arg(d.size);
+        return QCoreApplication::translate("QuestMap", "it ends after %1 bytes, within its table of rows").arg(d.size);
     case Kind::FirstRowMisplaced:
-        return Tr("its first row starts at byte %1, not at %2").arg(d.at).arg(LandLayout::kFirstRow);
+        return QCoreApplication::translate("QuestMap", "its first row starts at byte %1, not at %2").arg(d.at).arg(LandLayout::kFirstRow);
     case Kind::RowPastTheEnd:
-        return Tr("row %1 starts at byte %2, past its end at %3").arg(d.row).arg(d.at).arg(d.size);
+        return QCoreApplication::translate("QuestMap", "row %1 starts at byte %2, past its end at %3").arg(d.row).arg(d.at).arg(d.size);
     case Kind::RowBeforePrevious:
-        return Tr("row %1 starts at byte %2, before the row above it at %3").arg(d.row).arg(d.at).arg(d.previous);
+        return QCoreApplication::translate("QuestMap", "row %1 starts at byte %2, before the row above it at %3").arg(d.row).arg(d.at).arg(d.previous);
     case Kind::RunOfNone:
-        return Tr("row %1 has a run of no cells at byte %2").arg(d.row).arg(d.at);
+        return QCoreApplication::translate("QuestMap", "row %1 has a run of no cells at byte %2").arg(d.row).arg(d.at);
     case Kind::RowLength:
-        return Tr("row %1 holds %2 cells, not %3").arg(d.row).arg(d.cells).arg(LandLayout::kWidth);
+        return QCoreApplication::translate("QuestMap", "row %1 holds %2 cells, not %3").arg(d.row).arg(d.cells).arg(LandLayout::kWidth);
     case Kind::CutInLastRow:
-        return Tr("it ends after %1 bytes, within its last row, after %2 cells").arg(d.size).arg(d.cells);
+        return QCoreApplication::translate("QuestMap", "it ends after %1 bytes, within its last row, after %2 cells").arg(d.size).arg(d.cells);
     }
     return {};
 }
@@ -251,12 +247,12 @@ QString LandNote(const LandMapRead& read)
     case LandMapRead::Status::Read:
         return {};
     case LandMapRead::Status::NoFile:
-        return Tr("no map file in %1").arg(FromCore(read.folder));
+        return QCoreApplication::translate("QuestMap", "no map file in %1").arg(FromCore(read.folder));
     case LandMapRead::Status::Unreadable:
-        return Tr("the map file %1 cannot be read: %2")
+        return QCoreApplication::translate("QuestMap", "the map file %1 cannot be read: %2")
             .arg(FromCore(read.path), read.error ? FromCore(read.error->message) : QString());
     case LandMapRead::Status::Damaged:
-        return Tr("the map file %1 is damaged: %2")
+        return QCoreApplication::translate("QuestMap", "the map file %1 is damaged: %2")
             .arg(FromCore(read.path), read.damage ? LandDamageText(*read.damage) : QString());
     }
     return {};

@@ -41,10 +41,6 @@ constexpr std::pair<double, double> kLabelPlaces[] = {
     {0.5, -1}, {-0.5, -1}, {0.5, 1}, {-0.5, 1},  // above and below, to one side
 };
 
-QString Tr(const char* text)
-{
-    return QCoreApplication::translate("QuestMap", text);
-}
 
 // Sets the pen and the brush, each only when it differs from the painter's:
 // a change is a group of its own in an SVG file, even to a brush of the
@@ -122,10 +118,10 @@ void DrawParty(QPainter& painter, const MapColours& colours, const QPointF& cent
 QString DeadlineText(const MapQuest& quest)
 {
     if (quest.noLimit)
-        return Tr("no limit");
+        return QCoreApplication::translate("QuestMap", "no limit");
     std::string date;
     AppendDate(date, quest.date.year, quest.date.month, quest.date.day);
-    return Tr("by %1").arg(QString::fromStdString(date));
+    return QCoreApplication::translate("QuestMap", "by %1").arg(QString::fromStdString(date));
 }
 
 // What a mark's label says: its number, its deadline, and the days left or
@@ -136,9 +132,9 @@ QString MarkText(const MapQuest& quest, const MapShown::Quest& shown, ReportLang
     if (shown.daysLeft)
         text += FromGame(DaysLeftText(*shown.daysLeft, language));
     else if (shown.late)
-        text += Tr(", late");
+        text += QCoreApplication::translate("QuestMap", ", late");
     if (shown.number > 0)
-        text = Tr("%1. %2").arg(shown.number).arg(text);
+        text = QCoreApplication::translate("QuestMap", "%1. %2").arg(shown.number).arg(text);
     return text;
 }
 
@@ -483,14 +479,14 @@ Legend LayOutLegend(const QFontMetricsF& metrics, double pt, bool late, bool par
     Legend legend;
     legend.stacked = stacked;
     using Sample = LegendRow::Sample;
-    legend.rows = {{Sample::Mark, QuestKind::DeliverItem, {}, Tr("Deliver")},
-                   {Sample::Mark, QuestKind::ReturnItem, {}, Tr("Return")},
-                   {Sample::Mark, QuestKind::Raubritter, {}, Tr("Raubritter")},
-                   {Sample::Town, {}, {}, Tr("Town")}};
+    legend.rows = {{Sample::Mark, QuestKind::DeliverItem, {}, QCoreApplication::translate("QuestMap", "Deliver")},
+                   {Sample::Mark, QuestKind::ReturnItem, {}, QCoreApplication::translate("QuestMap", "Return")},
+                   {Sample::Mark, QuestKind::Raubritter, {}, QCoreApplication::translate("QuestMap", "Raubritter")},
+                   {Sample::Town, {}, {}, QCoreApplication::translate("QuestMap", "Town")}};
     if (party)
-        legend.rows.push_back({Sample::Party, {}, {}, Tr("Party")});
+        legend.rows.push_back({Sample::Party, {}, {}, QCoreApplication::translate("QuestMap", "Party")});
     if (late)
-        legend.rows.push_back({Sample::Late, {}, {}, Tr("Late")});
+        legend.rows.push_back({Sample::Late, {}, {}, QCoreApplication::translate("QuestMap", "Late")});
     legend.markRows = static_cast<int>(legend.rows.size());
     if (land) {
         for (int kind = 0; kind < kLandKindCount; ++kind)
@@ -610,6 +606,8 @@ std::vector<MapMark> MapPainter::draw(QPainter& painter, const QFont& font, std:
     narrowed.style_ = style_;
     narrowed.style_.legend = MapStyle::Legend::Corner;
     narrowed.legendBeside_ = QRectF(QPointF(target_.right() - room + 4.5 * pt, target_.top() + 4.5 * pt), legend.size);
+    // The paper reaches the whole target, the legend's strip too.
+    painter.fillRect(target_, style_.colours->paper);
     std::vector<MapMark> marks = narrowed.drawMap(painter, font, labels);
     legend_ = narrowed.legend_;
     return marks;
@@ -735,8 +733,8 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     legend_ = legendAt;
     // The note of the places left out, in a bottom corner the legend leaves.
     const QString note = map_.leftOut == 1
-                             ? Tr("1 place left out: its coordinates lie off the map")
-                             : Tr("%1 places left out: their coordinates lie off the map").arg(map_.leftOut);
+                             ? QCoreApplication::translate("QuestMap", "1 place left out: its coordinates lie off the map")
+                             : QCoreApplication::translate("QuestMap", "%1 places left out: their coordinates lie off the map").arg(map_.leftOut);
     const double noteWidth = metrics.horizontalAdvance(note) + 6 * pt;
     const bool noteRight = !beside && legendCorner == 2;
     const QRectF noteAt(noteRight ? target_.right() - 4.5 * pt - noteWidth : target_.left() + 4.5 * pt,
