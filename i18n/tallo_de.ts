@@ -830,40 +830,8 @@ Ein Spielordner enthält die Gegenstandsliste darkland.lst und den Ordner der Sp
         <translation>Stadt</translation>
     </message>
     <message>
-        <source>it ends after %1 bytes, before its width and height</source>
-        <translation>sie endet nach %1 Bytes, vor ihrer Breite und Höhe</translation>
-    </message>
-    <message>
-        <source>its land is %1 by %2 cells, not %3 by %4</source>
-        <translation>ihr Gelände ist %1 mal %2 Felder groß, nicht %3 mal %4</translation>
-    </message>
-    <message>
-        <source>it ends after %1 bytes, within its table of rows</source>
-        <translation>sie endet nach %1 Bytes, in ihrer Tabelle der Zeilen</translation>
-    </message>
-    <message>
-        <source>its first row starts at byte %1, not at %2</source>
-        <translation>ihre erste Zeile beginnt bei Byte %1, nicht bei %2</translation>
-    </message>
-    <message>
-        <source>row %1 starts at byte %2, past its end at %3</source>
-        <translation>Zeile %1 beginnt bei Byte %2, hinter ihrem Ende bei %3</translation>
-    </message>
-    <message>
-        <source>row %1 starts at byte %2, before the row above it at %3</source>
-        <translation>Zeile %1 beginnt bei Byte %2, vor der Zeile darüber bei %3</translation>
-    </message>
-    <message>
-        <source>row %1 has a run of no cells at byte %2</source>
-        <translation>Zeile %1 hat bei Byte %2 eine Folge ohne Felder</translation>
-    </message>
-    <message>
         <source>row %1 holds %2 cells, not %3</source>
         <translation>Zeile %1 hat %2 Felder, nicht %3</translation>
-    </message>
-    <message>
-        <source>it ends after %1 bytes, within its last row, after %2 cells</source>
-        <translation>sie endet nach %1 Bytes, in ihrer letzten Zeile, nach %2 Feldern</translation>
     </message>
     <message>
         <source>no map file in %1</source>
@@ -876,6 +844,50 @@ Ein Spielordner enthält die Gegenstandsliste darkland.lst und den Ordner der Sp
     <message>
         <source>the map file %1 is damaged: %2</source>
         <translation>die Kartendatei %1 ist beschädigt: %2</translation>
+    </message>
+    <message>
+        <source>the file is empty</source>
+        <translation>die Datei ist leer</translation>
+    </message>
+    <message>
+        <source>the file ends after 1 byte, before the map&apos;s width and height</source>
+        <translation>die Datei endet nach 1 Byte, vor Breite und Höhe der Karte</translation>
+    </message>
+    <message>
+        <source>the file ends after %1 bytes, before the map&apos;s width and height</source>
+        <translation>die Datei endet nach %1 Bytes, vor Breite und Höhe der Karte</translation>
+    </message>
+    <message>
+        <source>the map is %1 by %2 cells, not %3 by %4</source>
+        <translation>die Karte ist %1 mal %2 Felder groß, nicht %3 mal %4</translation>
+    </message>
+    <message>
+        <source>the file ends after %1 bytes, within the table of row offsets (bytes %2 to %3)</source>
+        <translation>die Datei endet nach %1 Bytes, in der Tabelle der Zeilenanfänge (Bytes %2 bis %3)</translation>
+    </message>
+    <message>
+        <source>the first row starts at byte %1, not right after the table of row offsets at byte %2</source>
+        <translation>die erste Zeile beginnt bei Byte %1, nicht gleich nach der Tabelle der Zeilenanfänge bei Byte %2</translation>
+    </message>
+    <message>
+        <source>row %1 starts at byte %2, past the end of the file (%3 bytes)</source>
+        <translation>Zeile %1 beginnt bei Byte %2, hinter dem Ende der Datei (%3 Bytes)</translation>
+    </message>
+    <message>
+        <source>row %1 starts at byte %2, before row %3 (byte %4)</source>
+        <translation>Zeile %1 beginnt bei Byte %2, vor Zeile %3 (Byte %4)</translation>
+    </message>
+    <message>
+        <source>row %1 has a run of 0 cells at byte %2</source>
+        <translation>Zeile %1 hat bei Byte %2 eine Folge von 0 Feldern</translation>
+    </message>
+    <message>
+        <source>row %1 holds 1 cell, not %2</source>
+        <translation>Zeile %1 hat 1 Feld, nicht %2</translation>
+    </message>
+    <message>
+        <source>the file ends after %1 bytes, within row %2 after %3 of its %4 cells</source>
+        <translation>die Datei endet nach %1 Bytes, in Zeile %2 nach %3 ihrer %4 Felder</translation>
     </message>
 </context>
 <context>

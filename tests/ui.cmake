@@ -30,6 +30,9 @@ add_test(NAME ui.translations_complete
   COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/translations_complete.py $<TARGET_FILE:Qt6::lupdate> ${PROJECT_SOURCE_DIR})
 # The window in a light and a dark palette: what must be read or seen stands out.
 tallo_ui_test(test_Palette)
+# The map's colours over the land, and the land's picture and notes.
+tallo_ui_test(test_MapColours)
+target_link_libraries(test_MapColours PRIVATE tallo_landbuilder)
 
 # The real binary on the demo game folder; its picture is kept as an artefact
 # in the build directory.

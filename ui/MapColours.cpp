@@ -189,30 +189,59 @@ QString LandKindName(LandKind kind)
 
 QString LandDamageText(const LandMapDamage& d)
 {
+    // As the core words it in English (LandMapDamage::Text), for the window's language.
     using Kind = LandMapDamage::Kind;
     switch (d.kind) {
     case Kind::NoSize:
-        return QCoreApplication::translate("QuestMap", "it ends after %1 bytes, before its width and height").arg(d.size);
+        if (d.size == 0)
+            return QCoreApplication::translate("QuestMap", "the file is empty");
+        if (d.size == 1)
+            return QCoreApplication::translate("QuestMap", "the file ends after 1 byte, before the map's width and height");
+        return QCoreApplication::translate("QuestMap", "the file ends after %1 bytes, before the map's width and height")
+            .arg(d.size);
     case Kind::OtherSize:
-        return QCoreApplication::translate("QuestMap", "its land is %1 by %2 cells, not %3 by %4")
+        return QCoreApplication::translate("QuestMap", "the map is %1 by %2 cells, not %3 by %4")
             .arg(d.width)
             .arg(d.height)
             .arg(LandLayout::kWidth)
             .arg(LandLayout::kHeight);
     case Kind::CutInRowTable:
-        return QCoreApplication::translate("QuestMap", "it ends after %1 bytes, within its table of rows").arg(d.size);
+        return QCoreApplication::translate("QuestMap",
+                                           "the file ends after %1 bytes, within the table of row offsets (bytes %2 to %3)")
+            .arg(d.size)
+            .arg(LandLayout::kRowTable)
+            .arg(LandLayout::kFirstRow - 1);
     case Kind::FirstRowMisplaced:
-        return QCoreApplication::translate("QuestMap", "its first row starts at byte %1, not at %2").arg(d.at).arg(LandLayout::kFirstRow);
+        return QCoreApplication::translate(
+                   "QuestMap", "the first row starts at byte %1, not right after the table of row offsets at byte %2")
+            .arg(d.at)
+            .arg(LandLayout::kFirstRow);
     case Kind::RowPastTheEnd:
-        return QCoreApplication::translate("QuestMap", "row %1 starts at byte %2, past its end at %3").arg(d.row).arg(d.at).arg(d.size);
+        return QCoreApplication::translate("QuestMap", "row %1 starts at byte %2, past the end of the file (%3 bytes)")
+            .arg(d.row)
+            .arg(d.at)
+            .arg(d.size);
     case Kind::RowBeforePrevious:
-        return QCoreApplication::translate("QuestMap", "row %1 starts at byte %2, before the row above it at %3").arg(d.row).arg(d.at).arg(d.previous);
+        return QCoreApplication::translate("QuestMap", "row %1 starts at byte %2, before row %3 (byte %4)")
+            .arg(d.row)
+            .arg(d.at)
+            .arg(d.row - 1)
+            .arg(d.previous);
     case Kind::RunOfNone:
-        return QCoreApplication::translate("QuestMap", "row %1 has a run of no cells at byte %2").arg(d.row).arg(d.at);
+        return QCoreApplication::translate("QuestMap", "row %1 has a run of 0 cells at byte %2").arg(d.row).arg(d.at);
     case Kind::RowLength:
-        return QCoreApplication::translate("QuestMap", "row %1 holds %2 cells, not %3").arg(d.row).arg(d.cells).arg(LandLayout::kWidth);
+        if (d.cells == 1)
+            return QCoreApplication::translate("QuestMap", "row %1 holds 1 cell, not %2").arg(d.row).arg(LandLayout::kWidth);
+        return QCoreApplication::translate("QuestMap", "row %1 holds %2 cells, not %3")
+            .arg(d.row)
+            .arg(d.cells)
+            .arg(LandLayout::kWidth);
     case Kind::CutInLastRow:
-        return QCoreApplication::translate("QuestMap", "it ends after %1 bytes, within its last row, after %2 cells").arg(d.size).arg(d.cells);
+        return QCoreApplication::translate("QuestMap", "the file ends after %1 bytes, within row %2 after %3 of its %4 cells")
+            .arg(d.size)
+            .arg(d.row)
+            .arg(d.cells)
+            .arg(LandLayout::kWidth);
     }
     return {};
 }
