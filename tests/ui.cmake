@@ -109,7 +109,7 @@ tallo_ui_test(test_FollowSaves)
 
 # The quest map, in the window and as tallo --map.
 tallo_ui_test(test_QuestMap)
-target_link_libraries(test_QuestMap PRIVATE Qt6::Svg)
+target_link_libraries(test_QuestMap PRIVATE Qt6::Svg tallo_landbuilder)
 target_compile_definitions(test_QuestMap PRIVATE TALLO_BINARY="$<TARGET_FILE:tallo>"
   TALLO_MAKE_DEMO="$<TARGET_FILE:tallo-make-demo>")
 add_dependencies(test_QuestMap tallo tallo-make-demo)
