@@ -317,6 +317,42 @@ MapPainter::MapPainter(const QuestMap& map, const QRectF& world, const QRectF& t
 {
 }
 
+const MapShown::Gathered& MapShown::gathered(const QuestMap& map) const
+{
+    if (gathered_ && gatheredFor_ == &map && gathered_->slot.size() == quests.size())
+        return *gathered_;
+    auto made = std::make_shared<Gathered>();
+    const auto slotOf = [&map](int index) {
+        const MapPlace* place = index >= 0 ? map.Place(index) : nullptr;
+        return place ? static_cast<int>(place - map.places.data()) : -1;
+    };
+    made->slot.reserve(quests.size());
+    made->nth.reserve(quests.size());
+    made->leadTo.assign(map.places.size(), false);
+    std::vector<int> atPlace(map.places.size(), 0);
+    std::vector<std::pair<int, int>> lines;
+    for (const Quest& q : quests) {
+        const MapQuest& quest = map.quests[static_cast<std::size_t>(q.index)];
+        const int to = slotOf(quest.destination);
+        made->slot.push_back(to);
+        made->nth.push_back(to >= 0 ? atPlace[static_cast<std::size_t>(to)]++ : 0);
+        const int delivery = slotOf(quest.delivery);
+        for (const int at : {to, delivery})
+            if (at >= 0)
+                made->leadTo[static_cast<std::size_t>(at)] = true;
+        if (to >= 0 && delivery >= 0)
+            lines.emplace_back(to, delivery);
+    }
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    made->lines = std::move(lines);
+    for (const Quest* q : MapPainter::urgentFirst(map, *this))
+        made->urgent.push_back(static_cast<int>(q - quests.data()));
+    gathered_ = std::move(made);
+    gatheredFor_ = &map;
+    return *gathered_;
+}
+
 MapStyle MapStyle::of(const Report* report, const MapColours& colours, bool land)
 {
     MapStyle style;
@@ -670,15 +706,16 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     const auto slotOf = [this](const MapPlace& place) { return static_cast<std::size_t>(&place - map_.places.data()); };
 
     // One mark per quest, side by side where several share a place.
+    const MapShown::Gathered& gathered = shown_->gathered(map_);
     std::vector<MapMark> marks;
     std::vector<const MapShown::Quest*> markShown;
-    std::vector<int> atPlace(map_.places.size(), 0);
-    for (const MapShown::Quest& q : shown_->quests) {
+    for (std::size_t i = 0; i < shown_->quests.size(); ++i) {
+        const MapShown::Quest& q = shown_->quests[i];
         const MapQuest& quest = map_.quests[static_cast<std::size_t>(q.index)];
-        const MapPlace* place = map_.Place(quest.destination);
-        if (!place)
+        if (gathered.slot[i] < 0)
             continue;
-        const int n = atPlace[slotOf(*place)]++;
+        const MapPlace* place = &map_.places[static_cast<std::size_t>(gathered.slot[i])];
+        const int n = gathered.nth[i];
         const QPointF centre = toView(*place) +
                                QPointF((n % 4) * (mark + gap) + mark / 2 + gap, (n / 4) * (mark + gap) - mark / 2);
         const QRectF rect(centre.x() - mark / 2, centre.y() - mark / 2, mark, mark);
@@ -743,25 +780,12 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
         placer.take(noteAt);
 
     // Which places the quests shown lead to.
-    std::vector<bool> questPlace(map_.places.size(), false);
-    for (const MapShown::Quest& q : shown_->quests) {
-        const MapQuest& quest = map_.quests[static_cast<std::size_t>(q.index)];
-        for (const int index : {quest.destination, quest.delivery}) {
-            if (const MapPlace* place = index >= 0 ? map_.Place(index) : nullptr)
-                questPlace[slotOf(*place)] = true;
-        }
-    }
-    const auto leadTo = [&](const MapPlace& place) { return static_cast<bool>(questPlace[slotOf(place)]); };
+    const auto leadTo = [&](const MapPlace& place) { return static_cast<bool>(gathered.leadTo[slotOf(place)]); };
 
-    // The lines from deliver quests' sites to their delivery towns.
+    // The lines from deliver quests' sites to their delivery towns, each once.
     painter.setPen(QPen(colours.line, line, Qt::DashLine));
-    for (const MapShown::Quest& q : shown_->quests) {
-        const MapQuest& quest = map_.quests[static_cast<std::size_t>(q.index)];
-        const MapPlace* from = map_.Place(quest.destination);
-        const MapPlace* to = quest.delivery >= 0 ? map_.Place(quest.delivery) : nullptr;
-        if (from && to)
-            painter.drawLine(toView(*from), toView(*to));
-    }
+    for (const auto& [from, to] : gathered.lines)
+        painter.drawLine(toView(map_.places[static_cast<std::size_t>(from)]), toView(map_.places[static_cast<std::size_t>(to)]));
 
     // The towns as dots, and the other places quests lead to as rings; no
     // label covers them.
@@ -877,8 +901,9 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
         std::vector<int> markOf(shown_->quests.size(), -1);
         for (std::size_t i = 0; i < marks.size(); ++i)
             markOf[static_cast<std::size_t>(markShown[i] - shown_->quests.data())] = static_cast<int>(i);
-        for (const MapShown::Quest* q : urgentFirst(map_, *shown_)) {
-            const int i = markOf[static_cast<std::size_t>(q - shown_->quests.data())];
+        for (const int at : gathered.urgent) {
+            const MapShown::Quest* q = &shown_->quests[static_cast<std::size_t>(at)];
+            const int i = markOf[static_cast<std::size_t>(at)];
             if (i < 0)
                 continue;
             const MapMark& m = marks[static_cast<std::size_t>(i)];

@@ -51,6 +51,22 @@ struct MapShown {
     // The quests of `report` that `options` show, in the order shown; with
     // Sort by Nearest they are numbered.
     static MapShown of(const Report& report, const ShowOptions& options);
+
+    // What every drawing of these quests on `map` needs, worked out once
+    // at the first (a map may show tens of thousands of quests at a few
+    // hundred places, and is drawn again at every zoom and pan step).
+    struct Gathered {
+        std::vector<int> slot;  // by quest shown: its destination's place in map.places, -1 for none
+        std::vector<int> nth;   // by quest shown: how many shown before it lead there too
+        std::vector<bool> leadTo;                // by place: a quest shown leads there
+        std::vector<std::pair<int, int>> lines;  // each line once: a deliver quest's site and town
+        std::vector<int> urgent;                 // the quests shown, by their place in `quests`, most urgent first
+    };
+    const Gathered& gathered(const QuestMap& map) const;
+
+private:
+    mutable std::shared_ptr<const Gathered> gathered_;
+    mutable const QuestMap* gatheredFor_ = nullptr;
 };
 
 // How a map is drawn besides its quests: in which colours, over what land,
