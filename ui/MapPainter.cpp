@@ -674,7 +674,7 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     const double line = kLine * pt;
     const double gap = kGap * pt;
     const double ringReach = kLateRing * pt;
-    Placer placer(target_, 36 * pt);
+    Placer placer(target_, 12 * pt);
 
     // The land, drawn once per load into its picture and here only scaled:
     // of the picture, only the whole pixels in view.
@@ -782,10 +782,23 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     // Which places the quests shown lead to.
     const auto leadTo = [&](const MapPlace& place) { return static_cast<bool>(gathered.leadTo[slotOf(place)]); };
 
-    // The lines from deliver quests' sites to their delivery towns, each once.
+    // The lines from deliver quests' sites to their delivery towns, each
+    // once, those that cross the view.
     painter.setPen(QPen(colours.line, line, Qt::DashLine));
-    for (const auto& [from, to] : gathered.lines)
-        painter.drawLine(toView(map_.places[static_cast<std::size_t>(from)]), toView(map_.places[static_cast<std::size_t>(to)]));
+    for (const auto& [from, to] : gathered.lines) {
+        const QPointF a = toView(map_.places[static_cast<std::size_t>(from)]);
+        const QPointF b = toView(map_.places[static_cast<std::size_t>(to)]);
+        if (QRectF(a, b).normalized().adjusted(-line, -line, line, line).intersects(target_))
+            painter.drawLine(a, b);
+    }
+
+    // The places near enough to the view for their dots or names to show in
+    // it: a name reaches at most a long label's width and a few lines away.
+    const QRectF nearView = target_.adjusted(-200 * pt, -4 * boldHeight, 200 * pt, 4 * boldHeight);
+    std::vector<const MapPlace*> inView;
+    for (const MapPlace& place : map_.places)
+        if ((place.town || leadTo(place)) && nearView.contains(toView(place)))
+            inView.push_back(&place);
 
     // The towns as dots, and the other places quests lead to as rings; no
     // label covers them.
@@ -793,9 +806,8 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
         const QPointF c = toView(place);
         return QRectF(c.x() - dot, c.y() - dot, 2 * dot, 2 * dot);
     };
-    for (const MapPlace& place : map_.places) {
-        if (!place.town && !leadTo(place))
-            continue;
+    for (const MapPlace* near : inView) {
+        const MapPlace& place = *near;
         const QRectF at = dotOf(place);
         const bool quiet = place.town && !leadTo(place);
         if (place.town)
@@ -887,12 +899,13 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
         std::optional<QRectF>& at = marksAt[slotOf(*map_.Place(map_.quests[static_cast<std::size_t>(m.quest)].destination))];
         at = at ? *at | m.rect : m.rect;
     }
-    for (const MapPlace& place : map_.places) {
-        if (std::optional<QRectF>& at = marksAt[slotOf(place)])
-            *at |= dotOf(place);
+    for (const MapPlace* place : inView) {
+        if (std::optional<QRectF>& at = marksAt[slotOf(*place)])
+            *at |= dotOf(*place);
     }
     // The names of quest sites first: a site is known by nothing else.
-    for (const MapPlace& place : map_.places) {
+    for (const MapPlace* near : inView) {
+        const MapPlace& place = *near;
         if (!place.town && marksAt[slotOf(place)])
             label(FromGame(place.name), *marksAt[slotOf(place)], colours.label, false, true);
     }
@@ -915,13 +928,13 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
         }
     }
     // Then the names of the towns with quests, then those of the other towns.
-    for (const MapPlace& place : map_.places) {
-        if (place.town && leadTo(place))
-            label(FromGame(place.name), marksAt[slotOf(place)].value_or(dotOf(place)), colours.label, false);
+    for (const MapPlace* place : inView) {
+        if (place->town && leadTo(*place))
+            label(FromGame(place->name), marksAt[slotOf(*place)].value_or(dotOf(*place)), colours.label, false);
     }
-    for (const MapPlace& place : map_.places) {
-        if (place.town && !leadTo(place))
-            label(FromGame(place.name), dotOf(place), colours.town, false);
+    for (const MapPlace* place : inView) {
+        if (place->town && !leadTo(*place))
+            label(FromGame(place->name), dotOf(*place), colours.town, false);
     }
     painter.setFont(small);
 
