@@ -346,6 +346,8 @@ const MapShown::Gathered& MapShown::gathered(const QuestMap& map) const
     std::sort(lines.begin(), lines.end());
     lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
     made->lines = std::move(lines);
+    made->names.resize(map.places.size());
+    made->texts.resize(quests.size());
     for (const Quest* q : MapPainter::urgentFirst(map, *this))
         made->urgent.push_back(static_cast<int>(q - quests.data()));
     gathered_ = std::move(made);
@@ -859,10 +861,33 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     // further out by half a line at a time, up to a line. The name of a
     // quest site is tried up to two lines out, and then once more over the
     // dots of towns without quests.
+    // Text widths are measured once for the font and the device, and kept
+    // from one drawing of these quests to the next.
+    const QString measuredIn = small.key() + QLatin1Char('/') + QString::number(painter.device()->logicalDpiX()) +
+                               QLatin1Char('/') + QString::number(painter.device()->logicalDpiY());
+    if (gathered.measuredIn != measuredIn) {
+        gathered.measuredIn = measuredIn;
+        gathered.widths.clear();
+    }
+    const auto widthOf = [&](const QString& text, bool strong) {
+        // Bold widths under a key of their own: a text no label has.
+        const QString key = strong ? QLatin1Char('\x1') + text : text;
+        const auto found = gathered.widths.find(key);
+        if (found != gathered.widths.end())
+            return found->second;
+        const double width = (strong ? boldMetrics : metrics).horizontalAdvance(text);
+        gathered.widths.emplace(key, width);
+        return width;
+    };
+    const auto nameOf = [&](const MapPlace& place) -> const QString& {
+        std::optional<QString>& name = gathered.names[slotOf(place)];
+        if (!name)
+            name = FromGame(place.name);
+        return *name;
+    };
     bool boldNow = false;
     const auto label = [&](const QString& text, const QRectF& anchor, const QColor& colour, bool strong, bool site = false) {
-        const QFontMetricsF& measure = strong ? boldMetrics : metrics;
-        const QSizeF size(measure.horizontalAdvance(text) + 2, strong ? boldHeight : smallHeight);
+        const QSizeF size(widthOf(text, strong) + 2, strong ? boldHeight : smallHeight);
         const QPointF centre = anchor.center();
         const int rings = site ? 5 : 3;
         for (int pass = 0, passes = site ? 2 : 1; pass < passes; ++pass) {
@@ -907,7 +932,7 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     for (const MapPlace* near : inView) {
         const MapPlace& place = *near;
         if (!place.town && marksAt[slotOf(place)])
-            label(FromGame(place.name), *marksAt[slotOf(place)], colours.label, false, true);
+            label(nameOf(place), *marksAt[slotOf(place)], colours.label, false, true);
     }
     // Then the quests' labels, the most urgent first.
     {
@@ -920,7 +945,10 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
             if (i < 0)
                 continue;
             const MapMark& m = marks[static_cast<std::size_t>(i)];
-            const QString text = MarkText(map_.quests[static_cast<std::size_t>(q->index)], *q, shown_->language);
+            std::optional<QString>& made = gathered.texts[static_cast<std::size_t>(at)];
+            if (!made)
+                made = MarkText(map_.quests[static_cast<std::size_t>(q->index)], *q, shown_->language);
+            const QString& text = *made;
             const QColor colour = q->late ? colours.late : colours.of(m.kind).label;
             // Where the whole label finds no room, the number alone may.
             if (!label(text, m.rect, colour, q->late) && q->number > 0)
@@ -930,11 +958,11 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     // Then the names of the towns with quests, then those of the other towns.
     for (const MapPlace* place : inView) {
         if (place->town && leadTo(*place))
-            label(FromGame(place->name), marksAt[slotOf(*place)].value_or(dotOf(*place)), colours.label, false);
+            label(nameOf(*place), marksAt[slotOf(*place)].value_or(dotOf(*place)), colours.label, false);
     }
     for (const MapPlace* place : inView) {
         if (place->town && !leadTo(*place))
-            label(FromGame(place->name), dotOf(*place), colours.town, false);
+            label(nameOf(*place), dotOf(*place), colours.town, false);
     }
     painter.setFont(small);
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include <QByteArray>
@@ -61,6 +62,13 @@ struct MapShown {
         std::vector<bool> leadTo;                // by place: a quest shown leads there
         std::vector<std::pair<int, int>> lines;  // each line once: a deliver quest's site and town
         std::vector<int> urgent;                 // the quests shown, by their place in `quests`, most urgent first
+        // The widths of the labels as last measured, in the font and on
+        // the device of `measuredIn`: the same at every step of a view.
+        mutable QString measuredIn;
+        mutable std::unordered_map<QString, double> widths;
+        // The places' names and the quests' labels, made when first drawn.
+        mutable std::vector<std::optional<QString>> names;  // by place
+        mutable std::vector<std::optional<QString>> texts;  // by quest shown
     };
     const Gathered& gathered(const QuestMap& map) const;
 
