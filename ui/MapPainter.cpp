@@ -1,6 +1,7 @@
 #include "ui/MapPainter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -149,11 +150,20 @@ public:
         columns_ = std::clamp(static_cast<int>(std::ceil(area.width() / cell)), 1, kMostCells);
         rows_ = std::clamp(static_cast<int>(std::ceil(area.height() / cell)), 1, kMostCells);
         cells_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_));
+        square_ = std::max({2.0, area.width() / kMostSquares, area.height() / kMostSquares});
+        squaresAcross_ = std::max(1, static_cast<int>(std::ceil(area.width() / square_)));
+        squaresDown_ = std::max(1, static_cast<int>(std::ceil(area.height() / square_)));
+        words_ = (squaresAcross_ + 63) / 64;
+        covered_.assign(static_cast<std::size_t>(words_) * static_cast<std::size_t>(squaresDown_), 0);
     }
     // Whether `rect` covers nothing taken, or with `overSoft` nothing but
     // what was taken soft.
     bool isFree(const QRectF& rect, bool overSoft = false) const
     {
+        // Most places tried on a busy map are not free: the squares wholly
+        // under what was taken tell so at once.
+        if (overlapsCovered(rect))
+            return false;
         const Span span = spanOf(rect);
         for (int y = span.top; y <= span.bottom; ++y)
             for (int x = span.left; x <= span.right; ++x)
@@ -168,10 +178,51 @@ public:
         for (int y = span.top; y <= span.bottom; ++y)
             for (int x = span.left; x <= span.right; ++x)
                 cells_[cell(x, y)].push_back(Taken{rect, soft});
+        if (!soft)
+            cover(rect);
     }
 
 private:
     static constexpr int kMostCells = 1024;  // in a row or a column
+    static constexpr double kMostSquares = 2048;
+
+    // The squares of `square_` pixels wholly inside `rect` are marked
+    // covered: a rectangle overlapping one of them overlaps `rect`.
+    void cover(const QRectF& rect)
+    {
+        const int left = std::max(0, static_cast<int>(std::ceil((rect.left() - area_.left()) / square_)));
+        const int right = std::min(squaresAcross_, static_cast<int>(std::floor((rect.right() - area_.left()) / square_)));
+        const int top = std::max(0, static_cast<int>(std::ceil((rect.top() - area_.top()) / square_)));
+        const int bottom = std::min(squaresDown_, static_cast<int>(std::floor((rect.bottom() - area_.top()) / square_)));
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                covered_[static_cast<std::size_t>(y) * words_ + x / 64] |= std::uint64_t(1) << (x % 64);
+    }
+    // Whether `rect` overlaps a covered square by more than its edge.
+    bool overlapsCovered(const QRectF& rect) const
+    {
+        const double fromLeft = (rect.left() - area_.left()) / square_;
+        const double fromTop = (rect.top() - area_.top()) / square_;
+        const int left = std::max(0, static_cast<int>(std::floor(fromLeft)));
+        const int right = std::min(squaresAcross_, static_cast<int>(std::ceil((rect.right() - area_.left()) / square_)));
+        const int top = std::max(0, static_cast<int>(std::floor(fromTop)));
+        const int bottom = std::min(squaresDown_, static_cast<int>(std::ceil((rect.bottom() - area_.top()) / square_)));
+        if (left >= right || top >= bottom)
+            return false;
+        for (int y = top; y < bottom; ++y) {
+            const std::uint64_t* row = &covered_[static_cast<std::size_t>(y) * words_];
+            for (int word = left / 64; word <= (right - 1) / 64; ++word) {
+                std::uint64_t bits = row[word];
+                if (word == left / 64)
+                    bits &= ~std::uint64_t(0) << (left % 64);
+                if (word == (right - 1) / 64 && (right % 64) != 0)
+                    bits &= ~(~std::uint64_t(0) << (right % 64));
+                if (bits)
+                    return true;
+            }
+        }
+        return false;
+    }
     struct Taken {
         QRectF rect;
         bool soft;
@@ -195,6 +246,11 @@ private:
     int columns_ = 1;
     int rows_ = 1;
     std::vector<std::vector<Taken>> cells_;
+    double square_ = 2;
+    int squaresAcross_ = 1;
+    int squaresDown_ = 1;
+    int words_ = 1;
+    std::vector<std::uint64_t> covered_;  // a bit per square, row after row
 };
 
 // Joins the marks whose centres lie closer than `size` to one another,
