@@ -878,11 +878,16 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
         placer.take(at, quiet);
     }
 
-    // The marks, over the lines and dots.
+    // The marks, over the lines and dots, one kind after the other: marks
+    // never overlap one another, and each change of colours is a group of
+    // its own in an SVG file. Then the rings and badges over them.
+    for (const QuestKind kind : {QuestKind::DeliverItem, QuestKind::ReturnItem, QuestKind::Raubritter})
+        for (const MapMark& m : marks)
+            if (m.kind == kind)
+                DrawMark(painter, colours, kind, m.rect, line);
     int selectedMark = -1;
     for (std::size_t i = 0; i < marks.size(); ++i) {
         const QRectF& rect = marks[i].rect;
-        DrawMark(painter, colours, marks[i].kind, rect, line);
         if (markShown[i]->isNew)
             DrawNewBadge(painter, colours, rect, line);
         if (markShown[i]->late) {
