@@ -3,10 +3,13 @@
 // output: the quest log opened, sorted by a column and filtered by a find,
 // each beside the same step of a bare QTableView over the same strings
 // ("log-open" and "floor-log-open", ...) and the median of the runs' ratios
-// ("ratio-log-open"); then, on the report, a repaint,
-// a line step and a page step of scroll mode, Page Mode on and off, and the
-// print preview opened (until its first page is drawn) and closed. Then it
-// quits the program.
+// ("ratio-log-open"); then, on the report, a repaint, a line step and a page
+// step of scroll mode, Page Mode on and off, the print preview opened (until
+// its first page is drawn) and closed, and on the quest map a zoom step (the
+// + and - keys) and a pan step (a drag), each with its repaint. What the map
+// drew, as many dots, texts, paths and rectangles, goes to map-view.txt in
+// the working folder, "WIDTHxHEIGHT DOTS,TEXTS,PATHS,RECTS", for the floor of
+// those steps. Then it quits the program.
 //
 // It is a library loaded into tallo ahead of everything else:
 //
@@ -23,6 +26,12 @@
 
 #include <QAbstractScrollArea>
 #include <QAbstractTableModel>
+#include <QBuffer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSvgGenerator>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -270,6 +279,63 @@ void RunSteps(QMainWindow& window)
     Report("page-mode-off", off);
     Report("preview-open", open);
     Report("preview-close", close);
+
+    // The quest map, beside the report.
+    QWidget* map = window.findChild<QWidget*>(QStringLiteral("questMap"));
+    if (!map) {
+        std::fprintf(stderr, "tallo-bench-steps: the window has no quest map\n");
+        QApplication::exit(1);
+        return;
+    }
+    if (!map->isVisible())
+        Trigger(window, "viewQuestMap");
+    QApplication::processEvents();
+    map->repaint();
+    // What it draws, counted in an SVG drawing of it.
+    {
+        QBuffer bytes;
+        bytes.open(QIODevice::WriteOnly);
+        QSvgGenerator svg;
+        svg.setOutputDevice(&bytes);
+        svg.setSize(map->size());
+        svg.setResolution(map->logicalDpiY());
+        QPainter painter(&svg);
+        map->render(&painter);
+        painter.end();
+        const QString text = QString::fromUtf8(bytes.data());
+        QStringList counts;
+        for (const char* element : {"circle", "text", "path", "rect"})
+            counts << QString::number(text.count(QRegularExpression(QStringLiteral("<%1[ >]").arg(QLatin1String(element)))));
+        FILE* out = std::fopen("map-view.txt", "w");
+        if (out) {
+            std::fprintf(out, "%dx%d %s\n", map->width(), map->height(), qPrintable(counts.join(QLatin1Char(','))));
+            std::fclose(out);
+        }
+    }
+    const auto key = [map](Qt::Key which) {
+        QKeyEvent press(QEvent::KeyPress, which, Qt::NoModifier);
+        QApplication::sendEvent(map, &press);
+        map->repaint();
+    };
+    const QPointF centre(map->width() / 2.0, map->height() / 2.0);
+    const auto mouse = [map](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, map->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(map, &event);
+    };
+    std::vector<double> zoom, pan;
+    for (int i = 0; i < kPaints; ++i) {
+        // In and out again, so that the view stays as it was.
+        zoom.push_back(Milliseconds([&] { key(i % 2 ? Qt::Key_Minus : Qt::Key_Plus); }));
+        mouse(QEvent::MouseButtonPress, centre, Qt::LeftButton);
+        const QPointF to = centre + QPointF(i % 2 ? -40 : 40, i % 2 ? -20 : 20);
+        pan.push_back(Milliseconds([&] {
+            mouse(QEvent::MouseMove, to, Qt::LeftButton);
+            map->repaint();
+        }));
+        mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    }
+    Report("map-zoom-step", zoom);
+    Report("map-pan-step", pan);
     QApplication::quit();
 }
 

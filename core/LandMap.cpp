@@ -167,6 +167,7 @@ std::optional<LandMapDamage> DecodeLandMap(std::span<const std::uint8_t> bytes, 
 LandMapRead ReadLandMap(const GameFolder& folder)
 {
     LandMapRead read;
+    read.folder = folder.root();
     const std::string name = folder.fileName(kFileName);
     if (name.empty())
         return read;

@@ -114,6 +114,8 @@ struct LandMapRead {
     LandMap land;
     // The file as opened; empty for NoFile.
     std::string path;
+    // The game folder looked in, as it was given.
+    std::string folder;
     // Unreadable and Damaged: the path and the reason, the damage's Text for
     // a damaged file (its number then 0), so that error.Diagnostic() reads
     // "<path>: row 17 holds 329 cells, not 327".

@@ -10,6 +10,7 @@
 #include "core/FileError.h"
 #include "core/GameFiles.h"
 #include "core/GameFolder.h"
+#include "core/LandMap.h"
 #include "core/QuestMap.h"
 #include "core/QuestRecord.h"
 #include "core/ReportBuilder.h"
@@ -90,6 +91,10 @@ public:
     // The places and quests of the save as the quest map draws them; empty
     // unless the report was loaded with its map.
     const QuestMap& map() const { return *map_; }
+    // The land under the map, read from the game folder's map file with the
+    // map, or why there is none; null unless the report was loaded with its
+    // map.
+    const std::shared_ptr<const LandMapRead>& land() const { return land_; }
 
     // The save's size, and the size its own counts say it has (header,
     // blocks, events and places): a save that ends early reads as zeros
@@ -111,6 +116,7 @@ private:
     std::vector<std::string_view> lines_;
     std::vector<std::unique_ptr<NearTown>> near_;
     std::unique_ptr<QuestMap> map_ = std::make_unique<QuestMap>();
+    std::shared_ptr<const LandMapRead> land_;
     SaveExtent saveExtent_;
     TextStore texts_;
 };

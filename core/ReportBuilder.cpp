@@ -711,6 +711,10 @@ std::optional<FileError> LoadReport(const GameFolder& folder, const ReportSource
     };
     if (auto error = BuildLines(folder, source, opened, maker))
         return error;
+    // The land is read with the map, once per load: nothing that shows the
+    // map reads a game file of its own.
+    if (source.withMap)
+        made.land_ = std::make_shared<const LandMapRead>(ReadLandMap(folder));
     report = std::move(made);
     return std::nullopt;
 }

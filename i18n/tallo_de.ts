@@ -681,6 +681,16 @@ Find Previous</source>
         <translation>Den Treffer der Suche davor markieren
 Rückwärts suchen</translation>
     </message>
+    <message>
+        <source>Show the land of the game&apos;s map file under the quest map
+Land</source>
+        <translation>Das Gelände aus der Kartendatei des Spiels unter der Auftragskarte zeigen
+Gelände</translation>
+    </message>
+    <message>
+        <source>Land</source>
+        <translation>Gelän&amp;de</translation>
+    </message>
 </context>
 <context>
     <name>OpenSaveDialog</name>
@@ -1031,6 +1041,122 @@ Prüfen Sie, ob er ein Ordner ist und gelesen werden kann, und wählen Sie dann 
     <message>
         <source>Quest map</source>
         <translation>Auftragskarte</translation>
+    </message>
+    <message>
+        <source>Plains</source>
+        <translation>Ebene</translation>
+    </message>
+    <message>
+        <source>Water</source>
+        <translation>Wasser</translation>
+    </message>
+    <message>
+        <source>Marsh</source>
+        <translation>Sumpf</translation>
+    </message>
+    <message>
+        <source>Heath</source>
+        <translation>Heide</translation>
+    </message>
+    <message>
+        <source>Farmland</source>
+        <translation>Ackerland</translation>
+    </message>
+    <message>
+        <source>Wood&apos;s edge</source>
+        <translation>Waldrand</translation>
+    </message>
+    <message>
+        <source>Light wood</source>
+        <translation>Lichter Wald</translation>
+    </message>
+    <message>
+        <source>Forest</source>
+        <translation>Wald</translation>
+    </message>
+    <message>
+        <source>Hills</source>
+        <translation>Hügel</translation>
+    </message>
+    <message>
+        <source>Mountains</source>
+        <translation>Gebirge</translation>
+    </message>
+    <message>
+        <source>Road</source>
+        <translation>Straße</translation>
+    </message>
+    <message>
+        <source>Ford, bridge</source>
+        <translation>Furt, Brücke</translation>
+    </message>
+    <message>
+        <source>Castle, landmark</source>
+        <translation>Burg, Wahrzeichen</translation>
+    </message>
+    <message>
+        <source>City</source>
+        <translation>Stadt</translation>
+    </message>
+    <message>
+        <source>row %1 holds %2 cells, not %3</source>
+        <translation>Zeile %1 hat %2 Felder, nicht %3</translation>
+    </message>
+    <message>
+        <source>no map file in %1</source>
+        <translation>keine Kartendatei in %1</translation>
+    </message>
+    <message>
+        <source>the map file %1 cannot be read: %2</source>
+        <translation>die Kartendatei %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>the map file %1 is damaged: %2</source>
+        <translation>die Kartendatei %1 ist beschädigt: %2</translation>
+    </message>
+    <message>
+        <source>the file is empty</source>
+        <translation>die Datei ist leer</translation>
+    </message>
+    <message>
+        <source>the file ends after 1 byte, before the map&apos;s width and height</source>
+        <translation>die Datei endet nach 1 Byte, vor Breite und Höhe der Karte</translation>
+    </message>
+    <message>
+        <source>the file ends after %1 bytes, before the map&apos;s width and height</source>
+        <translation>die Datei endet nach %1 Bytes, vor Breite und Höhe der Karte</translation>
+    </message>
+    <message>
+        <source>the map is %1 by %2 cells, not %3 by %4</source>
+        <translation>die Karte ist %1 mal %2 Felder groß, nicht %3 mal %4</translation>
+    </message>
+    <message>
+        <source>the file ends after %1 bytes, within the table of row offsets (bytes %2 to %3)</source>
+        <translation>die Datei endet nach %1 Bytes, in der Tabelle der Zeilenanfänge (Bytes %2 bis %3)</translation>
+    </message>
+    <message>
+        <source>the first row starts at byte %1, not right after the table of row offsets at byte %2</source>
+        <translation>die erste Zeile beginnt bei Byte %1, nicht gleich nach der Tabelle der Zeilenanfänge bei Byte %2</translation>
+    </message>
+    <message>
+        <source>row %1 starts at byte %2, past the end of the file (%3 bytes)</source>
+        <translation>Zeile %1 beginnt bei Byte %2, hinter dem Ende der Datei (%3 Bytes)</translation>
+    </message>
+    <message>
+        <source>row %1 starts at byte %2, before row %3 (byte %4)</source>
+        <translation>Zeile %1 beginnt bei Byte %2, vor Zeile %3 (Byte %4)</translation>
+    </message>
+    <message>
+        <source>row %1 has a run of 0 cells at byte %2</source>
+        <translation>Zeile %1 hat bei Byte %2 eine Folge von 0 Feldern</translation>
+    </message>
+    <message>
+        <source>row %1 holds 1 cell, not %2</source>
+        <translation>Zeile %1 hat 1 Feld, nicht %2</translation>
+    </message>
+    <message>
+        <source>the file ends after %1 bytes, within row %2 after %3 of its %4 cells</source>
+        <translation>die Datei endet nach %1 Bytes, in Zeile %2 nach %3 ihrer %4 Felder</translation>
     </message>
 </context>
 <context>

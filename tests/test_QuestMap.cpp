@@ -39,7 +39,11 @@
 #include "UiTestFolder.h"
 #include "core/Report.h"
 #include "core/ShowOptions.h"
+#include "layout/CoreText.h"
 #include "layout/GameText.h"
+#include "tools/LandBuilder.h"
+#include "ui/Output.h"
+#include "ui/Settings.h"
 #include "ui/QuestMapView.h"
 #include "ui/ReportDocument.h"
 
@@ -300,6 +304,17 @@ private slots:
     void screenReadersReadTheMarks();
     void theMapFileNeedsNoLines_data();
     void theMapFileNeedsNoLines();
+    void theLandLiesUnderTheMarks_data();
+    void theLandLiesUnderTheMarks();
+    void oddRowsOfLandLieHalfAUnitEast_data();
+    void oddRowsOfLandLieHalfAUnitEast();
+    void theLandCanBeHidden();
+    void theLegendSaysWhyThereIsNoLand_data();
+    void theLegendSaysWhyThereIsNoLand();
+    void theUrgentAreLabelledFirst();
+    void aLateQuestKeepsItsLabelAmongTowns();
+    void lateOnlyShowsTheQuestAmongItsNeighbours();
+    void theQuestSelectedInTheReportIsRinged();
 };
 
 void TestQuestMap::placesLieWhereTheirCoordinatesPutThem()
@@ -393,9 +408,12 @@ void TestQuestMap::oddRowsLieHalfAnXUnitEast()
     const QByteArray png = MapFileBytes(*game.document->report(), ShowOptions{}, QStringLiteral("map.png"));
     QImage file;
     QVERIFY(file.loadFromData(png, "PNG"));
-    const MapPainter filed(map, MapPainter::fitAll(map), QRectF(file.rect()));
+    // The file fits what the report shows: its quests and the party.
+    const MapPainter filed(map, MapPainter::fitAll(map, MapShown::of(*game.document->report(), ShowOptions{})),
+                           QRectF(file.rect()));
     QVERIFY(IsDark(file.pixelColor(filed.toView(*map.Place(1)).toPoint())));
-    if (drawnX != x)
+    // Where half an x unit is wider than the dot's radius and a pixel.
+    if (drawnX != x && filed.xScale() / 2 > 4)
         QVERIFY(!IsDark(file.pixelColor(filed.toView(x, drawnY).toPoint())));
 }
 
@@ -899,11 +917,11 @@ void TestQuestMap::theShapeHoldsInTheWindowAndTheFile()
     QImage image;
     QVERIFY(image.load(file));
     const QuestMap& map = MapOf(game);
-    const MapPainter expected(map, MapPainter::fitAll(map), QRectF(image.rect()));
+    const QRectF world = MapPainter::fitAll(map, MapShown::of(*game.document->report(), ShowOptions{}));
+    const MapPainter expected(map, world, QRectF(image.rect()));
     for (const int town : {0, 1})
         QVERIFY(IsDark(image.pixelColor(ViewOf(expected, map, town).toPoint())));
     // An image of the fitted part's shape, 4:1.
-    const QRectF world = MapPainter::fitAll(map);
     QVERIFY(qAbs(image.height() - std::clamp(1200 * world.height() / (4 * world.width()), 600.0, 2400.0)) <= 1);
 }
 
@@ -957,8 +975,8 @@ void TestQuestMap::thePartyHasAMarkOfItsOwn()
     QVERIFY(written.open(QIODevice::ReadOnly));
     const QByteArray bytes = written.readAll();
     QVERIFY(bytes.contains(">Raubritter<"));
-    // The file fits the quests, and Burg and Dorf with the party between them.
-    QCOMPARE(bytes.contains(">Party<"), shown && x == 175);
+    // The file fits the quests and the party, wherever it is on the map.
+    QCOMPARE(bytes.contains(">Party<"), shown);
 }
 
 void TestQuestMap::theMapShowsTheQuestsShown_data()
@@ -1043,8 +1061,13 @@ void TestQuestMap::lateMarksStandOut()
     // Their marks lie in a ring of it: left of the mark, halfway down.
     for (const MapMark& mark : drawn.marks) {
         const bool isLate = mark.quest == 1 || mark.quest == 4;
-        const QPointF ring(mark.rect.left() - 1, mark.rect.center().y());
-        QCOMPARE(IsNear(drawn.image.pixelColor(ring.toPoint()), late, 120), isLate);
+        // The ring is two pixels wide: one of the two pixels left of the
+        // mark lies wholly in it, wherever the mark falls on the pixels.
+        const int y = qRound(mark.rect.center().y());
+        const int left = static_cast<int>(std::floor(mark.rect.left()));
+        const bool ringed = IsNear(drawn.image.pixelColor(left - 1, y), late, 120) ||
+                            IsNear(drawn.image.pixelColor(left - 2, y), late, 120);
+        QCOMPARE(ringed, isLate);
     }
     QVERIFY(!texts.contains(QStringLiteral("Late")));  // the legend is no label
 }
@@ -1589,6 +1612,329 @@ void TestQuestMap::screenReadersReadTheMarks()
     view->grab();
     QCOMPARE(map->childCount(), 5);
     QCOMPARE(map->child(0)->text(QAccessible::Name), view->questLines(view->marks()[0].quest));
+}
+
+namespace {
+
+constexpr std::uint8_t kOceanCode = 1;
+constexpr std::uint8_t kForestCode = 14;
+
+// Ocean west of x 175, forest from it on: Burg and Turm lie by the sea,
+// Dorf and Hof in the forest.
+LandBuilder CoastLand()
+{
+    LandBuilder land(kOceanCode);
+    land.rect(kForestCode, 175, 0, 326, 930);
+    return land;
+}
+
+// The painter of the map file MapFileBytes writes of the report: fitted to
+// what it shows, 1200 pixels wide.
+MapPainter FilePainter(const Report& report, const QSize& size)
+{
+    return MapPainter(report.map(), std::make_shared<const MapShown>(MapShown::of(report, ShowOptions{})),
+                      MapPainter::fitAll(report.map(), MapShown::of(report, ShowOptions{})), QRectF(QPointF(), size));
+}
+
+} // namespace
+
+void TestQuestMap::theLandLiesUnderTheMarks_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("PNG") << QStringLiteral("map.png");
+    QTest::newRow("SVG") << QStringLiteral("map.svg");
+}
+
+void TestQuestMap::theLandLiesUnderTheMarks()
+{
+    QFETCH(QString, file);
+    UiGame game;
+    game.folder.writeBytes("DARKLAND.MAP", CoastLand().bytes());
+    game.writeSave("1", MapQuests(), 10);
+    game.start();
+    const Report& report = *game.document->report();
+    QVERIFY(report.land());
+    QCOMPARE(report.land()->status, LandMapRead::Status::Read);
+    const QByteArray bytes = MapFileBytes(report, ShowOptions{}, file);
+    QImage image;
+    if (file.endsWith(QLatin1String(".svg"))) {
+        // The land is one picture in the file, whatever the map shows of it.
+        QCOMPARE(bytes.count("<image"), 1);
+        QSvgRenderer svg(bytes);
+        QVERIFY(svg.isValid());
+        image = QImage(svg.defaultSize(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        svg.render(&painter);
+    } else {
+        QVERIFY(image.loadFromData(bytes, "PNG"));
+    }
+    const MapPainter drawing = FilePainter(report, image.size());
+    const MapColours& colours = MapColours::light();
+    // Where the file says ocean, the ocean's colour, and the forest's where
+    // it says forest: south of the places and lines, 25 units either side
+    // of the coast.
+    for (const int y : {540, 541, 700}) {
+        const QColor sea = image.pixelColor(drawing.toView(150, y).toPoint());
+        const QColor wood = image.pixelColor(drawing.toView(200, y).toPoint());
+        QVERIFY2(IsNear(sea, colours.of(LandKind::Water), 12), qPrintable(sea.name()));
+        QVERIFY2(IsNear(wood, colours.of(LandKind::Forest), 12), qPrintable(wood.name()));
+        QVERIFY(sea != wood);
+    }
+    // The marks stay over it, in their colours.
+    const QColor mark = image.pixelColor(drawing.toView(*report.map().Place(92)).toPoint() + QPoint(9, -4));
+    QVERIFY(!IsNear(mark, colours.of(LandKind::Water), 12));
+}
+
+void TestQuestMap::oddRowsOfLandLieHalfAUnitEast_data()
+{
+    // The coast runs between x 174 and 175: on an even row the cell of 175
+    // reaches from 174.5 to 175.5, on an odd row from 175 to 176.
+    QTest::addColumn<double>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<bool>("forest");
+    QTest::newRow("an even row, a quarter west of 175") << 174.75 << 600 << true;
+    QTest::newRow("an odd row, a quarter west of 175") << 174.75 << 601 << false;
+    QTest::newRow("an odd row, a quarter east of 175") << 175.25 << 601 << true;
+    QTest::newRow("an even row, three quarters west of 175") << 174.25 << 600 << false;
+    QTest::newRow("an odd row, three quarters east of 175") << 175.75 << 603 << true;
+}
+
+void TestQuestMap::oddRowsOfLandLieHalfAUnitEast()
+{
+    QFETCH(double, x);
+    QFETCH(int, y);
+    QFETCH(bool, forest);
+    UiGame game;
+    game.folder.writeBytes("DARKLAND.MAP", CoastLand().bytes());
+    game.writeSave("1", MapQuests(), 10);
+    game.start();
+    const Report& report = *game.document->report();
+    // Ten y units across: an x unit 40 pixels wide, a row 10 high.
+    QImage image(400, 400, QImage::Format_RGB32);
+    MapPainter drawing(report.map(), QRectF(170, 596, 10, 10), image.rect());
+    drawing.setStyle(MapStyle::of(&report, MapColours::light(), true));
+    {
+        QPainter painter(&image);
+        drawing.draw(painter, QFont());
+    }
+    const QColor wanted = MapColours::light().of(forest ? LandKind::Forest : LandKind::Water);
+    QCOMPARE(image.pixelColor(drawing.toView(x, y).toPoint()), wanted);
+}
+
+void TestQuestMap::theLandCanBeHidden()
+{
+    UiGame game;
+    game.folder.writeBytes("darkland.map", CoastLand().bytes());
+    game.writeSave("1", MapQuests(), 10);
+    game.start();
+    QuestMapView view(*game.document);
+    ShowView(view);
+    QVERIFY(view.landShown());
+    QVERIFY(view.hasLand());
+    const QPoint wood = view.painter().toView(200, 540).toPoint();
+    QCOMPARE(ViewDrawing(view).image.pixelColor(wood), MapColours::light().of(LandKind::Forest));
+    view.setLandShown(false);
+    QCOMPARE(ViewDrawing(view).image.pixelColor(wood), MapColours::light().paper);
+    // The window's View menu switches it, and keeps the choice.
+    MainWindow& frame = game.frame();
+    QAction* land = frame.action(QStringLiteral("viewLand"));
+    QVERIFY(land);
+    QVERIFY(land->isCheckable());
+    QVERIFY(frame.mapView()->landShown());
+    land->trigger();
+    QVERIFY(!frame.mapView()->landShown());
+    QVERIFY(!Settings().landShown());
+    land->trigger();
+    QVERIFY(frame.mapView()->landShown());
+    QVERIFY(Settings().landShown());
+}
+
+void TestQuestMap::theLegendSaysWhyThereIsNoLand_data()
+{
+    QTest::addColumn<QByteArray>("file");  // the map file; none when empty
+    QTest::addColumn<QString>("says");     // %1 the folder, %2 the file's path
+    QTest::newRow("no map file") << QByteArray() << QStringLiteral("no map file in %1");
+    LandFile spoilt = LandBuilder().file();
+    spoilt.rows[17].push_back(LandLayout::Run(2, 0));
+    const std::vector<std::uint8_t> bytes = spoilt.bytes();
+    QTest::newRow("a damaged file") << QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()))
+                                    << QStringLiteral("the map file %2 is damaged: row 17 holds 329 cells, not 327");
+}
+
+void TestQuestMap::theLegendSaysWhyThereIsNoLand()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, says);
+    UiGame game;
+    if (!file.isEmpty())
+        game.folder.writeBytes("DARKLAND.MAP", std::vector<std::uint8_t>(file.begin(), file.end()));
+    game.writeSave("1", MapQuests(), 10);
+    game.start();
+    const Report& report = *game.document->report();
+    QString text = says;
+    text.replace(QStringLiteral("%1"), FromCore(game.folder.root()))
+        .replace(QStringLiteral("%2"), FromCore(game.folder.path("DARKLAND.MAP")));
+    const QByteArray svg = MapFileBytes(report, ShowOptions{}, QStringLiteral("map.svg"));
+    QVERIFY2(svg.contains(">" + text.toUtf8() + "<"), qPrintable(text));
+    // No land is drawn: the map is as it was without.
+    QCOMPARE(svg.count("<image"), 0);
+}
+
+void TestQuestMap::theUrgentAreLabelledFirst()
+{
+    UiGame game;
+    game.writeSave("1", PlannerSave(), 10);
+    game.start();
+    const Report& report = *game.document->report();
+    const MapShown shown = MapShown::of(report, ShowOptions{});
+    // Late first (the one late longest first), then by deadline, then
+    // those without a limit.
+    std::vector<int> order;
+    for (const MapShown::Quest* q : MapPainter::urgentFirst(report.map(), shown))
+        order.push_back(q->index);
+    QCOMPARE(order, (std::vector<int>{1, 4, 3, 0, 2}));
+    // On the map the quests' labels come before any town's name, in that
+    // order, and the towns with quests before the other towns.
+    QImage image(600, 400, QImage::Format_RGB32);
+    std::vector<MapPainter::Label> labels;
+    {
+        QPainter painter(&image);
+        MapPainter(report.map(), std::make_shared<const MapShown>(shown), MapPainter::fitAll(report.map(), shown),
+                   image.rect())
+            .draw(painter, QFont(), &labels);
+    }
+    QStringList texts;
+    for (const auto& label : labels)
+        texts << label.text;
+    const auto at = [&texts](const QString& text) { return texts.indexOf(text); };
+    const QString all = texts.join(QLatin1Char('|'));
+    for (const QString& text : {QStringLiteral("by 1409/06/06, late"), QStringLiteral("by 1409/12/31, late"),
+                                QStringLiteral("by 1410/01/13"), QStringLiteral("by 1411/01/01"), QStringLiteral("no limit")})
+        QVERIFY2(at(text) >= 0, qPrintable(all));
+    QVERIFY(at(QStringLiteral("by 1409/06/06, late")) < at(QStringLiteral("by 1409/12/31, late")));
+    QVERIFY(at(QStringLiteral("by 1409/12/31, late")) < at(QStringLiteral("by 1410/01/13")));
+    QVERIFY(at(QStringLiteral("by 1410/01/13")) < at(QStringLiteral("by 1411/01/01")));
+    QVERIFY(at(QStringLiteral("by 1411/01/01")) < at(QStringLiteral("no limit")));
+    QVERIFY2(at(QStringLiteral("no limit")) < at(QStringLiteral("Burg")), qPrintable(all));
+    QVERIFY2(at(QStringLiteral("Burg")) < at(QStringLiteral("Stadt80")) || at(QStringLiteral("Stadt80")) < 0,
+             qPrintable(all));
+}
+
+void TestQuestMap::aLateQuestKeepsItsLabelAmongTowns()
+{
+    // A late quest at Mitte among twelve towns close around, each with a
+    // quest of its own that is not late, in a small view: its label is
+    // placed before any of theirs or their names.
+    SaveBuilder save;
+    save.texts("Hans", "Auf Reisen").date(1410, 0, 1, 8);
+    for (int i = 0; i < 92; ++i) {
+        PlaceSpec place{"Stadt" + std::to_string(i), static_cast<std::int16_t>(3 * i), 900};
+        if (i == 0)
+            place = {"Mitte", 150, 500};
+        else if (i <= 12)
+            place = {"Nachbar" + std::to_string(i), static_cast<std::int16_t>(150 + (i % 4) * 6 - 9),
+                     static_cast<std::int16_t>(500 + (i / 4) * 20 - 20)};
+        save.place(place);
+    }
+    for (int i = 1; i <= 12; ++i)
+        save.event(ReturnQuest(0, 1, i, 1411, 5, 6));
+    save.event(ReturnQuest(0, 1, 0, 1409, 5, 6));
+    UiGame game;
+    game.writeSave("1", save, 10);
+    game.start();
+    QuestMapView view(*game.document);
+    ShowView(view, QSize(400, 300));
+    const ViewDrawing drawn(view);
+    QVERIFY2(drawn.labelWith(QStringLiteral("by 1409/06/06, late")), qPrintable(drawn.texts().join(QLatin1Char('|'))));
+}
+
+void TestQuestMap::lateOnlyShowsTheQuestAmongItsNeighbours()
+{
+    // Towns in a grid over the map, one late quest among others that are
+    // not, and the party far from it.
+    SaveBuilder save;
+    save.texts("Hans", "Auf Reisen").date(1410, 0, 1, 8).party(-1, 60, 150);
+    for (int i = 0; i < 92; ++i)
+        save.place({"Stadt" + std::to_string(i), static_cast<std::int16_t>(15 + 37 * (i % 8)),
+                    static_cast<std::int16_t>(20 + 80 * (i / 8))});
+    save.event(ReturnQuest(0, 1, 3, 1411, 5, 6))
+        .event(ReturnQuest(0, 1, 90, 1411, 5, 6))
+        .event(ReturnQuest(0, 1, 45, 1409, 5, 6));
+    UiGame game;
+    game.writeSave("1", save, 10);
+    game.start();
+    ShowOptions options;
+    options.lateOnly = true;
+    game.document->setShowOptions(options);
+    QuestMapView view(*game.document);
+    ShowView(view);
+    const QuestMap& map = view.map();
+    QCOMPARE(view.shown().quests.size(), std::size_t(1));
+    // What the first view shows, in the map's units.
+    const QRectF world(view.painter().toWorld(QPointF(0, 0)),
+                       view.painter().toWorld(QPointF(view.width(), view.height())));
+    // The quest's town, the party and the five towns nearest to either.
+    const MapPlace& late = *map.Place(45);
+    QVERIFY(world.contains(QPointF(late.x, late.y)));
+    QVERIFY(world.contains(QPointF(60, 150)));
+    std::vector<std::pair<double, int>> near;
+    for (const MapPlace& town : map.places) {
+        if (!town.town || town.index == 45)
+            continue;
+        const auto distance = [&town](double x, double y) {
+            return std::hypot((town.x - x) * MapPainter::kXUnit, town.y - y);
+        };
+        near.emplace_back(std::min(distance(late.x, late.y), distance(60, 150)), town.index);
+    }
+    std::sort(near.begin(), near.end());
+    for (std::size_t i = 0; i < 5; ++i) {
+        const MapPlace& town = *map.Place(near[i].second);
+        QVERIFY2(world.contains(QPointF(town.x, town.y)), qPrintable(QString::fromStdString(town.name)));
+    }
+    // The party is drawn, and named in the legend.
+    QVERIFY(view.painter().partyAt());
+    QVERIFY(QRectF(view.rect()).contains(*view.painter().partyAt()));
+    // Not the whole map: the fit of the one quest and its surroundings.
+    QVERIFY(world.width() < 327 && world.height() < 931);
+}
+
+void TestQuestMap::theQuestSelectedInTheReportIsRinged()
+{
+    UiGame game;
+    QuestMapView* view = ShowMapWindow(game);
+    ReportView* report = game.frame().findChild<ReportView*>();
+    QVERIFY(report);
+    QCOMPARE(view->selectedQuest(), -1);
+    const QColor ring = MapColours::light().selection;
+    const auto ringedAt = [view, &ring](int quest) {
+        const ViewDrawing drawn(*view);
+        const int mark = view->markOf(quest);
+        if (mark < 0)
+            return false;
+        const QRectF rect = view->marks()[static_cast<std::size_t>(mark)].rect;
+        // Left of the mark, halfway down: where the selection's ring passes.
+        for (int dx = 1; dx <= 6; ++dx)
+            if (IsNear(drawn.image.pixelColor(QPoint(static_cast<int>(rect.left()) - dx, qRound(rect.center().y()))), ring, 60))
+                return true;
+        return false;
+    };
+    view->grab();
+    QVERIFY(!ringedAt(2));
+    // Selected in the report, it is ringed on the map.
+    report->selectQuest(2);
+    QCOMPARE(view->selectedQuest(), 2);
+    view->grab();
+    QVERIFY(ringedAt(2));
+    QVERIFY(!ringedAt(0));
+    // A mark chosen on the map selects its quest in the report, and is ringed.
+    QSignalSpy chosen(view, &QuestMapView::questClicked);
+    view->chooseQuest(0);
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(report->selectedQuest(), 0);
+    QCOMPARE(view->selectedQuest(), 0);
+    view->grab();
+    QVERIFY(ringedAt(0));
 }
 
 QTEST_MAIN(TestQuestMap)

@@ -33,6 +33,9 @@ add_test(NAME ui.translations_complete
   COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/translations_complete.py $<TARGET_FILE:Qt6::lupdate> ${PROJECT_SOURCE_DIR})
 # The window in a light and a dark palette: what must be read or seen stands out.
 tallo_ui_test(test_Palette)
+# The map's colours over the land, and the land's picture and notes.
+tallo_ui_test(test_MapColours)
+target_link_libraries(test_MapColours PRIVATE tallo_landbuilder)
 
 # The real binary on the demo game folder; its picture is kept as an artefact
 # in the build directory.
@@ -128,7 +131,7 @@ tallo_ui_test(test_FollowSaves)
 
 # The quest map, in the window and as tallo --map.
 tallo_ui_test(test_QuestMap)
-target_link_libraries(test_QuestMap PRIVATE Qt6::Svg)
+target_link_libraries(test_QuestMap PRIVATE Qt6::Svg tallo_landbuilder)
 target_compile_definitions(test_QuestMap PRIVATE TALLO_BINARY="$<TARGET_FILE:tallo>"
   TALLO_MAKE_DEMO="$<TARGET_FILE:tallo-make-demo>")
 add_dependencies(test_QuestMap tallo tallo-make-demo)

@@ -10,6 +10,9 @@
 //                   one before, every tenth with one quest fewer and one
 //                   new: the newest save's party has 999 finished quests,
 //                   each last seen in a save of its own
+//   OUTDIR/dense    a save of 32,767 quests at 420 places spread over the
+//                   game's map, for the quest map
+//   OUTDIR/dense-land  the same with a map file of the land (DARKLAND.MAP)
 //
 // Everything is derived from fixed seeds, so every run benchmarks the same bytes.
 
@@ -20,6 +23,7 @@
 #include <system_error>
 #include <vector>
 
+#include "tools/LandBuilder.h"
 #include "tools/SaveBuilder.h"
 
 namespace {
@@ -50,20 +54,29 @@ std::string PlaceName(int i)
     return std::string(kStems[i % 8]) + " " + std::to_string(i);
 }
 
-// A quest queue: `quests` of every kind in turn, with a timer (not a quest)
-// after every ninth one.
-SaveBuilder Save(int events, int places, int items, std::uint32_t seed)
+// How a queue is made: with a timer (not a quest) after every ninth quest
+// or none, and with places anywhere (many of them off the map) or all on it.
+struct QueueShape {
+    bool timers = true;
+    bool onTheMap = false;
+};
+
+// A quest queue: `quests` of every kind in turn, with timers as `shape` says.
+SaveBuilder Save(int events, int places, int items, std::uint32_t seed, QueueShape shape = {})
 {
     Numbers n(seed);
     SaveBuilder save;
     save.texts("Benchmark", "A party that took every quest in the Empire").date(1410, 6, 15, 12);
-    for (int i = 0; i < places; ++i)
-        save.place({PlaceName(i), static_cast<std::int16_t>(n.below(1000)), static_cast<std::int16_t>(n.below(700))});
+    for (int i = 0; i < places; ++i) {
+        const int x = n.below(shape.onTheMap ? 327 : 1000);
+        const int y = n.below(shape.onTheMap ? 931 : 700);
+        save.place({PlaceName(i), static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
+    }
     for (int i = 0; i < events; ++i) {
         EventSpec e;
         const int destination = n.below(places);
         const int item = 1 + n.below(items - 1);
-        switch (i % 10) {
+        switch (shape.timers ? i % 10 : i % 9) {
         case 9:
             e.giver = -1;  // one of the game's own timers
             break;
@@ -222,5 +235,27 @@ int main(int argc, char** argv)
     if (!MakeManySaves(out / "many", 1000, 4) || !MakeManySaves(out / "crowded", 10000, 5) ||
         !MakeHistory(out / "history", 10000))
         return 1;
+
+    // The quest map's: every event a quest, every place on the map; and the
+    // same over land of random shapes.
+    const SaveBuilder dense = Save(kMaxCount, 420, 200, 3, {.timers = false, .onTheMap = true});
+    for (const char* name : {"dense", "dense-land"}) {
+        const fs::path folder = out / name;
+        if (!MakeFolder(folder))
+            return 1;
+        if (!WriteItems(folder / "darkland.lst", 200))
+            return !Fail(folder / "darkland.lst");
+        if (!dense.write((folder / "SAVES" / "DKSAVE1.SAV").string()))
+            return !Fail(folder / "SAVES" / "DKSAVE1.SAV");
+    }
+    Numbers n(4);
+    LandBuilder land;
+    constexpr std::uint8_t kCodes[] = {1, 2, 5, 6, 8, 10, 12, 14, 18, 22};
+    for (int i = 0; i < 300; ++i)
+        land.ellipse(kCodes[i % 10], n.below(327), n.below(931), 1 + n.below(20), 1 + n.below(60));
+    for (int i = 0; i < 40; ++i)
+        land.line(i % 2 ? 2 : 24, {n.below(327), n.below(931)}, {n.below(327), n.below(931)}, 1 + i % 2);
+    if (!land.write((out / "dense-land" / "DARKLAND.MAP").string()))
+        return !Fail(out / "dense-land" / "DARKLAND.MAP");
     return 0;
 }

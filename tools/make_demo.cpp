@@ -16,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "tools/LandBuilder.h"
 #include "tools/SaveBuilder.h"
 
 namespace {
@@ -216,6 +217,111 @@ SaveBuilder NewestSave()
     return s;
 }
 
+// The demo's land, drawn over and again from the north: made up to lie
+// roughly as the demo's towns do, never the game's own map. The seas in the
+// north, the Alps in the south, the great rivers from town to town, forests
+// and hills between; the towns and sites are drawn last, on land of their own.
+constexpr std::string_view kLand = R"(
+fill plains
+# The land between: farmland along the rivers, heath in the north.
+ellipse farmland 110 560 16 70
+ellipse farmland 185 345 30 40
+ellipse farmland 60 330 25 60
+ellipse farmland 150 640 35 30
+ellipse farmland 250 560 30 40
+ellipse heath 140 170 22 45
+ellipse heath 95 220 15 30
+ellipse marsh 245 255 18 28
+ellipse marsh 65 175 12 20
+# Hills and forests, each forest inside its edge.
+ellipse hills 160 470 28 30
+ellipse hills 212 425 26 14
+ellipse hills 150 290 12 14
+ellipse hills 90 470 18 30
+ellipse wood-edge 104 720 12 45
+ellipse forest 104 720 8 38
+ellipse wood-edge 152 405 20 24
+ellipse forest 152 405 14 18
+ellipse wood-edge 215 600 16 64
+ellipse forest 215 600 11 56
+ellipse light-wood 130 500 12 22
+ellipse light-wood 260 330 18 30
+ellipse wood-edge 118 420 10 18
+ellipse forest 75 520 10 25
+# The hills before the Alps, and the Alps in the south.
+polygon hills 0 830 60 800 120 785 160 770 210 760 270 790 327 820 327 880 0 880
+polygon mountains 0 860 60 835 120 820 165 800 210 805 260 840 327 860 327 930 0 930
+# The seas in the north: the North Sea to the west, the Baltic to the east.
+polygon ocean 0 0 130 0 120 40 95 85 72 118 45 160 22 205 0 260
+polygon ocean 140 0 327 0 327 14 300 20 270 24 240 14 215 4 190 6 170 30 158 50 145 30
+ellipse tidal-marsh 90 118 10 8
+ellipse tidal-marsh 50 170 6 10
+ellipse ocean 120 765 6 6
+# The great rivers, from their springs to the sea.
+line river 92 751 95 656 2
+line river 95 656 110 597 2
+line river 110 597 105 492 2
+line river 105 492 92 440 2
+line river 92 440 74 375 2
+line river 74 375 57 271 2
+line river 57 271 40 228 2
+line river 40 228 22 205 2
+line river 140 692 174 638 2
+line river 174 638 193 621 2
+line river 193 621 214 693 2
+line river 214 693 228 710 2
+line river 228 710 268 736 2
+line river 268 736 326 760 2
+line river 230 502 216 379 2
+line river 216 379 174 279 2
+line river 174 279 140 104 2
+line river 140 104 118 45 2
+line river 285 405 250 250 2
+line river 250 250 230 118 2
+line river 230 118 236 20 2
+line stream 129 360 127 262
+line stream 127 262 118 243
+line stream 118 243 116 154
+line stream 116 154 98 92
+line stream 158 502 140 517
+line stream 140 517 117 483
+line stream 117 483 105 492
+line stream 168 818 182 705
+line stream 191 344 174 279
+# Roads between the great towns, with a bridge where one crosses the Rhine.
+line road 74 375 117 483
+line road 117 483 162 554
+line road 162 554 230 502
+line road 140 104 154 65
+line road 158 680 182 705
+line road 125 675 158 680
+line road 191 344 216 379
+point bridge 75 375
+point ford 141 692
+)";
+
+// The land's map file, beside the item list.
+bool WriteLand(const fs::path& path, std::int64_t modifiedNs)
+{
+    LandBuilder land;
+    if (const auto error = DrawLandDescription(kLand, land)) {
+        std::fprintf(stderr, "tallo-make-demo: the land: %s\n", error->c_str());
+        return false;
+    }
+    // The towns on dry land of their own, as cities; the sites as landmarks.
+    for (const PlaceSpec& town : kTowns) {
+        land.ellipse(0, town.x, town.y, 2, 3);
+        land.point(29, town.x, town.y);
+    }
+    for (const PlaceSpec& site : kSites)
+        land.point(28, site.x, site.y);
+    if (!land.write(path.string()) || !SetModified(path.string(), modifiedNs)) {
+        std::fprintf(stderr, "tallo-make-demo: cannot write %s\n", path.string().c_str());
+        return false;
+    }
+    return true;
+}
+
 bool WriteSave(const SaveBuilder& save, const fs::path& path, std::int64_t modifiedNs)
 {
     if (!save.write(path.string())) {
@@ -254,6 +360,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tallo-make-demo: cannot write %s\n", itemList.string().c_str());
         return 1;
     }
+
+    if (!WriteLand(out / "DARKLAND.MAP", UtcNs(2024, 3, 1, 12, 0)))
+        return 1;
 
     // Fixed times, newest last, so the report always picks DKSAVE2.SAV.
     const bool ok = WriteSave(FirstSave(), out / "SAVES" / "DKSAVE1.SAV", UtcNs(2024, 3, 1, 18, 30)) &&

@@ -78,7 +78,7 @@ const MenuSpec kMenus[] = {
     {QT_TRANSLATE_NOOP("MainWindow", "&Edit"), {"editFind", "-", "editCopy", "editSelectAll", "-", "appSettings"}},
     {QT_TRANSLATE_NOOP("MainWindow", "&View"),
      {"viewQuestLog", "viewReport", "-", "viewFirstPage", "viewNextPage", "viewPreviousPage", "viewLastPage", "-", "viewPageMode", "menu:sortBy",
-      "menu:show", "viewDaysLeft", "-", "viewFollowSaves", "viewQuestMap", "viewFitAll", "-", "viewToolbar",
+      "menu:show", "viewDaysLeft", "-", "viewFollowSaves", "viewQuestMap", "viewLand", "viewFitAll", "-", "viewToolbar",
       "viewStatusBar"}},
     {QT_TRANSLATE_NOOP("MainWindow", "&Help"), {"helpKeys", "-", "appAbout"}},
 };
@@ -206,6 +206,13 @@ std::vector<MainWindow::Command> MainWindow::commands()
         {"viewQuestMap", tr("Quest &Map"), {}, nullptr,
          tr("Show the open quests on a map of the places in the save\nQuest Map"),
          [this] { setQuestMapShown(mapDock_->isHidden()); }, {}, [this] { return !mapDock_->isHidden(); }},
+        {"viewLand", tr("Land"), {}, nullptr,
+         tr("Show the land of the game's map file under the quest map\nLand"),
+         [this] {
+             map_->setLandShown(!map_->landShown());
+             Settings().setLandShown(map_->landShown());
+         },
+         {}, [this] { return map_->landShown(); }},
         {"viewToolbar", tr("&Toolbar"), {}, nullptr, tr("Show or hide the toolbar\nToggle ToolBar"),
          [this] { toolBar_->setVisible(toolBar_->isHidden()); }, {}, [this] { return !toolBar_->isHidden(); }},
         {"viewStatusBar", tr("&Status Bar"), {}, nullptr, tr("Show or hide the status bar\nToggle StatusBar"),
@@ -342,6 +349,7 @@ MainWindow::MainWindow(ReportDocument& document, CurrentPrinter& printer, const 
     mapDock_->setVisible(settings.questMap());
     shownView_ = settings.windowView();
     central_->setCurrentWidget(shownViewWidget());
+    map_->setLandShown(settings.landShown());
     follower_->setSettleTime(settings.followSettleMilliseconds());
 
     followRetry_.setSingleShot(true);
@@ -591,6 +599,8 @@ void MainWindow::createMapDock()
     mapDock_->hide();
     // A click on a mark selects its quest in the report.
     connect(map_, &QuestMapView::questClicked, view_, &ReportView::selectQuest);
+    // The quest selected in the report is ringed on the map.
+    connect(view_, &ReportView::selectionChanged, map_, [this] { map_->selectQuest(view_->selectedQuest()); });
 }
 
 QAction* MainWindow::action(const QString& name) const

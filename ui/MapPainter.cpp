@@ -1,13 +1,16 @@
 #include "ui/MapPainter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
 #include <QCoreApplication>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -18,15 +21,6 @@
 
 namespace {
 
-const QColor kPaper(0xf6, 0xf0, 0xe0);
-const QColor kLand(0x40, 0x40, 0x40);
-const QColor kDeliver(0x1f, 0x5f, 0xbf);
-const QColor kReturn(0x2e, 0x8b, 0x3a);
-const QColor kRaubritter(0xc0, 0x39, 0x2b);
-const QColor kLate(0xe0, 0x00, 0x60);
-const QColor kParty(0xf2, 0xc2, 0x1b);
-const QColor kNew(0x00, 0x8a, 0xd8);
-
 // Sizes in points: 9, 2.5 and 1 pixels of a screen of 96 dots per inch.
 constexpr double kMark = MapPainter::kMarkPoints;  // a quest mark's size
 constexpr double kTownDot = 1.875;                // a town dot's radius
@@ -34,6 +28,10 @@ constexpr double kLine = 0.75;                    // the width of lines and outl
 constexpr double kGap = 1.5;                      // between marks, and between a label and what it names
 constexpr double kLateRing = 1.5;                 // how far a late mark's ring reaches past it
 constexpr double kPartyStar = 1.5 * kMark;        // the party's star, across
+constexpr double kSelectedRing = 3;               // how far the selected quest's ring reaches past its mark
+
+// How many towns around what a first view shows it shows too.
+constexpr int kNeighbourTowns = 5;
 
 // Where a label is tried around what it names, the first first: the
 // direction from it, with the larger of x and y 1.
@@ -44,18 +42,6 @@ constexpr std::pair<double, double> kLabelPlaces[] = {
     {0.5, -1}, {-0.5, -1}, {0.5, 1}, {-0.5, 1},  // above and below, to one side
 };
 
-QColor ColourOf(QuestKind kind)
-{
-    switch (kind) {
-    case QuestKind::DeliverItem:
-        return kDeliver;
-    case QuestKind::ReturnItem:
-        return kReturn;
-    case QuestKind::Raubritter:
-        return kRaubritter;
-    }
-    return kLand;
-}
 
 // Sets the pen and the brush, each only when it differs from the painter's:
 // a change is a group of its own in an SVG file, even to a brush of the
@@ -79,9 +65,9 @@ double PixelsPerPoint(const QPainter& painter)
 // The mark of a kind in `rect`: a square where an item is to be fetched
 // for delivery, a triangle where one is to be returned, a diamond where a
 // Raubritter waits. `line` is the outline's width in pixels.
-void DrawMark(QPainter& painter, QuestKind kind, const QRectF& rect, double line)
+void DrawMark(QPainter& painter, const MapColours& colours, QuestKind kind, const QRectF& rect, double line)
 {
-    UseStyle(painter, QPen(ColourOf(kind).darker(150), line), ColourOf(kind));
+    UseStyle(painter, QPen(colours.of(kind).edge, line), colours.of(kind).fill);
     const QPointF c = rect.center();
     switch (kind) {
     case QuestKind::DeliverItem:
@@ -100,24 +86,25 @@ void DrawMark(QPainter& painter, QuestKind kind, const QRectF& rect, double line
     }
 }
 
-// The ring of the error colour around a late quest's mark.
-void DrawLateRing(QPainter& painter, const QRectF& ring, double line)
+// A ring around a mark: the error colour's for a late quest, the
+// selection's for the quest selected.
+void DrawRing(QPainter& painter, const QColor& colour, const QRectF& ring, double line)
 {
-    UseStyle(painter, QPen(kLate, 2 * line), Qt::NoBrush);
+    UseStyle(painter, QPen(colour, 2 * line), Qt::NoBrush);
     painter.drawEllipse(ring.adjusted(line, line, -line, -line));
 }
 
 // The dot on a mark of a quest new since the report before: at its top
 // right corner, a third of the mark across.
-void DrawNewBadge(QPainter& painter, const QRectF& mark, double line)
+void DrawNewBadge(QPainter& painter, const MapColours& colours, const QRectF& mark, double line)
 {
     const double across = mark.width() / 3;
-    UseStyle(painter, QPen(Qt::white, line), kNew);
+    UseStyle(painter, QPen(colours.paper, line), colours.fresh);
     painter.drawEllipse(QRectF(mark.right() - across * 0.6, mark.top() - across * 0.4, across, across));
 }
 
 // The party: a five-pointed star of `across` pixels.
-void DrawParty(QPainter& painter, const QPointF& centre, double across, double line)
+void DrawParty(QPainter& painter, const MapColours& colours, const QPointF& centre, double across, double line)
 {
     QPointF corners[10];
     for (int i = 0; i < 10; ++i) {
@@ -125,7 +112,7 @@ void DrawParty(QPainter& painter, const QPointF& centre, double across, double l
         const double radius = (i % 2 == 0 ? 0.5 : 0.21) * across;
         corners[i] = centre + QPointF(radius * std::cos(angle), radius * std::sin(angle));
     }
-    UseStyle(painter, QPen(kLand, line), kParty);
+    UseStyle(painter, QPen(colours.town, line), colours.party);
     painter.drawPolygon(corners, 10);
 }
 
@@ -163,11 +150,20 @@ public:
         columns_ = std::clamp(static_cast<int>(std::ceil(area.width() / cell)), 1, kMostCells);
         rows_ = std::clamp(static_cast<int>(std::ceil(area.height() / cell)), 1, kMostCells);
         cells_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_));
+        square_ = std::max({2.0, area.width() / kMostSquares, area.height() / kMostSquares});
+        squaresAcross_ = std::max(1, static_cast<int>(std::ceil(area.width() / square_)));
+        squaresDown_ = std::max(1, static_cast<int>(std::ceil(area.height() / square_)));
+        words_ = (squaresAcross_ + 63) / 64;
+        covered_.assign(static_cast<std::size_t>(words_) * static_cast<std::size_t>(squaresDown_), 0);
     }
     // Whether `rect` covers nothing taken, or with `overSoft` nothing but
     // what was taken soft.
     bool isFree(const QRectF& rect, bool overSoft = false) const
     {
+        // Most places tried on a busy map are not free: the squares wholly
+        // under what was taken tell so at once.
+        if (overlapsCovered(rect))
+            return false;
         const Span span = spanOf(rect);
         for (int y = span.top; y <= span.bottom; ++y)
             for (int x = span.left; x <= span.right; ++x)
@@ -182,10 +178,51 @@ public:
         for (int y = span.top; y <= span.bottom; ++y)
             for (int x = span.left; x <= span.right; ++x)
                 cells_[cell(x, y)].push_back(Taken{rect, soft});
+        if (!soft)
+            cover(rect);
     }
 
 private:
     static constexpr int kMostCells = 1024;  // in a row or a column
+    static constexpr double kMostSquares = 2048;
+
+    // The squares of `square_` pixels wholly inside `rect` are marked
+    // covered: a rectangle overlapping one of them overlaps `rect`.
+    void cover(const QRectF& rect)
+    {
+        const int left = std::max(0, static_cast<int>(std::ceil((rect.left() - area_.left()) / square_)));
+        const int right = std::min(squaresAcross_, static_cast<int>(std::floor((rect.right() - area_.left()) / square_)));
+        const int top = std::max(0, static_cast<int>(std::ceil((rect.top() - area_.top()) / square_)));
+        const int bottom = std::min(squaresDown_, static_cast<int>(std::floor((rect.bottom() - area_.top()) / square_)));
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                covered_[static_cast<std::size_t>(y) * words_ + x / 64] |= std::uint64_t(1) << (x % 64);
+    }
+    // Whether `rect` overlaps a covered square by more than its edge.
+    bool overlapsCovered(const QRectF& rect) const
+    {
+        const double fromLeft = (rect.left() - area_.left()) / square_;
+        const double fromTop = (rect.top() - area_.top()) / square_;
+        const int left = std::max(0, static_cast<int>(std::floor(fromLeft)));
+        const int right = std::min(squaresAcross_, static_cast<int>(std::ceil((rect.right() - area_.left()) / square_)));
+        const int top = std::max(0, static_cast<int>(std::floor(fromTop)));
+        const int bottom = std::min(squaresDown_, static_cast<int>(std::ceil((rect.bottom() - area_.top()) / square_)));
+        if (left >= right || top >= bottom)
+            return false;
+        for (int y = top; y < bottom; ++y) {
+            const std::uint64_t* row = &covered_[static_cast<std::size_t>(y) * words_];
+            for (int word = left / 64; word <= (right - 1) / 64; ++word) {
+                std::uint64_t bits = row[word];
+                if (word == left / 64)
+                    bits &= ~std::uint64_t(0) << (left % 64);
+                if (word == (right - 1) / 64 && (right % 64) != 0)
+                    bits &= ~(~std::uint64_t(0) << (right % 64));
+                if (bits)
+                    return true;
+            }
+        }
+        return false;
+    }
     struct Taken {
         QRectF rect;
         bool soft;
@@ -209,6 +246,11 @@ private:
     int columns_ = 1;
     int rows_ = 1;
     std::vector<std::vector<Taken>> cells_;
+    double square_ = 2;
+    int squaresAcross_ = 1;
+    int squaresDown_ = 1;
+    int words_ = 1;
+    std::vector<std::uint64_t> covered_;  // a bit per square, row after row
 };
 
 // Joins the marks whose centres lie closer than `size` to one another,
@@ -278,6 +320,16 @@ void Cluster(std::vector<MapMark>& marks, double size)
         marks[i].cluster = find(static_cast<int>(i));
 }
 
+
+// The legend's rows: a sample and its text each.
+struct LegendRow {
+    enum class Sample : std::uint8_t { Mark, Town, Party, Late, Land };
+    Sample sample;
+    QuestKind kind = QuestKind::DeliverItem;
+    LandKind land = LandKind::Plains;
+    QString text;
+};
+
 } // namespace
 
 MapShown MapShown::every(const QuestMap& map)
@@ -321,6 +373,56 @@ MapPainter::MapPainter(const QuestMap& map, const QRectF& world, const QRectF& t
 {
 }
 
+const MapShown::Gathered& MapShown::gathered(const QuestMap& map) const
+{
+    if (gathered_ && gatheredFor_ == &map && gathered_->slot.size() == quests.size())
+        return *gathered_;
+    auto made = std::make_shared<Gathered>();
+    const auto slotOf = [&map](int index) {
+        const MapPlace* place = index >= 0 ? map.Place(index) : nullptr;
+        return place ? static_cast<int>(place - map.places.data()) : -1;
+    };
+    made->slot.reserve(quests.size());
+    made->nth.reserve(quests.size());
+    made->leadTo.assign(map.places.size(), false);
+    std::vector<int> atPlace(map.places.size(), 0);
+    std::vector<std::pair<int, int>> lines;
+    for (const Quest& q : quests) {
+        const MapQuest& quest = map.quests[static_cast<std::size_t>(q.index)];
+        const int to = slotOf(quest.destination);
+        made->slot.push_back(to);
+        made->nth.push_back(to >= 0 ? atPlace[static_cast<std::size_t>(to)]++ : 0);
+        const int delivery = slotOf(quest.delivery);
+        for (const int at : {to, delivery})
+            if (at >= 0)
+                made->leadTo[static_cast<std::size_t>(at)] = true;
+        if (to >= 0 && delivery >= 0)
+            lines.emplace_back(to, delivery);
+    }
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    made->lines = std::move(lines);
+    made->names.resize(map.places.size());
+    made->texts.resize(quests.size());
+    for (const Quest* q : MapPainter::urgentFirst(map, *this))
+        made->urgent.push_back(static_cast<int>(q - quests.data()));
+    gathered_ = std::move(made);
+    gatheredFor_ = &map;
+    return *gathered_;
+}
+
+MapStyle MapStyle::of(const Report* report, const MapColours& colours, bool land)
+{
+    MapStyle style;
+    style.colours = &colours;
+    if (!land || !report || !report->land())
+        return style;
+    style.land = LandPictureOf(report->land(), colours);
+    if (!style.land)
+        style.landNote = LandNote(*report->land());
+    return style;
+}
+
 MapPainter::MapPainter(const QuestMap& map, std::shared_ptr<const MapShown> shown, const QRectF& world,
                        const QRectF& target)
     : map_(map), shown_(std::move(shown)), world_(world), target_(target)
@@ -332,9 +434,10 @@ MapPainter::MapPainter(const QuestMap& map, std::shared_ptr<const MapShown> show
     offset_ = target.center() - QPointF(centre.x() * xScale(), centre.y() * yScale_);
 }
 
+
 QColor MapPainter::lateColour()
 {
-    return kLate;
+    return MapColours::light().late;
 }
 
 QRectF MapPainter::fitAll(const QuestMap& map)
@@ -348,24 +451,56 @@ QRectF MapPainter::fitAll(const QuestMap& map, const MapShown& shown)
     // of no size, which single points are.
     double left = 0, top = 0, right = 0, bottom = 0;
     bool any = false;
-    const auto include = [&](const MapPlace& place) {
-        const MapSpot at = DrawnSpot(place.x, place.y);
+    const auto include = [&](const MapSpot& at) {
         left = any ? std::min(left, at.x) : at.x;
         right = any ? std::max(right, at.x) : at.x;
         top = any ? std::min(top, at.y) : at.y;
         bottom = any ? std::max(bottom, at.y) : at.y;
         any = true;
     };
+    // The places the quests lead to, each once.
+    std::vector<bool> seen(map.places.size(), false);
+    std::vector<MapSpot> points;
     for (const MapShown::Quest& q : shown.quests) {
         const MapQuest& quest = map.quests[static_cast<std::size_t>(q.index)];
         for (const int index : {quest.destination, quest.delivery}) {
-            if (const MapPlace* place = index >= 0 ? map.Place(index) : nullptr)
-                include(*place);
+            const MapPlace* place = index >= 0 ? map.Place(index) : nullptr;
+            if (!place || seen[static_cast<std::size_t>(place - map.places.data())])
+                continue;
+            seen[static_cast<std::size_t>(place - map.places.data())] = true;
+            points.push_back(DrawnSpot(place->x, place->y));
         }
     }
-    if (!any) {
+    if (shown.party)
+        points.push_back(DrawnSpot(shown.party->x, shown.party->y));
+    for (const MapSpot& at : points)
+        include(at);
+    if (!seen.empty() && std::find(seen.begin(), seen.end(), true) != seen.end()) {
+        // Among its neighbours: the towns nearest to any of the points, as
+        // far as the eye sees it (an x unit as wide as kXUnit y units).
+        std::vector<std::pair<double, std::size_t>> near;
+        for (std::size_t i = 0; i < map.places.size(); ++i) {
+            const MapPlace& town = map.places[i];
+            if (!town.town || seen[i])
+                continue;
+            const MapSpot at = DrawnSpot(town.x, town.y);
+            double nearest = -1;
+            for (const MapSpot& p : points) {
+                const double dx = (at.x - p.x) * kXUnit, dy = at.y - p.y;
+                const double d = dx * dx + dy * dy;
+                nearest = nearest < 0 ? d : std::min(nearest, d);
+            }
+            near.emplace_back(nearest, i);
+        }
+        const std::size_t count = std::min<std::size_t>(kNeighbourTowns, near.size());
+        std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(count), near.end());
+        for (std::size_t i = 0; i < count; ++i) {
+            const MapPlace& town = map.places[near[i].second];
+            include(DrawnSpot(town.x, town.y));
+        }
+    } else {
         for (const MapPlace& place : map.places)
-            include(place);
+            include(DrawnSpot(place.x, place.y));
     }
     if (!any)
         return QRectF(0, 0, kMapLastColumn + 1, kMapLastRow + 1);
@@ -373,6 +508,21 @@ QRectF MapPainter::fitAll(const QuestMap& map, const MapShown& shown)
     // as drawn.
     const double pad = std::max((right - left) * kXUnit, bottom - top) * 0.08 + 10;
     return QRectF(QPointF(left - pad / kXUnit, top - pad), QPointF(right + pad / kXUnit, bottom + pad));
+}
+
+std::vector<const MapShown::Quest*> MapPainter::urgentFirst(const QuestMap& map, const MapShown& shown)
+{
+    std::vector<const MapShown::Quest*> order;
+    order.reserve(shown.quests.size());
+    for (const MapShown::Quest& q : shown.quests)
+        order.push_back(&q);
+    // Late first, then by deadline, the soonest first; without a limit last.
+    const auto key = [&map](const MapShown::Quest* q) {
+        const MapQuest& quest = map.quests[static_cast<std::size_t>(q->index)];
+        return std::make_tuple(!q->late, quest.noLimit, quest.date.year, quest.date.month, quest.date.day);
+    };
+    std::stable_sort(order.begin(), order.end(), [&key](const auto* a, const auto* b) { return key(a) < key(b); });
+    return order;
 }
 
 QPointF MapPainter::toView(double x, double y) const
@@ -400,12 +550,170 @@ std::optional<QPointF> MapPainter::partyAt() const
     return toView(at.x, at.y);
 }
 
+
+namespace {
+
+// The legend: what it shows, and how large it is drawn.
+struct Legend {
+    std::vector<LegendRow> rows;
+    QString note;     // why there is no land, elided to fit
+    bool stacked = false;  // one column (beside the map), else the marks beside two columns of land
+    int markRows = 0;
+    int landRows = 0;  // in each of the land's columns, or all of them stacked
+    double row = 0;
+    double sample = 0;
+    double markText = 0;
+    double landText = 0;
+    QSizeF size;
+};
+
+Legend LayOutLegend(const QFontMetricsF& metrics, double pt, bool late, bool party, bool land, const QString& note,
+                    bool stacked, double widest)
+{
+    Legend legend;
+    legend.stacked = stacked;
+    using Sample = LegendRow::Sample;
+    legend.rows = {{Sample::Mark, QuestKind::DeliverItem, {}, QCoreApplication::translate("QuestMap", "Deliver")},
+                   {Sample::Mark, QuestKind::ReturnItem, {}, QCoreApplication::translate("QuestMap", "Return")},
+                   {Sample::Mark, QuestKind::Raubritter, {}, QCoreApplication::translate("QuestMap", "Raubritter")},
+                   {Sample::Town, {}, {}, QCoreApplication::translate("QuestMap", "Town")}};
+    if (party)
+        legend.rows.push_back({Sample::Party, {}, {}, QCoreApplication::translate("QuestMap", "Party")});
+    if (late)
+        legend.rows.push_back({Sample::Late, {}, {}, QCoreApplication::translate("QuestMap", "Late")});
+    legend.markRows = static_cast<int>(legend.rows.size());
+    if (land) {
+        for (int kind = 0; kind < kLandKindCount; ++kind)
+            legend.rows.push_back({Sample::Land, {}, static_cast<LandKind>(kind), LandKindName(static_cast<LandKind>(kind))});
+    }
+    for (std::size_t i = 0; i < legend.rows.size(); ++i) {
+        double& widestText = static_cast<int>(i) < legend.markRows ? legend.markText : legend.landText;
+        widestText = std::max(widestText, metrics.horizontalAdvance(legend.rows[i].text));
+    }
+    legend.row = std::max(metrics.height(), kPartyStar * pt + 2 * kLine * pt);
+    legend.sample = kPartyStar * pt;
+    const double pad = 3.75 * pt;
+    const double column = legend.sample + 4.5 * pt;
+    const int landKinds = land ? kLandKindCount : 0;
+    double width = 0;
+    int rows = 0;
+    if (stacked) {
+        width = column + std::max(legend.markText, legend.landText);
+        legend.landRows = landKinds;
+        rows = legend.markRows + landKinds;
+    } else {
+        legend.landRows = (landKinds + 1) / 2;
+        width = column + legend.markText + (land ? 2 * (6 * pt + column + legend.landText) : 0);
+        rows = std::max(legend.markRows, legend.landRows);
+    }
+    width += 2 * pad;
+    double height = rows * legend.row + 6 * pt;
+    if (!note.isEmpty()) {
+        const double most = std::max(width, widest);
+        legend.note = metrics.elidedText(note, Qt::ElideMiddle, most - 2 * pad);
+        width = std::max(width, metrics.horizontalAdvance(legend.note) + 2 * pad + 2);
+        height += legend.row;
+    }
+    legend.size = QSizeF(width, height);
+    return legend;
+}
+
+void DrawLegend(QPainter& painter, const MapColours& colours, const Legend& legend, const QRectF& at, double pt)
+{
+    const double line = kLine * pt;
+    const double mark = kMark * pt;
+    const double ringReach = kLateRing * pt;
+    const double pad = 3.75 * pt;
+    const double column = legend.sample + 4.5 * pt;
+    QColor ground = colours.legendGround;
+    ground.setAlpha(220);
+    UseStyle(painter, QPen(colours.town, line), ground);
+    painter.drawRect(at);
+    for (int i = 0; i < static_cast<int>(legend.rows.size()); ++i) {
+        const LegendRow& entry = legend.rows[static_cast<std::size_t>(i)];
+        // Where the row stands: the marks' column, then the land's.
+        double x = at.left() + pad;
+        int rowAt = i;
+        double textWidth = legend.markText;
+        if (i >= legend.markRows) {
+            const int land = i - legend.markRows;
+            textWidth = legend.landText;
+            if (legend.stacked) {
+                textWidth = std::max(legend.markText, legend.landText);
+            } else {
+                x += column + legend.markText + 6 * pt + (land / legend.landRows) * (6 * pt + column + legend.landText);
+                rowAt = land % legend.landRows;
+            }
+        } else if (legend.stacked) {
+            textWidth = std::max(legend.markText, legend.landText);
+        }
+        const double y = at.top() + 3 * pt + rowAt * legend.row;
+        const QRectF cell(x, y, legend.sample, legend.row);
+        const QRectF sample(cell.center().x() - mark / 2, cell.center().y() - mark / 2, mark, mark);
+        switch (entry.sample) {
+        case LegendRow::Sample::Mark:
+            DrawMark(painter, colours, entry.kind, sample, line);
+            break;
+        case LegendRow::Sample::Party:
+            DrawParty(painter, colours, cell.center(), kPartyStar * pt, line);
+            break;
+        case LegendRow::Sample::Late:
+            DrawRing(painter, colours.late, sample.adjusted(-ringReach, -ringReach, ringReach, ringReach), line);
+            break;
+        case LegendRow::Sample::Town:
+            UseStyle(painter, Qt::NoPen, colours.town);
+            painter.drawEllipse(sample.center(), kTownDot * pt, kTownDot * pt);
+            break;
+        case LegendRow::Sample::Land:
+            UseStyle(painter, QPen(colours.town, line / 2), colours.of(entry.land));
+            painter.drawRect(QRectF(cell.left(), cell.center().y() - mark / 2, legend.sample, mark));
+            break;
+        }
+        painter.setPen(colours.legendText);
+        painter.drawText(QRectF(cell.right() + 4.5 * pt, y, textWidth + 3 * pt, legend.row),
+                         Qt::AlignLeft | Qt::AlignVCenter, entry.text);
+    }
+    if (!legend.note.isEmpty()) {
+        painter.setPen(colours.legendText);
+        painter.drawText(QRectF(at.left() + pad, at.bottom() - 3 * pt - legend.row, at.width() - 2 * pad, legend.row),
+                         Qt::AlignLeft | Qt::AlignVCenter, legend.note);
+    }
+}
+
+} // namespace
+
 std::vector<MapMark> MapPainter::draw(QPainter& painter, const QFont& font, std::vector<Label>* labels) const
 {
+    if (style_.legend != MapStyle::Legend::Beside)
+        return drawMap(painter, font, labels);
+    // On paper the legend goes beside the map, and the map is narrowed for
+    // it: the legend then says what the whole map may show.
+    QFont small = font;
+    small.setPointSizeF(std::max(6.0, font.pointSizeF() * 0.85));
+    const QFontMetricsF metrics(small, painter.device());
+    const double pt = PixelsPerPoint(painter);
+    const bool late = std::any_of(shown_->quests.begin(), shown_->quests.end(), [](const auto& q) { return q.late; });
+    const Legend legend = LayOutLegend(metrics, pt, late, shown_->party.has_value(), static_cast<bool>(style_.land),
+                                       style_.landNote, true, target_.width() / 3);
+    const double room = legend.size.width() + 9 * pt;
+    MapPainter narrowed(map_, shown_, world_, target_.adjusted(0, 0, -std::min(room, target_.width() / 2), 0));
+    narrowed.style_ = style_;
+    narrowed.style_.legend = MapStyle::Legend::Corner;
+    narrowed.legendBeside_ = QRectF(QPointF(target_.right() - room + 4.5 * pt, target_.top() + 4.5 * pt), legend.size);
+    // The paper reaches the whole target, the legend's strip too.
+    painter.fillRect(target_, style_.colours->paper);
+    std::vector<MapMark> marks = narrowed.drawMap(painter, font, labels);
+    legend_ = narrowed.legend_;
+    return marks;
+}
+
+std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, std::vector<Label>* labels) const
+{
+    const MapColours& colours = *style_.colours;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipRect(target_);
-    painter.fillRect(target_, kPaper);
+    painter.fillRect(target_, colours.paper);
     QFont small = font;
     small.setPointSizeF(std::max(6.0, font.pointSizeF() * 0.85));
     QFont bold = small;
@@ -424,22 +732,48 @@ std::vector<MapMark> MapPainter::draw(QPainter& painter, const QFont& font, std:
     const double line = kLine * pt;
     const double gap = kGap * pt;
     const double ringReach = kLateRing * pt;
-    Placer placer(target_, 36 * pt);
+    Placer placer(target_, 12 * pt);
+
+    // The land, drawn once per load into its picture and here only scaled:
+    // of the picture, only the whole pixels in view.
+    if (style_.land && !style_.land->isNull()) {
+        const QRectF whole(toView(LandPicture::kLeft, LandPicture::kTop),
+                           toView(LandPicture::kRight, LandPicture::kBottom));
+        const QRectF inView = whole & target_;
+        if (!inView.isEmpty()) {
+            const double sx = LandPicture::kWidth / whole.width();
+            const double sy = LandPicture::kHeight / whole.height();
+            const QRect pixels = QRectF((inView.left() - whole.left()) * sx, (inView.top() - whole.top()) * sy,
+                                        inView.width() * sx, inView.height() * sy)
+                                     .toAlignedRect() &
+                                 style_.land->rect();
+            const QRectF onto(whole.left() + pixels.left() / sx, whole.top() + pixels.top() / sy, pixels.width() / sx,
+                              pixels.height() / sy);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            // An SVG file takes the whole picture whatever part is asked
+            // for: it is given only the part.
+            if (painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::SVG)
+                painter.drawImage(onto, style_.land->copy(pixels));
+            else
+                painter.drawImage(onto, *style_.land, QRectF(pixels));
+        }
+    }
 
     // What is kept of each place of the map, by its place in map_.places:
     // a map may show tens of thousands of quests at a few hundred places.
     const auto slotOf = [this](const MapPlace& place) { return static_cast<std::size_t>(&place - map_.places.data()); };
 
     // One mark per quest, side by side where several share a place.
+    const MapShown::Gathered& gathered = shown_->gathered(map_);
     std::vector<MapMark> marks;
     std::vector<const MapShown::Quest*> markShown;
-    std::vector<int> atPlace(map_.places.size(), 0);
-    for (const MapShown::Quest& q : shown_->quests) {
+    for (std::size_t i = 0; i < shown_->quests.size(); ++i) {
+        const MapShown::Quest& q = shown_->quests[i];
         const MapQuest& quest = map_.quests[static_cast<std::size_t>(q.index)];
-        const MapPlace* place = map_.Place(quest.destination);
-        if (!place)
+        if (gathered.slot[i] < 0)
             continue;
-        const int n = atPlace[slotOf(*place)]++;
+        const MapPlace* place = &map_.places[static_cast<std::size_t>(gathered.slot[i])];
+        const int n = gathered.nth[i];
         const QPointF centre = toView(*place) +
                                QPointF((n % 4) * (mark + gap) + mark / 2 + gap, (n / 4) * (mark + gap) - mark / 2);
         const QRectF rect(centre.x() - mark / 2, centre.y() - mark / 2, mark, mark);
@@ -457,53 +791,72 @@ std::vector<MapMark> MapPainter::draw(QPainter& painter, const QFont& font, std:
     if (party && !QRectF(party->x() - across / 2, party->y() - across / 2, across, across).intersects(target_))
         party.reset();
 
-    // The legend's place first, so that no label covers it.
-    QStringList legendTexts = {QCoreApplication::translate("QuestMap", "Deliver"), QCoreApplication::translate("QuestMap", "Return"),
-                               QCoreApplication::translate("QuestMap", "Raubritter"), QCoreApplication::translate("QuestMap", "Town")};
-    const int partyRow = party ? static_cast<int>(legendTexts.size()) : -1;
-    if (party)
-        legendTexts << QCoreApplication::translate("QuestMap", "Party");
-    const int lateRow = anyLate ? static_cast<int>(legendTexts.size()) : -1;
-    if (anyLate)
-        legendTexts << QCoreApplication::translate("QuestMap", "Late");
-    double legendWidth = 0;
-    for (const QString& text : legendTexts)
-        legendWidth = std::max(legendWidth, metrics.horizontalAdvance(text));
-    const double row = std::max(smallHeight, kPartyStar * pt + 2 * line);
-    const double sampleWidth = kPartyStar * pt;
-    const QRectF legend(target_.left() + 4.5 * pt, target_.top() + 4.5 * pt, legendWidth + sampleWidth + 13.5 * pt,
-                        row * legendTexts.size() + 6 * pt);
-    placer.take(legend);
-    // The note of the places left out, in the bottom corner.
+    // The legend's place first, so that no label covers it: in the corner
+    // where it covers the fewest marks (the first of those, from the top
+    // left), or beside the map.
+    const bool beside = legendBeside_.has_value();
+    const Legend legend =
+        LayOutLegend(metrics, pt, beside ? std::any_of(shown_->quests.begin(), shown_->quests.end(),
+                                                       [](const auto& q) { return q.late; })
+                                         : anyLate,
+                     beside ? shown_->party.has_value() : party.has_value(), static_cast<bool>(style_.land),
+                     style_.landNote, beside, target_.width() - 9 * pt);
+    const QRectF inner = target_.adjusted(4.5 * pt, 4.5 * pt, -4.5 * pt, -4.5 * pt);
+    QRectF legendAt;
+    int legendCorner = 0;
+    if (beside) {
+        legendAt = *legendBeside_;
+    } else {
+        int fewest = -1;
+        for (int corner = 0; corner < 4; ++corner) {
+            const QPointF at(corner % 2 ? inner.right() - legend.size.width() : inner.left(),
+                             corner / 2 ? inner.bottom() - legend.size.height() : inner.top());
+            const QRectF rect(at, legend.size);
+            int covered = 0;
+            for (const MapMark& m : marks)
+                covered += rect.intersects(m.rect) ? 1 : 0;
+            if (party && rect.contains(*party))
+                ++covered;
+            if (fewest < 0 || covered < fewest) {
+                fewest = covered;
+                legendAt = rect;
+                legendCorner = corner;
+            }
+        }
+        placer.take(legendAt);
+    }
+    legend_ = legendAt;
+    // The note of the places left out, in a bottom corner the legend leaves.
     const QString note = map_.leftOut == 1
                              ? QCoreApplication::translate("QuestMap", "1 place left out: its coordinates lie off the map")
                              : QCoreApplication::translate("QuestMap", "%1 places left out: their coordinates lie off the map").arg(map_.leftOut);
-    const QRectF noteAt(target_.left() + 4.5 * pt, target_.bottom() - smallHeight - 4.5 * pt,
-                        metrics.horizontalAdvance(note) + 6 * pt, smallHeight + 1.5 * pt);
+    const double noteWidth = metrics.horizontalAdvance(note) + 6 * pt;
+    const bool noteRight = !beside && legendCorner == 2;
+    const QRectF noteAt(noteRight ? target_.right() - 4.5 * pt - noteWidth : target_.left() + 4.5 * pt,
+                        target_.bottom() - smallHeight - 4.5 * pt, noteWidth, smallHeight + 1.5 * pt);
     if (map_.leftOut > 0)
         placer.take(noteAt);
 
     // Which places the quests shown lead to.
-    std::vector<bool> questPlace(map_.places.size(), false);
-    for (const MapShown::Quest& q : shown_->quests) {
-        const MapQuest& quest = map_.quests[static_cast<std::size_t>(q.index)];
-        for (const int index : {quest.destination, quest.delivery}) {
-            if (const MapPlace* place = index >= 0 ? map_.Place(index) : nullptr)
-                questPlace[slotOf(*place)] = true;
-        }
-    }
-    const auto leadTo = [&](const MapPlace& place) { return static_cast<bool>(questPlace[slotOf(place)]); };
+    const auto leadTo = [&](const MapPlace& place) { return static_cast<bool>(gathered.leadTo[slotOf(place)]); };
 
-    // The lines from deliver quests' sites to their delivery towns.
-    QPen dashed(QColor(kDeliver.red(), kDeliver.green(), kDeliver.blue(), 140), line, Qt::DashLine);
-    painter.setPen(dashed);
-    for (const MapShown::Quest& q : shown_->quests) {
-        const MapQuest& quest = map_.quests[static_cast<std::size_t>(q.index)];
-        const MapPlace* from = map_.Place(quest.destination);
-        const MapPlace* to = quest.delivery >= 0 ? map_.Place(quest.delivery) : nullptr;
-        if (from && to)
-            painter.drawLine(toView(*from), toView(*to));
+    // The lines from deliver quests' sites to their delivery towns, each
+    // once, those that cross the view.
+    painter.setPen(QPen(colours.line, line, Qt::DashLine));
+    for (const auto& [from, to] : gathered.lines) {
+        const QPointF a = toView(map_.places[static_cast<std::size_t>(from)]);
+        const QPointF b = toView(map_.places[static_cast<std::size_t>(to)]);
+        if (QRectF(a, b).normalized().adjusted(-line, -line, line, line).intersects(target_))
+            painter.drawLine(a, b);
     }
+
+    // The places near enough to the view for their dots or names to show in
+    // it: a name reaches at most a long label's width and a few lines away.
+    const QRectF nearView = target_.adjusted(-200 * pt, -4 * boldHeight, 200 * pt, 4 * boldHeight);
+    std::vector<const MapPlace*> inView;
+    for (const MapPlace& place : map_.places)
+        if ((place.town || leadTo(place)) && nearView.contains(toView(place)))
+            inView.push_back(&place);
 
     // The towns as dots, and the other places quests lead to as rings; no
     // label covers them.
@@ -511,53 +864,91 @@ std::vector<MapMark> MapPainter::draw(QPainter& painter, const QFont& font, std:
         const QPointF c = toView(place);
         return QRectF(c.x() - dot, c.y() - dot, 2 * dot, 2 * dot);
     };
-    for (const MapPlace& place : map_.places) {
-        if (!place.town && !leadTo(place))
-            continue;
+    for (const MapPlace* near : inView) {
+        const MapPlace& place = *near;
         const QRectF at = dotOf(place);
         const bool quiet = place.town && !leadTo(place);
         if (place.town)
-            UseStyle(painter, Qt::NoPen, kLand);
+            UseStyle(painter, Qt::NoPen, colours.town);
         else
-            UseStyle(painter, QPen(kLand, line), Qt::NoBrush);
+            UseStyle(painter, QPen(colours.town, line), Qt::NoBrush);
         painter.drawEllipse(at);
         // The name of a quest site may cover the dot of a town without
         // quests when it finds no room elsewhere.
         placer.take(at, quiet);
     }
 
-    // The marks, over the lines and dots.
+    // The marks, over the lines and dots, one kind after the other: marks
+    // never overlap one another, and each change of colours is a group of
+    // its own in an SVG file. Then the rings and badges over them.
+    for (const QuestKind kind : {QuestKind::DeliverItem, QuestKind::ReturnItem, QuestKind::Raubritter})
+        for (const MapMark& m : marks)
+            if (m.kind == kind)
+                DrawMark(painter, colours, kind, m.rect, line);
+    int selectedMark = -1;
     for (std::size_t i = 0; i < marks.size(); ++i) {
         const QRectF& rect = marks[i].rect;
-        DrawMark(painter, marks[i].kind, rect, line);
         if (markShown[i]->isNew)
-            DrawNewBadge(painter, rect, line);
+            DrawNewBadge(painter, colours, rect, line);
         if (markShown[i]->late) {
             const QRectF ring = rect.adjusted(-ringReach, -ringReach, ringReach, ringReach);
-            DrawLateRing(painter, ring, line);
+            DrawRing(painter, colours.late, ring, line);
             placer.take(ring);
         } else {
             placer.take(rect);
         }
+        if (marks[i].quest == style_.selected)
+            selectedMark = static_cast<int>(i);
+    }
+    // The quest selected in the report, ringed over the rest.
+    if (selectedMark >= 0) {
+        const double reach = kSelectedRing * pt;
+        const QRectF ring =
+            marks[static_cast<std::size_t>(selectedMark)].rect.adjusted(-reach, -reach, reach, reach);
+        DrawRing(painter, colours.selection, ring, line);
+        placer.take(ring);
     }
     Cluster(marks, mark);
 
     // The party, over the marks.
     if (party) {
-        DrawParty(painter, *party, across, line);
+        DrawParty(painter, colours, *party, across, line);
         placer.take(QRectF(party->x() - across / 2, party->y() - across / 2, across, across));
     }
 
-    // The labels, the most important first; one that would cover another
-    // is left out. Each is tried beside what it names: on its right, its
+    // The labels, the most urgent first; one that would cover another is
+    // left out. Each is tried beside what it names: on its right, its
     // left, above, below, at its four corners and between those, and then
     // further out by half a line at a time, up to a line. The name of a
     // quest site is tried up to two lines out, and then once more over the
     // dots of towns without quests.
+    // Text widths are measured once for the font and the device, and kept
+    // from one drawing of these quests to the next.
+    const QString measuredIn = small.key() + QLatin1Char('/') + QString::number(painter.device()->logicalDpiX()) +
+                               QLatin1Char('/') + QString::number(painter.device()->logicalDpiY());
+    if (gathered.measuredIn != measuredIn) {
+        gathered.measuredIn = measuredIn;
+        gathered.widths.clear();
+    }
+    const auto widthOf = [&](const QString& text, bool strong) {
+        // Bold widths under a key of their own: a text no label has.
+        const QString key = strong ? QLatin1Char('\x1') + text : text;
+        const auto found = gathered.widths.find(key);
+        if (found != gathered.widths.end())
+            return found->second;
+        const double width = (strong ? boldMetrics : metrics).horizontalAdvance(text);
+        gathered.widths.emplace(key, width);
+        return width;
+    };
+    const auto nameOf = [&](const MapPlace& place) -> const QString& {
+        std::optional<QString>& name = gathered.names[slotOf(place)];
+        if (!name)
+            name = FromGame(place.name);
+        return *name;
+    };
     bool boldNow = false;
     const auto label = [&](const QString& text, const QRectF& anchor, const QColor& colour, bool strong, bool site = false) {
-        const QFontMetricsF& measure = strong ? boldMetrics : metrics;
-        const QSizeF size(measure.horizontalAdvance(text) + 2, strong ? boldHeight : smallHeight);
+        const QSizeF size(widthOf(text, strong) + 2, strong ? boldHeight : smallHeight);
         const QPointF centre = anchor.center();
         const int rings = site ? 5 : 3;
         for (int pass = 0, passes = site ? 2 : 1; pass < passes; ++pass) {
@@ -590,66 +981,67 @@ std::vector<MapMark> MapPainter::draw(QPainter& painter, const QFont& font, std:
     // The marks of a place with its dot, as one rectangle: its name goes
     // beside them all.
     std::vector<std::optional<QRectF>> marksAt(map_.places.size());
-    for (const MapMark& mark : marks) {
-        std::optional<QRectF>& at = marksAt[slotOf(*map_.Place(map_.quests[static_cast<std::size_t>(mark.quest)].destination))];
-        at = at ? *at | mark.rect : mark.rect;
+    for (const MapMark& m : marks) {
+        std::optional<QRectF>& at = marksAt[slotOf(*map_.Place(map_.quests[static_cast<std::size_t>(m.quest)].destination))];
+        at = at ? *at | m.rect : m.rect;
     }
-    for (const MapPlace& place : map_.places) {
-        if (std::optional<QRectF>& at = marksAt[slotOf(place)])
-            *at |= dotOf(place);
+    for (const MapPlace* place : inView) {
+        if (std::optional<QRectF>& at = marksAt[slotOf(*place)])
+            *at |= dotOf(*place);
     }
-    for (const MapPlace& place : map_.places) {
+    // The names of quest sites first: a site is known by nothing else.
+    for (const MapPlace* near : inView) {
+        const MapPlace& place = *near;
         if (!place.town && marksAt[slotOf(place)])
-            label(FromGame(place.name), *marksAt[slotOf(place)], Qt::black, false, true);
+            label(nameOf(place), *marksAt[slotOf(place)], colours.label, false, true);
     }
-    for (const MapPlace& place : map_.places) {
-        if (place.town && leadTo(place))
-            label(FromGame(place.name), marksAt[slotOf(place)].value_or(dotOf(place)), Qt::black, false);
+    // Then the quests' labels, the most urgent first.
+    {
+        std::vector<int> markOf(shown_->quests.size(), -1);
+        for (std::size_t i = 0; i < marks.size(); ++i)
+            markOf[static_cast<std::size_t>(markShown[i] - shown_->quests.data())] = static_cast<int>(i);
+        for (const int at : gathered.urgent) {
+            const MapShown::Quest* q = &shown_->quests[static_cast<std::size_t>(at)];
+            const int i = markOf[static_cast<std::size_t>(at)];
+            if (i < 0)
+                continue;
+            const MapMark& m = marks[static_cast<std::size_t>(i)];
+            std::optional<QString>& made = gathered.texts[static_cast<std::size_t>(at)];
+            if (!made)
+                made = MarkText(map_.quests[static_cast<std::size_t>(q->index)], *q, shown_->language);
+            const QString& text = *made;
+            const QColor colour = q->late ? colours.late : colours.of(m.kind).label;
+            // Where the whole label finds no room, the number alone may.
+            if (!label(text, m.rect, colour, q->late) && q->number > 0)
+                label(QString::number(q->number), m.rect, colour, q->late);
+        }
     }
-    for (std::size_t i = 0; i < marks.size(); ++i) {
-        const MapShown::Quest& q = *markShown[i];
-        const QString text = MarkText(map_.quests[static_cast<std::size_t>(q.index)], q, shown_->language);
-        const QColor colour = q.late ? kLate : ColourOf(marks[i].kind).darker(130);
-        // Where the whole label finds no room, the number alone may.
-        if (!label(text, marks[i].rect, colour, q.late) && q.number > 0)
-            label(QString::number(q.number), marks[i].rect, colour, q.late);
+    // Then the names of the towns with quests, then those of the other towns.
+    for (const MapPlace* place : inView) {
+        if (place->town && leadTo(*place))
+            label(nameOf(*place), marksAt[slotOf(*place)].value_or(dotOf(*place)), colours.label, false);
     }
-    for (const MapPlace& place : map_.places) {
-        if (place.town && !leadTo(place))
-            label(FromGame(place.name), dotOf(place), kLand, false);
+    for (const MapPlace* place : inView) {
+        if (place->town && !leadTo(*place))
+            label(nameOf(*place), dotOf(*place), colours.town, false);
     }
     painter.setFont(small);
 
-    // The legend.
-    painter.setPen(QPen(kLand, line));
-    painter.setBrush(QColor(255, 255, 255, 220));
-    painter.drawRect(legend);
-    const QuestKind kinds[] = {QuestKind::DeliverItem, QuestKind::ReturnItem, QuestKind::Raubritter};
-    for (int i = 0; i < static_cast<int>(legendTexts.size()); ++i) {
-        const double y = legend.top() + 3 * pt + i * row;
-        const QRectF cell(legend.left() + 3.75 * pt, y, sampleWidth, row);
-        const QRectF sample(cell.center().x() - mark / 2, cell.center().y() - mark / 2, mark, mark);
-        if (i < 3) {
-            DrawMark(painter, kinds[i], sample, line);
-        } else if (i == partyRow) {
-            DrawParty(painter, cell.center(), kPartyStar * pt, line);
-        } else if (i == lateRow) {
-            DrawLateRing(painter, sample.adjusted(-ringReach, -ringReach, ringReach, ringReach), line);
-        } else {
-            UseStyle(painter, Qt::NoPen, kLand);
-            painter.drawEllipse(sample.center(), dot, dot);
-        }
-        painter.setPen(Qt::black);
-        painter.drawText(QRectF(cell.right() + 4.5 * pt, y, legendWidth + 3 * pt, row), Qt::AlignLeft | Qt::AlignVCenter,
-                         legendTexts[i]);
-    }
+    // The legend, beside the map outside its clip.
+    if (beside)
+        painter.setClipping(false);
+    DrawLegend(painter, colours, legend, legendAt, pt);
+    if (beside)
+        painter.setClipRect(target_);
 
     // What the map leaves out.
     if (map_.leftOut > 0) {
+        QColor ground = colours.legendGround;
+        ground.setAlpha(220);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(255, 255, 255, 220));
+        painter.setBrush(ground);
         painter.drawRect(noteAt);
-        painter.setPen(Qt::black);
+        painter.setPen(colours.legendText);
         painter.drawText(noteAt, Qt::AlignCenter, note);
     }
     painter.restore();

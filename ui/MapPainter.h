@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include <QByteArray>
@@ -14,6 +16,7 @@
 #include "core/QuestMap.h"
 #include "core/ReportLanguage.h"
 #include "core/ShowOptions.h"
+#include "ui/MapColours.h"
 
 class QFont;
 class QPainter;
@@ -49,6 +52,49 @@ struct MapShown {
     // The quests of `report` that `options` show, in the order shown; with
     // Sort by Nearest they are numbered.
     static MapShown of(const Report& report, const ShowOptions& options);
+
+    // What every drawing of these quests on `map` needs, worked out once
+    // at the first (a map may show tens of thousands of quests at a few
+    // hundred places, and is drawn again at every zoom and pan step).
+    struct Gathered {
+        std::vector<int> slot;  // by quest shown: its destination's place in map.places, -1 for none
+        std::vector<int> nth;   // by quest shown: how many shown before it lead there too
+        std::vector<bool> leadTo;                // by place: a quest shown leads there
+        std::vector<std::pair<int, int>> lines;  // each line once: a deliver quest's site and town
+        std::vector<int> urgent;                 // the quests shown, by their place in `quests`, most urgent first
+        // The widths of the labels as last measured, in the font and on
+        // the device of `measuredIn`: the same at every step of a view.
+        mutable QString measuredIn;
+        mutable std::unordered_map<QString, double> widths;
+        // The places' names and the quests' labels, made when first drawn.
+        mutable std::vector<std::optional<QString>> names;  // by place
+        mutable std::vector<std::optional<QString>> texts;  // by quest shown
+    };
+    const Gathered& gathered(const QuestMap& map) const;
+
+private:
+    mutable std::shared_ptr<const Gathered> gathered_;
+    mutable const QuestMap* gatheredFor_ = nullptr;
+};
+
+// How a map is drawn besides its quests: in which colours, over what land,
+// with which quest ringed, and where its legend goes.
+struct MapStyle {
+    enum class Legend : std::uint8_t {
+        Corner,  // in the corner of the map with the fewest marks (a window, a file)
+        Beside,  // to the right of the map, which is narrowed for it (paper)
+    };
+    const MapColours* colours = &MapColours::light();
+    // DrawLand's picture in `colours`; null for none.
+    std::shared_ptr<const QImage> land;
+    // Why there is no land, for the legend (LandNote); empty for nothing to say.
+    QString landNote;
+    Legend legend = Legend::Corner;
+    // The quest selected in the report, ringed; -1 for none.
+    int selected = -1;
+
+    // The style of the land of `report` in `colours`, with `land` on or off.
+    static MapStyle of(const Report* report, const MapColours& colours, bool land);
 };
 
 // Draws a quest map as the game's own map is drawn, one x unit as wide as
@@ -56,12 +102,15 @@ struct MapShown {
 // as a mark of its kind at its destination (several at one place side by
 // side, late ones on a ring of the error colour), a line from a deliver
 // quest's site to its delivery town, the deadline beside each mark, the
-// party's position, a legend, and a note of the places left out. Marks,
+// party's position, a legend, and a note of the places left out; over the
+// land where there is some. Marks,
 // dots and lines are sized in points, so that they are as large on paper
 // as on the screen. Labels never overlap: one is tried in several places
-// around what it names, and one that finds no room is left out, the least
-// important first (towns without quests, then deadlines, then towns with
-// quests, and last the names of quest sites).
+// around what it names, and one that finds no room is left out: the most
+// urgent are placed first: the names of quest sites (a site is known by
+// nothing else), the quests' labels (late quests, then the rest by
+// deadline, those without a limit last), the names of the towns with
+// quests, and last those of the other towns.
 class MapPainter {
 public:
     // Shows the part `world` of the map (save coordinates) in `target`
@@ -69,6 +118,9 @@ public:
     // `shown`.
     MapPainter(const QuestMap& map, const QRectF& world, const QRectF& target);
     MapPainter(const QuestMap& map, std::shared_ptr<const MapShown> shown, const QRectF& world, const QRectF& target);
+
+    void setStyle(MapStyle style) { style_ = std::move(style); }
+    const MapStyle& style() const { return style_; }
 
     // How many y units an x unit is wide on the game's map: its tiles are
     // 16 pixels wide and its rows lie 4 pixels apart.
@@ -79,8 +131,8 @@ public:
     static QColor lateColour();
 
     // The part of the map that shows every quest's destination and delivery
-    // town (of those shown), with room around; every town when there is no
-    // quest.
+    // town (of those shown), the party, and the five towns nearest to
+    // those, with room around; every town when there is no quest.
     static QRectF fitAll(const QuestMap& map);
     static QRectF fitAll(const QuestMap& map, const MapShown& shown);
 
@@ -104,12 +156,22 @@ public:
     // Draws in `font`; returns every quest mark drawn, and with `labels`
     // gives the labels drawn.
     std::vector<MapMark> draw(QPainter& painter, const QFont& font, std::vector<Label>* labels = nullptr) const;
+    // The legend as last drawn, in the painter's pixels.
+    QRectF legendRect() const { return legend_; }
+
+    // The quests shown, most urgent first: the order their labels are placed in.
+    static std::vector<const MapShown::Quest*> urgentFirst(const QuestMap& map, const MapShown& shown);
 
 private:
+    std::vector<MapMark> drawMap(QPainter& painter, const QFont& font, std::vector<Label>* labels) const;
     const QuestMap& map_;
     std::shared_ptr<const MapShown> shown_;
     QRectF world_;
     QRectF target_;
     double yScale_ = 1;
     QPointF offset_;
+    MapStyle style_;
+    // Where the legend goes when it is beside the map, outside `target_`.
+    std::optional<QRectF> legendBeside_;
+    mutable QRectF legend_;
 };

@@ -432,7 +432,9 @@ QByteArray MapFileBytes(const Report& report, const ShowOptions& options, const 
     const double drawnWidth = world.width() * MapPainter::kXUnit;
     const int height = std::clamp(static_cast<int>(std::lround(kWidth * world.height() / drawnWidth)), 600, 2400);
     const QRectF target(0, 0, kWidth, height);
-    const MapPainter drawing(map, shown, world, target);
+    MapPainter drawing(map, shown, world, target);
+    // Over the land, where the game folder has its map file.
+    drawing.setStyle(MapStyle::of(&report, MapColours::light(), true));
     const QFont font = MapFileFont();
     const QString title = FromGame(report.title(), report.titleName());
 

@@ -105,6 +105,43 @@ void QuestMapView::refresh()
 void QuestMapView::updatePainter()
 {
     painter_ = std::make_unique<MapPainter>(currentMap(), shown_, world_, QRectF(rect()));
+    MapStyle style = MapStyle::of(report_.get(), MapColours::forPalette(palette()), landShown_);
+    style.selected = selected_;
+    painter_->setStyle(std::move(style));
+}
+
+void QuestMapView::setLandShown(bool shown)
+{
+    if (shown == landShown_)
+        return;
+    landShown_ = shown;
+    updatePainter();
+    update();
+}
+
+bool QuestMapView::hasLand() const
+{
+    freshen();
+    return report_ && report_->land() && report_->land()->status == LandMapRead::Status::Read;
+}
+
+void QuestMapView::selectQuest(int quest)
+{
+    if (quest == selected_)
+        return;
+    selected_ = quest;
+    updatePainter();
+    update();
+}
+
+void QuestMapView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The land and the marks in the colours of the window's palette.
+    if (event->type() == QEvent::PaletteChange) {
+        updatePainter();
+        update();
+    }
 }
 
 const QuestMap& QuestMapView::currentMap() const
@@ -116,6 +153,7 @@ void QuestMapView::reportChanged()
 {
     // The quests of another report are others.
     new_.clear();
+    selected_ = -1;
     showOptionsChanged();
 }
 
@@ -225,7 +263,13 @@ QString QuestMapView::toolTipAt(const QPointF& point) const
 void QuestMapView::drawOn(QPainter& painter, const QRectF& target) const
 {
     freshen();
-    MapPainter(currentMap(), shown_, world_, target).draw(painter, font());
+    // On paper: the light colours, and the legend beside the map.
+    MapPainter drawing(currentMap(), shown_, world_, target);
+    MapStyle style = MapStyle::of(report_.get(), MapColours::light(), landShown_);
+    style.selected = selected_;
+    style.legend = MapStyle::Legend::Beside;
+    drawing.setStyle(std::move(style));
+    drawing.draw(painter, font());
 }
 
 bool QuestMapView::event(QEvent* event)

@@ -24,7 +24,11 @@ class ReportDocument;
 // its quest in the report. From the keyboard, Tab and Shift+Tab go from mark
 // to mark in the order shown (and on out of the map past the last), the
 // arrows to the nearest mark that way, and Enter asks for the quest of the
-// mark with the focus, which is drawn ringed.
+// mark with the focus, which is drawn ringed. The quest selected elsewhere
+// (selectQuest()) is ringed too; a mark chosen is told by questClicked(),
+// so that any list of the quests can follow the map and the map it. Under
+// the marks lies the land of the game folder's map file, while the land
+// is shown.
 class QuestMapView : public QWidget {
     Q_OBJECT
 
@@ -58,6 +62,15 @@ public:
     // The quests new since the report before, marked until the next report.
     void setNewQuests(const std::vector<int>& quests);
 
+    // Whether the land is drawn under the marks (on by default), and whether
+    // the report has land to draw: its game folder's map file was read.
+    bool landShown() const { return landShown_; }
+    void setLandShown(bool shown);
+    bool hasLand() const;
+
+    // The quest selected in the report, ringed on the map; -1 for none.
+    int selectedQuest() const { return selected_; }
+
     // The quest whose mark has the keyboard's focus; -1 for none.
     int focusQuest() const { return focusQuest_; }
     // The index among marks() of a quest's mark; -1 where none is drawn.
@@ -71,15 +84,20 @@ public slots:
     // mark drawn.
     void chooseQuest(int quest);
     void zoomBy(double factor, QPointF around);
+    // Rings the quest of that index in the report, telling no one; -1 rings
+    // none.
+    void selectQuest(int quest);
 
 signals:
-    // A mark was clicked: the quest's index in the report.
+    // A mark was chosen (clicked, double-clicked, or Enter on the mark with
+    // the focus): the quest's index in the report.
     void questClicked(int quest);
     // The quests shown are others (another report, other options).
     void shownChanged();
 
 protected:
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -128,4 +146,6 @@ private:
     QRectF pressedWorld_;
     bool dragging_ = false;
     int focusQuest_ = -1;
+    int selected_ = -1;
+    bool landShown_ = true;
 };

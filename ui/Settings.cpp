@@ -9,6 +9,7 @@ const QString kRecentGameFolders = QStringLiteral("Settings/RecentGameFolders");
 const QString kFollowSaves = QStringLiteral("Settings/FollowSaves");
 const QString kFollowSettleMilliseconds = QStringLiteral("Settings/FollowSettleMilliseconds");
 const QString kQuestMap = QStringLiteral("Settings/QuestMap");
+const QString kLand = QStringLiteral("Settings/Land");
 const QString kSortBy = QStringLiteral("Settings/SortBy");
 const QString kShowKinds = QStringLiteral("Settings/ShowKinds");
 const QString kDaysLeft = QStringLiteral("Settings/DaysLeft");
@@ -73,6 +74,16 @@ bool Settings::questMap() const
 void Settings::setQuestMap(bool shown)
 {
     settings_.setValue(kQuestMap, shown);
+}
+
+bool Settings::landShown() const
+{
+    return settings_.value(kLand, true).toBool();
+}
+
+void Settings::setLandShown(bool shown)
+{
+    settings_.setValue(kLand, shown);
 }
 
 QString Settings::language() const

@@ -33,6 +33,9 @@ public:
     // Whether the quest map is shown beside the report.
     bool questMap() const;
     void setQuestMap(bool shown);
+    // Whether the quest map shows the land under its marks (on by default).
+    bool landShown() const;
+    void setLandShown(bool shown);
 
     // What of the report is shown: the sort, the kinds of quest and the days
     // left (on until turned off: the window tells how pressing each quest
