@@ -53,13 +53,15 @@ void QuestLogFilter::findMatches()
     const int columns = model_.columnCount();
     matches_.resize(static_cast<std::size_t>(rows));
     std::vector<GameTextFinder::Match> found;
+    std::string cell;
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             if (!searched_.empty() && (column >= static_cast<int>(searched_.size()) ||
                                        !searched_[static_cast<std::size_t>(column)]))
                 continue;
             found.clear();
-            finder.FindIn(model_.findText(row, column), found);
+            model_.findText(row, column, cell);
+            finder.FindIn(cell, found);
             for (const GameTextFinder::Match& match : found)
                 matches_[static_cast<std::size_t>(row)].push_back(
                     CellMatch{column, static_cast<int>(match.start), static_cast<int>(match.length)});
@@ -87,10 +89,7 @@ bool QuestLogFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
 
 bool QuestLogFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
-    if (model_.lessThan(left.row(), right.row(), left.column()))
-        return true;
-    if (model_.lessThan(right.row(), left.row(), left.column()))
-        return false;
+    const int order = model_.compare(left.row(), right.row(), left.column());
     // Alike: in the save's order, whatever order the rows stood in before.
-    return left.row() < right.row();
+    return order != 0 ? order < 0 : left.row() < right.row();
 }
