@@ -235,6 +235,8 @@ void TestQuestLogView::sortByAndShowActOnTheLog()
     Action(game, "viewShowRaubritter")->trigger();
     QCOMPARE(Log(game).shownQuests(), (std::vector<int>{5, 3, 0, 4, 2}));
     Action(game, "viewShowAll")->trigger();
+    // Shown again where the sort puts it.
+    QCOMPARE(Log(game).shownQuests(), (std::vector<int>{1, 5, 3, 0, 4, 2}));
     Action(game, "viewShowLate")->trigger();
     QCOMPARE(Log(game).shownQuests(), std::vector<int>{1});
     // The summary is of what is shown.
@@ -289,9 +291,9 @@ void TestQuestLogView::findNarrowsAndSteps()
     QVERIFY2(cell.mid(found.front().start, found.front().length).compare(typed, Qt::CaseInsensitive) == 0 ||
                  cell.mid(found.front().start, found.front().length) == QStringLiteral("Köln"),
              qPrintable(cell));
-    // Closing the bar shows every row again.
+    // Closing the bar shows every row again, in the log's order.
     game.frame().hideFindBar();
-    QCOMPARE(Log(game).shownQuests().size(), std::size_t(6));
+    QCOMPARE(Log(game).shownQuests(), (std::vector<int>{1, 5, 3, 0, 4, 2}));
 }
 
 void TestQuestLogView::selectionIsSharedWithTheReport()

@@ -20,8 +20,17 @@ void QuestLogFilter::modelReset()
 {
     if (!findText_.isEmpty()) {
         findMatches();
-        invalidateFilter();
+        refilter();
     }
+}
+
+void QuestLogFilter::refilter()
+{
+    invalidateFilter();
+    // Rows that come back are put where the sort has them: the filter
+    // alone does not, with the sort not kept up on every change.
+    if (sortColumn() >= 0)
+        sort(sortColumn(), sortOrder());
 }
 
 void QuestLogFilter::setShownQuests(const std::vector<int>& quests)
@@ -30,7 +39,7 @@ void QuestLogFilter::setShownQuests(const std::vector<int>& quests)
     for (const int quest : quests)
         if (quest >= 0 && quest < model_.rowCount())
             shown_[static_cast<std::size_t>(quest)] = true;
-    invalidateFilter();
+    refilter();
 }
 
 void QuestLogFilter::setFind(const QString& text, const std::vector<bool>& searched)
@@ -40,7 +49,7 @@ void QuestLogFilter::setFind(const QString& text, const std::vector<bool>& searc
     findText_ = text;
     searched_ = searched;
     findMatches();
-    invalidateFilter();
+    refilter();
 }
 
 void QuestLogFilter::findMatches()

@@ -43,6 +43,7 @@ protected:
 
 private:
     void modelReset();
+    void refilter();
     void findMatches();
 
     QuestLogModel& model_;
