@@ -181,6 +181,12 @@ void TestQuestLogView::sortedByDeadlineLateFirstAtFirstStart()
     QCOMPARE(game.frame().shownView(), WindowView::Log);
     // Late first, then due today, then by the days left; no limit last.
     QCOMPARE(Log(game).shownQuests(), (std::vector<int>{1, 5, 3, 0, 4, 2}));
+    QCOMPARE(ColumnTexts(game, QuestColumn::Status),
+             (QStringList{QStringLiteral("late"), QStringLiteral("due today"), QStringLiteral("due soon"),
+                          QStringLiteral("due soon"), QStringLiteral("open"), QStringLiteral("no limit")}));
+    QCOMPARE(ColumnTexts(game, QuestColumn::DaysLeft),
+             (QStringList{QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("29"),
+                          QStringLiteral("91"), QString()}));
     const QHeaderView* header = Log(game).table()->horizontalHeader();
     QCOMPARE(header->sortIndicatorSection(), Col(QuestColumn::Deadline));
     QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
