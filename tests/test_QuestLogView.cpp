@@ -463,6 +463,8 @@ void TestQuestLogView::bandNamesWhatChanged()
     after.event(ReturnQuest(2, 6, 1, 1404, 7, 9));
     game.writeSave("2", after, 20);
     game.document->reloadNewest(Reload::FollowingSaves);
+    // The new report's rows sorted as the log was.
+    QCOMPARE(Log(game).shownQuests(), (std::vector<int>{4, 2, 0, 5, 3, 1}));
     QVERIFY(!Log(game).changesBand()->isHidden());
     const QString text = Log(game).changesText()->text();
     QVERIFY2(text.contains(QStringLiteral("1 new since DKSAVE1.SAV")), qPrintable(text));

@@ -172,11 +172,10 @@ void QuestLogView::reportChanged()
     bandText_->clear();
     const Report* report = model_->report();
     stack_->setCurrentWidget(report ? tablePage_ : static_cast<QWidget*>(notice_));
+    // Sorted again as they are filtered: another report's rows come in the
+    // save's order.
     if (report)
         filter_->setShownQuests(ShownQuests(*report, document_.showOptions()));
-    // The sort again: another report's rows come in the save's order.
-    QHeaderView* header = table_->horizontalHeader();
-    filter_->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
     updateColumns();
     if (report && !widthsSet_) {
         // At a first start the columns fit the first quests' texts.
