@@ -104,7 +104,7 @@ void Find(UiGame& game, const QString& text)
     edit->setText(text);
 }
 
-} // namespace
+}  // namespace
 
 class TestQuestLogView : public QObject {
     Q_OBJECT
@@ -468,7 +468,8 @@ void TestQuestLogView::bandNamesWhatChanged()
     QVERIFY(!Log(game).changesBand()->isHidden());
     const QString text = Log(game).changesText()->text();
     QVERIFY2(text.contains(QStringLiteral("1 new since DKSAVE1.SAV")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("Done since DKSAVE1.SAV: Raubritter Quest (Foreign Trader) - return to - Bonn")),
+    QVERIFY2(text.contains(
+                 QStringLiteral("Done since DKSAVE1.SAV: Raubritter Quest (Foreign Trader) - return to - Bonn")),
              qPrintable(text));
     // The new quest is marked in the table.
     QVERIFY(Log(game).model().isNew(5));
@@ -493,8 +494,9 @@ void TestQuestLogView::csvExport_data()
                              << QByteArray("due today,0,");
     // Where the comma is the decimal point, spreadsheets part fields by ';'.
     QTest::newRow("German") << QStringLiteral("de_DE") << static_cast<int>(ReportLanguage::German)
-                            << QByteArray("Status;Tage übrig;Frist;Art;Was;Von;Nach;Auftraggeber;Entfernung;Richtung;"
-                                          "Notizen")
+                            << QByteArray(
+                                   "Status;Tage übrig;Frist;Art;Was;Von;Nach;Auftraggeber;Entfernung;Richtung;"
+                                   "Notizen")
                             << QByteArray("heute fällig;0;");
 }
 

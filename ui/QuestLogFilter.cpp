@@ -66,8 +66,8 @@ void QuestLogFilter::findMatches()
     for (int row = 0; row < rows; ++row) {
         model_.findTexts(row, cells);
         for (int column = 0; column < columns; ++column) {
-            if (!searched_.empty() && (column >= static_cast<int>(searched_.size()) ||
-                                       !searched_[static_cast<std::size_t>(column)]))
+            if (!searched_.empty() &&
+                (column >= static_cast<int>(searched_.size()) || !searched_[static_cast<std::size_t>(column)]))
                 continue;
             found.clear();
             finder.FindIn(cells[static_cast<std::size_t>(column)], found);

@@ -51,7 +51,7 @@ std::int64_t DateKey(const QuestDate& date)
     return (static_cast<std::int64_t>(date.year) * 13 + date.month) * 32 + date.day;
 }
 
-} // namespace
+}  // namespace
 
 struct QuestLogModel::Row {
     std::array<QString, kQuestColumnCount> texts;
@@ -74,7 +74,8 @@ void QuestLogModel::reset()
     report_ = document_.report();
     language_ = report_ ? report_->language() : document_.language();
     for (int column = 0; column < kQuestColumnCount; ++column)
-        heads_[static_cast<std::size_t>(column)] = FromUtf8(std::string(ColumnHead(static_cast<QuestColumn>(column), language_)));
+        heads_[static_cast<std::size_t>(column)] =
+            FromUtf8(std::string(ColumnHead(static_cast<QuestColumn>(column), language_)));
     pool_.clear();
     ownerOf_.clear();
     slotOf_.clear();
@@ -121,8 +122,8 @@ int QuestLogModel::columnCount(const QModelIndex& parent) const
 void QuestLogModel::fill(Row& row, int quest) const
 {
     const QuestCells cells = CellsOf(*report_, quest, language_);
-    const std::string* texts[] = {&cells.statusText, &cells.daysLeftText, &cells.deadline, &cells.kind,
-                                  &cells.what,       &cells.from,         &cells.to,       &cells.giver,
+    const std::string* texts[] = {&cells.statusText,   &cells.daysLeftText, &cells.deadline, &cells.kind,
+                                  &cells.what,         &cells.from,         &cells.to,       &cells.giver,
                                   &cells.distanceText, &cells.directionText};
     for (std::size_t column = 0; column < std::size(texts); ++column)
         row.texts[column] = FromUtf8(*texts[column]);
