@@ -334,6 +334,12 @@ void TestQuestLogView::viewSwitchIsRemembered()
         QVERIFY(Action(game, "viewReport")->isChecked());
         QVERIFY(!Action(game, "viewQuestLog")->isChecked());
         QCOMPARE(game.frame().shownViewWidget(), static_cast<QWidget*>(&game.view()));
+        // The pages are the report's: Page Mode from the log shows them.
+        Action(game, "viewQuestLog")->trigger();
+        Action(game, "viewPageMode")->trigger();
+        QCOMPARE(game.frame().shownView(), WindowView::Report);
+        QVERIFY(game.view().pageMode());
+        Action(game, "viewPageMode")->trigger();
     }
     LogGame next;
     next.writeSave("1", LogSave(), 10);
