@@ -91,20 +91,12 @@ void QuestLogModel::reset()
     if (report_) {
         const std::size_t count = report_->quests().size();
         slotOf_.assign(count, -1);
-        statuses_.reserve(count);
+        // Only the deadline's keys now, which the first sort asks for; the
+        // others when first asked for.
+        statuses_.assign(count, kNoStatus);
         deadlineKeys_.reserve(count);
-        daysKeys_.reserve(count);
-        distanceKeys_.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            const Report::Quest& quest = report_->quests()[i];
-            const std::optional<int> days = report_->daysLeft(quest);
+        for (const Report::Quest& quest : report_->quests())
             deadlineKeys_.push_back(quest.record.noLimit ? kLast : DateKey(quest.record.date));
-            // A deadline of no calendar's date counts after every count of days.
-            daysKeys_.push_back(quest.record.noLimit ? kLast : days ? *days : kLast - 1);
-            statuses_.push_back(StatusOf(days, quest.record.noLimit));
-            const std::optional<long long> distance = DistanceSquared(*report_, static_cast<int>(i));
-            distanceKeys_.push_back(distance ? *distance : kLast);
-        }
     }
     endResetModel();
 }
@@ -186,7 +178,7 @@ QVariant QuestLogModel::data(const QModelIndex& index, int role) const
         return text(index.row(), column);
     case Qt::DecorationRole:
         if (column == Column(QuestColumn::Status))
-            return statusMark(statuses_[static_cast<std::size_t>(index.row())]);
+            return statusMark(statusOf(index.row()));
         return {};
     case Qt::FontRole:
         // What is new since the save before stands out, as the band says.
@@ -203,7 +195,7 @@ QVariant QuestLogModel::data(const QModelIndex& index, int role) const
     case QuestRole:
         return index.row();
     case StatusRole:
-        return static_cast<int>(statuses_[static_cast<std::size_t>(index.row())]);
+        return static_cast<int>(statusOf(index.row()));
     case NewRole:
         return isNew(index.row());
     default:
@@ -249,21 +241,56 @@ int QuestLogModel::compare(int left, int right, int column) const
     };
     switch (static_cast<QuestColumn>(column)) {
     case QuestColumn::Status: {
-        const int a = static_cast<int>(statuses_[static_cast<std::size_t>(left)]);
-        const int b = static_cast<int>(statuses_[static_cast<std::size_t>(right)]);
-        return a != b ? (a < b ? -1 : 1) : keys(daysKeys_);
+        const int a = static_cast<int>(statusOf(left));
+        const int b = static_cast<int>(statusOf(right));
+        return a != b ? (a < b ? -1 : 1) : keys(daysKeys());
     }
     case QuestColumn::DaysLeft:
-        return keys(daysKeys_);
+        return keys(daysKeys());
     case QuestColumn::Deadline:
         return keys(deadlineKeys_);
     case QuestColumn::Distance:
-        return keys(distanceKeys_);
+        return keys(distanceKeys());
     case QuestColumn::Direction:
         return keys(compasses());
     default:
         return keys(ranks(column));
     }
+}
+
+QuestStatus QuestLogModel::statusOf(int quest) const
+{
+    std::int8_t& status = statuses_[static_cast<std::size_t>(quest)];
+    if (status == kNoStatus) {
+        const Report::Quest& made = report_->quests()[static_cast<std::size_t>(quest)];
+        status = static_cast<std::int8_t>(StatusOf(report_->daysLeft(made), made.record.noLimit));
+    }
+    return static_cast<QuestStatus>(status);
+}
+
+const std::vector<std::int64_t>& QuestLogModel::daysKeys() const
+{
+    if (daysKeys_.empty()) {
+        daysKeys_.reserve(slotOf_.size());
+        for (const Report::Quest& quest : report_->quests()) {
+            const std::optional<int> days = report_->daysLeft(quest);
+            // A deadline of no calendar's date counts after every count of days.
+            daysKeys_.push_back(quest.record.noLimit ? kLast : days ? *days : kLast - 1);
+        }
+    }
+    return daysKeys_;
+}
+
+const std::vector<std::int64_t>& QuestLogModel::distanceKeys() const
+{
+    if (distanceKeys_.empty()) {
+        distanceKeys_.reserve(slotOf_.size());
+        for (int i = 0; i < rowCount(); ++i) {
+            const std::optional<long long> distance = DistanceSquared(*report_, i);
+            distanceKeys_.push_back(distance ? *distance : kLast);
+        }
+    }
+    return distanceKeys_;
 }
 
 const std::vector<std::int64_t>& QuestLogModel::compasses() const

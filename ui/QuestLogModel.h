@@ -89,7 +89,12 @@ private:
     struct Row;
     const Row& row(int index) const;
     void fill(Row& row, int quest) const;
-    // Each quest's direction from the party for the sort, made when first asked.
+    // A quest's status, worked out when first asked for.
+    QuestStatus statusOf(int quest) const;
+    // Each quest's days left, distance and direction from the party for the
+    // sort, made when first asked for.
+    const std::vector<std::int64_t>& daysKeys() const;
+    const std::vector<std::int64_t>& distanceKeys() const;
     const std::vector<std::int64_t>& compasses() const;
     // The places of a text column's texts in their order, for the sort.
     const std::vector<std::int64_t>& ranks(int column) const;
@@ -106,12 +111,13 @@ private:
     mutable std::vector<Row> pool_;
     mutable std::vector<int> ownerOf_;
     mutable int nextSlot_ = 0;
-    std::vector<QuestStatus> statuses_;
+    static constexpr std::int8_t kNoStatus = -1;  // not yet worked out
+    mutable std::vector<std::int8_t> statuses_;
     mutable std::vector<std::int64_t> compasses_;
     // The sort's numeric keys, made once a report for every quest.
     std::vector<std::int64_t> deadlineKeys_;
-    std::vector<std::int64_t> daysKeys_;
-    std::vector<std::int64_t> distanceKeys_;
+    mutable std::vector<std::int64_t> daysKeys_;
+    mutable std::vector<std::int64_t> distanceKeys_;
     mutable std::array<std::vector<std::int64_t>, kQuestColumnCount> ranks_;
     std::vector<bool> new_;
     NoteLookup notes_;

@@ -148,8 +148,9 @@ QuestLogView::QuestLogView(ReportDocument& document, QWidget* parent)
         widthsSet_ = true;
     }
     // Widths from the first rows alone: a save of thousands of quests is
-    // not measured row by row.
-    header->setResizeContentsPrecision(100);
+    // not measured row by row (0, "the rows in sight", measures every row
+    // of a table not yet laid out).
+    header->setResizeContentsPrecision(50);
     sortBy_ = document_.showOptions().sortBy;
 
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
