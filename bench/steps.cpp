@@ -40,8 +40,10 @@
 #include <QMainWindow>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 
 namespace {
@@ -117,6 +119,9 @@ private:
 // bare QTableView over the same strings, of the same size.
 void RunLogSteps(QMainWindow& window)
 {
+    // The peak memory's run times the log alone, without the floor's copy
+    // of its strings.
+    const bool floor = !qEnvironmentVariableIsSet("TALLO_BENCH_STEPS_WITHOUT_FLOOR");
     auto* table = window.findChild<QTableView*>(QStringLiteral("questTable"));
     auto* find = window.findChild<QLineEdit*>(QStringLiteral("findText"));
     if (!table || !find) {
@@ -126,28 +131,42 @@ void RunLogSteps(QMainWindow& window)
     Trigger(window, "viewQuestLog");
     QApplication::processEvents();
     const QAbstractItemModel& shown = *table->model();
-    std::vector<QStringList> rows(static_cast<std::size_t>(shown.rowCount()));
+    std::vector<QStringList> rows(floor ? static_cast<std::size_t>(shown.rowCount()) : 0);
     QStringList heads;
     for (int column = 0; column < shown.columnCount(); ++column)
         heads << shown.headerData(column, Qt::Horizontal).toString();
-    for (int row = 0; row < shown.rowCount(); ++row)
+    for (std::size_t row = 0; row < rows.size(); ++row)
         for (int column = 0; column < shown.columnCount(); ++column)
-            rows[static_cast<std::size_t>(row)] << shown.index(row, column).data().toString();
+            rows[row] << shown.index(static_cast<int>(row), column).data().toString();
     // A find that narrows the rows to some: the first row's giver.
     const int giver = 7;
-    const QString found = rows.empty() ? QStringLiteral("a") : rows.front()[giver];
+    const QString found = shown.rowCount() == 0 ? QStringLiteral("a") : shown.index(0, giver).data().toString();
 
     StringTable strings(rows, heads);
     QSortFilterProxyModel proxy;
     proxy.setSourceModel(&strings);
     proxy.setFilterKeyColumn(-1);
     proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
-    QTableView bare;
-    bare.setWindowTitle(QStringLiteral("floor"));
+    // In a window of its own, in the place of another page, as the log
+    // takes the report's place.
+    QWidget frame;
+    frame.setWindowTitle(QStringLiteral("floor"));
+    auto* pages = new QStackedWidget(&frame);
+    auto* blank = new QWidget(pages);
+    auto* layout = new QVBoxLayout(&frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pages);
+    QTableView& bare = *new QTableView(pages);
+    pages->addWidget(blank);
+    pages->addWidget(&bare);
     bare.setSortingEnabled(true);
     bare.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     bare.verticalHeader()->setDefaultSectionSize(table->verticalHeader()->defaultSectionSize());
-    bare.resize(table->size());
+    frame.resize(table->size());
+    bare.setModel(&proxy);
+    // The same columns in sight.
+    for (int column = 0; column < shown.columnCount(); ++column)
+        bare.horizontalHeader()->resizeSection(column, table->horizontalHeader()->sectionSize(column));
 
     constexpr int kRuns = 7;
     std::vector<double> open, floorOpen, sort, floorSort, filter, floorFilter;
@@ -158,12 +177,16 @@ void RunLogSteps(QMainWindow& window)
             Trigger(window, "viewQuestLog");
             table->viewport()->repaint();
         }));
-        bare.hide();
-        bare.setModel(nullptr);
+        if (i == 0) {
+            frame.show();
+            while (!frame.windowHandle() || !frame.windowHandle()->isExposed())
+                QApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        pages->setCurrentWidget(blank);
         QApplication::processEvents();
         floorOpen.push_back(Milliseconds([&] {
-            bare.setModel(&proxy);
-            bare.show();
+            pages->setCurrentWidget(&bare);
+            bare.setFocus();
             bare.viewport()->repaint();
         }));
         const Qt::SortOrder order = i % 2 ? Qt::DescendingOrder : Qt::AscendingOrder;
@@ -205,7 +228,7 @@ void RunLogSteps(QMainWindow& window)
     Report("log-filter", filter);
     Report("floor-log-filter", floorFilter);
     Report("ratio-log-filter", ratios(filter, floorFilter));
-    bare.hide();
+    frame.hide();
     // The report's steps follow, on the report.
     Trigger(window, "viewReport");
     QApplication::processEvents();

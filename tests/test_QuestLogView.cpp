@@ -104,7 +104,7 @@ void Find(UiGame& game, const QString& text)
     edit->setText(text);
 }
 
-} // namespace
+}  // namespace
 
 class TestQuestLogView : public QObject {
     Q_OBJECT
@@ -181,6 +181,12 @@ void TestQuestLogView::sortedByDeadlineLateFirstAtFirstStart()
     QCOMPARE(game.frame().shownView(), WindowView::Log);
     // Late first, then due today, then by the days left; no limit last.
     QCOMPARE(Log(game).shownQuests(), (std::vector<int>{1, 5, 3, 0, 4, 2}));
+    QCOMPARE(ColumnTexts(game, QuestColumn::Status),
+             (QStringList{QStringLiteral("late"), QStringLiteral("due today"), QStringLiteral("due soon"),
+                          QStringLiteral("due soon"), QStringLiteral("open"), QStringLiteral("no limit")}));
+    QCOMPARE(ColumnTexts(game, QuestColumn::DaysLeft),
+             (QStringList{QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("29"),
+                          QStringLiteral("91"), QString()}));
     const QHeaderView* header = Log(game).table()->horizontalHeader();
     QCOMPARE(header->sortIndicatorSection(), Col(QuestColumn::Deadline));
     QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
@@ -235,6 +241,8 @@ void TestQuestLogView::sortByAndShowActOnTheLog()
     Action(game, "viewShowRaubritter")->trigger();
     QCOMPARE(Log(game).shownQuests(), (std::vector<int>{5, 3, 0, 4, 2}));
     Action(game, "viewShowAll")->trigger();
+    // Shown again where the sort puts it.
+    QCOMPARE(Log(game).shownQuests(), (std::vector<int>{1, 5, 3, 0, 4, 2}));
     Action(game, "viewShowLate")->trigger();
     QCOMPARE(Log(game).shownQuests(), std::vector<int>{1});
     // The summary is of what is shown.
@@ -289,9 +297,9 @@ void TestQuestLogView::findNarrowsAndSteps()
     QVERIFY2(cell.mid(found.front().start, found.front().length).compare(typed, Qt::CaseInsensitive) == 0 ||
                  cell.mid(found.front().start, found.front().length) == QStringLiteral("Köln"),
              qPrintable(cell));
-    // Closing the bar shows every row again.
+    // Closing the bar shows every row again, in the log's order.
     game.frame().hideFindBar();
-    QCOMPARE(Log(game).shownQuests().size(), std::size_t(6));
+    QCOMPARE(Log(game).shownQuests(), (std::vector<int>{1, 5, 3, 0, 4, 2}));
 }
 
 void TestQuestLogView::selectionIsSharedWithTheReport()
@@ -326,6 +334,12 @@ void TestQuestLogView::viewSwitchIsRemembered()
         QVERIFY(Action(game, "viewReport")->isChecked());
         QVERIFY(!Action(game, "viewQuestLog")->isChecked());
         QCOMPARE(game.frame().shownViewWidget(), static_cast<QWidget*>(&game.view()));
+        // The pages are the report's: Page Mode from the log shows them.
+        Action(game, "viewQuestLog")->trigger();
+        Action(game, "viewPageMode")->trigger();
+        QCOMPARE(game.frame().shownView(), WindowView::Report);
+        QVERIFY(game.view().pageMode());
+        Action(game, "viewPageMode")->trigger();
     }
     LogGame next;
     next.writeSave("1", LogSave(), 10);
@@ -455,10 +469,13 @@ void TestQuestLogView::bandNamesWhatChanged()
     after.event(ReturnQuest(2, 6, 1, 1404, 7, 9));
     game.writeSave("2", after, 20);
     game.document->reloadNewest(Reload::FollowingSaves);
+    // The new report's rows sorted as the log was.
+    QCOMPARE(Log(game).shownQuests(), (std::vector<int>{4, 2, 0, 5, 3, 1}));
     QVERIFY(!Log(game).changesBand()->isHidden());
     const QString text = Log(game).changesText()->text();
     QVERIFY2(text.contains(QStringLiteral("1 new since DKSAVE1.SAV")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("Done since DKSAVE1.SAV: Raubritter Quest (Foreign Trader) - return to - Bonn")),
+    QVERIFY2(text.contains(
+                 QStringLiteral("Done since DKSAVE1.SAV: Raubritter Quest (Foreign Trader) - return to - Bonn")),
              qPrintable(text));
     // The new quest is marked in the table.
     QVERIFY(Log(game).model().isNew(5));
@@ -483,8 +500,9 @@ void TestQuestLogView::csvExport_data()
                              << QByteArray("due today,0,");
     // Where the comma is the decimal point, spreadsheets part fields by ';'.
     QTest::newRow("German") << QStringLiteral("de_DE") << static_cast<int>(ReportLanguage::German)
-                            << QByteArray("Status;Tage übrig;Frist;Art;Was;Von;Nach;Auftraggeber;Entfernung;Richtung;"
-                                          "Notizen")
+                            << QByteArray(
+                                   "Status;Tage übrig;Frist;Art;Was;Von;Nach;Auftraggeber;Entfernung;Richtung;"
+                                   "Notizen")
                             << QByteArray("heute fällig;0;");
 }
 

@@ -31,7 +31,7 @@ QString FromUtf8(const std::string& text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-} // namespace
+}  // namespace
 
 QuestLogView::QuestLogView(ReportDocument& document, QWidget* parent)
     : QWidget(parent), document_(document), model_(new QuestLogModel(document, this)),
@@ -106,13 +106,15 @@ QuestLogView::QuestLogView(ReportDocument& document, QWidget* parent)
                 return marks;
             const int row = filter_->mapToSource(index).row();
             const std::vector<ShownMatch>& shown = shownMatches();
-            const ShownMatch* current =
-                current_ >= 0 && current_ < static_cast<int>(shown.size()) ? &shown[static_cast<std::size_t>(current_)] : nullptr;
+            const ShownMatch* current = current_ >= 0 && current_ < static_cast<int>(shown.size())
+                                            ? &shown[static_cast<std::size_t>(current_)]
+                                            : nullptr;
             int inCell = 0;
             for (const QuestLogFilter::CellMatch& match : filter_->matchesOf(row)) {
                 if (match.column != index.column())
                     continue;
-                if (current && current->sourceRow == row && current->column == match.column && current->inCell == inCell)
+                if (current && current->sourceRow == row && current->column == match.column &&
+                    current->inCell == inCell)
                     marks.current = static_cast<int>(marks.matches.size());
                 marks.matches.push_back(match);
                 ++inCell;
@@ -146,8 +148,9 @@ QuestLogView::QuestLogView(ReportDocument& document, QWidget* parent)
         widthsSet_ = true;
     }
     // Widths from the first rows alone: a save of thousands of quests is
-    // not measured row by row.
-    header->setResizeContentsPrecision(100);
+    // not measured row by row (0, "the rows in sight", measures every row
+    // of a table not yet laid out).
+    header->setResizeContentsPrecision(50);
     sortBy_ = document_.showOptions().sortBy;
 
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -172,11 +175,10 @@ void QuestLogView::reportChanged()
     bandText_->clear();
     const Report* report = model_->report();
     stack_->setCurrentWidget(report ? tablePage_ : static_cast<QWidget*>(notice_));
+    // Sorted again as they are filtered: another report's rows come in the
+    // save's order.
     if (report)
         filter_->setShownQuests(ShownQuests(*report, document_.showOptions()));
-    // The sort again: another report's rows come in the save's order.
-    QHeaderView* header = table_->horizontalHeader();
-    filter_->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
     updateColumns();
     if (report && !widthsSet_) {
         // At a first start the columns fit the first quests' texts.
@@ -257,10 +259,10 @@ void QuestLogView::questsChanged(const ReportChanges& changes)
     const QString since = QStringLiteral("DKSAVE%1.SAV").arg(QString::fromUtf8(changes.beforeSuffix.c_str()));
     if (!changes.added.empty())
         parts << tr("%1 new since %2, in bold").arg(changes.added.size()).arg(since);
-    const SinceChanges since_ = ChangesSince(*changes.before, *after, after->language());
-    if (!since_.gone.empty()) {
+    const SinceChanges found = ChangesSince(*changes.before, *after, after->language());
+    if (!found.gone.empty()) {
         QStringList names;
-        for (const GoneQuest& gone : since_.gone)
+        for (const GoneQuest& gone : found.gone)
             names << FromUtf8(QuestLineText(*changes.before, gone.index));
         parts << tr("Done since %1: %2").arg(since, names.join(QStringLiteral("; ")));
     }
@@ -355,7 +357,8 @@ const std::vector<QuestLogView::ShownMatch>& QuestLogView::shownMatches() const
             inRow.push_back(Found{header->visualIndex(match.column), match.column,
                                   perColumn[static_cast<std::size_t>(match.column)]++});
         }
-        std::stable_sort(inRow.begin(), inRow.end(), [](const Found& a, const Found& b) { return a.visual < b.visual; });
+        std::stable_sort(inRow.begin(), inRow.end(),
+                         [](const Found& a, const Found& b) { return a.visual < b.visual; });
         for (const Found& found : inRow)
             shownMatches_.push_back(ShownMatch{source, found.column, found.inCell});
     }

@@ -15,6 +15,9 @@ what tallo-report prints of the same folder:
   anew;
 - each mark of the quest map is a child named by its quest's lines, in the
   order of the report, a button whose press selects its quest in the report;
+- the quest log (tallo --view log) is a table whose description is the
+  summary tallo-report --summary prints, its columns' heads are the table's
+  column headers, and its first row is the late quest, the status in words;
 
 and then starts tallo on an empty folder, whose notice is the document's text.
 Each tallo it starts it stops again by its process id.
@@ -91,14 +94,15 @@ def children(node):
 class Tallo:
     """A tallo of the test's own on a folder, with its accessible tree."""
 
-    def __init__(self, binary, folder):
+    def __init__(self, binary, folder, options=(), role=pyatspi.ROLE_DOCUMENT_FRAME):
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
-        self.process = subprocess.Popen([binary, folder], env=env)
+        self.process = subprocess.Popen([binary, *options, folder], env=env)
         self.app = wait_for(lambda: application(self.process.pid))
         if self.app is None:
             self.stop()
             sys.exit("FAIL: tallo did not appear on the accessibility bus")
-        self.document = wait_for(lambda: find(self.app, pyatspi.ROLE_DOCUMENT_FRAME))
+        # The view the window shows: the report's document, or the log's table.
+        self.document = wait_for(lambda: find(self.app, role))
 
     def focus(self):
         """Gives the window the keyboard's focus, as a window manager would."""
@@ -245,6 +249,29 @@ def check_report(args):
         tallo.stop()
 
 
+def check_log(args):
+    summary = subprocess.run([args.report, "--summary", args.demo], capture_output=True, text=True,
+                             check=True).stdout.rstrip("\n")
+    tallo = Tallo(args.tallo, args.demo, ["--view", "log"], pyatspi.ROLE_TABLE)
+    try:
+        table = tallo.document
+        if not check(table is not None, "the quest log is a table"):
+            return
+        check(table.name == "Quest Log", "named Quest Log: " + table.name)
+        check(table.description == summary, "its description is the summary: " + table.description)
+        cells = table.queryTable()
+        heads = [cells.getColumnHeader(i).name if cells.getColumnHeader(i) is not None else None
+                 for i in range(cells.nColumns)]
+        check(heads[:3] == ["Status", "Days Left", "Deadline"] and heads[-1] == "Notes",
+              "its columns' heads are its column headers: " + ", ".join(str(h) for h in heads))
+        first = cells.getAccessibleAt(0, 0)
+        check(first is not None and first.name == "late", "the first row's status is the word late: "
+              + (first.name if first is not None else "none"))
+        check(cells.nRows == 19, f"one row a quest ({cells.nRows})")
+    finally:
+        tallo.stop()
+
+
 def check_notice(args):
     tallo = Tallo(args.tallo, args.empty)
     try:
@@ -267,6 +294,7 @@ def main():
     parser.add_argument("--empty", required=True)
     args = parser.parse_args()
     check_report(args)
+    check_log(args)
     check_notice(args)
     if failures:
         print(f"{len(failures)} checks failed")
