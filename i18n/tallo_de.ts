@@ -776,6 +776,33 @@ Ein Spielordner enthält die Gegenstandsliste darkland.lst und den Ordner der Sp
     </message>
 </context>
 <context>
+    <name>QuestNotes</name>
+    <message>
+        <source>The quest notes in %1 could not be read; the file is kept as %2 and the notes start afresh.</source>
+        <translation>Die Auftragsnotizen in %1 konnten nicht gelesen werden; die Datei ist als %2 aufbewahrt, und die Notizen beginnen neu.</translation>
+    </message>
+    <message>
+        <source>The quest notes in %1 could not be read: %2. Notes changed now are kept until Tallo closes.</source>
+        <translation>Die Auftragsnotizen in %1 konnten nicht gelesen werden: %2. Jetzt geänderte Notizen bleiben erhalten, bis Tallo beendet wird.</translation>
+    </message>
+    <message>
+        <source>The quest notes could not be saved to %1: %2. They are kept until Tallo closes.</source>
+        <translation>Die Auftragsnotizen konnten nicht in %1 gespeichert werden: %2. Sie bleiben erhalten, bis Tallo beendet wird.</translation>
+    </message>
+    <message>
+        <source>it is damaged, and could not be set aside: %1</source>
+        <translation>sie ist beschädigt und konnte nicht beiseitegelegt werden: %1</translation>
+    </message>
+    <message>
+        <source>its file could not be read, and is not written over</source>
+        <translation>ihre Datei konnte nicht gelesen werden und wird nicht überschrieben</translation>
+    </message>
+    <message>
+        <source>the folder %1 could not be made</source>
+        <translation>der Ordner %1 konnte nicht angelegt werden</translation>
+    </message>
+</context>
+<context>
     <name>ReportDocument</name>
     <message>
         <source>Untitled</source>

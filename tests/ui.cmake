@@ -23,6 +23,8 @@ add_dependencies(test_MainWindow tallo)
 tallo_ui_test(test_ReportView)
 tallo_ui_test(test_OpenSaveDialog)
 tallo_ui_test(test_ReportDocument)
+# The player's notes, pins and hidden quests, one file per party.
+tallo_ui_test(test_QuestNotes)
 # The window's language, and the window in German.
 tallo_ui_test(test_Language)
 # Every text of the window has its German, lupdate finding them anew.
