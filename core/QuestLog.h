@@ -67,9 +67,9 @@ std::optional<FromParty> FromPartyTo(const Report& report, int quest);
 
 // Where the party is, as a phrase after "the party is": "at Würzburg" when
 // it stands on a town, "in the wilderness, SE of Würzburg" (the nearest
-// town, and where the party lies from it) elsewhere, "in the wilderness"
-// when no town is known; "somewhere unknown" when its position is off the
-// map. German: "in Würzburg", "in der Wildnis, SO von Würzburg", ...
+// town, and where the party lies from it) elsewhere; German "in Würzburg",
+// "in der Wildnis, SO von Würzburg". Empty when the save tells neither (a
+// position off the map, no towns).
 std::string PartyWhere(const Report& report, ReportLanguage language);
 
 // ---------------------------------------------------------------------------

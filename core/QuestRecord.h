@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,8 @@ struct QuestDate {
     int month = 0;
     int day = 0;
     bool operator==(const QuestDate&) const = default;
+    // In time order: year, month, day.
+    auto operator<=>(const QuestDate&) const = default;
 };
 
 // Where a site that is no town lies: the compass direction ("NE") from

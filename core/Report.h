@@ -75,6 +75,18 @@ public:
     // Where the party is on the game's map; none when the position lies off it.
     std::optional<PlacePoint> party() const;
 
+    // The town the party stands on, or the one nearest to it in the
+    // wilderness and where the party lies from it (a direction number, as
+    // CompassDirection gives it); no town when the position lies off the
+    // map or the save holds no towns.
+    struct PartyPlace {
+        int town = -1;
+        bool atTown = false;
+        std::string townName;  // the game's bytes
+        int direction = 0;
+    };
+    const PartyPlace& partyPlace() const { return partyPlace_; }
+
     // The places and quests of the save as the quest map draws them; empty
     // unless the report was loaded with its map.
     const QuestMap& map() const { return *map_; }
@@ -94,6 +106,7 @@ private:
     std::string savePath_;
     ReportLanguage language_ = ReportLanguage::English;
     SaveHeader header_;
+    PartyPlace partyPlace_;
     std::vector<Quest> quests_;
     std::vector<std::string_view> lines_;
     std::vector<std::unique_ptr<NearTown>> near_;

@@ -549,6 +549,34 @@ std::optional<FileError> BuildLines(const GameFolder& folder, const ReportSource
 
 // Makes a Report of the quests as they are read: every text kept in the
 // report's own storage, each name once however many quests name it.
+namespace {
+
+// The town the party stands on (a place of the town range that the place
+// table holds), else the town nearest to its position on the map.
+Report::PartyPlace PartyPlaceOf(const GameFiles& files, const SaveHeader& header)
+{
+    Report::PartyPlace place;
+    const int at = header.partyPlace;
+    if (at >= 0 && at < SaveLayout::kTownCount && files.hasPlace(at)) {
+        place.town = at;
+        place.atTown = true;
+        place.townName = files.ReadPlaceName(at);
+        return place;
+    }
+    const std::optional<PlacePoint> party = PartyOnMap(header);
+    if (!party)
+        return place;
+    const NearestTownResult nearest = NearestTown(files, party->x, party->y);
+    if (nearest.town < 0)
+        return place;
+    place.town = nearest.town;
+    place.townName = files.ReadPlaceName(nearest.town);
+    place.direction = nearest.direction;
+    return place;
+}
+
+} // namespace
+
 class ReportMaker {
 public:
     ReportMaker(Report& report, const QuestObserver* observer, bool withLines)
@@ -564,6 +592,7 @@ public:
         report_.title_ = std::move(title);
         report_.header_ = header;
         report_.saveExtent_ = files.saveExtent();
+        report_.partyPlace_ = PartyPlaceOf(files, header);
         near_.assign(static_cast<std::size_t>(files.loadedPlaces()), nullptr);
         // Names by index within the tables; the few beyond them, which
         // carry the index in the name, by index too.

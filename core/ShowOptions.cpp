@@ -28,8 +28,13 @@ std::optional<long long> DistanceSquared(const Report& report, int quest)
     const std::optional<PlacePoint>& site = report.quests()[static_cast<std::size_t>(quest)].site;
     if (!party || !site)
         return std::nullopt;
-    const long long dx = 4LL * (site->x - party->x);
-    const long long dy = site->y - party->y;
+    return MapDistanceSquared(*party, *site);
+}
+
+long long MapDistanceSquared(const PlacePoint& from, const PlacePoint& to)
+{
+    const long long dx = 4LL * (to.x - from.x);
+    const long long dy = to.y - from.y;
     return dx * dx + dy * dy;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 class Report;
+struct PlacePoint;
 
 // What of a report is shown, and how: the same choice for the window,
 // printing, the exports and the command lines. The defaults show the report
@@ -39,6 +40,8 @@ std::vector<int> ShownQuests(const Report& report, const ShowOptions& options);
 // squared, counting an x unit as four y units (the map's tiles are four
 // times as wide as its rows are tall); none when either is not known.
 std::optional<long long> DistanceSquared(const Report& report, int quest);
+// The same between two points of the map.
+long long MapDistanceSquared(const PlacePoint& from, const PlacePoint& to);
 
 // The names the command lines and the settings use: "save", "deadline",
 // "nearest"; and a list of kinds "deliver,return,raubritter".
