@@ -21,6 +21,13 @@
     </message>
 </context>
 <context>
+    <name>FinishedQuestsModel</name>
+    <message>
+        <source>Last Seen</source>
+        <translation>Zuletzt gesehen</translation>
+    </message>
+</context>
+<context>
     <name>JobFollower</name>
     <message>
         <source>Job %1 on %2: %3</source>

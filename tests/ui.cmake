@@ -25,6 +25,9 @@ tallo_ui_test(test_OpenSaveDialog)
 tallo_ui_test(test_ReportDocument)
 # The player's notes, pins and hidden quests, one file per party.
 tallo_ui_test(test_QuestNotes)
+# Show Finished: the earlier saves read on a thread, and their table.
+tallo_ui_test(test_FinishedSearch)
+tallo_ui_test(test_FinishedQuestsModel)
 # The window's language, and the window in German.
 tallo_ui_test(test_Language)
 # Every text of the window has its German, lupdate finding them anew.
