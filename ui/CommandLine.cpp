@@ -15,7 +15,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tallo [--follow] [GAME_FOLDER]\n"
+    "usage: tallo [--follow] [--view log|report] [GAME_FOLDER]\n"
     "       tallo --print [SHOW] [GAME_FOLDER]\n"
     "       tallo --pdf FILE [--paper Letter|A4] [SHOW] [GAME_FOLDER]\n"
     "       tallo --map FILE [--save SUFFIX] [SHOW] [GAME_FOLDER]\n"
@@ -30,6 +30,8 @@ constexpr const char* kUsage =
     "\n"
     "  --follow       reload the report whenever the game writes a save (View,\n"
     "                 Follow Saves), for this run\n"
+    "  --view VIEW    open on the quest log (log) or the report (report), for this\n"
+    "                 run; without it the view last shown\n"
     "  --print        print the report to the current printer and exit\n"
     "  --pdf FILE     write the printed pages to the PDF file FILE and exit\n"
     "  --paper PAPER  the paper of --pdf: Letter or A4; without it the paper of the\n"
@@ -128,6 +130,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
     const QCommandLineOption help(QStringList{QStringLiteral("help"), QStringLiteral("h")});
     const QCommandLineOption version(QStringLiteral("version"));
     const QCommandLineOption follow(QStringLiteral("follow"));
+    const QCommandLineOption view(QStringLiteral("view"), QString(), QStringLiteral("VIEW"));
     const QCommandLineOption print(QStringLiteral("print"));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption paper(QStringLiteral("paper"), QString(), QStringLiteral("PAPER"));
@@ -135,7 +138,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
     const QCommandLineOption save(QStringLiteral("save"), QString(), QStringLiteral("SUFFIX"));
     const QCommandLineOption language(QStringLiteral("language"), QString(), QStringLiteral("LANG"));
     const ShowFlags shows;
-    parser.addOptions({help, version, follow, print, pdf, paper, map, save, language});
+    parser.addOptions({help, version, follow, view, print, pdf, paper, map, save, language});
     parser.addOptions(shows.all());
     parser.addPositionalArgument(QStringLiteral("GAME_FOLDER"), QString());
 
@@ -157,6 +160,8 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
             return UsageError(QStringLiteral("--map needs a FILE"));
         if (missing("save"))
             return UsageError(QStringLiteral("--save needs a SUFFIX"));
+        if (missing("view"))
+            return UsageError(QStringLiteral("--view needs log or report"));
         if (missing("language"))
             return UsageError(QStringLiteral("--language needs en or de"));
         if (const std::optional<QString> needs = shows.missingValue(parser.errorText()))
@@ -170,6 +175,11 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
 
     CommandLine options;
     options.follow = parser.isSet(follow);
+    if (parser.isSet(view)) {
+        options.view = WindowViewFromName(parser.values(view).constLast());
+        if (!options.view)
+            return UsageError(QStringLiteral("--view needs log or report"));
+    }
     options.print = parser.isSet(print);
     options.pdf = parser.isSet(pdf);
     if (options.pdf)
@@ -225,6 +235,8 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
         return UsageError(QStringLiteral("--print and --pdf exclude each other"));
     if (options.map && (options.print || options.pdf))
         return UsageError(QStringLiteral("--map excludes --print and --pdf"));
+    if (options.view && (options.print || options.pdf || options.map))
+        return UsageError(QStringLiteral("--view goes with the window, not with --print, --pdf or --map"));
     if (options.follow && (options.print || options.pdf || options.map))
         return UsageError(QStringLiteral("--follow goes with the window, not with --print, --pdf or --map"));
     return ParsedCommandLine{options, std::nullopt, {}};

@@ -11,10 +11,13 @@
 #include "core/FileError.h"
 #include "core/ReportLanguage.h"
 #include "core/ShowOptions.h"
+#include "ui/WindowView.h"
 
 // What tallo's command line asks for.
 struct CommandLine {
     bool follow = false;
+    // The view the window opens on, for this run; none: the one last shown.
+    std::optional<WindowView> view;
     bool print = false;
     bool pdf = false;
     QString pdfFile;

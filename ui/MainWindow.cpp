@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QStatusBar>
 #include <QTime>
 #include <QToolBar>
@@ -40,6 +41,7 @@
 #include "ui/Output.h"
 #include "ui/PrintPreview.h"
 #include "ui/ProblemNotice.h"
+#include "ui/QuestLogView.h"
 #include "ui/QuestMapAccessible.h"
 #include "ui/QuestMapView.h"
 #include "ui/RecentFolderMenu.h"
@@ -68,7 +70,7 @@ const MenuSpec kMenus[] = {
       "-", "recent", "appExit"}},
     {QT_TRANSLATE_NOOP("MainWindow", "&Edit"), {"editFind", "-", "editCopy", "editSelectAll"}},
     {QT_TRANSLATE_NOOP("MainWindow", "&View"),
-     {"viewFirstPage", "viewNextPage", "viewPreviousPage", "viewLastPage", "-", "viewPageMode", "menu:sortBy",
+     {"viewQuestLog", "viewReport", "-", "viewFirstPage", "viewNextPage", "viewPreviousPage", "viewLastPage", "-", "viewPageMode", "menu:sortBy",
       "menu:show", "viewDaysLeft", "-", "viewFollowSaves", "viewQuestMap", "viewFitAll", "-", "viewToolbar",
       "viewStatusBar"}},
     {QT_TRANSLATE_NOOP("MainWindow", "&Help"), {"appAbout"}},
@@ -133,6 +135,8 @@ std::vector<MainWindow::Command> MainWindow::commands()
 {
     const auto paging = [this](bool forward) {
         return [this, forward] {
+            if (shownView_ != WindowView::Report)
+                return false;
             const int page = view_->currentPage();
             return view_->pageCount() > 1 && page != (forward ? view_->pageCount() : 1);
         };
@@ -166,9 +170,21 @@ std::vector<MainWindow::Command> MainWindow::commands()
          tr("View previous page in report\nPrevious Page"), [this] { view_->previousPage(); }, paging(false), {}},
         {"viewLastPage", tr("&Last Page"), {}, ":/toolbar/last.svg", tr("View last page in report\nLast Page"),
          [this] { view_->lastPage(); }, paging(true), {}},
+        {"viewQuestLog", tr("&Quest Log\tCtrl+1"), {Qt::CTRL | Qt::Key_1}, nullptr,
+         tr("Show the quests as a table to sort and search\nQuest Log"), [this] { showView(WindowView::Log); }, {},
+         [this] { return shownView_ == WindowView::Log; }},
+        {"viewReport", tr("&Report\tCtrl+2"), {Qt::CTRL | Qt::Key_2}, nullptr,
+         tr("Show the report as it prints\nReport"), [this] { showView(WindowView::Report); }, {},
+         [this] { return shownView_ == WindowView::Report; }},
         {"viewPageMode", tr("P&age Mode"), {}, ":/toolbar/pagemode.svg",
          tr("Togles display as pages formatted for printing or one big scrolling page\nToggles Page mode"),
-         [this] { view_->setPageMode(!view_->pageMode()); }, {}, [this] { return view_->pageMode(); }},
+         [this] {
+             // The pages are the report's: Page Mode shows them.
+             view_->setPageMode(!view_->pageMode());
+             if (view_->pageMode())
+                 showView(WindowView::Report);
+         },
+         {}, [this] { return view_->pageMode(); }},
         {"viewFollowSaves", tr("F&ollow Saves"), {}, nullptr,
          tr("Reload the report whenever the game writes a save\nFollow Saves"),
          [this] {
@@ -188,8 +204,10 @@ std::vector<MainWindow::Command> MainWindow::commands()
          tr("Display program information, version number and copyright\nAbout"), [this] { about(); }, {}, {}},
         {"editFind", tr("&Find...\tCtrl+F"), {Qt::CTRL | Qt::Key_F}, nullptr,
          tr("Find a text in the report, and mark where it stands\nFind"), [this] { showFindBar(); }, {}, {}},
-        {"findNext", {}, {QKeyCombination(Qt::Key_F3)}, nullptr, {}, [this] { view_->findNext(); }, {}, {}},
-        {"findPrevious", {}, {Qt::SHIFT | Qt::Key_F3}, nullptr, {}, [this] { view_->findPrevious(); }, {}, {}},
+        {"findNext", {}, {QKeyCombination(Qt::Key_F3)}, nullptr, {},
+         [this] { shownView_ == WindowView::Log ? log_->findNext() : view_->findNext(); }, {}, {}},
+        {"findPrevious", {}, {Qt::SHIFT | Qt::Key_F3}, nullptr, {},
+         [this] { shownView_ == WindowView::Log ? log_->findPrevious() : view_->findPrevious(); }, {}, {}},
         {"editCopy", tr("&Copy\tCtrl+C"), {Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_Insert}, nullptr,
          tr("Copy the selected quest, or the whole report, as text\nCopy"), [this] { copy(); }, hasReport, {}},
         {"editSelectAll", tr("Select &All\tCtrl+A"), {Qt::CTRL | Qt::Key_A}, nullptr,
@@ -268,13 +286,15 @@ MainWindow::MainWindow(ReportDocument& document, CurrentPrinter& printer, const 
     connect(output_, &Output::jobStarted, this, [this] { jobRunning_ = true; });
     connect(output_, &Output::jobFinished, this, [this] { jobRunning_ = false; });
     view_ = new ReportView(document_, printer_, font_);
-    // The preview takes the view's place while it is shown; the find bar
-    // stands below them.
+    log_ = new QuestLogView(document_);
+    // The quest log or the report, and the preview in their place while it
+    // is shown; the find bar stands below them.
     auto* centre = new QWidget(this);
     auto* column = new QVBoxLayout(centre);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     central_ = new QStackedWidget(centre);
+    central_->addWidget(log_);
     central_->addWidget(view_);
     column->addWidget(central_, 1);
     createFindBar();
@@ -292,6 +312,8 @@ MainWindow::MainWindow(ReportDocument& document, CurrentPrinter& printer, const 
     restoreGeometry(settings.windowGeometry());
     restoreState(settings.windowState());
     mapDock_->setVisible(settings.questMap());
+    shownView_ = settings.windowView();
+    central_->setCurrentWidget(shownViewWidget());
     follower_->setSettleTime(settings.followSettleMilliseconds());
 
     followRetry_.setSingleShot(true);
@@ -313,6 +335,21 @@ MainWindow::MainWindow(ReportDocument& document, CurrentPrinter& printer, const 
     connect(&document_, &ReportDocument::stopMessage, this, &MainWindow::showStop);
     connect(view_, &ReportView::pagesChanged, this, &MainWindow::updateActions);
     connect(view_, &ReportView::findChanged, this, &MainWindow::showFindCount);
+    connect(log_, &QuestLogView::findChanged, this, &MainWindow::showFindCount);
+    // Where there is no report the log says why, as the report does.
+    connect(&document_, &ReportDocument::reportChanged, this, [this] { log_->setNotice(view_->notice()); });
+    // A quest selected in one view is selected in the other; the map's
+    // marks select in the report, and so in the log too.
+    connect(log_, &QuestLogView::questSelected, this, [this](int quest) {
+        if (quest < 0)
+            view_->clearSelection();
+        else
+            view_->selectQuest(quest);
+    });
+    connect(view_, &ReportView::selectionChanged, this, [this] {
+        if (!view_->allSelected())
+            log_->selectQuest(view_->selectedQuest());
+    });
     connect(&document_, &ReportDocument::showOptionsChanged, this, &MainWindow::updateActions);
     connect(this, &MainWindow::previewChanged, this, &MainWindow::updateActions);
     connect(mapDock_, &QDockWidget::visibilityChanged, this, &MainWindow::updateActions);
@@ -334,7 +371,7 @@ MainWindow::MainWindow(ReportDocument& document, CurrentPrinter& printer, const 
     updateIndicators();
     updateTitle();
     updateActions();
-    view_->setFocus();
+    shownViewWidget()->setFocus();
 }
 
 MainWindow::~MainWindow()
@@ -744,11 +781,11 @@ void MainWindow::closePreview()
         return;
     PrintPreview* preview = preview_;
     preview_ = nullptr;
-    central_->setCurrentWidget(view_);
+    central_->setCurrentWidget(shownViewWidget());
     central_->removeWidget(preview);
     // Close and Print are the preview's own buttons, still running.
     preview->deleteLater();
-    view_->setFocus();
+    shownViewWidget()->setFocus();
     emit previewChanged();
 }
 
@@ -783,6 +820,7 @@ void MainWindow::setFollowSaves(bool on)
         follower_->stop();
     following_->setVisible(on);
     view_->setFollowing(on);
+    log_->setNotice(view_->notice());
     updateActions();
 }
 
@@ -856,10 +894,24 @@ void MainWindow::createFindBar()
     row->addWidget(previous);
     row->addWidget(next);
     row->addWidget(close);
-    connect(findText_, &QLineEdit::textChanged, view_, &ReportView::setFindText);
-    connect(findText_, &QLineEdit::returnPressed, view_, &ReportView::findNext);
-    connect(next, &QPushButton::clicked, view_, &ReportView::findNext);
-    connect(previous, &QPushButton::clicked, view_, &ReportView::findPrevious);
+    // The find acts on the view shown.
+    connect(findText_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (shownView_ == WindowView::Log)
+            log_->setFindText(text);
+        else
+            view_->setFindText(text);
+    });
+    const auto step = [this](bool forward) {
+        return [this, forward] {
+            if (shownView_ == WindowView::Log)
+                forward ? log_->findNext() : log_->findPrevious();
+            else
+                forward ? view_->findNext() : view_->findPrevious();
+        };
+    };
+    connect(findText_, &QLineEdit::returnPressed, this, step(true));
+    connect(next, &QPushButton::clicked, this, step(true));
+    connect(previous, &QPushButton::clicked, this, step(false));
     connect(close, &QPushButton::clicked, this, &MainWindow::hideFindBar);
     // Escape in the bar closes it.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), findBar_, this, &MainWindow::hideFindBar);
@@ -873,7 +925,10 @@ void MainWindow::showFindBar()
     findBar_->show();
     findText_->setFocus();
     findText_->selectAll();
-    view_->setFindText(findText_->text());
+    if (shownView_ == WindowView::Log)
+        log_->setFindText(findText_->text());
+    else
+        view_->setFindText(findText_->text());
     showFindCount();
 }
 
@@ -883,8 +938,9 @@ void MainWindow::hideFindBar()
         return;
     findBar_->hide();
     view_->setFindText(QString());
+    log_->setFindText(QString());
     showStatus(tr("Ready"));
-    view_->setFocus();
+    shownViewWidget()->setFocus();
 }
 
 void MainWindow::returnFocus()
@@ -897,16 +953,54 @@ void MainWindow::returnFocus()
         return;
     QWidget* back = lastFocus_;
     if (!back || !back->isVisible() || !back->isEnabled())
-        back = preview_ ? static_cast<QWidget*>(preview_) : view_;
+        back = preview_ ? static_cast<QWidget*>(preview_) : shownViewWidget();
     back->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::showFindCount()
 {
-    if (findBar_->isHidden() || view_->findText().isEmpty())
+    const bool log = shownView_ == WindowView::Log;
+    const QString& text = log ? log_->findText() : view_->findText();
+    if (findBar_->isHidden() || text.isEmpty())
         return;
-    showStatus(view_->matchCount() == 0 ? tr("Not found")
-                                        : tr("%1 of %2").arg(view_->currentMatch()).arg(view_->matchCount()));
+    const int count = log ? log_->matchCount() : view_->matchCount();
+    const int current = log ? log_->currentMatch() : view_->currentMatch();
+    showStatus(count == 0 ? tr("Not found") : tr("%1 of %2").arg(current).arg(count));
+}
+
+QWidget* MainWindow::shownViewWidget() const
+{
+    return shownView_ == WindowView::Log ? static_cast<QWidget*>(log_) : view_;
+}
+
+QWidget* MainWindow::shownViewport() const
+{
+    return shownView_ == WindowView::Log ? log_->table()->viewport() : view_->viewport();
+}
+
+void MainWindow::showView(WindowView view, ViewKept keep)
+{
+    if (keep == ViewKept::ForNextStart)
+        Settings().setWindowView(view);
+    if (view == shownView_)
+        return;
+    shownView_ = view;
+    // The find goes with the view shown.
+    if (!findBar_->isHidden()) {
+        if (view == WindowView::Log) {
+            view_->setFindText(QString());
+            log_->setFindText(findText_->text());
+        } else {
+            log_->setFindText(QString());
+            view_->setFindText(findText_->text());
+        }
+    }
+    if (!preview_) {
+        central_->setCurrentWidget(shownViewWidget());
+        shownViewWidget()->setFocus();
+    }
+    updateActions();
+    showFindCount();
 }
 
 void MainWindow::copy()
@@ -955,6 +1049,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     settings.setQuestMap(!mapDock_->isHidden());
     settings.setWindowGeometry(saveGeometry());
     settings.setWindowState(saveState());
+    log_->saveHeader();
     closePreview();
     QMainWindow::closeEvent(event);
 }

@@ -12,6 +12,7 @@
 
 #include "core/ShowOptions.h"
 #include "ui/Output.h"
+#include "ui/WindowView.h"
 
 class CurrentPrinter;
 class OpenSaveDialog;
@@ -24,6 +25,7 @@ class QMenu;
 class QPrintDialog;
 class QStackedWidget;
 class QToolBar;
+class QuestLogView;
 class QuestMapView;
 class RecentFolderMenu;
 class RecentFolders;
@@ -47,6 +49,14 @@ public:
 
     ReportDocument& document() const { return document_; }
     ReportView* view() const { return view_; }
+    QuestLogView* questLog() const { return log_; }
+    // The view shown in the window's middle, and its widget; the viewport
+    // it paints in (the first paint of the window is there).
+    WindowView shownView() const { return shownView_; }
+    // Whether a view shown is the one to open on next time.
+    enum class ViewKept { ForNextStart, ThisRunOnly };
+    QWidget* shownViewWidget() const;
+    QWidget* shownViewport() const;
     QuestMapView* mapView() const { return map_; }
     QDockWidget* mapDock() const { return mapDock_; }
     QToolBar* toolBar() const { return toolBar_; }
@@ -109,6 +119,9 @@ public slots:
     void hideFindBar();
     // Copies the selected quest, or the whole report as shown, to the clipboard.
     void copy();
+    // Shows the quest log or the report; remembered for the next start
+    // unless `keep` says it is for this run (tallo --view).
+    void showView(WindowView view, ViewKept keep = ViewKept::ForNextStart);
 
 signals:
     // The preview opened or closed.
@@ -154,6 +167,8 @@ private:
     CurrentPrinter& printer_;
     const ReportFont& font_;
     ReportView* view_ = nullptr;
+    QuestLogView* log_ = nullptr;
+    WindowView shownView_ = WindowView::Log;
     QuestMapView* map_ = nullptr;
     QDockWidget* mapDock_ = nullptr;
     QStackedWidget* central_ = nullptr;

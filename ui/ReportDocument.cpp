@@ -139,7 +139,7 @@ void ReportDocument::reloadNewest(Reload purpose)
     if (!following || !before || !report_)
         return;
     const QuestChanges changes = CompareQuests(*before, *report_);
-    changes_ = ReportChanges{changes.added, changes.done, before->saveSuffix()};
+    changes_ = ReportChanges{changes.added, changes.done, before->saveSuffix(), before};
     emit questsChanged(*changes_);
 }
 

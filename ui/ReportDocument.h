@@ -40,6 +40,7 @@ struct ReportChanges {
     std::vector<int> added;    // the quests new in the report, as indices in its quests()
     int gone = 0;              // how many quests of the report before are no longer there
     std::string beforeSuffix;  // of the save the report before was of
+    std::shared_ptr<const Report> before;  // the report before, to name what is gone
 };
 
 // The report the window shows, and where it comes from: the game folder,

@@ -12,6 +12,8 @@ const QString kQuestMap = QStringLiteral("Settings/QuestMap");
 const QString kSortBy = QStringLiteral("Settings/SortBy");
 const QString kShowKinds = QStringLiteral("Settings/ShowKinds");
 const QString kDaysLeft = QStringLiteral("Settings/DaysLeft");
+const QString kWindowView = QStringLiteral("Settings/View");
+const QString kQuestLogHeader = QStringLiteral("Window/QuestLogHeader");
 const QString kLanguage = QStringLiteral("Settings/Language");
 const QString kPreviewPages = QStringLiteral("Settings/PreviewPages");
 const QString kWindowGeometry = QStringLiteral("Window/Geometry");
@@ -81,7 +83,7 @@ ShowOptions Settings::showOptions() const
         options.sortBy = *by;
     const QByteArray kinds = settings_.value(kShowKinds).toString().toUtf8();
     SetKindsFromNames(std::string_view(kinds.constData(), kinds.size()), options);
-    options.daysLeft = settings_.value(kDaysLeft, false).toBool();
+    options.daysLeft = settings_.value(kDaysLeft, true).toBool();
     return options;
 }
 
@@ -91,6 +93,26 @@ void Settings::setShowOptions(const ShowOptions& options)
     settings_.setValue(kSortBy, QString::fromLatin1(sort.data(), static_cast<qsizetype>(sort.size())));
     settings_.setValue(kShowKinds, QString::fromStdString(KindsName(options)));
     settings_.setValue(kDaysLeft, options.daysLeft);
+}
+
+WindowView Settings::windowView() const
+{
+    return WindowViewFromName(settings_.value(kWindowView).toString()).value_or(WindowView::Log);
+}
+
+void Settings::setWindowView(WindowView view)
+{
+    settings_.setValue(kWindowView, WindowViewName(view));
+}
+
+QByteArray Settings::questLogHeader() const
+{
+    return settings_.value(kQuestLogHeader).toByteArray();
+}
+
+void Settings::setQuestLogHeader(const QByteArray& state)
+{
+    settings_.setValue(kQuestLogHeader, state);
 }
 
 int Settings::previewPages() const

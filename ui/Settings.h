@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "core/ShowOptions.h"
+#include "ui/WindowView.h"
 
 // What the program keeps between runs, in the application's settings
 // (~/.config/Tallo/Tallo.conf on Linux), one typed accessor a key. Every
@@ -33,10 +34,19 @@ public:
     void setQuestMap(bool shown);
 
     // What of the report is shown: the sort, the kinds of quest and the days
-    // left. Late Only is not kept: a window that opens on no quest at all
+    // left (on until turned off: the window tells how pressing each quest
+    // is). Late Only is not kept: a window that opens on no quest at all
     // would look like a broken one.
     ShowOptions showOptions() const;
     void setShowOptions(const ShowOptions& options);
+
+    // The view the window showed last: the quest log at first.
+    WindowView windowView() const;
+    void setWindowView(WindowView view);
+    // The quest log's columns: their order, widths and the sort, as
+    // QHeaderView saves them; empty until first saved.
+    QByteArray questLogHeader() const;
+    void setQuestLogHeader(const QByteArray& state);
 
     // The language of the window and the report: "system" (the default),
     // "en" or "de"; set by hand in the settings file.

@@ -170,12 +170,14 @@ int main(int argc, char** argv)
     document.take(reading.get());
     if (options.follow)
         window.setFollowSaves(true);
+    if (options.view)
+        window.showView(*options.view, MainWindow::ViewKept::ThisRunOnly);
     PrinterAfterFirstPaint askPrinter(printer);
-    window.view()->viewport()->installEventFilter(&askPrinter);
+    window.shownViewport()->installEventFilter(&askPrinter);
     // For the benchmark of the start: quit once the report is painted.
     QuitAfterFirstPaint quit;
     if (qEnvironmentVariableIsSet("TALLO_QUIT_AFTER_FIRST_PAINT"))
-        window.view()->viewport()->installEventFilter(&quit);
+        window.shownViewport()->installEventFilter(&quit);
     window.show();
     return application.exec();
 }

@@ -1,0 +1,91 @@
+#include "ui/QuestLogFilter.h"
+
+#include "core/GameTextFinder.h"
+#include "ui/QuestLogModel.h"
+
+QuestLogFilter::QuestLogFilter(QuestLogModel& model, QObject* parent) : QSortFilterProxyModel(parent), model_(model)
+{
+    // The model's own reset is seen before the rows are filtered again.
+    connect(&model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        shown_.clear();
+        matches_.clear();
+    });
+    connect(&model_, &QAbstractItemModel::modelReset, this, &QuestLogFilter::modelReset);
+    // Sorting and filtering as the log is told to, not on every change of a cell.
+    setDynamicSortFilter(false);
+    setSourceModel(&model_);
+}
+
+void QuestLogFilter::modelReset()
+{
+    if (!findText_.isEmpty()) {
+        findMatches();
+        invalidateFilter();
+    }
+}
+
+void QuestLogFilter::setShownQuests(const std::vector<int>& quests)
+{
+    shown_.assign(static_cast<std::size_t>(model_.rowCount()), false);
+    for (const int quest : quests)
+        if (quest >= 0 && quest < model_.rowCount())
+            shown_[static_cast<std::size_t>(quest)] = true;
+    invalidateFilter();
+}
+
+void QuestLogFilter::setFind(const QString& text, const std::vector<bool>& searched)
+{
+    if (text == findText_ && searched == searched_)
+        return;
+    findText_ = text;
+    searched_ = searched;
+    findMatches();
+    invalidateFilter();
+}
+
+void QuestLogFilter::findMatches()
+{
+    matches_.clear();
+    if (findText_.isEmpty())
+        return;
+    const GameTextFinder finder(findText_.toStdU16String());
+    const int rows = model_.rowCount();
+    const int columns = model_.columnCount();
+    matches_.resize(static_cast<std::size_t>(rows));
+    std::vector<GameTextFinder::Match> found;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            if (!searched_.empty() && (column >= static_cast<int>(searched_.size()) ||
+                                       !searched_[static_cast<std::size_t>(column)]))
+                continue;
+            found.clear();
+            finder.FindIn(model_.findText(row, column), found);
+            for (const GameTextFinder::Match& match : found)
+                matches_[static_cast<std::size_t>(row)].push_back(
+                    CellMatch{column, static_cast<int>(match.start), static_cast<int>(match.length)});
+        }
+    }
+}
+
+const std::vector<QuestLogFilter::CellMatch>& QuestLogFilter::matchesOf(int sourceRow) const
+{
+    static const std::vector<CellMatch> none;
+    if (sourceRow < 0 || sourceRow >= static_cast<int>(matches_.size()))
+        return none;
+    return matches_[static_cast<std::size_t>(sourceRow)];
+}
+
+bool QuestLogFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
+{
+    const auto row = static_cast<std::size_t>(sourceRow);
+    if (!shown_.empty() && (row >= shown_.size() || !shown_[row]))
+        return false;
+    if (!findText_.isEmpty())
+        return row < matches_.size() && !matches_[row].empty();
+    return true;
+}
+
+bool QuestLogFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    return model_.lessThan(left.row(), right.row(), left.column());
+}

@@ -1,0 +1,276 @@
+#include "ui/QuestLogModel.h"
+
+#include <limits>
+
+#include <QIcon>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+
+#include "core/GameCharset.h"
+#include "core/Report.h"
+#include "core/ShowOptions.h"
+#include "ui/Contrast.h"
+#include "ui/ReportDocument.h"
+
+namespace {
+
+constexpr std::int64_t kLast = std::numeric_limits<std::int64_t>::max();
+
+constexpr int Column(QuestColumn column)
+{
+    return static_cast<int>(column);
+}
+
+// The game's byte of each character the game's text can show; 0 (which
+// nothing typed finds) for the others. The inverse of GameChar, so that
+// the cells of the core's words and of the game's names are found as the
+// report's lines are.
+std::string GameBytesOf(const QString& text)
+{
+    static const std::vector<unsigned char> bytes = [] {
+        std::vector<unsigned char> table(0x10000, 0);
+        // From the top down, so that ASCII wins where two bytes show alike.
+        for (int byte = 255; byte > 0; --byte)
+            table[GameChar(static_cast<unsigned char>(byte))] = static_cast<unsigned char>(byte);
+        return table;
+    }();
+    std::string out(static_cast<std::size_t>(text.size()), '\0');
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[static_cast<std::size_t>(i)] = static_cast<char>(bytes[text[i].unicode()]);
+    return out;
+}
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::int64_t DateKey(const QuestDate& date)
+{
+    return (static_cast<std::int64_t>(date.year) * 13 + date.month) * 32 + date.day;
+}
+
+} // namespace
+
+struct QuestLogModel::Row {
+    std::array<QString, kQuestColumnCount> texts;
+    std::array<std::string, kQuestColumnCount> find;
+    QuestStatus status = QuestStatus::Open;
+    int compass = -1;
+};
+
+QuestLogModel::QuestLogModel(const ReportDocument& document, QObject* parent)
+    : QAbstractTableModel(parent), document_(document)
+{
+    connect(&document_, &ReportDocument::reportChanged, this, &QuestLogModel::reset);
+    connect(&document_, &ReportDocument::questsChanged, this,
+            [this](const ReportChanges& changes) { setNewQuests(changes.added); });
+    reset();
+}
+
+QuestLogModel::~QuestLogModel() = default;
+
+void QuestLogModel::reset()
+{
+    beginResetModel();
+    report_ = document_.report();
+    language_ = report_ ? report_->language() : document_.language();
+    for (int column = 0; column < kQuestColumnCount; ++column)
+        heads_[static_cast<std::size_t>(column)] = FromUtf8(std::string(ColumnHead(static_cast<QuestColumn>(column), language_)));
+    rows_.clear();
+    deadlineKeys_.clear();
+    daysKeys_.clear();
+    distanceKeys_.clear();
+    new_.clear();
+    if (report_) {
+        const std::size_t count = report_->quests().size();
+        rows_.resize(count);
+        deadlineKeys_.reserve(count);
+        daysKeys_.reserve(count);
+        distanceKeys_.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const Report::Quest& quest = report_->quests()[i];
+            const std::optional<int> days = report_->daysLeft(quest);
+            deadlineKeys_.push_back(quest.record.noLimit ? kLast : DateKey(quest.record.date));
+            // A deadline of no calendar's date counts after every count of days.
+            daysKeys_.push_back(quest.record.noLimit ? kLast : days ? *days : kLast - 1);
+            const std::optional<long long> distance = DistanceSquared(*report_, static_cast<int>(i));
+            distanceKeys_.push_back(distance ? *distance : kLast);
+        }
+    }
+    endResetModel();
+}
+
+int QuestLogModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int QuestLogModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kQuestColumnCount;
+}
+
+const QuestLogModel::Row& QuestLogModel::row(int index) const
+{
+    std::unique_ptr<Row>& made = rows_[static_cast<std::size_t>(index)];
+    if (made)
+        return *made;
+    made = std::make_unique<Row>();
+    const QuestCells cells = CellsOf(*report_, index, language_);
+    made->status = cells.status;
+    made->compass = cells.fromParty ? cells.fromParty->compass : -1;
+    const std::string* texts[] = {&cells.statusText, &cells.daysLeftText, &cells.deadline, &cells.kind,
+                                  &cells.what,       &cells.from,         &cells.to,       &cells.giver,
+                                  &cells.distanceText, &cells.directionText};
+    for (std::size_t column = 0; column < std::size(texts); ++column)
+        made->texts[column] = FromUtf8(*texts[column]);
+    if (notes_)
+        made->texts[Column(QuestColumn::Notes)] = notes_(index);
+    for (std::size_t column = 0; column < made->texts.size(); ++column)
+        made->find[column] = GameBytesOf(made->texts[column]);
+    return *made;
+}
+
+const QString& QuestLogModel::text(int row, int column) const
+{
+    return this->row(row).texts[static_cast<std::size_t>(column)];
+}
+
+const std::string& QuestLogModel::findText(int row, int column) const
+{
+    return this->row(row).find[static_cast<std::size_t>(column)];
+}
+
+QVariant QuestLogModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= kQuestColumnCount)
+        return {};
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return text(index.row(), column);
+    case Qt::DecorationRole:
+        if (column == Column(QuestColumn::Status)) {
+            // A round mark of the status' colour; the words say the same.
+            const int size = 10;
+            QPixmap mark(size, size);
+            mark.fill(Qt::transparent);
+            QPainter painter(&mark);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(statusColour(row(index.row()).status, QPalette()));
+            painter.drawEllipse(QRectF(0.5, 0.5, size - 1, size - 1));
+            return mark;
+        }
+        return {};
+    case Qt::TextAlignmentRole:
+        if (column == Column(QuestColumn::DaysLeft) || column == Column(QuestColumn::Distance))
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    case QuestRole:
+        return index.row();
+    case StatusRole:
+        return static_cast<int>(row(index.row()).status);
+    case NewRole:
+        return isNew(index.row());
+    default:
+        return {};
+    }
+}
+
+QVariant QuestLogModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= kQuestColumnCount)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return heads_[static_cast<std::size_t>(section)];
+    return {};
+}
+
+bool QuestLogModel::lessThan(int left, int right, int column) const
+{
+    const auto at = [](const std::vector<std::int64_t>& keys, int row) { return keys[static_cast<std::size_t>(row)]; };
+    switch (static_cast<QuestColumn>(column)) {
+    case QuestColumn::Status: {
+        const int a = static_cast<int>(row(left).status);
+        const int b = static_cast<int>(row(right).status);
+        if (a != b)
+            return a < b;
+        return at(daysKeys_, left) < at(daysKeys_, right);
+    }
+    case QuestColumn::DaysLeft:
+        return at(daysKeys_, left) < at(daysKeys_, right);
+    case QuestColumn::Deadline:
+        return at(deadlineKeys_, left) < at(deadlineKeys_, right);
+    case QuestColumn::Distance:
+        return at(distanceKeys_, left) < at(distanceKeys_, right);
+    case QuestColumn::Direction: {
+        // Clockwise from north; the party's own spot and unknown ones last.
+        const auto key = [](int compass) { return compass < 0 ? 99 : compass; };
+        return key(row(left).compass) < key(row(right).compass);
+    }
+    default: {
+        const QString& a = text(left, column);
+        const QString& b = text(right, column);
+        // Empty cells last, the others as words.
+        if (a.isEmpty() != b.isEmpty())
+            return b.isEmpty();
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    }
+    }
+}
+
+void QuestLogModel::setNotes(NoteLookup notes)
+{
+    notes_ = std::move(notes);
+    notesChanged();
+}
+
+void QuestLogModel::notesChanged()
+{
+    const auto column = static_cast<std::size_t>(Column(QuestColumn::Notes));
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (!rows_[i])
+            continue;
+        rows_[i]->texts[column] = notes_ ? notes_(static_cast<int>(i)) : QString();
+        rows_[i]->find[column] = GameBytesOf(rows_[i]->texts[column]);
+    }
+    if (!rows_.empty())
+        emit dataChanged(index(0, Column(QuestColumn::Notes)), index(rowCount() - 1, Column(QuestColumn::Notes)));
+}
+
+void QuestLogModel::setNewQuests(const std::vector<int>& quests)
+{
+    new_.assign(rows_.size(), false);
+    for (const int quest : quests)
+        if (quest >= 0 && quest < static_cast<int>(new_.size()))
+            new_[static_cast<std::size_t>(quest)] = true;
+    if (!rows_.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, kQuestColumnCount - 1), {NewRole});
+}
+
+bool QuestLogModel::isNew(int quest) const
+{
+    return quest >= 0 && quest < static_cast<int>(new_.size()) && new_[static_cast<std::size_t>(quest)];
+}
+
+QColor QuestLogModel::statusColour(QuestStatus status, const QPalette& palette)
+{
+    const bool light = palette.color(QPalette::Base).lightnessF() > 0.5;
+    switch (status) {
+    case QuestStatus::Late:
+        return light ? QColor(0xb0, 0x00, 0x20) : QColor(0xff, 0x8a, 0x80);
+    case QuestStatus::DueToday:
+        return light ? QColor(0xc0, 0x40, 0x00) : QColor(0xff, 0xab, 0x40);
+    case QuestStatus::DueSoon:
+        return light ? QColor(0x8a, 0x6d, 0x00) : QColor(0xff, 0xe0, 0x66);
+    case QuestStatus::Open:
+        return light ? QColor(0x1b, 0x7a, 0x2e) : QColor(0x7c, 0xd9, 0x8a);
+    case QuestStatus::NoLimit:
+        break;
+    }
+    return light ? QColor(0x6b, 0x6b, 0x6b) : QColor(0xa8, 0xa8, 0xa8);
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QString>
+
+#include "core/QuestLog.h"
+
+class QPalette;
+class Report;
+class ReportDocument;
+
+// The quests of the document's report as a table, one row a quest in the
+// save's order (the row is the quest's index in report.quests()), one
+// column a QuestColumn. The texts are the core's cells of the quest in the
+// report's language, the game's letters decoded; a row's cells are made
+// the first time the row is asked for, so that a save of thousands of
+// quests opens as fast as the rows in sight are made.
+//
+// The status is its words in the display text, with a mark of its colour
+// beside them (Qt::DecorationRole): never the colour alone.
+class QuestLogModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Role {
+        // The quest's index in the report.
+        QuestRole = Qt::UserRole + 1,
+        // The status, as an int of QuestStatus.
+        StatusRole,
+        // Whether the quest is new since the report before (Follow Saves).
+        NewRole,
+    };
+
+    explicit QuestLogModel(const ReportDocument& document, QObject* parent = nullptr);
+    ~QuestLogModel() override;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // The report the rows are of; null for none.
+    const Report* report() const { return report_.get(); }
+
+    // A cell's text as shown, and the same as the game's bytes, one byte a
+    // character of the text (what GameTextFinder finds in, its matches the
+    // text's positions). Rows and columns must be in range.
+    const QString& text(int row, int column) const;
+    const std::string& findText(int row, int column) const;
+
+    // Whether row `left` goes before row `right` when sorted by `column`
+    // ascending: by the days, the dates and the distances as numbers (a
+    // quest without a limit or a known place last), the status from late to
+    // no limit, the texts as words; false for equal ones (the sort keeps the
+    // save's order then).
+    bool lessThan(int left, int right, int column) const;
+
+    // The notes of the quests, by index in the report, for the Notes column;
+    // empty until a note store is set. notesChanged() shows them anew.
+    using NoteLookup = std::function<QString(int quest)>;
+    void setNotes(NoteLookup notes);
+    void notesChanged();
+
+    // The quests new since the report before, marked until the next report.
+    void setNewQuests(const std::vector<int>& quests);
+    bool isNew(int quest) const;
+
+    // The colour of a status' mark: readable as a mark (3 to 1) on the
+    // palette's base, light or dark.
+    static QColor statusColour(QuestStatus status, const QPalette& palette);
+
+private:
+    struct Row;
+    const Row& row(int index) const;
+    void reset();
+
+    const ReportDocument& document_;
+    std::shared_ptr<const Report> report_;
+    ReportLanguage language_ = ReportLanguage::English;
+    mutable std::vector<std::unique_ptr<Row>> rows_;
+    // The sort's numeric keys, made once a report for every quest.
+    std::vector<std::int64_t> deadlineKeys_;
+    std::vector<std::int64_t> daysKeys_;
+    std::vector<std::int64_t> distanceKeys_;
+    std::vector<bool> new_;
+    NoteLookup notes_;
+    std::array<QString, kQuestColumnCount> heads_;
+};
