@@ -21,6 +21,69 @@
     </message>
 </context>
 <context>
+    <name>FinishedPane</name>
+    <message>
+        <source>Finished Quests</source>
+        <translation>Erledigte Aufträge</translation>
+    </message>
+    <message>
+        <source>Reading earlier saves</source>
+        <translation>Frühere Spielstände werden gelesen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Stop reading the earlier saves (Esc)</source>
+        <translation>Das Lesen der früheren Spielstände abbrechen (Esc)</translation>
+    </message>
+    <message>
+        <source>There is no report, and so no earlier saves to read.</source>
+        <translation>Es gibt keinen Bericht und daher keine früheren Spielstände zu lesen.</translation>
+    </message>
+    <message>
+        <source>Reading the earlier saves of this party...</source>
+        <translation>Die früheren Spielstände dieser Gruppe werden gelesen...</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>No quest of the party&apos;s %n earlier save(s) is gone from %1.</source>
+        <translation>
+            <numerusform>Kein Auftrag des früheren Spielstands der Gruppe fehlt in %1.</numerusform>
+            <numerusform>Kein Auftrag der %n früheren Spielstände der Gruppe fehlt in %1.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n quest(s) of the party&apos;s earlier saves no longer in %1:</source>
+        <translation>
+            <numerusform>%n Auftrag der früheren Spielstände der Gruppe ist nicht mehr in %1:</numerusform>
+            <numerusform>%n Aufträge der früheren Spielstände der Gruppe sind nicht mehr in %1:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>(%n earlier save(s) could not be read.)</source>
+        <translation>
+            <numerusform>(%n früherer Spielstand konnte nicht gelesen werden.)</numerusform>
+            <numerusform>(%n frühere Spielstände konnten nicht gelesen werden.)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Found %n finished or expired quest(s) in the earlier saves</source>
+        <translation>
+            <numerusform>%n erledigter oder abgelaufener Auftrag in den früheren Spielständen gefunden</numerusform>
+            <numerusform>%n erledigte oder abgelaufene Aufträge in den früheren Spielständen gefunden</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Show Finished cancelled</source>
+        <translation>Erledigte zeigen abgebrochen</translation>
+    </message>
+</context>
+<context>
     <name>FinishedQuestsModel</name>
     <message>
         <source>Last Seen</source>
@@ -490,6 +553,78 @@ Alle zeigen</translation>
         <source>%1 of %2</source>
         <translation>%1 von %2</translation>
     </message>
+    <message>
+        <source>&amp;Quest Log	Ctrl+1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show the quests as a table to sort and search
+Quest Log</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Report	Ctrl+2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show the report as it prints
+Report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Note...	F2</source>
+        <translation>&amp;Notiz...	F2</translation>
+    </message>
+    <message>
+        <source>Write a note of your own for the quest
+Note</source>
+        <translation>Eine eigene Notiz zum Auftrag schreiben
+Notiz</translation>
+    </message>
+    <message>
+        <source>&amp;Pin Quest	Ctrl+Shift+P</source>
+        <translation>An&amp;heften	Strg+Umschalt+P</translation>
+    </message>
+    <message>
+        <source>Keep the quest at the top of the quest log, whatever the sort
+Pin Quest</source>
+        <translation>Den Auftrag oben im Auftragsbuch halten, wie auch immer sortiert wird
+Anheften</translation>
+    </message>
+    <message>
+        <source>&amp;Hide Quest	Ctrl+Shift+H</source>
+        <translation>Aus&amp;blenden	Strg+Umschalt+H</translation>
+    </message>
+    <message>
+        <source>Leave the quest out of the quest log unless hidden quests are shown
+Hide Quest</source>
+        <translation>Den Auftrag im Auftragsbuch nicht zeigen, außer ausgeblendete Aufträge werden gezeigt
+Ausblenden</translation>
+    </message>
+    <message>
+        <source>Show H&amp;idden</source>
+        <translation>A&amp;usgeblendete zeigen</translation>
+    </message>
+    <message>
+        <source>Show the quests you have hidden in the quest log
+Show Hidden</source>
+        <translation>Die Aufträge zeigen, die Sie im Auftragsbuch ausgeblendet haben
+Ausgeblendete zeigen</translation>
+    </message>
+    <message>
+        <source>Show Fi&amp;nished</source>
+        <translation>Erle&amp;digte zeigen</translation>
+    </message>
+    <message>
+        <source>Read the party&apos;s earlier saves for the quests no longer in this one
+Show Finished</source>
+        <translation>Die früheren Spielstände der Gruppe nach den Aufträgen lesen, die in diesem nicht mehr stehen
+Erledigte zeigen</translation>
+    </message>
+    <message>
+        <source>Note: %1</source>
+        <translation>Notiz: %1</translation>
+    </message>
 </context>
 <context>
     <name>OpenSaveDialog</name>
@@ -714,6 +849,32 @@ A game folder holds the item list darkland.lst and the save folder SAVES, as Dar
         <translation>%1 enthält kein Darklands-Spiel.
 
 Ein Spielordner enthält die Gegenstandsliste darkland.lst und den Ordner der Spielstände SAVES, so wie Darklands sie installiert; die Ausgaben der Läden haben sie im Ordner DARKLAND der Installation. Wählen Sie diesen Ordner oder seinen Ordner SAVES.</translation>
+    </message>
+</context>
+<context>
+    <name>QuestLogView</name>
+    <message>
+        <source>Dismiss</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hide what changed since the save before</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quest Log</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n new since %1, in bold</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Done since %1: %2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,8 @@ QuestLogFilter::QuestLogFilter(QuestLogModel& model, QObject* parent) : QSortFil
     connect(&model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         shown_.clear();
         matches_.clear();
+        pinned_.clear();
+        hidden_.clear();
     });
     connect(&model_, &QAbstractItemModel::modelReset, this, &QuestLogFilter::modelReset);
     // Sorting and filtering as the log is told to, not on every change of a cell.
@@ -80,6 +82,8 @@ bool QuestLogFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
     const auto row = static_cast<std::size_t>(sourceRow);
     if (!shown_.empty() && (row >= shown_.size() || !shown_[row]))
         return false;
+    if (!hiddenShown_ && isHidden(sourceRow))
+        return false;
     if (!findText_.isEmpty())
         return row < matches_.size() && !matches_[row].empty();
     return true;
@@ -87,5 +91,35 @@ bool QuestLogFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
 
 bool QuestLogFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
+    const bool leftPinned = isPinned(left.row());
+    if (leftPinned != isPinned(right.row())) {
+        // First in either order: a descending sort turns the answer round.
+        return sortOrder() == Qt::AscendingOrder ? leftPinned : !leftPinned;
+    }
+    if (saveOrder_)
+        return left.row() < right.row();
     return model_.lessThan(left.row(), right.row(), left.column());
+}
+
+void QuestLogFilter::sort(int column, Qt::SortOrder order)
+{
+    saveOrder_ = column < 0;
+    // The save's order is a sort too, once pins may come first.
+    QSortFilterProxyModel::sort(saveOrder_ ? 0 : column, saveOrder_ ? Qt::AscendingOrder : order);
+}
+
+void QuestLogFilter::setMarks(std::vector<bool> pinned, std::vector<bool> hidden)
+{
+    pinned_ = std::move(pinned);
+    hidden_ = std::move(hidden);
+    // Filtered and sorted anew: the rows stay as the sort asks.
+    invalidate();
+}
+
+void QuestLogFilter::setHiddenShown(bool shown)
+{
+    if (shown == hiddenShown_)
+        return;
+    hiddenShown_ = shown;
+    invalidateFilter();
 }
