@@ -50,37 +50,37 @@
         <source>%1 of %2</source>
         <translation>%1 von %2</translation>
     </message>
-    <message numerus="yes">
-        <source>No quest of the party&apos;s %n earlier save(s) is gone from %1.</source>
-        <translation>
-            <numerusform>Kein Auftrag des früheren Spielstands der Gruppe fehlt in %1.</numerusform>
-            <numerusform>Kein Auftrag der %n früheren Spielstände der Gruppe fehlt in %1.</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n quest(s) of the party&apos;s earlier saves no longer in %1:</source>
-        <translation>
-            <numerusform>%n Auftrag der früheren Spielstände der Gruppe ist nicht mehr in %1:</numerusform>
-            <numerusform>%n Aufträge der früheren Spielstände der Gruppe sind nicht mehr in %1:</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>(%n earlier save(s) could not be read.)</source>
-        <translation>
-            <numerusform>(%n früherer Spielstand konnte nicht gelesen werden.)</numerusform>
-            <numerusform>(%n frühere Spielstände konnten nicht gelesen werden.)</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Found %n finished or expired quest(s) in the earlier saves</source>
-        <translation>
-            <numerusform>%n erledigter oder abgelaufener Auftrag in den früheren Spielständen gefunden</numerusform>
-            <numerusform>%n erledigte oder abgelaufene Aufträge in den früheren Spielständen gefunden</numerusform>
-        </translation>
-    </message>
     <message>
         <source>Show Finished cancelled</source>
         <translation>Erledigte zeigen abgebrochen</translation>
+    </message>
+    <message>
+        <source>No quest of the party&apos;s earlier saves is gone from %1.</source>
+        <translation>Kein Auftrag der früheren Spielstände der Gruppe fehlt in %1.</translation>
+    </message>
+    <message>
+        <source>1 quest of the party&apos;s earlier saves is no longer in %1:</source>
+        <translation>1 Auftrag der früheren Spielstände der Gruppe ist nicht mehr in %1:</translation>
+    </message>
+    <message>
+        <source>%1 quests of the party&apos;s earlier saves are no longer in %2:</source>
+        <translation>%1 Aufträge der früheren Spielstände der Gruppe sind nicht mehr in %2:</translation>
+    </message>
+    <message>
+        <source>(1 earlier save could not be read.)</source>
+        <translation>(1 früherer Spielstand konnte nicht gelesen werden.)</translation>
+    </message>
+    <message>
+        <source>(%1 earlier saves could not be read.)</source>
+        <translation>(%1 frühere Spielstände konnten nicht gelesen werden.)</translation>
+    </message>
+    <message>
+        <source>Found 1 finished or expired quest in %1 earlier saves</source>
+        <translation>1 erledigter oder abgelaufener Auftrag in %1 früheren Spielständen gefunden</translation>
+    </message>
+    <message>
+        <source>Found %1 finished or expired quests in %2 earlier saves</source>
+        <translation>%1 erledigte oder abgelaufene Aufträge in %2 früheren Spielständen gefunden</translation>
     </message>
 </context>
 <context>

@@ -28,6 +28,7 @@ tallo_ui_test(test_QuestNotes)
 # Show Finished: the earlier saves read on a thread, and their table.
 tallo_ui_test(test_FinishedSearch)
 tallo_ui_test(test_FinishedQuestsModel)
+tallo_ui_test(test_FinishedPane)
 # The notes, pins and hidden quests in the window's quest log.
 tallo_ui_test(test_QuestLogMarks)
 # The window's language, and the window in German.

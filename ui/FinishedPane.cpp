@@ -145,14 +145,21 @@ void FinishedPane::searchFound(const FinishedQuests& result)
     model_->setQuests(result.quests, report->language());
     const QString save = QStringLiteral("DKSAVE%1.SAV").arg(QString::fromUtf8(report->saveSuffix().c_str()));
     const int count = static_cast<int>(result.quests.size());
-    QString text = count == 0
-                       ? tr("No quest of the party's %n earlier save(s) is gone from %1.", nullptr, result.savesRead).arg(save)
-                       : tr("%n quest(s) of the party's earlier saves no longer in %1:", nullptr, count).arg(save);
-    if (result.savesFailed > 0)
-        text += QLatin1Char(' ') + tr("(%n earlier save(s) could not be read.)", nullptr, result.savesFailed);
+    QString text;
+    if (count == 0)
+        text = tr("No quest of the party's earlier saves is gone from %1.").arg(save);
+    else if (count == 1)
+        text = tr("1 quest of the party's earlier saves is no longer in %1:").arg(save);
+    else
+        text = tr("%1 quests of the party's earlier saves are no longer in %2:").arg(count).arg(save);
+    if (result.savesFailed == 1)
+        text += QLatin1Char(' ') + tr("(1 earlier save could not be read.)");
+    else if (result.savesFailed > 1)
+        text += QLatin1Char(' ') + tr("(%1 earlier saves could not be read.)").arg(result.savesFailed);
     heading_->setText(text);
     table_->setAccessibleDescription(text);
-    emit status(tr("Found %n finished or expired quest(s) in the earlier saves", nullptr, count));
+    emit status(count == 1 ? tr("Found 1 finished or expired quest in %1 earlier saves").arg(result.savesRead)
+                           : tr("Found %1 finished or expired quests in %2 earlier saves").arg(count).arg(result.savesRead));
 }
 
 void FinishedPane::cancel()
