@@ -51,10 +51,6 @@
         <translation>%1 von %2</translation>
     </message>
     <message>
-        <source>Show Finished cancelled</source>
-        <translation>Erledigte zeigen abgebrochen</translation>
-    </message>
-    <message>
         <source>No quest of the party&apos;s earlier saves is gone from %1.</source>
         <translation>Kein Auftrag der früheren Spielstände der Gruppe fehlt in %1.</translation>
     </message>
@@ -81,6 +77,10 @@
     <message>
         <source>Found %1 finished or expired quests in %2 earlier saves</source>
         <translation>%1 erledigte oder abgelaufene Aufträge in %2 früheren Spielständen gefunden</translation>
+    </message>
+    <message>
+        <source>Show Finished cancelled</source>
+        <translation>Erledigte zeigen abgebrochen</translation>
     </message>
 </context>
 <context>
@@ -554,22 +554,46 @@ Alle zeigen</translation>
         <translation>%1 von %2</translation>
     </message>
     <message>
+        <source>&amp;Export</source>
+        <translation>E&amp;xportieren</translation>
+    </message>
+    <message>
+        <source>&amp;CSV...</source>
+        <translation>&amp;CSV...</translation>
+    </message>
+    <message>
+        <source>Export the quests as the quest log shows them, for a spreadsheet
+Export as CSV</source>
+        <translation>Die Aufträge, wie die Auftragsliste sie zeigt, für eine Tabellenkalkulation exportieren
+Als CSV exportieren</translation>
+    </message>
+    <message>
         <source>&amp;Quest Log	Ctrl+1</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Auftragsliste	Strg+1</translation>
     </message>
     <message>
         <source>Show the quests as a table to sort and search
 Quest Log</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Aufträge als Tabelle zeigen, zum Sortieren und Suchen
+Auftragsliste</translation>
     </message>
     <message>
         <source>&amp;Report	Ctrl+2</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Bericht	Strg+2</translation>
     </message>
     <message>
         <source>Show the report as it prints
 Report</source>
-        <translation type="unfinished"></translation>
+        <translation>Den Bericht zeigen, wie er gedruckt wird
+Bericht</translation>
+    </message>
+    <message>
+        <source>Export as CSV</source>
+        <translation>Als CSV exportieren</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv);;All files (*)</source>
+        <translation>CSV-Dateien (*.csv);;Alle Dateien (*)</translation>
     </message>
     <message>
         <source>&amp;Note...	F2</source>
@@ -682,6 +706,14 @@ Tallo schreibt nichts in den Spielordner oder seinen Ordner der Spielstände, au
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>Tallo: quests of %1</source>
+        <translation>Tallo: Aufträge aus %1</translation>
+    </message>
+    <message>
+        <source>Tallo: quest map</source>
+        <translation>Tallo: Auftragskarte</translation>
     </message>
 </context>
 <context>
@@ -855,26 +887,23 @@ Ein Spielordner enthält die Gegenstandsliste darkland.lst und den Ordner der Sp
     <name>QuestLogView</name>
     <message>
         <source>Dismiss</source>
-        <translation type="unfinished"></translation>
+        <translation>Ausblenden</translation>
     </message>
     <message>
         <source>Hide what changed since the save before</source>
-        <translation type="unfinished"></translation>
+        <translation>Ausblenden, was sich seit dem Spielstand davor geändert hat</translation>
     </message>
     <message>
         <source>Quest Log</source>
-        <translation type="unfinished"></translation>
+        <translation>Auftragsliste</translation>
     </message>
-    <message numerus="yes">
-        <source>%n new since %1, in bold</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-        </translation>
+    <message>
+        <source>%1 new since %2, in bold</source>
+        <translation>%1 neu seit %2, fett gezeigt</translation>
     </message>
     <message>
         <source>Done since %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Erledigt seit %1: %2</translation>
     </message>
 </context>
 <context>

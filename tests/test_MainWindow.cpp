@@ -925,7 +925,7 @@ void TestMainWindow::withoutADisplay_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("expected");  // on standard output for 0, standard error otherwise
-    QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << QByteArray("usage: tallo [--follow] [GAME_FOLDER]");
+    QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << QByteArray("usage: tallo [--follow] [--view log|report] [GAME_FOLDER]");
     QTest::newRow("version") << QStringList{QStringLiteral("--version")} << 0
                              << QByteArray("tallo " TALLO_VERSION "\n");
     // Qt takes its own options, with their values.

@@ -95,23 +95,27 @@ void TestPlanner::daysLeftEndTheDeadlinesLines()
     UiGame game;
     game.writeSave("1", PlannerSave(), 10);
     game.start();
-    QCOMPARE(Lines(game).front(), QStringLiteral("Return Item1 to Merchant at Aachen by 1404/07/01"));
-    QVERIFY(!Action(game, "viewDaysLeft")->isChecked());
-
-    Action(game, "viewDaysLeft")->trigger();
+    // On at a first start: the window tells how pressing each quest is.
     QVERIFY(Action(game, "viewDaysLeft")->isChecked());
     const QStringList lines = Lines(game);
     QCOMPARE(lines[0], QStringLiteral("Return Item1 to Merchant at Aachen by 1404/07/01 (29 days left)"));
     QCOMPARE(lines[2], QStringLiteral("Raubritter Quest (Foreign Trader) - return to - Bonn by 1404/06/01 (1 day late)"));
     QCOMPARE(lines[4], QStringLiteral("Get Item4 from Celle  (no limit from 1400/01/01)"));
     QCOMPARE(lines[7], QStringLiteral("Return Item2 to Pharmacist at Aachen by 1404/06/12 (10 days left)"));
+
+    Action(game, "viewDaysLeft")->trigger();
+    QVERIFY(!Action(game, "viewDaysLeft")->isChecked());
+    QCOMPARE(Lines(game).front(), QStringLiteral("Return Item1 to Merchant at Aachen by 1404/07/01"));
     // Remembered for the next start.
-    QCOMPARE(QSettings().value(QStringLiteral("Settings/DaysLeft")).toBool(), true);
+    QCOMPARE(QSettings().value(QStringLiteral("Settings/DaysLeft")).toBool(), false);
     UiGame next;
     next.writeSave("1", PlannerSave(), 10);
     next.start();
-    QVERIFY(Action(next, "viewDaysLeft")->isChecked());
+    QVERIFY(!Action(next, "viewDaysLeft")->isChecked());
+    QCOMPARE(Lines(next).front(), QStringLiteral("Return Item1 to Merchant at Aachen by 1404/07/01"));
+    Action(next, "viewDaysLeft")->trigger();
     QVERIFY(Lines(next).front().endsWith(QStringLiteral("(29 days left)")));
+    QCOMPARE(QSettings().value(QStringLiteral("Settings/DaysLeft")).toBool(), true);
 }
 
 void TestPlanner::lateQuestsStandOutInTheWindow()
@@ -119,7 +123,7 @@ void TestPlanner::lateQuestsStandOutInTheWindow()
     UiGame game;
     game.writeSave("1", PlannerSave(), 10);
     game.start();
-    Action(game, "viewDaysLeft")->trigger();
+    QVERIFY(Action(game, "viewDaysLeft")->isChecked());
     game.frame().resize(900, 600);
     const QColor late = game.view().lateColour();
     // The error colour reads on the base: at least 4.5 to 1.
@@ -313,7 +317,8 @@ void TestPlanner::clickSelectsAndCopyTakesTheQuest()
     QCOMPARE(game.view().selectedQuest(), 0);
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(&game.frame(), Qt::Key_Insert, Qt::ControlModifier);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Return Item1 to Merchant at Aachen by 1404/07/01\n"));
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("Return Item1 to Merchant at Aachen by 1404/07/01 (29 days left)\n"));
     QTest::keyClick(&game.frame(), Qt::Key_A, Qt::ControlModifier);
     QVERIFY(game.view().allSelected());
     QTest::keyClick(&game.frame(), Qt::Key_C, Qt::ControlModifier);

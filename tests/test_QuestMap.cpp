@@ -248,7 +248,13 @@ public:
     static void initMain() { UseOwnHome(); }
 
 private slots:
-    void init() { QSettings().clear(); }
+    // The marks' lines are compared with the report's as the save gives them,
+    // without the days left the window shows at first.
+    void init()
+    {
+        QSettings().clear();
+        QSettings().setValue(QStringLiteral("Settings/DaysLeft"), false);
+    }
 
     void placesLieWhereTheirCoordinatesPutThem();
     void oddRowsLieHalfAnXUnitEast_data();

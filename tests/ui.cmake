@@ -118,3 +118,7 @@ target_link_libraries(test_QuestMap PRIVATE Qt6::Svg)
 target_compile_definitions(test_QuestMap PRIVATE TALLO_BINARY="$<TARGET_FILE:tallo>"
   TALLO_MAKE_DEMO="$<TARGET_FILE:tallo-make-demo>")
 add_dependencies(test_QuestMap tallo tallo-make-demo)
+
+# The quest log: the table, its sort and find, the selection shared with the
+# report, the view switch, the band of what changed, the CSV export.
+tallo_ui_test(test_QuestLogView)

@@ -43,6 +43,7 @@
 #include "ui/ProblemNotice.h"
 #include "ui/FinishedPane.h"
 #include "ui/QuestLogMarks.h"
+#include "ui/QuestLogModel.h"
 #include "ui/QuestNotes.h"
 #include "ui/QuestLogView.h"
 #include "ui/QuestMapAccessible.h"
@@ -69,7 +70,7 @@ struct MenuSpec {
 
 const MenuSpec kMenus[] = {
     {QT_TRANSLATE_NOOP("MainWindow", "&File"),
-     {"fileNew", "fileOpen", "fileGameFolder", "-", "fileSave", "-", "filePrint", "filePrintPreview", "filePrintSetup",
+     {"fileNew", "fileOpen", "fileGameFolder", "-", "fileSave", "menu:export", "-", "filePrint", "filePrintPreview", "filePrintSetup",
       "-", "recent", "appExit"}},
     {QT_TRANSLATE_NOOP("MainWindow", "&Edit"),
      {"editFind", "-", "editCopy", "editSelectAll", "-", "editNote", "editPin", "editHide"}},
@@ -88,6 +89,7 @@ struct SubmenuSpec {
 };
 
 const SubmenuSpec kSubmenus[] = {
+    {"export", QT_TRANSLATE_NOOP("MainWindow", "&Export"), {"fileExportCsv"}},
     {"sortBy", QT_TRANSLATE_NOOP("MainWindow", "Sort &By"), {"viewSortSaveOrder", "viewSortDeadline", "viewSortNearest"}},
     {"show",
      QT_TRANSLATE_NOOP("MainWindow", "S&how"),
@@ -158,6 +160,9 @@ std::vector<MainWindow::Command> MainWindow::commands()
          {}},
         {"fileSave", tr("Save Report &As...\tCtrl+S"), {Qt::CTRL | Qt::Key_S}, nullptr,
          tr("Save the report as it is shown as a text file\nSave Report As"), [this] { saveReport(); }, hasReport, {}},
+        {"fileExportCsv", tr("&CSV..."), {}, nullptr,
+         tr("Export the quests as the quest log shows them, for a spreadsheet\nExport as CSV"),
+         [this] { exportCsv(); }, hasReport, {}},
         {"filePrint", tr("&Print...\tCtrl+P"), {Qt::CTRL | Qt::Key_P}, ":/toolbar/print.svg",
          tr("Print the active document\nPrint"), [this] { print(); }, hasReport, {}},
         // No menu entry: print to the current printer without the dialog.
@@ -745,6 +750,28 @@ void MainWindow::saveReport()
     saveFolder_ = QFileInfo(path).absolutePath();
 }
 
+void MainWindow::exportCsv()
+{
+    if (!document_.report())
+        return;
+    const QString suggested =
+        QDir(saveFolder_).filePath(QStringLiteral("DKSAVE%1.csv").arg(FromCore(document_.report()->saveSuffix())));
+    const QString path = askExportName ? askExportName(suggested)
+                                       : QFileDialog::getSaveFileName(this, tr("Export as CSV"), suggested,
+                                                                      tr("CSV files (*.csv);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    const QuestLogModel& model = log_->model();
+    const auto note = [&model](int quest) {
+        return model.text(quest, static_cast<int>(QuestColumn::Notes)).toStdString();
+    };
+    if (const std::optional<OutputFailure> failure = output_->exportCsv(path, log_->shownQuests(), note)) {
+        showStop(failure->windowText());
+        return;
+    }
+    saveFolder_ = QFileInfo(path).absolutePath();
+}
+
 bool MainWindow::printServiceSilent()
 {
     const std::optional<OutputFailure> failure = output_->checkPrintService();
@@ -1018,7 +1045,7 @@ QWidget* MainWindow::shownViewWidget() const
 
 QWidget* MainWindow::shownViewport() const
 {
-    return shownView_ == WindowView::Log ? log_->table()->viewport() : view_->viewport();
+    return shownView_ == WindowView::Log ? log_->paintedWidget() : view_->viewport();
 }
 
 void MainWindow::showView(WindowView view, ViewKept keep)
@@ -1088,6 +1115,9 @@ void MainWindow::sortQuests(::SortBy sort)
     ShowOptions options = shown();
     options.sortBy = sort;
     setShown(options);
+    // Also when the report was so sorted already: a header's click may
+    // have sorted the log otherwise.
+    log_->sortLike(sort);
 }
 
 void MainWindow::toggleKind(bool ShowOptions::*kind)

@@ -58,8 +58,8 @@ public:
     // The player's notes, pins and hidden quests, and Show Finished's pane.
     QuestLogMarks* questMarks() const { return marks_; }
     FinishedPane* finishedPane() const { return finished_; }
-    // The view shown in the window's middle, and its widget; the viewport
-    // it paints in (the first paint of the window is there).
+    // The view shown in the window's middle, and its widget; what it
+    // paints in now (the first paint of the window is there).
     WindowView shownView() const { return shownView_; }
     // Whether a view shown is the one to open on next time.
     enum class ViewKept { ForNextStart, ThisRunOnly };
@@ -92,6 +92,8 @@ public:
     std::function<QString(const QString& start)> chooseFolder;
     // Asks for the file to save the report to, suggesting `suggested`.
     std::function<QString(const QString& suggested)> askSaveName;
+    // Asks for the file to export the quest log to as CSV.
+    std::function<QString(const QString& suggested)> askExportName;
     std::function<void(const QString&)> stopMessageHook;
     // The device steps of the report's print jobs; empty ones take the real
     // printer's (a status window with Cancel between pages, delivery by the
@@ -113,6 +115,8 @@ public slots:
     bool useGameFolder(const QString& chosen);
     void openRecentFolder(int index);
     void saveReport();
+    // File, Export, CSV...: the quests as the log shows them, for spreadsheets.
+    void exportCsv();
     void print();
     void printDirect();
     void printPreview();

@@ -7,12 +7,14 @@
 #include <QDialogButtonBox>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLocale>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSvgGenerator>
 
+#include "core/QuestLog.h"
 #include "core/Report.h"
 #include "core/ReportPages.h"
 #include "core/ReportTextOutput.h"
@@ -148,6 +150,8 @@ std::optional<OutputFailure> Output::printReport(PrintDialogUse dialog, QWidget*
     if (!steps.deliver)
         steps.deliver = [this](const QByteArray& pdf, QPrinter& target) { return deliver(pdf, target); };
     const std::unique_ptr<PrintJob> job = reportJob();
+    if (parent && document_.report())
+        printer->setDocName(reportJobName(*document_.report()));
     PagedPrint print(*printer, std::move(steps));
     if (dialog == PrintDialogUse::Shown) {
         if (!print.askInDialog(parent, PrintDialogOptions{{}, job->pageCount()}, runPrintDialog))
@@ -176,6 +180,7 @@ std::optional<OutputFailure> Output::printMap(const QuestMapView& map, QWidget* 
     }
     PrintSteps steps;
     steps.deliver = [this](const QByteArray& pdf, QPrinter& target) { return deliver(pdf, target); };
+    printer->setDocName(mapJobName());
     PagedPrint print(*printer, std::move(steps));
     if (!print.askInDialog(parent, PrintDialogOptions{tr("Print"), 0}, runPrintDialog))
         return std::nullopt;
@@ -227,6 +232,34 @@ std::optional<OutputFailure> Output::saveReportText(const QString& path, const R
         return std::nullopt;
     // In UTF-8, as the window shows it, and as a text editor reads it.
     return writeFile(path, FormatReportUtf8(report->title(), report->titleName(), pages));
+}
+
+QString Output::reportJobName(const Report& report)
+{
+    return tr("Tallo: quests of %1").arg(QStringLiteral("DKSAVE%1.SAV").arg(FromCore(report.saveSuffix())));
+}
+
+QString Output::mapJobName()
+{
+    return tr("Tallo: quest map");
+}
+
+char Output::listSeparator()
+{
+    // Qt names no list separator; spreadsheet programs take ';' where the
+    // comma is the decimal point.
+    return QLocale().decimalPoint() == QStringLiteral(",") ? ';' : ',';
+}
+
+std::optional<OutputFailure> Output::exportCsv(const QString& path, const std::vector<int>& rows,
+                                               const std::function<std::string(int quest)>& note)
+{
+    const std::shared_ptr<const Report>& report = document_.report();
+    if (!report)
+        return std::nullopt;
+    std::string csv;
+    WriteQuestCsv(*report, rows, CsvOptions{listSeparator(), CsvBom::With, report->language()}, csv, note);
+    return writeFile(path, csv);
 }
 
 std::optional<OutputFailure> Output::writeMap(const QString& path)

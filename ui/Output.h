@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QByteArray>
 #include <QObject>
@@ -97,19 +98,37 @@ public:
     // the print preview lay it out.
     std::unique_ptr<PrintJob> reportJob() const;
     // Prints the document's report on the current printer, after the print
-    // dialog when `dialog` says so. `steps` are the job's device steps
+    // dialog when `dialog` says so. From the window (with a `parent`) the
+    // job is named for the save, reportJobName(); without one it keeps the
+    // printer's name, so that --pdf writes the same file as ever. `steps` are the job's device steps
     // (empty ones the real printer's; the deliver step is this one's
     // deliver()). None when printed or cancelled in the dialog.
     std::optional<OutputFailure> printReport(PrintDialogUse dialog, QWidget* parent, PrintSteps steps = {});
     // Prints `map` as it is shown, fitted to the page, after the print
-    // dialog, on the current printer or, without one, a new printer.
+    // dialog, on the current printer or, without one, a new printer; the
+    // job is named mapJobName().
     std::optional<OutputFailure> printMap(const QuestMapView& map, QWidget* parent);
+    // What the print queue calls the window's jobs: "Tallo: quests of
+    // DKSAVE2.SAV", "Tallo: quest map".
+    static QString reportJobName(const Report& report);
+    static QString mapJobName();
     // Print Setup: the dialog that picks the current printer and its paper,
     // or a new printer where there is none. True when accepted.
     bool setUpPrinter(QWidget* parent);
 
     // The text of the report laid out as `pages`, in UTF-8, to `path`.
     std::optional<OutputFailure> saveReportText(const QString& path, const ReportPages& pages);
+    // The quests `rows` (indices in the report, in that order) as a CSV
+    // file for spreadsheet programs, to `path`: the quest log's columns with
+    // a header row in the report's language, UTF-8 with a byte-order mark,
+    // and the fields parted by the locale's list separator (';' where the
+    // decimal point is a comma, as in German, else ','). `note` gives a
+    // quest's note in UTF-8, none for none.
+    std::optional<OutputFailure> exportCsv(const QString& path, const std::vector<int>& rows,
+                                           const std::function<std::string(int quest)>& note = {});
+    // The list separator of the default locale, as exportCsv() parts fields.
+    static char listSeparator();
+
     // The map of what the document's options show of its report, to `path`:
     // SVG or PNG by its name (IsMapFileName).
     std::optional<OutputFailure> writeMap(const QString& path);

@@ -98,7 +98,12 @@ bool QuestLogFilter::lessThan(const QModelIndex& left, const QModelIndex& right)
     }
     if (saveOrder_)
         return left.row() < right.row();
-    return model_.lessThan(left.row(), right.row(), left.column());
+    if (model_.lessThan(left.row(), right.row(), left.column()))
+        return true;
+    if (model_.lessThan(right.row(), left.row(), left.column()))
+        return false;
+    // Alike: in the save's order, whatever order the rows stood in before.
+    return left.row() < right.row();
 }
 
 void QuestLogFilter::sort(int column, Qt::SortOrder order)

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include <QIcon>
+#include <QFont>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
@@ -168,6 +168,14 @@ QVariant QuestLogModel::data(const QModelIndex& index, int role) const
             painter.setBrush(statusColour(row(index.row()).status, QPalette()));
             painter.drawEllipse(QRectF(0.5, 0.5, size - 1, size - 1));
             return mark;
+        }
+        return {};
+    case Qt::FontRole:
+        // What is new since the save before stands out, as the band says.
+        if (isNew(index.row())) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
         }
         return {};
     case Qt::TextAlignmentRole:

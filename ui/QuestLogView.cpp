@@ -184,14 +184,14 @@ void QuestLogView::showOptionsChanged()
         filter_->setShownQuests(ShownQuests(*report, options));
     // Sort By sorts the log too; a click on a header sorts it alone.
     if (options.sortBy != sortBy_)
-        applySort(options.sortBy);
+        sortLike(options.sortBy);
     sortBy_ = options.sortBy;
     updateColumns();
     updateSummary();
     matchesMoved();
 }
 
-void QuestLogView::applySort(SortBy sort)
+void QuestLogView::sortLike(SortBy sort)
 {
     switch (sort) {
     case SortBy::SaveOrder:
@@ -228,6 +228,11 @@ void QuestLogView::updateSummary()
     table_->setAccessibleDescription(text);
 }
 
+QWidget* QuestLogView::paintedWidget() const
+{
+    return stack_->currentWidget() == tablePage_ ? table_->viewport() : static_cast<QWidget*>(notice_);
+}
+
 void QuestLogView::setNotice(const QString& notice)
 {
     notice_->setText(notice);
@@ -241,7 +246,7 @@ void QuestLogView::questsChanged(const ReportChanges& changes)
     QStringList parts;
     const QString since = QStringLiteral("DKSAVE%1.SAV").arg(QString::fromUtf8(changes.beforeSuffix.c_str()));
     if (!changes.added.empty())
-        parts << tr("%n new since %1, in bold", nullptr, static_cast<int>(changes.added.size())).arg(since);
+        parts << tr("%1 new since %2, in bold").arg(changes.added.size()).arg(since);
     const SinceChanges since_ = ChangesSince(*changes.before, *after, after->language());
     if (!since_.gone.empty()) {
         QStringList names;

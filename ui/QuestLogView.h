@@ -39,6 +39,9 @@ public:
     QWidget* changesBand() const { return band_; }
     QLabel* changesText() const { return bandText_; }
 
+    // What paints the view now: the table's viewport, or the notice.
+    QWidget* paintedWidget() const;
+
     // The quests in the order the table shows them, as indices in the report.
     std::vector<int> shownQuests() const;
 
@@ -62,6 +65,10 @@ public:
     // Keeps the columns' order and widths and the sort for the next start.
     void saveHeader() const;
 
+    // Sorts the log as View, Sort By sorts the report: in the save's order,
+    // by the deadline, or the nearest first.
+    void sortLike(SortBy sort);
+
 public slots:
     // Makes quest `quest` (its index in the report) the current row, in
     // sight; -1 or a quest not shown clears the selection.
@@ -83,7 +90,6 @@ private:
     void questsChanged(const ReportChanges& changes);
     void updateSummary();
     void updateColumns();
-    void applySort(SortBy sort);
     // The find's matches in the order shown: row by row, and in a row by
     // the columns as they stand.
     struct ShownMatch {

@@ -14,6 +14,7 @@
 #include "ui/MainWindow.h"
 #include "ui/ReportDocument.h"
 #include "ui/ReportView.h"
+#include "ui/Settings.h"
 
 // Fixed devices, so that a page holds a known number of lines whatever the
 // test machine's fonts and printers.
@@ -55,6 +56,9 @@ struct UiGame {
     std::unique_ptr<CurrentPrinter> printer;
     std::unique_ptr<ReportDocument> document;
     std::unique_ptr<MainWindow> window;
+    // The view the window opens on: the report, which most tests are of;
+    // none leaves it to the settings (the quest log at a first start).
+    std::optional<WindowView> opensOn = WindowView::Report;
 
     // Writes SAVES/DKSAVE<suffix>.SAV, written `second` seconds into 2020.
     void writeSave(const std::string& suffix, const SaveBuilder& save, int second)
@@ -74,6 +78,8 @@ struct UiGame {
         printer = std::make_unique<CurrentPrinter>(font, devices.get());
         document = std::make_unique<ReportDocument>(GameFolder(folder.root()));
         document->setPrintsBuildFailures(false);
+        if (opensOn)
+            Settings().setWindowView(*opensOn);
         window = std::make_unique<MainWindow>(*document, *printer, font);
         window->stopMessageHook = [this](const QString& text) { messages.append(text); };
         document->reloadNewest();

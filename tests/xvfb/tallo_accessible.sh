@@ -50,10 +50,11 @@ trap cleanup EXIT
 
 "$make_demo" "$work/demo"
 mkdir "$work/empty"
-# Settings of the run's own, the quest map shown.
+# Settings of the run's own: the quest map shown beside the report, whose
+# lines are those of tallo-report (without the days left).
 export XDG_CONFIG_HOME=$work/config
 mkdir -p "$XDG_CONFIG_HOME/Tallo"
-printf '[Settings]\nQuestMap=true\n' >"$XDG_CONFIG_HOME/Tallo/Tallo.conf"
+printf '[Settings]\nQuestMap=true\nView=report\nDaysLeft=false\n' >"$XDG_CONFIG_HOME/Tallo/Tallo.conf"
 # Nothing of the user's session: the run's own bus, found by nobody else.
 unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS WAYLAND_DISPLAY
 export XDG_RUNTIME_DIR=$work/runtime
