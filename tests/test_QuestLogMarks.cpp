@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "OwnHome.h"
@@ -85,6 +86,7 @@ private slots:
     void hiddenRowsAreGoneUnlessShown();
     void theCommandsActOnTheCurrentQuest();
     void copyCarriesTheNotes();
+    void theCsvExportCarriesTheNotes();
     void aDamagedNotesFileIsSaid();
 };
 
@@ -269,6 +271,30 @@ void TestQuestLogMarks::copyCarriesTheNotes()
     const QString text = QGuiApplication::clipboard()->text();
     QVERIFY2(text.endsWith(QStringLiteral("Note: first note")), qPrintable(text));
     QVERIFY(text.startsWith(window.view().copyText()));
+}
+
+// File, Export, CSV: the log's rows as shown, hidden ones left out, each
+// with its note in the last field.
+void TestQuestLogMarks::theCsvExportCarriesTheNotes()
+{
+    Window window;
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("quests.csv"));
+    window.frame().askExportName = [&path](const QString&) { return path; };
+    window.marks().setNote(2, QStringLiteral("ask \"Hilde\"; at the gate"));
+    window.log().selectQuest(5);
+    window.act("editHide").trigger();
+    window.act("fileExportCsv").trigger();
+    QCOMPARE(window.messages, QStringList());
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1 + 5);
+    const std::vector<int> shown = window.log().shownQuests();
+    const auto row = std::find(shown.begin(), shown.end(), 2) - shown.begin();
+    QVERIFY(lines[1 + row].endsWith(QStringLiteral("\"ask \"\"Hilde\"\"; at the gate\"")));
+    QVERIFY(lines[0].endsWith(QStringLiteral("Notes")));
 }
 
 // A damaged notes file is moved aside and the window says where it is.
