@@ -26,39 +26,50 @@ QuestLogMarks::QuestLogMarks(ReportDocument& document, QuestLogView& log, QuestN
 
 std::string QuestLogMarks::keyOf(int quest) const
 {
+    // Made when first asked for: a party without notes needs none.
+    const std::shared_ptr<const Report>& report = document_.report();
+    if (!keysMade_ && report) {
+        for (const QuestIdentity& identity : IdentitiesOf(*report))
+            keys_.push_back(IdentityKey(identity));
+        keysMade_ = true;
+    }
     return quest >= 0 && quest < static_cast<int>(keys_.size()) ? keys_[static_cast<std::size_t>(quest)]
                                                                  : std::string();
 }
 
+QuestMark QuestLogMarks::markOf(int quest) const
+{
+    if (notes_.marks().empty())
+        return {};
+    const std::string key = keyOf(quest);
+    return key.empty() ? QuestMark{} : notes_.mark(key);
+}
+
 QString QuestLogMarks::noteOf(int quest) const
 {
-    const std::string key = keyOf(quest);
-    return key.empty() ? QString() : notes_.mark(key).note;
+    return markOf(quest).note;
 }
 
 bool QuestLogMarks::isPinned(int quest) const
 {
-    const std::string key = keyOf(quest);
-    return !key.empty() && notes_.mark(key).pinned;
+    return markOf(quest).pinned;
 }
 
 bool QuestLogMarks::isHidden(int quest) const
 {
-    const std::string key = keyOf(quest);
-    return !key.empty() && notes_.mark(key).hidden;
+    return markOf(quest).hidden;
 }
 
 void QuestLogMarks::reportChanged()
 {
     keys_.clear();
+    keysMade_ = false;
     marked_ = false;
     const std::shared_ptr<const Report>& report = document_.report();
     if (!report) {
         emit marksChanged();
         return;
     }
-    for (const QuestIdentity& identity : IdentitiesOf(*report))
-        keys_.push_back(IdentityKey(identity));
     // Another party's notes tell marksChanged(), which shows them.
     tell(notes_.openParty(report->header(), document_.folder()));
     marksOfNotesChanged();
@@ -67,10 +78,14 @@ void QuestLogMarks::reportChanged()
 void QuestLogMarks::marksOfNotesChanged()
 {
     log_.model().notesChanged();
-    std::vector<bool> pinned(keys_.size(), false);
-    std::vector<bool> hidden(keys_.size(), false);
+    const std::size_t quests = document_.report() ? document_.report()->quests().size() : 0;
+    std::vector<bool> pinned;
+    std::vector<bool> hidden;
     bool any = false;
     if (!notes_.marks().empty()) {
+        pinned.assign(quests, false);
+        hidden.assign(quests, false);
+        keyOf(0);
         for (std::size_t i = 0; i < keys_.size(); ++i) {
             const QuestMark mark = notes_.mark(keys_[i]);
             pinned[i] = mark.pinned;

@@ -63,8 +63,11 @@ private:
     ReportDocument& document_;
     QuestLogView& log_;
     QuestNotes& notes_;
-    // Each quest's identity key, by its index in the report.
-    std::vector<std::string> keys_;
+    QuestMark markOf(int quest) const;
+
+    // Each quest's identity key, by its index in the report, once asked for.
+    mutable std::vector<std::string> keys_;
+    mutable bool keysMade_ = false;
     // Whether the filter holds pins or hidden quests of this report.
     bool marked_ = false;
 };
