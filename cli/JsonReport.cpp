@@ -245,6 +245,8 @@ struct QuestsJson::State {
     std::string suffix;
     SaveHeader header;
     int quests = 0;
+    // Quests gone since the save compared with; -1 before their list starts.
+    int gone = -1;
     // The words of the report's language, and whether they are all ASCII:
     // then a quest's lines need no look of their own (PlainQuest).
     std::string_view titleStart;
@@ -327,7 +329,7 @@ bool PlainQuest(const QuestRecord& quest)
 // A quest's object, after the comma or line feed before it.
 template <bool kPlain>
 void QuestObject(JsonCursor& out, const QuestRecord& quest, const std::string_view (&lines)[2],
-                 const SaveHeader& header)
+                 const SaveHeader& header, std::string_view more = {})
 {
     switch (quest.kind) {
     case QuestKind::DeliverItem:
@@ -379,14 +381,21 @@ void QuestObject(JsonCursor& out, const QuestRecord& quest, const std::string_vi
         out.Either(i > 0, ",\n        ", "\n        ");
         QuestText<kPlain>(out, lines[i]);
     }
-    out.Either(quest.lineCount > 0, "\n      ]\n    }", "]\n    }");
+    out.Either(quest.lineCount > 0, "\n      ]", "]");
+    // Members of the object that only a comparison with another save has.
+    if (!more.empty()) [[unlikely]]
+        out << more;
+    out << "\n    }";
 }
 
 } // namespace
 
-void QuestsJson::Add(const QuestRecord& quest, std::string_view firstLine)
+void QuestsJson::Add(const QuestRecord& quest, std::string_view firstLine, QuestMark mark)
 {
     State& state = *state_;
+    const std::string_view more = mark == QuestMark::New   ? ",\n      \"new\": true"
+                                  : mark == QuestMark::Old ? ",\n      \"new\": false"
+                                                           : "";
     const std::string_view lines[2] = {firstLine.empty() ? quest.lines[0] : firstLine, quest.lines[1]};
     const std::size_t texts = quest.itemName.size() + quest.giverName.size() + quest.destinationName.size() +
                               (quest.nearTown ? quest.nearTown->direction.size() + quest.nearTown->town.size() : 0) +
@@ -395,9 +404,44 @@ void QuestsJson::Add(const QuestRecord& quest, std::string_view firstLine)
     JsonCursor out(state.text.Reserve(kQuestRoom + JsonCursor::Room(texts) + 8 * JsonCursor::Room(0)));
     out.Either(state.quests++ > 0, ",\n", "\n");
     if (PlainQuest(quest) && (state.asciiWords || PlainLines(lines))) [[likely]]
-        QuestObject<true>(out, quest, lines, state.header);
+        QuestObject<true>(out, quest, lines, state.header, more);
     else
-        QuestObject<false>(out, quest, lines, state.header);
+        QuestObject<false>(out, quest, lines, state.header, more);
+    state.text.Commit(out.end());
+}
+
+void QuestsJson::StartGone()
+{
+    State& state = *state_;
+    if (state.gone >= 0)
+        return;
+    JsonCursor out(state.text.Reserve(32));
+    out.Either(state.quests > 0, "\n  ],\n  \"gone\": [", "],\n  \"gone\": [");
+    state.text.Commit(out.end());
+    state.gone = 0;
+}
+
+void QuestsJson::AddGone(const QuestRecord& quest, std::string_view lastSeen, bool expired)
+{
+    StartGone();
+    State& state = *state_;
+    const std::string_view lines[2] = {quest.lines[0], quest.lines[1]};
+    const std::size_t texts = quest.itemName.size() + quest.giverName.size() + quest.destinationName.size() +
+                              (quest.nearTown ? quest.nearTown->direction.size() + quest.nearTown->town.size() : 0) +
+                              quest.deliveryName.size() + lines[0].size() + lines[1].size();
+    // The members after the lines, formed first to know their size.
+    std::string room(64 + JsonCursor::Room(lastSeen.size()), '\0');
+    JsonCursor more(room.data());
+    more << ",\n      \"lastSeen\": ";
+    more.Quote();
+    NameChars(more, lastSeen);
+    more.Quote();
+    more.Either(expired, ",\n      \"expired\": true", ",\n      \"expired\": false");
+    const std::string_view members(room.data(), static_cast<std::size_t>(more.end() - room.data()));
+    JsonCursor out(state.text.Reserve(kQuestRoom + JsonCursor::Room(texts) + 8 * JsonCursor::Room(0) +
+                                      members.size()));
+    out.Either(state.gone++ > 0, ",\n", "\n");
+    QuestObject<false>(out, quest, lines, state.header, members);
     state.text.Commit(out.end());
 }
 
@@ -405,7 +449,10 @@ bool QuestsJson::WriteTo(std::FILE* file)
 {
     State& state = *state_;
     JsonCursor out(state.text.Reserve(16));
-    out.Either(state.quests > 0, "\n  ]\n}\n", "]\n}\n");
+    if (state.gone >= 0)
+        out.Either(state.gone > 0, "\n  ]\n}\n", "]\n}\n");
+    else
+        out.Either(state.quests > 0, "\n  ]\n}\n", "]\n}\n");
     state.text.Commit(out.end());
     return state.text.WriteTo(file);
 }

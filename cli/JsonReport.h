@@ -40,8 +40,17 @@ public:
     // marked so ("endsEarly", "bytesRead", "bytesExpected").
     void Header(const std::string& title, const SaveHeader& header, const SaveExtent& extent);
     // `firstLine` is the quest's first line as the report shows it (with
-    // the days left when asked for); empty for the record's own.
-    void Add(const QuestRecord& quest, std::string_view firstLine = {});
+    // the days left when asked for); empty for the record's own. Compared
+    // with another save, each quest says whether it is new ("new").
+    enum class QuestMark { None, Old, New };
+    void Add(const QuestRecord& quest, std::string_view firstLine = {}, QuestMark mark = QuestMark::None);
+    // After the quests: the list of those gone since the save compared with
+    // ("gone"), each of the same shape as the quests, its days left counted
+    // to this save's date, with the suffix of the save it was last seen in
+    // ("lastSeen") and whether its deadline has passed ("expired").
+    // StartGone starts the list, empty until AddGone adds to it.
+    void StartGone();
+    void AddGone(const QuestRecord& quest, std::string_view lastSeen, bool expired);
     // Ends the document, with a line feed, and writes it to `out`; false
     // when it could not be written.
     bool WriteTo(std::FILE* out);

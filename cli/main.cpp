@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/JsonReport.h"
+#include "cli/QuestLogOutput.h"
 #include "core/FindGame.h"
 #include "core/GameFiles.h"
 #include "core/GameFolder.h"
@@ -30,9 +31,11 @@ namespace {
 constexpr const char* kUsage =
     "usage: tallo-report [--list] [--save SUFFIX] [--page-mode --lines-per-page L] [--utf8]\n"
     "                    [--sort save|deadline|nearest] [--kind KINDS] [--late] [--days-left]\n"
-    "                    [--language en|de] [GAME_FOLDER]\n"
+    "                    [--language en|de] [--since SUFFIX] [GAME_FOLDER]\n"
     "       tallo-report --json [--list | --save SUFFIX] [--sort ORDER] [--kind KINDS] [--late]\n"
-    "                    [--days-left] [--language en|de] [GAME_FOLDER]\n"
+    "                    [--days-left] [--language en|de] [--since SUFFIX] [GAME_FOLDER]\n"
+    "       tallo-report --summary | --csv [--save SUFFIX] [--sort ORDER] [--kind KINDS] [--late]\n"
+    "                    [--language en|de] [GAME_FOLDER]\n"
     "\n"
     "Prints the open quests of a Darklands save. GAME_FOLDER holds darkland.lst and\n"
     "the save folder SAVES; it may also be that save folder, or a save in it\n"
@@ -63,6 +66,13 @@ constexpr const char* kUsage =
     "                         them, rather than as the game stores them\n"
     "  --json                 write the report, or with --list the saves, as one JSON\n"
     "                         document in UTF-8 (docs/tallo-report.schema.json)\n"
+    "  --summary              write one line in UTF-8: how many quests are open, late\n"
+    "                         and due within 30 days, the next deadline, and where\n"
+    "                         the party is\n"
+    "  --csv                  write the quests as CSV (RFC 4180: commas, UTF-8, a\n"
+    "                         header row) with the quest log's columns\n"
+    "  --since SUFFIX         after the report, the quests new and gone since\n"
+    "                         SAVES/DKSAVE<SUFFIX>.SAV (in JSON: \"new\" and \"gone\")\n"
     "  --help                 show this help\n"
     "  --version              show the version\n"
     "\n"
@@ -82,6 +92,7 @@ struct Options {
     std::string folder;
     // A save named that cannot be read: not there, or a folder.
     std::optional<FileError> saveError;
+    QuestLogOptions questLog;
 };
 
 // What reading the command line comes to: the options to run with, or the
@@ -137,7 +148,7 @@ Parsed ParseOptions(const std::vector<std::string>& args)
             return std::nullopt;
         };
         const bool takesValue = arg == "--save" || arg == "--lines-per-page" || arg == "--sort" || arg == "--kind" ||
-                                arg == "--language";
+                                arg == "--language" || arg == "--since";
         if (attached && !takesValue)
             return UsageError(std::string(arg) + " takes no value");
 
@@ -153,6 +164,19 @@ Parsed ParseOptions(const std::vector<std::string>& args)
             options.json = true;
         } else if (!onlyFolders && arg == "--utf8") {
             options.utf8 = true;
+        } else if (!onlyFolders && arg == "--summary") {
+            options.questLog.summary = true;
+        } else if (!onlyFolders && arg == "--csv") {
+            options.questLog.csv = true;
+        } else if (!onlyFolders && arg == "--since") {
+            const auto suffix = value();
+            if (!suffix)
+                return UsageError("--since needs a SUFFIX");
+            if (!IsSaveSuffix(*suffix))
+                return UsageError("--since " + std::string(*suffix) +
+                                  ": a SUFFIX is what stands between DKSAVE and .SAV in a save's name, "
+                                  "with no folder in it");
+            options.questLog.since = std::string(*suffix);
         } else if (!onlyFolders && arg == "--sort") {
             const auto name = value();
             const std::optional<SortBy> sort = name ? SortByFromName(*name) : std::nullopt;
@@ -232,6 +256,9 @@ Parsed ParseOptions(const std::vector<std::string>& args)
         return UsageError("--json and --page-mode exclude each other");
     if (options.json && options.utf8)
         return UsageError("--json is always UTF-8; --utf8 goes with the text report");
+    if (const auto conflict =
+            QuestLogConflict(options.questLog, options.list, options.json, options.pageMode, options.utf8))
+        return UsageError(*conflict);
     return Parsed{options, std::nullopt};
 }
 
@@ -368,16 +395,41 @@ int Run(Options options)
     // JSON is made whole before any of it goes out: on an error, nothing.
     if (options.json && options.list)
         return WriteSaveListJson(stdout, scan.saves, scan.newestSuffix) ? 0 : CannotWrite();
-    if (options.json && !(options.show == ShowOptions{})) {
-        // Sorted or chosen, the quests are had whole first.
+    if (options.questLog.replacesReport()) {
+        Report report;
+        if (auto error = LoadReport(folder, source, report))
+            return NoReport(folder, *error, savesFound, options.language);
+        SayIfEndsEarly(source, report.saveExtent());
+        return WriteQuestLog(stdout, report, options.show, options.questLog, options.language) ? 0 : CannotWrite();
+    }
+    // The save compared with, read before anything goes out; without a save
+    // to report on, that is said first.
+    Report before;
+    if (options.questLog.since && savesFound) {
+        const std::string suffix = SuffixAsWritten(folder, *options.questLog.since);
+        const ReportSource since{SavePathFor(folder, suffix), suffix, false, true, options.language};
+        if (auto error = LoadReport(folder, since, before)) {
+            PrintError(*error);
+            return 1;
+        }
+    }
+    const bool compared = options.questLog.since.has_value();
+    if (options.json && (compared || !(options.show == ShowOptions{}))) {
+        // Sorted, chosen or compared, the quests are had whole first.
         Report report;
         if (auto error = LoadReport(folder, source, report))
             return NoReport(folder, *error, savesFound, options.language);
         QuestsJson json(source);
         json.Header(report.title(), report.header(), report.saveExtent());
         const ReportPages pages = ReportPages::Scroll(report, options.show);
-        for (const int quest : pages.shownQuests())
-            json.Add(report.quests()[static_cast<std::size_t>(quest)].record, pages.line(pages.questLine(quest)));
+        if (compared) {
+            if (const std::string notice = OtherPartyNotice(before, report, options.language); !notice.empty())
+                Say(notice);
+            AddSinceJson(json, before, report, pages, options.show, ChangesSince(before, report, options.language));
+        } else {
+            for (const int quest : pages.shownQuests())
+                json.Add(report.quests()[static_cast<std::size_t>(quest)].record, pages.line(pages.questLine(quest)));
+        }
         SayIfEndsEarly(source, report.saveExtent());
         return json.WriteTo(stdout) ? 0 : CannotWrite();
     }
@@ -403,7 +455,7 @@ int Run(Options options)
     if (options.list) {
         for (std::size_t i = 0; i < scan.entries.size(); ++i)
             out.Line(scan.entries[i], SaveEntryName(scan.saves[i].suffix));
-    } else if (options.pageMode || !(options.show == ShowOptions{})) {
+    } else if (options.pageMode || compared || !(options.show == ShowOptions{})) {
         // Every page heading needs the page count, so the report is made whole.
         Report report;
         if (auto error = LoadReport(folder, source, report))
@@ -413,6 +465,11 @@ int Run(Options options)
             options.pageMode ? ReportPages::Paged(report, options.linesPerPage, options.show)
                              : ReportPages::Scroll(report, options.show);
         WriteReport(out, report.title(), pages, report.titleName());
+        if (compared) {
+            if (const std::string notice = OtherPartyNotice(before, report, options.language); !notice.empty())
+                Say(notice);
+            WriteSinceLines(out, before, report, pages, options.show, ChangesSince(before, report, options.language));
+        }
     } else {
         // Scroll mode goes out line by line as the report is built, so that
         // the largest saves need not be held in memory.

@@ -56,8 +56,8 @@ std::optional<FileError> GameFiles::OpenGameFiles(const GameFolder& folder, cons
     save_ = ByteReader(saveBytes_.bytes());
     items_ = ByteReader(itemBytes_.bytes());
 
-    blockCount_ = save_.uint8(kBlockCount);
-    eventCount_ = std::max<int>(0, save_.int16LE(EventCountOffset(blockCount_)));
+    blockCount_ = SaveBlockCount(save_);
+    eventCount_ = SaveEventCount(save_, blockCount_);
     placeCount_ = save_.int16LE(PlaceCountOffset(blockCount_, eventCount_));
     itemCount_ = items_.size() > kItemListHead
                      ? static_cast<int>((items_.size() - kItemListHead) / kItemRecordBytes)
@@ -67,8 +67,15 @@ std::optional<FileError> GameFiles::OpenGameFiles(const GameFolder& folder, cons
     placeTable_.assign(static_cast<std::size_t>(loaded), PlaceRecord{});
     for (int i = 0; i < loaded; ++i) {
         const auto start = PlaceOffset(blockCount_, eventCount_, i);
-        for (std::size_t b = 0; b < placeTable_[i].size(); ++b)
-            placeTable_[i][b] = save_.uint8(start + static_cast<std::int64_t>(b));
+        PlaceRecord& record = placeTable_[static_cast<std::size_t>(i)];
+        // What of the record lies within the save at once; the rest stays 0.
+        if (start >= 0) {
+            const std::span<const std::uint8_t> within = save_.bytes(start, static_cast<std::int64_t>(record.size()));
+            std::copy(within.begin(), within.end(), record.begin());
+            continue;
+        }
+        for (std::size_t b = 0; b < record.size(); ++b)
+            record[b] = save_.uint8(start + static_cast<std::int64_t>(b));
     }
     return std::nullopt;
 }
@@ -102,11 +109,31 @@ SaveHeader GameFiles::ReadSaveHeader() const
 
 EventRecord GameFiles::ReadEvent(int i) const
 {
-    EventRecord event;
     if (i < 0 || i >= eventCount_)
-        return event;
+        return EventRecord{};
+    return ReadEventRecord(save_, blockCount_, i);
+}
+
+int SaveBlockCount(const ByteReader& save)
+{
+    return save.uint8(kBlockCount);
+}
+
+int SaveEventCount(const ByteReader& save, int blockCount)
+{
+    return std::max<int>(0, save.int16LE(EventCountOffset(blockCount)));
+}
+
+std::int64_t EventsEnd(int blockCount, int eventCount)
+{
+    return EventOffset(blockCount, eventCount);
+}
+
+EventRecord ReadEventRecord(const ByteReader& save, int blockCount, int i)
+{
+    EventRecord event;
     std::array<std::uint8_t, kEventRecordBytes> bytes;
-    const ByteReader record = save_.record(EventOffset(blockCount_, i), bytes);
+    const ByteReader record = save.record(EventOffset(blockCount, i), bytes);
     const auto word = [&](int k) { return record.int16LE(2 * k); };
     event.fromDay = word(6);
     event.fromMonth = word(7);

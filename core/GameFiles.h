@@ -68,6 +68,23 @@ inline QuestKind KindOf(const EventRecord& event)
     return event.byYear == 1499 ? QuestKind::DeliverItem : QuestKind::ReturnItem;
 }
 
+// Whether an event is an open quest: one with a giver (the game's own
+// timers have none) whose two dates differ.
+inline bool IsOpenQuest(const EventRecord& event)
+{
+    return event.giver >= 0 && event.fromYear != event.byYear;
+}
+
+// The counts of the save that place its events: the blocks ahead of them
+// and the events as used (a negative stored count counts as 0).
+int SaveBlockCount(const ByteReader& save);
+int SaveEventCount(const ByteReader& save, int blockCount);
+// Event 0 <= i of a save with `blockCount` blocks; bytes beyond the save's
+// end read as 0.
+EventRecord ReadEventRecord(const ByteReader& save, int blockCount, int i);
+// Where a save's events end, with `eventCount` of them.
+std::int64_t EventsEnd(int blockCount, int eventCount);
+
 // One record of the save's place table (58 bytes), kept as stored.
 using PlaceRecord = std::array<std::uint8_t, 58>;
 

@@ -9,7 +9,10 @@
 #include <set>
 #include <tuple>
 
+#include "core/ByteReader.h"
 #include "core/Calendar.h"
+#include "core/FileRead.h"
+#include "core/GameFiles.h"
 #include "core/QuestMap.h"
 #include "core/Report.h"
 #include "core/ReportText.h"
@@ -159,6 +162,18 @@ std::string LineWithoutDeadline(const Report& report, int quest)
         line.remove_suffix(deadline.size());
     return Utf8FromGame(line);
 }
+
+// Each quest's identity from the quests' own numbers, in their order: what
+// IdentitiesOf gives of a report, and the bare reading of a save below.
+struct IdentityCounter {
+    std::map<QuestIdentity, int> seen;  // by the identity with ordinal 0
+    QuestIdentity operator()(QuestKind kind, int item, int giver, int destination, int delivery, QuestDate start)
+    {
+        QuestIdentity id{kind, item, giver, destination, delivery, start, 0};
+        id.ordinal = seen[id]++;
+        return id;
+    }
+};
 
 bool EarlierGameTime(const SaveHeader& a, const SaveHeader& b)
 {
@@ -333,13 +348,10 @@ std::vector<QuestIdentity> IdentitiesOf(const Report& report)
 {
     std::vector<QuestIdentity> ids;
     ids.reserve(report.quests().size());
-    // How many alike were met so far, by the identity with ordinal 0.
-    std::map<QuestIdentity, int> seen;
+    IdentityCounter identity;
     for (const Report::Quest& quest : report.quests()) {
         const QuestRecord& r = quest.record;
-        QuestIdentity id{r.kind, r.item, r.giver, r.destination, r.delivery, r.from, 0};
-        id.ordinal = seen[id]++;
-        ids.push_back(id);
+        ids.push_back(identity(r.kind, r.item, r.giver, r.destination, r.delivery, r.from));
     }
     return ids;
 }
@@ -441,6 +453,43 @@ bool SameParty(const SaveHeader& a, const SaveHeader& b)
     return a.firstText == b.firstText && a.secondText == b.secondText;
 }
 
+namespace {
+
+// The header and the quests' identities of a save, read from the save's
+// header and events alone: neither the item list nor the place table, nor
+// any text. The first 8 KiB hold the events of a save of the game's usual
+// size; the rest is read only where they lie further in.
+std::optional<FileError> ReadIdentities(const std::string& path, FileBuffer& buffer, SaveHeader& header,
+                                        std::vector<QuestIdentity>& ids)
+{
+    constexpr std::size_t kStart = 8192;
+    if (auto error = ReadFileBytes(path, kStart, buffer))
+        return error;
+    ByteReader save(buffer.bytes());
+    int blocks = SaveBlockCount(save);
+    int events = SaveEventCount(save, blocks);
+    const std::int64_t end = EventsEnd(blocks, events);
+    if (buffer.size() == kStart && end > static_cast<std::int64_t>(kStart)) {
+        if (auto error = ReadFileBytes(path, static_cast<std::size_t>(end), buffer))
+            return error;
+        save = ByteReader(buffer.bytes());
+        blocks = SaveBlockCount(save);
+        events = SaveEventCount(save, blocks);
+    }
+    header = ReadSaveHeader(save);
+    ids.clear();
+    IdentityCounter identity;
+    for (int i = 0; i < events; ++i) {
+        const EventRecord e = ReadEventRecord(save, blocks, i);
+        if (IsOpenQuest(e))
+            ids.push_back(identity(KindOf(e), e.item, e.giver, e.destination, e.delivery,
+                                   QuestDate{e.fromYear, e.fromMonth + 1, e.fromDay}));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 FinishedQuests FindFinishedQuests(const GameFolder& folder, const SaveScan& scan, const Report& current,
                                   ReportLanguage language, const ReadProgress& progress)
 {
@@ -455,36 +504,60 @@ FinishedQuests FindFinishedQuests(const GameFolder& folder, const SaveScan& scan
     }
     std::stable_sort(earlier.begin(), earlier.end(),
                      [](const FoundSave* a, const FoundSave* b) { return EarlierGameTime(b->header, a->header); });
+    const int total = static_cast<int>(earlier.size());
 
+    // Each save's path as the scan found its name, rather than the folder
+    // listed again for each.
+    const std::string saveFolder = folder.saveFolderName() + "/";
+    const auto pathOf = [&](const FoundSave& save) { return saveFolder + save.fileName; };
+
+    // First the identities of every save's quests, which its header and
+    // events alone give; then the texts of the quests gone, from the saves
+    // they were last seen in: most saves of a party's history give none.
     const std::vector<QuestIdentity> now = IdentitiesOf(current);
     std::set<QuestIdentity> known(now.begin(), now.end());
-    const int total = static_cast<int>(earlier.size());
+    std::vector<std::set<QuestIdentity>> goneIn(earlier.size());
+    FileBuffer buffer;
+    SaveHeader header;
+    std::vector<QuestIdentity> ids;
     for (int k = 0; k < total; ++k) {
         if (progress && !progress(k, total)) {
             found.cancelled = true;
-            break;
+            return found;
         }
         const FoundSave& save = *earlier[static_cast<std::size_t>(k)];
-        Report before;
-        const ReportSource source{SavePathFor(folder, save.suffix), save.suffix, false, true, language};
-        if (LoadReport(folder, source, before)) {
-            ++found.savesFailed;
-            continue;
-        }
-        // A save of another party by the same name, written since the scan.
-        if (!SameParty(before.header(), current.header())) {
+        // A save gone since the scan, or one of another party by the same
+        // name written since.
+        if (ReadIdentities(folder.pathFor(pathOf(save)), buffer, header, ids) ||
+            !SameParty(header, current.header())) {
             ++found.savesFailed;
             continue;
         }
         ++found.savesRead;
-        const std::vector<QuestIdentity> ids = IdentitiesOf(before);
-        for (std::size_t i = 0; i < ids.size(); ++i) {
-            if (known.insert(ids[i]).second)
-                found.quests.push_back(GoneOf(before, static_cast<int>(i), ids[i], current.gameDate(), language));
-        }
+        for (const QuestIdentity& id : ids)
+            if (known.insert(id).second)
+                goneIn[static_cast<std::size_t>(k)].insert(id);
     }
-    if (progress && !found.cancelled)
-        progress(total, total);
+    for (int k = 0; k < total; ++k) {
+        const std::set<QuestIdentity>& gone = goneIn[static_cast<std::size_t>(k)];
+        if (gone.empty())
+            continue;
+        if (progress && !progress(total, total)) {
+            found.cancelled = true;
+            found.quests.clear();
+            return found;
+        }
+        const FoundSave& save = *earlier[static_cast<std::size_t>(k)];
+        Report before;
+        // A save rewritten since its quests were counted gives what it
+        // holds now of them.
+        if (LoadReport(folder, ReportSource{pathOf(save), save.suffix, false, true, language}, before))
+            continue;
+        const std::vector<QuestIdentity> held = IdentitiesOf(before);
+        for (std::size_t i = 0; i < held.size(); ++i)
+            if (gone.contains(held[i]))
+                found.quests.push_back(GoneOf(before, static_cast<int>(i), held[i], current.gameDate(), language));
+    }
     return found;
 }
 

@@ -148,10 +148,12 @@ std::optional<QuestIdentity> IdentityFromKey(std::string_view key);
 // What changed
 
 // A quest of an earlier save that the current save no longer holds, with
-// what shows it: its cells and lines in UTF-8, its report's index (valid in
-// the report it came from, while that lives), the save it was last seen in
-// and whether the current save's game date is past its deadline (expired)
-// or not (finished).
+// what shows it: its cells and lines in UTF-8 (its status words "finished"
+// or "expired", its days left counted to the current save's date), its
+// index in the report it came from (of use while that report lives, as
+// ChangesSince's `before` does), the save it was last seen in and whether
+// the current save's game date is past its deadline (expired) or not
+// (finished).
 struct GoneQuest {
     QuestIdentity id;
     QuestCells cells;
@@ -178,11 +180,15 @@ bool SameParty(const SaveHeader& a, const SaveHeader& b);
 
 // The quests found in the earlier saves of the current save's party and
 // absent from it, for the window's Show Finished: each once, with the
-// latest save it was seen in. A save is earlier when its game date and
-// hour are before the current save's. `progress` is called before each
-// save is read with the saves read and the saves to read; returning false
-// stops the search (cancelled). A save that cannot be read is skipped and
-// counted.
+// latest save it was seen in, latest first. A save is earlier when its game
+// date and hour are before the current save's. Every earlier save's quests
+// are counted from its header and events alone; only the saves a gone
+// quest was last seen in are then read whole, for its texts. `progress` is
+// called before each save is counted, with the saves counted and the saves
+// to count, then with both the total before each save read for texts;
+// returning false stops the search: cancelled, and no quests. A save that
+// cannot be read is skipped and counted as failed. Meant for a worker
+// thread: it touches nothing but the files and its arguments.
 struct FinishedQuests {
     std::vector<GoneQuest> quests;
     int savesRead = 0;

@@ -230,7 +230,7 @@ public:
     // record then stays in registers on its way to the lines.
     [[gnu::always_inline]] bool Read(const EventRecord& event, QuestRecord& quest)
     {
-        if (event.giver < 0 || event.fromYear == event.byYear)
+        if (!IsOpenQuest(event))
             return false;
         quest.kind = KindOf(event);
         quest.giver = event.giver;
@@ -256,7 +256,7 @@ public:
     // forms no lines. Every name is empty and there is no nearest town.
     [[gnu::always_inline]] bool ReadBare(const EventRecord& event, QuestRecord& quest)
     {
-        if (event.giver < 0 || event.fromYear == event.byYear)
+        if (!IsOpenQuest(event))
             return false;
         quest = QuestRecord{};
         quest.kind = KindOf(event);

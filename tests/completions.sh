@@ -57,7 +57,7 @@ offered() {
 
 # name | command line | the words offered | the working directory, when not the test's
 rows=(
-  "OptionsByTheirStart|tallo-report --s|--save --sort"
+  "OptionsByTheirStart|tallo-report --s|--save --since --sort --summary"
   "SortOrders|tallo-report --sort |deadline nearest save"
   "SortOrderAfterEquals|tallo-report --sort=d|deadline"
   "SortOrdersAfterEqualsAlone|tallo-report --sort=|deadline nearest save"
@@ -67,6 +67,8 @@ rows=(
   "SuffixesOfTheFolderNamed|tallo-report game --save |1 12"
   "SuffixesOfTheSaveFolderNamed|tallo-report game/SAVES --save |1 12"
   "SuffixesBesideTheSaveNamed|tallo-report game/SAVES/dksave12.sav --save |1 12"
+  "SuffixesToCompareWith|tallo-report game --since |1 12"
+  "SuffixesPastASuffixCompared|tallo-report --since 1 game --save |1 12"
   "SuffixesPastOtherValues|tallo-report --sort deadline --kind=return game --save 1|1 12"
   "SuffixesOfTheWorkingDirectory|tallo-report --save |"
   "NoWordForANumber|tallo-report --lines-per-page |"

@@ -47,6 +47,11 @@ tallo_core_test(test_TalloReportJson)
 target_link_libraries(test_TalloReportJson PRIVATE nlohmann_json::nlohmann_json)
 target_compile_definitions(test_TalloReportJson PRIVATE TALLO_REPORT_BINARY="$<TARGET_FILE:tallo-report>")
 add_dependencies(test_TalloReportJson tallo-report)
+# --summary, --csv and --since, run as a user runs them.
+tallo_core_test(test_QuestLogOutput)
+target_link_libraries(test_QuestLogOutput PRIVATE nlohmann_json::nlohmann_json)
+target_compile_definitions(test_QuestLogOutput PRIVATE TALLO_REPORT_BINARY="$<TARGET_FILE:tallo-report>")
+add_dependencies(test_QuestLogOutput tallo-report)
 
 # The map file builder, and the tool that draws a map file from a
 # description, run as a user runs it.

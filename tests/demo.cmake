@@ -18,10 +18,12 @@ set_tests_properties(demo.reports_newest_save PROPERTIES
 # tallo-report --json of the demo folder, report and save list, against the
 # schema in docs/; the validator is Debian's python3-jsonschema.
 if(NOT CMAKE_CROSSCOMPILING)
-  foreach(kind report list)
+  foreach(kind report list since)
     set(arguments --json)
     if(kind STREQUAL list)
       list(APPEND arguments --list)
+    elseif(kind STREQUAL since)
+      list(APPEND arguments --since 1)
     endif()
     add_test(NAME demo.json_${kind}_matches_schema
       COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/validate_json.py ${PROJECT_SOURCE_DIR}/docs/tallo-report.schema.json

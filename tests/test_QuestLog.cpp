@@ -515,7 +515,9 @@ TEST_F(FinishedQuestsTest, AreThoseOfEarlierSavesOfThePartyGoneNow)
     EXPECT_FALSE(found.cancelled);
     EXPECT_EQ(found.savesRead, 2);
     EXPECT_EQ(found.savesFailed, 0);
-    EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}, {2, 2}}));
+    // Each save's quests counted, then the two saves the gone quests were
+    // last seen in read for their texts.
+    EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}, {2, 2}, {2, 2}}));
     ASSERT_EQ(found.quests.size(), 3u);
     // Save 2 first, the latest each was seen in.
     EXPECT_EQ(found.quests[0].lines, (std::vector<std::string>{"Return Item2 to Meddici at Bonn by 1404/09/01"}));
@@ -530,21 +532,80 @@ TEST_F(FinishedQuestsTest, AreThoseOfEarlierSavesOfThePartyGoneNow)
     EXPECT_EQ(found.quests[2].cells.statusText, "expired");
 }
 
-TEST_F(FinishedQuestsTest, StopsWhenCancelled)
+struct CancelCase : Row {
+    int callsAllowed;  // the calls answered true before the one that cancels
+    int savesRead;
+};
+
+class FinishedQuestsCancel : public FinishedQuestsTest, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(FinishedQuestsCancel, StopsAndGivesNone)
 {
     const Report current = LoadOther("3");
     int calls = 0;
-    const FinishedQuests found = FindFinishedQuests(GameFolder(game_.root()), scan_, current,
-                                                    ReportLanguage::English, [&](int read, int) {
-                                                        ++calls;
-                                                        return read < 1;
-                                                    });
+    const FinishedQuests found =
+        FindFinishedQuests(GameFolder(game_.root()), scan_, current, ReportLanguage::English, [&](int, int) {
+            return calls++ < GetParam().callsAllowed;
+        });
     EXPECT_TRUE(found.cancelled);
-    EXPECT_EQ(calls, 2);
-    EXPECT_EQ(found.savesRead, 1);
-    // What save 2 alone gave.
+    EXPECT_EQ(calls, GetParam().callsAllowed + 1);
+    EXPECT_EQ(found.savesRead, GetParam().savesRead);
+    EXPECT_TRUE(found.quests.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FinishedQuestsCancel,
+                         ::testing::Values(CancelCase{{"BeforeTheFirstSave"}, 0, 0},
+                                           CancelCase{{"WhileCounting"}, 1, 1},
+                                           CancelCase{{"WhileReadingTheTexts"}, 3, 2}),
+                         RowName);
+
+TEST_F(FinishedQuestsTest, TheTextsComeFromTheSaveLastSeenIn)
+{
+    // Save 2's place 2 renamed: its quests' lines name it so, save 1's
+    // quest the name save 1 has.
+    SaveBuilder second;
+    second.texts("Hans", "A party of four").date(1404, 4, 20, 8).party(0, 100, 300);
+    second.place({"W|rzburg", 100, 300}).place({"Aachen", 110, 300}).place({"Bonn am Rhein", 100, 330});
+    second.event(ReturnQuest(6, 2, 2, 1404, 8, 1)).event(RaubritterQuest(4, 2, 1404, 9, 1));
+    Write("2", second);
+    const Report current = LoadOther("3");
+    const FinishedQuests found = FindFinishedQuests(GameFolder(game_.root()), scan_, current, ReportLanguage::English);
     ASSERT_EQ(found.quests.size(), 2u);
+    EXPECT_EQ(found.quests[0].lines, (std::vector<std::string>{"Return Item2 to Meddici at Bonn am Rhein by 1404/09/01"}));
     EXPECT_EQ(found.quests[0].lastSeen, "2");
+    EXPECT_EQ(found.quests[1].lines, (std::vector<std::string>{"Return Item1 to Merchant at Aachen by 1404/05/28"}));
+    EXPECT_EQ(found.quests[1].lastSeen, "1");
+}
+
+TEST_F(FinishedQuestsTest, ABareReadAgreesWithTheReport)
+{
+    // Many events, past the first 8 KiB, with timers and alike quests among
+    // them: the identities counted from the events alone are those of the
+    // report, or a quest of the current save would be taken for gone.
+    SaveBuilder big;
+    big.texts("Hans", "A party of four").date(1404, 5, 1, 8).party(0, 100, 300).blocks(10);
+    big.place({"W|rzburg", 100, 300}).place({"Aachen", 110, 300}).place({"Bonn", 100, 330});
+    SaveBuilder now = big;
+    now.date(1404, 5, 3, 8);
+    for (int i = 0; i < 300; ++i) {
+        EventSpec quest = i % 7 == 0 ? RaubritterQuest(4, 2, 1404, 9, 1) : ReturnQuest(i % 12, 1 + i % 7, i % 3, 1404, 8, 1);
+        if (i % 11 == 0)
+            quest.giver = -1;  // a timer
+        big.event(quest);
+        now.event(quest);
+    }
+    big.event(ReturnQuest(5, 7, 1, 1404, 8, 1));  // the one gone
+    Write("6", big);
+    Write("7", now);
+    SaveScan scan;
+    ASSERT_FALSE(ScanSaveFolder(GameFolder(game_.root()), scan, nullptr));
+    const Report current = LoadOther("7");
+    const FinishedQuests found = FindFinishedQuests(GameFolder(game_.root()), scan, current, ReportLanguage::English);
+    // And Item2 of save 2 and Item1 of save 1; save 2's Item5 for the Mayor
+    // at Aachen is one of the 300 (the 47th).
+    ASSERT_EQ(found.quests.size(), 3u);
+    EXPECT_EQ(found.quests[0].lines, (std::vector<std::string>{"Return Item7 to Pharmacist at Aachen by 1404/09/01"}));
+    EXPECT_EQ(found.quests[0].lastSeen, "6");
 }
 
 TEST_F(FinishedQuestsTest, ASaveGoneSinceTheScanIsCountedAndSkipped)

@@ -6,6 +6,10 @@
 //   OUTDIR/typical  a save of the size the game writes: 30 events, 400 places
 //   OUTDIR/many     1000 typical saves in one save folder
 //   OUTDIR/crowded  10,000 typical saves in one save folder
+//   OUTDIR/history  10,000 typical saves of one party, each a day after the
+//                   one before, every tenth with one quest fewer and one
+//                   new: the newest save's party has 999 finished quests,
+//                   each last seen in a save of its own
 //
 // Everything is derived from fixed seeds, so every run benchmarks the same bytes.
 
@@ -14,6 +18,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "tools/SaveBuilder.h"
 
@@ -125,6 +130,69 @@ bool MakeManySaves(const fs::path& folder, int count, int digits)
     return true;
 }
 
+// Quest `k` of the history: the same quest in every save that holds it.
+EventSpec HistoryQuest(int k, int places, int items)
+{
+    Numbers n(7000 + static_cast<std::uint32_t>(k));
+    const int destination = n.below(places);
+    const int item = 1 + n.below(items - 1);
+    EventSpec e;
+    switch (k % 3) {
+    case 0:
+        e = DeliverQuest(n.below(12), item, destination, n.below(places));
+        break;
+    case 1:
+        e = ReturnQuest(n.below(12), item, destination, 1401 + n.below(120), n.below(12), 1 + n.below(28));
+        break;
+    default:
+        e = RaubritterQuest(n.below(12), destination, 1401 + n.below(120), n.below(12), 1 + n.below(28));
+        break;
+    }
+    e.fromYear = 1399;
+    e.fromMonth = static_cast<std::int16_t>(n.below(12));
+    e.fromDay = static_cast<std::int16_t>(1 + n.below(28));
+    return e;
+}
+
+// `count` saves of one party, save i on day i of the game from 1400/01/01
+// (months of 28 days are enough for dates in order) holding quests i / 10
+// to i / 10 + 26 and three timers, written a second apart in the saves'
+// order.
+bool MakeHistory(const fs::path& folder, int count)
+{
+    constexpr std::int64_t kBaseNs = 1700000000LL * 1000000000LL;
+    constexpr int kQuests = 27;
+    if (!MakeFolder(folder))
+        return false;
+    if (!WriteItems(folder / "darkland.lst", 200))
+        return Fail(folder / "darkland.lst");
+    Numbers n(99);
+    std::vector<PlaceSpec> places;
+    for (int i = 0; i < 400; ++i)
+        places.push_back({PlaceName(i), static_cast<std::int16_t>(n.below(327)), static_cast<std::int16_t>(n.below(931))});
+    for (int i = 0; i < count; ++i) {
+        SaveBuilder save;
+        save.texts("Chronicle", "A party that saves every day").date(1400 + i / 336, (i / 28) % 12, 1 + i % 28, 8);
+        save.party(-1, 150, 450).blocks(5);
+        for (const PlaceSpec& place : places)
+            save.place(place);
+        for (int k = 0; k < kQuests; ++k) {
+            save.event(HistoryQuest(i / 10 + k, 400, 200));
+            if (k % 9 == 8) {
+                EventSpec timer;
+                timer.giver = -1;
+                save.event(timer);
+            }
+        }
+        char name[32];
+        std::snprintf(name, sizeof name, "DKSAVE%05d.SAV", i);
+        const fs::path path = folder / "SAVES" / name;
+        if (!save.write(path.string()) || !SetModified(path.string(), kBaseNs + i * 1000000000LL))
+            return Fail(path);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -151,7 +219,8 @@ int main(int argc, char** argv)
     if (!Save(30, 400, 200, 2).blocks(5).write((typical / "SAVES" / "DKSAVE1.SAV").string()))
         return !Fail(typical / "SAVES" / "DKSAVE1.SAV");
 
-    if (!MakeManySaves(out / "many", 1000, 4) || !MakeManySaves(out / "crowded", 10000, 5))
+    if (!MakeManySaves(out / "many", 1000, 4) || !MakeManySaves(out / "crowded", 10000, 5) ||
+        !MakeHistory(out / "history", 10000))
         return 1;
     return 0;
 }
