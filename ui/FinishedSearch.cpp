@@ -39,9 +39,10 @@ void FinishedSearch::start(const GameFolder& folder, const SaveScan& scan, std::
         const ReadProgress tell = [this, stop, generation, &told](int read, int total) {
             if (stop->load())
                 return false;
-            // A hundred steps at most, however many saves.
+            // A hundred steps at most, however many saves; the core tells
+            // "all counted" again before each save it reads for texts.
             const int step = total > 0 ? static_cast<int>(static_cast<long long>(read) * 100 / total) : 100;
-            if (step != told || read == total) {
+            if (step != told) {
                 told = step;
                 QMetaObject::invokeMethod(
                     this,
