@@ -884,6 +884,17 @@ Ein Spielordner enthält die Gegenstandsliste darkland.lst und den Ordner der Sp
     </message>
 </context>
 <context>
+    <name>QuestLogFilter</name>
+    <message>
+        <source>, pinned</source>
+        <translation>, angeheftet</translation>
+    </message>
+    <message>
+        <source>, hidden</source>
+        <translation>, ausgeblendet</translation>
+    </message>
+</context>
+<context>
     <name>QuestLogView</name>
     <message>
         <source>Dismiss</source>

@@ -158,6 +158,13 @@ void TestQuestLogMarks::pinnedRowsComeFirstWhateverTheSort()
     QCOMPARE(window.log().shownQuests(), expected);
     QVERIFY(window.marks().isPinned(1));
     QVERIFY(window.log().filter().isPinned(4));
+    // The pin said in words in the status, as shown and as read.
+    const QuestLogFilter& filter = window.log().filter();
+    const QModelIndex first = filter.index(0, static_cast<int>(QuestColumn::Status));
+    const QString status = window.log().model().text(expected[0], static_cast<int>(QuestColumn::Status));
+    QCOMPARE(filter.data(first).toString(), status + QStringLiteral(", pinned"));
+    QCOMPARE(filter.data(first, Qt::AccessibleTextRole).toString(), status + QStringLiteral(", pinned"));
+    QCOMPARE(filter.data(filter.index(5, 0)).toString(), window.log().model().text(expected[5], 0));
 
     // Sorted again by a click on its head: the pins still lead.
     window.log().table()->sortByColumn(column, static_cast<Qt::SortOrder>(order));
@@ -189,7 +196,13 @@ void TestQuestLogMarks::hiddenRowsAreGoneUnlessShown()
     QVERIFY(window.act("viewShowHidden").isChecked());
     shown = window.log().shownQuests();
     QCOMPARE(shown.size(), std::size_t(6));
-    // Shown, it can be told apart and taken back.
+    // Shown, it can be told apart, in words and drawn dim, and taken back.
+    const QuestLogFilter& filter = window.log().filter();
+    const int at = static_cast<int>(std::find(shown.begin(), shown.end(), 3) - shown.begin());
+    QVERIFY(filter.data(filter.index(at, 0)).toString().endsWith(QStringLiteral(", hidden")));
+    QCOMPARE(filter.data(filter.index(at, 2), Qt::ForegroundRole).value<QBrush>().color(),
+             QPalette().color(QPalette::Disabled, QPalette::Text));
+    QVERIFY(!filter.data(filter.index(at == 0 ? 1 : 0, 2), Qt::ForegroundRole).isValid());
     window.log().selectQuest(3);
     QVERIFY(window.act("editHide").isChecked());
     window.act("editHide").trigger();

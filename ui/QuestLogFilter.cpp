@@ -1,6 +1,9 @@
 #include "ui/QuestLogFilter.h"
 
+#include <QPalette>
+
 #include "core/GameTextFinder.h"
+#include "core/QuestLog.h"
 #include "ui/QuestLogModel.h"
 
 QuestLogFilter::QuestLogFilter(QuestLogModel& model, QObject* parent) : QSortFilterProxyModel(parent), model_(model)
@@ -111,6 +114,30 @@ void QuestLogFilter::sort(int column, Qt::SortOrder order)
     saveOrder_ = column < 0;
     // The save's order is a sort too, once pins may come first.
     QSortFilterProxyModel::sort(saveOrder_ ? 0 : column, saveOrder_ ? Qt::AscendingOrder : order);
+}
+
+QVariant QuestLogFilter::data(const QModelIndex& index, int role) const
+{
+    const int row = index.isValid() ? mapToSource(index).row() : -1;
+    const bool pinned = isPinned(row);
+    const bool hidden = isHidden(row);
+    if (pinned || hidden) {
+        if ((role == Qt::DisplayRole || role == Qt::AccessibleTextRole) &&
+            index.column() == static_cast<int>(QuestColumn::Status)) {
+            QString text = QSortFilterProxyModel::data(index, role).toString();
+            // A cell read as shown has no accessible text of its own.
+            if (text.isEmpty())
+                text = QSortFilterProxyModel::data(index, Qt::DisplayRole).toString();
+            if (pinned)
+                text += tr(", pinned");
+            if (hidden)
+                text += tr(", hidden");
+            return text;
+        }
+        if (role == Qt::ForegroundRole && hidden)
+            return QPalette().brush(QPalette::Disabled, QPalette::Text);
+    }
+    return QSortFilterProxyModel::data(index, role);
 }
 
 void QuestLogFilter::setMarks(std::vector<bool> pinned, std::vector<bool> hidden)

@@ -49,6 +49,11 @@ public:
     // Column -1 is the save's order, with the pinned rows first.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
+    // The model's, but for the marks: a pinned or hidden quest's status
+    // says so in words too ("late, pinned"), and a hidden one shown is
+    // drawn in the palette's disabled text.
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
