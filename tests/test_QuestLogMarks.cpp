@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,6 +71,7 @@ QString NotesFolder()
 void RemoveNotes()
 {
     QDir(NotesFolder()).removeRecursively();
+    QFile::remove(NotesFolder());
 }
 
 } // namespace
@@ -88,6 +90,7 @@ private slots:
     void copyCarriesTheNotes();
     void theCsvExportCarriesTheNotes();
     void aDamagedNotesFileIsSaid();
+    void aNoteThatCannotBeWrittenIsSaidOnce();
 };
 
 // A note set shows in its row; one typed into the cell is kept in the
@@ -333,6 +336,29 @@ void TestQuestLogMarks::aDamagedNotesFileIsSaid()
     window.marks().setNote(1, QStringLiteral("again"));
     QVERIFY(QFile::exists(path));
     QCOMPARE(window.messages.size(), 1);
+}
+
+// The data folder's notes folder is a file: the note holds for the run,
+// a message box says why it is not kept once, the status bar each time.
+void TestQuestLogMarks::aNoteThatCannotBeWrittenIsSaidOnce()
+{
+    QVERIFY(QDir().mkpath(QFileInfo(NotesFolder()).path()));
+    QFile blocker(NotesFolder());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    Window window;
+    QCOMPARE(window.messages.size(), 0);
+    window.marks().setNote(1, QStringLiteral("first"));
+    QCOMPARE(window.messages.size(), 1);
+    QVERIFY2(window.messages[0].contains(QStringLiteral("could not be saved")), qPrintable(window.messages[0]));
+    window.marks().setNote(2, QStringLiteral("second"));
+    QCOMPARE(window.messages.size(), 1);
+    QVERIFY(window.frame().messagePane()->text().contains(QStringLiteral("could not be saved")));
+    QCOMPARE(window.marks().noteOf(1), QStringLiteral("first"));
+    QCOMPARE(window.log().model().text(2, kNotes), QStringLiteral("second"));
+    QVERIFY(QFileInfo(NotesFolder()).isFile());
+    QFile::remove(NotesFolder());
 }
 
 QTEST_MAIN(TestQuestLogMarks)
