@@ -1,8 +1,12 @@
 // Times the window's steps in the real tallo, each the median of several
 // runs, in milliseconds, one "name milliseconds" line a step on standard
-// output: a repaint, a line step and a page step of scroll mode, Page Mode
-// on and off, and the print preview opened (until its first page is drawn)
-// and closed. Then it quits the program.
+// output: the quest log opened, sorted by a column and filtered by a find,
+// each beside the same step of a bare QTableView over the same strings
+// ("log-open" and "floor-log-open", ...) and the median of the runs' ratios
+// ("ratio-log-open"); then, on the report, a repaint,
+// a line step and a page step of scroll mode, Page Mode on and off, and the
+// print preview opened (until its first page is drawn) and closed. Then it
+// quits the program.
 //
 // It is a library loaded into tallo ahead of everything else:
 //
@@ -18,11 +22,16 @@
 #include <vector>
 
 #include <QAbstractScrollArea>
+#include <QAbstractTableModel>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
+#include <QTableView>
 #include <QTimer>
 #include <QWindow>
 
@@ -65,10 +74,139 @@ void Trigger(QMainWindow& window, const char* action)
     std::exit(1);
 }
 
+// The floor of the quest log: a table of strings, nothing more.
+class StringTable : public QAbstractTableModel {
+public:
+    StringTable(std::vector<QStringList> rows, QStringList heads) : rows_(std::move(rows)), heads_(std::move(heads)) {}
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(heads_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        return rows_[static_cast<std::size_t>(index.row())][index.column()];
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < heads_.size())
+            return heads_[section];
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+private:
+    std::vector<QStringList> rows_;
+    QStringList heads_;
+};
+
+// Times opening, sorting and filtering the quest log against the same on a
+// bare QTableView over the same strings, of the same size.
+void RunLogSteps(QMainWindow& window)
+{
+    auto* table = window.findChild<QTableView*>(QStringLiteral("questTable"));
+    auto* find = window.findChild<QLineEdit*>(QStringLiteral("findText"));
+    if (!table || !find) {
+        std::fprintf(stderr, "tallo-bench-steps: the window has no quest log or find bar\n");
+        std::exit(1);
+    }
+    Trigger(window, "viewQuestLog");
+    QApplication::processEvents();
+    const QAbstractItemModel& shown = *table->model();
+    std::vector<QStringList> rows(static_cast<std::size_t>(shown.rowCount()));
+    QStringList heads;
+    for (int column = 0; column < shown.columnCount(); ++column)
+        heads << shown.headerData(column, Qt::Horizontal).toString();
+    for (int row = 0; row < shown.rowCount(); ++row)
+        for (int column = 0; column < shown.columnCount(); ++column)
+            rows[static_cast<std::size_t>(row)] << shown.index(row, column).data().toString();
+    // A find that narrows the rows to some: the first row's giver.
+    const int giver = 7;
+    const QString found = rows.empty() ? QStringLiteral("a") : rows.front()[giver];
+
+    StringTable strings(rows, heads);
+    QSortFilterProxyModel proxy;
+    proxy.setSourceModel(&strings);
+    proxy.setFilterKeyColumn(-1);
+    proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
+    QTableView bare;
+    bare.setWindowTitle(QStringLiteral("floor"));
+    bare.setSortingEnabled(true);
+    bare.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    bare.verticalHeader()->setDefaultSectionSize(table->verticalHeader()->defaultSectionSize());
+    bare.resize(table->size());
+
+    constexpr int kRuns = 7;
+    std::vector<double> open, floorOpen, sort, floorSort, filter, floorFilter;
+    for (int i = 0; i < kRuns; ++i) {
+        Trigger(window, "viewReport");
+        QApplication::processEvents();
+        open.push_back(Milliseconds([&] {
+            Trigger(window, "viewQuestLog");
+            table->viewport()->repaint();
+        }));
+        bare.hide();
+        bare.setModel(nullptr);
+        QApplication::processEvents();
+        floorOpen.push_back(Milliseconds([&] {
+            bare.setModel(&proxy);
+            bare.show();
+            bare.viewport()->repaint();
+        }));
+        const Qt::SortOrder order = i % 2 ? Qt::DescendingOrder : Qt::AscendingOrder;
+        sort.push_back(Milliseconds([&] {
+            table->sortByColumn(giver, order);
+            table->viewport()->repaint();
+        }));
+        floorSort.push_back(Milliseconds([&] {
+            bare.sortByColumn(giver, order);
+            bare.viewport()->repaint();
+        }));
+        Trigger(window, "editFind");
+        filter.push_back(Milliseconds([&] {
+            find->setText(found);
+            table->viewport()->repaint();
+        }));
+        find->setText(QString());
+        floorFilter.push_back(Milliseconds([&] {
+            proxy.setFilterFixedString(found);
+            bare.viewport()->repaint();
+        }));
+        proxy.setFilterFixedString(QString());
+        QApplication::processEvents();
+    }
+    // Each run's ratio, so that a drift of the machine's speed between runs
+    // weighs on both sides alike.
+    const auto ratios = [](const std::vector<double>& ours, const std::vector<double>& floor) {
+        std::vector<double> each;
+        for (std::size_t i = 0; i < ours.size(); ++i)
+            each.push_back(ours[i] / floor[i]);
+        return each;
+    };
+    Report("log-open", open);
+    Report("floor-log-open", floorOpen);
+    Report("ratio-log-open", ratios(open, floorOpen));
+    Report("log-sort", sort);
+    Report("floor-log-sort", floorSort);
+    Report("ratio-log-sort", ratios(sort, floorSort));
+    Report("log-filter", filter);
+    Report("floor-log-filter", floorFilter);
+    Report("ratio-log-filter", ratios(filter, floorFilter));
+    bare.hide();
+    // The report's steps follow, on the report.
+    Trigger(window, "viewReport");
+    QApplication::processEvents();
+}
+
 void RunSteps(QMainWindow& window)
 {
     window.resize(800, 600);
     QApplication::processEvents();
+    RunLogSteps(window);
     auto* view = window.findChild<QAbstractScrollArea*>(QStringLiteral("reportView"));
     if (!view) {
         std::fprintf(stderr, "tallo-bench-steps: the window has no report view\n");

@@ -2,6 +2,7 @@
 
 #include "core/Calendar.h"
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -44,20 +45,24 @@ QuestKey KeyOf(const QuestRecord& quest)
 
 QuestChanges CompareQuests(const Report& before, const Report& after)
 {
-    // How many of each quest there were: two alike count as two.
-    std::map<QuestKey, int> left;
-    for (const Report::Quest& quest : before.quests())
-        ++left[KeyOf(quest.record)];
+    // Each quest's places in `before`, the first last: two alike count as
+    // two, and the first of them is the one found again first.
+    std::map<QuestKey, std::vector<int>> left;
+    const auto& earlier = before.quests();
+    for (std::size_t i = earlier.size(); i-- > 0;)
+        left[KeyOf(earlier[i].record)].push_back(static_cast<int>(i));
     QuestChanges changes;
     const auto& quests = after.quests();
     for (std::size_t i = 0; i < quests.size(); ++i) {
         auto found = left.find(KeyOf(quests[i].record));
-        if (found != left.end() && found->second > 0)
-            --found->second;
+        if (found != left.end() && !found->second.empty())
+            found->second.pop_back();
         else
             changes.added.push_back(static_cast<int>(i));
     }
-    for (const auto& [key, count] : left)
-        changes.done += count;
+    for (const auto& [key, places] : left)
+        changes.gone.insert(changes.gone.end(), places.begin(), places.end());
+    std::sort(changes.gone.begin(), changes.gone.end());
+    changes.done = static_cast<int>(changes.gone.size());
     return changes;
 }

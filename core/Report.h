@@ -126,6 +126,7 @@ std::optional<PlacePoint> PartyOnMap(const SaveHeader& header);
 struct QuestChanges {
     std::vector<int> added;  // indices in after.quests()
     int done = 0;
+    std::vector<int> gone;   // the done ones, as indices in before.quests(), in its order
 };
 QuestChanges CompareQuests(const Report& before, const Report& after);
 

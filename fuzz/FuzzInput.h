@@ -461,6 +461,7 @@ struct JsonSaveInput {
     std::string suffix;
     SaveHeader header;
     FileTime modified;
+    SaveExtent extent;
 };
 
 struct JsonInput {
@@ -469,6 +470,7 @@ struct JsonInput {
     bool firstLines = false;
     std::string savePath, suffix, title;
     SaveHeader header;
+    SaveExtent extent;
     std::vector<JsonQuestInput> quests;
     std::vector<JsonSaveInput> saves;
     std::string newest;
@@ -514,6 +516,21 @@ inline void PutHeader(std::vector<std::uint8_t>& out, const SaveHeader& header)
         PutLittle(out, static_cast<std::uint16_t>(n), 2);
 }
 
+// A save's size and the size its counts say, each of four bytes.
+inline SaveExtent Extent(FuzzCursor& in)
+{
+    SaveExtent extent;
+    extent.size = static_cast<std::int64_t>(in.little(4));
+    extent.needed = static_cast<std::int64_t>(in.little(4));
+    return extent;
+}
+
+inline void PutExtent(std::vector<std::uint8_t>& out, const SaveExtent& extent)
+{
+    PutLittle(out, static_cast<std::uint32_t>(extent.size), 4);
+    PutLittle(out, static_cast<std::uint32_t>(extent.needed), 4);
+}
+
 } // namespace jsoninput
 
 inline JsonInput DecodeJsonInput(std::span<const std::uint8_t> data)
@@ -536,6 +553,7 @@ inline JsonInput DecodeJsonInput(std::span<const std::uint8_t> data)
             save.header = Header(in);
             save.modified.seconds = static_cast<std::int64_t>(in.little(8));
             save.modified.nanoseconds = static_cast<std::int32_t>(in.little(4) % 1000000000);
+            save.extent = Extent(in);
             input.saves.push_back(std::move(save));
         }
         input.newest = Text(in);
@@ -545,6 +563,7 @@ inline JsonInput DecodeJsonInput(std::span<const std::uint8_t> data)
     input.suffix = Text(in);
     input.title = Text(in);
     input.header = Header(in);
+    input.extent = Extent(in);
     while (!in.empty()) {
         JsonQuestInput quest;
         quest.kind = in.byte() % 3;
@@ -590,6 +609,7 @@ inline std::vector<std::uint8_t> EncodeJsonInput(const JsonInput& input)
             PutHeader(out, save.header);
             PutLittle(out, static_cast<std::uint64_t>(save.modified.seconds), 8);
             PutLittle(out, static_cast<std::uint64_t>(save.modified.nanoseconds), 4);
+            PutExtent(out, save.extent);
         }
         PutText(out, "");  // an empty file name ends the saves
         PutText(out, input.newest);
@@ -599,6 +619,7 @@ inline std::vector<std::uint8_t> EncodeJsonInput(const JsonInput& input)
     PutText(out, input.suffix);
     PutText(out, input.title);
     PutHeader(out, input.header);
+    PutExtent(out, input.extent);
     for (const JsonQuestInput& quest : input.quests) {
         out.push_back(quest.kind);
         PutLittle(out, static_cast<std::uint16_t>(quest.item), 2);

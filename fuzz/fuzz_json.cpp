@@ -224,7 +224,10 @@ private:
             value.text = string();
         } else if (take("null")) {
             value.kind = Json::Kind::Null;
-        } else if (take("true") || take("false")) {
+        } else if (take("true")) {
+            value.kind = Json::Kind::Bool;
+            value.text = "true";
+        } else if (take("false")) {
             value.kind = Json::Kind::Bool;
         } else {
             value.kind = Json::Kind::Number;
@@ -326,7 +329,8 @@ void Expect(const Json& value, const std::string& expected, const char* what)
         Broken("fuzz_json: %s is \"%s\", not \"%s\"", what, value.text.c_str(), expected.c_str());
 }
 
-void ExpectSave(const Json& save, std::string_view fileName, std::string_view suffix, const SaveHeader& header)
+void ExpectSave(const Json& save, std::string_view fileName, std::string_view suffix, const SaveHeader& header,
+                const SaveExtent& extent)
 {
     Expect(save["file"], NameText(fileName), "a file name");
     bool hasBytes = false;
@@ -346,6 +350,13 @@ void ExpectSave(const Json& save, std::string_view fileName, std::string_view su
         Broken("fuzz_json: a save with %zu texts", texts.items.size());
     Expect(texts.items[0], Utf8FromGame(header.firstText), "a save's first text");
     Expect(texts.items[1], Utf8FromGame(header.secondText), "a save's second text");
+    // A save that ends early says so, with its sizes.
+    const Json& early = save["endsEarly"];
+    if (early.kind != Json::Kind::Bool || (early.text == "true") != extent.endsEarly())
+        Broken("fuzz_json: endsEarly is not what the save's sizes say");
+    if (extent.endsEarly() && (save["bytesRead"].text != std::to_string(extent.size) ||
+                               save["bytesExpected"].text != std::to_string(extent.needed)))
+        Broken("fuzz_json: the sizes of a save that ends early are not those read");
 }
 
 std::string Written(const std::function<bool(std::FILE*)>& write)
@@ -412,7 +423,7 @@ void CheckReport(const JsonInput& input)
                               .saveSuffix = input.suffix,
                               .language = input.german ? ReportLanguage::German : ReportLanguage::English};
     QuestsJson json(source);
-    json.Header(input.title, input.header);
+    json.Header(input.title, input.header, input.extent);
     std::vector<NearTown> near(input.quests.size());
     std::vector<std::string> formed;  // each quest's two lines and its first line apart
     for (const JsonQuestInput& q : input.quests)
@@ -451,7 +462,7 @@ void CheckReport(const JsonInput& input)
     ExpectSave(document["save"],
                slash == std::string::npos ? std::string_view(input.savePath)
                                           : std::string_view(input.savePath).substr(slash + 1),
-               input.suffix, input.header);
+               input.suffix, input.header, input.extent);
     // The title's save name is a file name, the rest the game's text.
     const std::string_view titleStart =
         WithWords(source.language, []<typename Words>(Words) { return Words::kTitleStart; });
@@ -489,14 +500,14 @@ void CheckList(const JsonInput& input)
 {
     std::vector<FoundSave> saves;
     for (const JsonSaveInput& save : input.saves)
-        saves.push_back(FoundSave{save.fileName, save.suffix, save.header, save.modified});
+        saves.push_back(FoundSave{save.fileName, save.suffix, save.header, save.modified, save.extent});
     const std::string text = Written([&](std::FILE* out) { return WriteSaveListJson(out, saves, input.newest); });
     const Json document = ReadDocument(text);
     const Json& listed = document["saves"];
     if (listed.items.size() != saves.size())
         Broken("fuzz_json: %zu saves, not %zu", listed.items.size(), saves.size());
     for (std::size_t i = 0; i < saves.size(); ++i) {
-        ExpectSave(listed.items[i], saves[i].fileName, saves[i].suffix, saves[i].header);
+        ExpectSave(listed.items[i], saves[i].fileName, saves[i].suffix, saves[i].header, saves[i].extent);
         if (listed.items[i]["modified"].kind != Json::Kind::String)
             Broken("fuzz_json: a save's time is no string");
     }

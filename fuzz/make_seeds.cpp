@@ -423,6 +423,8 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> JsonSeeds()
     report.title = "Auftr\x1Fge f|r DKSAVE1.SAV";
     report.quests[1].firstLine = "Deliver Relic to Augsburg by 1404/03/01 (3 days left)";
     seeds.emplace_back("report-german-days-left", EncodeJsonInput(report));
+    report.extent = SaveExtent{.size = 2000, .needed = 6480};
+    seeds.emplace_back("report-ends-early", EncodeJsonInput(report));
     JsonInput odd_report;
     odd_report.savePath = "SAVES/DKSAVE\xC3\x84\xFF\xC3.SAV";
     odd_report.suffix = "\xC3\x84\xFF\xC3";
@@ -434,7 +436,7 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> JsonSeeds()
 
     JsonInput list;
     list.list = true;
-    list.saves = {JsonSaveInput{"DKSAVE1.SAV", "1", header, {1577836810, 5000000}},
+    list.saves = {JsonSaveInput{"DKSAVE1.SAV", "1", header, {1577836810, 5000000}, {.size = 60, .needed = 5000}},
                   JsonSaveInput{"dksave\xED\xA0\x80.sav", "\xED\xA0\x80", odd, {INT64_MIN, 999999999}},
                   JsonSaveInput{"DKSAVE\xF0\x9F\x98\x80\"\\.SAV", "\xF0\x9F\x98\x80\"\\", header, {INT64_MAX, 0}}};
     list.newest = "1";

@@ -21,6 +21,32 @@
     </message>
 </context>
 <context>
+    <name>Announcer</name>
+    <message>
+        <source>%1 reloaded</source>
+        <translation>%1 neu geladen</translation>
+    </message>
+    <message>
+        <source>%1 reloaded, nothing new or done</source>
+        <translation>%1 neu geladen, nichts neu oder erledigt</translation>
+    </message>
+    <message>
+        <source>%1: %2 new, %3 done</source>
+        <translation>%1: %2 neu, %3 erledigt</translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>und %n weiterer</numerusform>
+            <numerusform>und %n weitere</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Seite %1 von %2</translation>
+    </message>
+</context>
+<context>
     <name>FinishedPane</name>
     <message>
         <source>Finished Quests</source>

@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +23,7 @@
 #include "TestRows.h"
 #include "UiTestFolder.h"
 #include "layout/GameText.h"
+#include "ui/Announcer.h"
 #include "ui/OpenSaveDialog.h"
 #include "ui/PrintPreview.h"
 
@@ -140,6 +142,8 @@ void TestFollowSaves::newSaveKeepsModeAndLowersThePage()
     frame.action(QStringLiteral("viewLastPage"))->trigger();
     QCOMPARE(game.view().currentPage(), 3);
     TurnOn(game);
+    const std::shared_ptr<const Report> before = game.document->report();
+    QSignalSpy said(frame.announcer(), &Announcer::said);
 
     game.writeSave("2", DeliverQuests(4, "Second"), 20);  // two pages
     QTRY_VERIFY(Title(game).startsWith(QStringLiteral("Quests for DKSAVE2.SAV Second")));
@@ -156,6 +160,16 @@ void TestFollowSaves::newSaveKeepsModeAndLowersThePage()
                  .match(status)
                  .hasMatch(),
              qPrintable(status));
+    // A screen reader is told the same, once, the quests done named by
+    // their lines (the last two of the six: DeliverQuests' quests repeat
+    // after four); not the page, which the reload kept.
+    const auto named = [&before](int quest) {
+        const int line = before->quests()[static_cast<std::size_t>(quest)].firstLine;
+        return (FromGame(before->line(line)) + QLatin1Char(' ') + FromGame(before->line(line + 1))).simplified();
+    };
+    QCOMPARE(said.count(), 1);
+    QCOMPARE(said.at(0).at(0).toString(),
+             QStringLiteral("DKSAVE2.SAV: 0 new, 2 done: %1; %2").arg(named(4), named(5)));
     // The next prompt brings "Ready" back.
     frame.statusBar()->showMessage(QStringLiteral("View next page in report"));
     frame.statusBar()->clearMessage();

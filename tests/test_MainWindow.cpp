@@ -35,7 +35,9 @@
 #include "core/Report.h"
 #include "core/ReportTextOutput.h"
 #include "ui/OpenSaveDialog.h"
+#include "ui/QuestLogView.h"
 #include "ui/AboutDialog.h"
+#include "ui/Announcer.h"
 
 namespace {
 
@@ -150,6 +152,8 @@ private slots:
     void toolbarButtonsAreNamedWithoutTheirKeys();
     void focusComesBackAfterMenusAndDialogs_data();
     void focusComesBackAfterMenusAndDialogs();
+    void aScreenReaderIsToldPagesAndFinds();
+    void aScreenReaderIsToldANoticeOnce();
 };
 
 // With no report (no game here) there is nothing to print or save: no blank
@@ -1070,6 +1074,79 @@ void TestMainWindow::focusComesBackAfterMenusAndDialogs()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QVERIFY(frame.view()->scrollPosition().y() > 0);
     }
+}
+
+// What the window tells a screen reader by itself (Announcer): the page
+// page mode shows, once for each page, and a find's result, as the status
+// bar shows it.
+void TestMainWindow::aScreenReaderIsToldPagesAndFinds()
+{
+    UiGame game;
+    game.writeSave("1", DeliverQuests(6), 10);
+    MainWindow& frame = game.start();
+    QSignalSpy said(frame.announcer(), &Announcer::said);
+    const auto saidNow = [&said] {
+        QStringList texts;
+        for (const QList<QVariant>& told : said)
+            texts << told.at(0).toString();
+        said.clear();
+        return texts;
+    };
+
+    Action(frame, "viewPageMode")->trigger();
+    QCOMPARE(saidNow(), QStringList{QStringLiteral("Page 1 of 3")});
+    Action(frame, "viewNextPage")->trigger();
+    Action(frame, "viewLastPage")->trigger();
+    QCOMPARE(saidNow(), (QStringList{QStringLiteral("Page 2 of 3"), QStringLiteral("Page 3 of 3")}));
+    // The last page once more, and scroll mode, show no other page.
+    game.view().lastPage();
+    Action(frame, "viewPageMode")->trigger();
+    QCOMPARE(saidNow(), QStringList{});
+
+    frame.showFindBar();
+    auto* text = frame.findBar()->findChild<QLineEdit*>(QStringLiteral("findText"));
+    QVERIFY(text);
+    text->setText(QStringLiteral("Aachen"));
+    const int matches = game.view().matchCount();
+    QVERIFY(matches > 1);
+    QCOMPARE(frame.announcer()->lastSaid(), QStringLiteral("1 of %1").arg(matches));
+    Action(frame, "findNext")->trigger();
+    QCOMPARE(frame.announcer()->lastSaid(), QStringLiteral("2 of %1").arg(matches));
+    QCOMPARE(frame.announcer()->lastSaid(), frame.messagePane()->text());
+    text->setText(QStringLiteral("Aachenzz"));
+    QCOMPARE(frame.announcer()->lastSaid(), QStringLiteral("Not found"));
+
+    // The quest log's find is told the same way.
+    Action(frame, "viewQuestLog")->trigger();
+    text->setText(QStringLiteral("Aachen"));
+    const int rows = frame.questLog()->matchCount();
+    QVERIFY(rows > 1);
+    QCOMPARE(frame.announcer()->lastSaid(), QStringLiteral("1 of %1").arg(rows));
+    Action(frame, "findNext")->trigger();
+    QCOMPARE(frame.announcer()->lastSaid(), QStringLiteral("2 of %1").arg(rows));
+}
+
+// The notice in the report's place is told when it comes, once, not again
+// for a load that comes to the same.
+void TestMainWindow::aScreenReaderIsToldANoticeOnce()
+{
+    UiGame game;
+    game.folder.mkdir("SAVES");
+    MainWindow& frame = game.start();
+    const QString notice = frame.announcer()->lastSaid();
+    QVERIFY2(notice.startsWith(QStringLiteral("No saved game in ")), qPrintable(notice));
+    QCOMPARE(notice, game.view().notice().simplified());
+    QSignalSpy said(frame.announcer(), &Announcer::said);
+    Action(frame, "fileNew")->trigger();
+    QCOMPARE(said.count(), 0);
+
+    // A report and then the notice again: told again.
+    game.writeSave("1", DeliverQuests(1), 10);
+    Action(frame, "fileNew")->trigger();
+    QFile::remove(QString::fromStdString(game.folder.path("SAVES/DKSAVE1.SAV")));
+    Action(frame, "fileNew")->trigger();
+    QCOMPARE(said.count(), 1);
+    QCOMPARE(frame.announcer()->lastSaid(), notice);
 }
 
 QTEST_MAIN(TestMainWindow)

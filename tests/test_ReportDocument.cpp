@@ -19,6 +19,7 @@
 #include "TestRows.h"
 #include "core/FileRead.h"
 #include "core/Report.h"
+#include "layout/GameText.h"
 #include "ui/ReportDocument.h"
 
 namespace {
@@ -511,6 +512,7 @@ void TestReportDocument::followingTheSavesTellsWhatChanged()
     connect(&document, &ReportDocument::questsChanged, this,
             [&said](const ReportChanges& changes) { said.push_back(changes); });
 
+    const std::shared_ptr<const Report> earlier = document.report();
     WriteSave(folder, "2", DeliverQuests(after), 20);
     document.reloadNewest(purpose);
 
@@ -520,6 +522,14 @@ void TestReportDocument::followingTheSavesTellsWhatChanged()
     if (told) {
         QCOMPARE(said.front().added, added);
         QCOMPARE(said.front().gone, gone);
+        // Those gone are the last of the report before (its quests repeat
+        // after four), each named by its two lines.
+        QCOMPARE(said.front().goneNames.size(), gone);
+        for (int i = 0; i < gone; ++i) {
+            const int line = earlier->quests()[static_cast<std::size_t>(before - gone + i)].firstLine;
+            QCOMPARE(said.front().goneNames[i],
+                     (FromGame(earlier->line(line)) + QLatin1Char(' ') + FromGame(earlier->line(line + 1))).simplified());
+        }
         QCOMPARE(said.front().beforeSuffix, std::string("1"));
         QCOMPARE(document.changes()->added, added);
     }

@@ -25,6 +25,7 @@
 #include "UiTestFolder.h"
 #include "core/GameCharset.h"
 #include "core/Report.h"
+#include "ui/Announcer.h"
 #include "ui/OpenSaveDialog.h"
 
 namespace {
@@ -756,6 +757,8 @@ void TestReportView::endsEarlyIsSaidAboveTheReport()
     const QString said = QStringLiteral("DKSAVE1.SAV ends early: %1 bytes; the report shows what there is").arg(counts);
     QCOMPARE(view.endsEarlyLine(), said);
     QCOMPARE(frame.messagePane()->text(), said);
+    // And told to a screen reader as it comes.
+    QCOMPARE(frame.announcer()->lastSaid(), said);
     QVERIFY(view.notice().isEmpty());
     QVERIFY(game.messages.isEmpty());
     // The report is there, below the band, none of it hidden.

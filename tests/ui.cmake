@@ -21,6 +21,7 @@ tallo_ui_test(test_MainWindow)
 target_compile_definitions(test_MainWindow PRIVATE TALLO_BINARY="$<TARGET_FILE:tallo>")
 add_dependencies(test_MainWindow tallo)
 tallo_ui_test(test_ReportView)
+tallo_ui_test(test_Announcer)
 tallo_ui_test(test_OpenSaveDialog)
 tallo_ui_test(test_ReportDocument)
 # The player's notes, pins and hidden quests, one file per party.
@@ -54,6 +55,16 @@ add_test(NAME tallo_accessible
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/xvfb/tallo_accessible.sh
     $<TARGET_FILE:tallo> $<TARGET_FILE:tallo-make-demo> $<TARGET_FILE:tallo-report>)
 set_tests_properties(tallo_accessible PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+
+# What Orca itself says of the real binary, by what it logs with speech off:
+# a save written while following, a find's result, page mode's page, the
+# quest log's late quest read with its status in words, the notice of no game.
+foreach(check follow find page late nogame)
+  add_test(NAME tallo_heard.${check}
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/xvfb/tallo_heard.sh
+      $<TARGET_FILE:tallo> $<TARGET_FILE:tallo-make-demo> ${check})
+  set_tests_properties(tallo_heard.${check} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90)
+endforeach()
 
 # Print jobs from the window and the print preview, in process.
 tallo_ui_test(test_PrintJob)

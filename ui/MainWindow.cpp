@@ -34,6 +34,7 @@
 #include "core/Report.h"
 #include "ui/OpenSaveDialog.h"
 #include "ui/AboutDialog.h"
+#include "ui/Announcer.h"
 #include "layout/CoreText.h"
 #include "ui/CurrentPrinter.h"
 #include "ui/LockKeys.h"
@@ -364,6 +365,8 @@ MainWindow::MainWindow(ReportDocument& document, CurrentPrinter& printer, const 
     connect(&document_, &ReportDocument::reportChanged, this, &MainWindow::updateTitle);
     connect(&document_, &ReportDocument::reportChanged, this, &MainWindow::updateActions);
     connect(&document_, &ReportDocument::reportChanged, this, &MainWindow::showEndsEarly);
+    connect(&document_, &ReportDocument::reportChanged, this, &MainWindow::sayNotice);
+    connect(view_, &ReportView::pagesChanged, this, &MainWindow::sayPage);
     connect(&document_, &ReportDocument::folderChanged, this, [this] {
         if (followingSaves())
             follower_->follow(document_.folder());
@@ -553,6 +556,7 @@ void MainWindow::updateIcons()
 void MainWindow::createStatusBar()
 {
     QStatusBar* bar = statusBar();
+    announcer_ = new Announcer(bar, this);
     // The message pane shows "Ready"; a prompt covers it while it lasts.
     message_ = new QLabel(tr("Ready"), bar);
     bar->addWidget(message_, 1);
@@ -658,6 +662,9 @@ void MainWindow::showEndsEarly()
         showStatus(early);
     else if (!endsEarlyShown_.isEmpty() && message_->text() == endsEarlyShown_)
         showStatus(tr("Ready"));
+    // Told as it comes; the same save's again is not news.
+    if (early != endsEarlyShown_)
+        announcer_->say(early);
     endsEarlyShown_ = early;
 }
 
@@ -907,10 +914,14 @@ void MainWindow::savesSettled()
     const bool pageMode = view_->pageMode();
     const int page = view_->currentPage();
     const QPoint scrolled = view_->scrollPosition();
+    // The reload tells the page with what changed, not before it.
+    reloading_ = true;
     document_.reloadNewest(Reload::FollowingSaves);
     if (pageMode && view_->pageCount() > 0)
         view_->setCurrentPage(std::clamp(page, 1, view_->pageCount()));
     view_->setScrollPosition(scrolled);
+    reloading_ = false;
+    pageSaid_ = view_->pageMode() ? view_->currentPage() : 0;
     if (!document_.problem()) {
         QString text = tr("Reloaded DKSAVE%1.SAV at %2")
                            .arg(FromCore(document_.saveSuffix()), QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
@@ -922,6 +933,9 @@ void MainWindow::savesSettled()
                                                .arg(changed->gone)
                                                .arg(FromCore(changed->beforeSuffix));
         showStatus(text);
+        // Said once the view is back where it was, so that nothing it
+        // tells of itself comes after.
+        announcer_->say(Announcer::reloadText(document_.saveSuffix(), changed ? &*changed : nullptr));
     }
     if (followReloaded)
         followReloaded();
@@ -1035,7 +1049,9 @@ void MainWindow::showFindCount()
         return;
     const int count = log ? log_->matchCount() : view_->matchCount();
     const int current = log ? log_->currentMatch() : view_->currentMatch();
-    showStatus(count == 0 ? tr("Not found") : tr("%1 of %2").arg(current).arg(count));
+    const QString said = count == 0 ? tr("Not found") : tr("%1 of %2").arg(current).arg(count);
+    showStatus(said);
+    announcer_->say(said);
 }
 
 QWidget* MainWindow::shownViewWidget() const
@@ -1071,6 +1087,26 @@ void MainWindow::showView(WindowView view, ViewKept keep)
     }
     updateActions();
     showFindCount();
+}
+
+void MainWindow::sayNotice()
+{
+    // Once, until there is a report again: a reload while following that
+    // comes to the same notice is no news.
+    const QString notice = view_->notice();
+    if (!notice.isEmpty() && notice != noticeSaid_)
+        announcer_->say(notice.simplified());
+    noticeSaid_ = notice;
+}
+
+void MainWindow::sayPage()
+{
+    const int page = view_->pageMode() && view_->pageCount() > 0 ? view_->currentPage() : 0;
+    if (page == pageSaid_ || reloading_)
+        return;
+    pageSaid_ = page;
+    if (page > 0)
+        announcer_->say(Announcer::pageText(page, view_->pageCount()));
 }
 
 void MainWindow::copy()

@@ -15,6 +15,7 @@
 #include "ui/Output.h"
 #include "ui/WindowView.h"
 
+class Announcer;
 class CurrentPrinter;
 class OpenSaveDialog;
 class PrintPreview;
@@ -83,6 +84,8 @@ public:
     void showStatus(const QString& text);
     // Shows the indicators' texts for the lock keys that are on.
     void updateIndicators();
+    // What tells a screen reader of reloads, finds, pages and notices.
+    Announcer* announcer() const { return announcer_; }
 
     // Test seams. Each replaces a dialog or message box of the window; null
     // ones show the real one.
@@ -164,6 +167,10 @@ private:
     // Says in the status bar that the save of the report ends early, or
     // takes that back once the report is of a whole save.
     void showEndsEarly();
+    // Tells a screen reader of a new notice in the report's place, and of
+    // the page that page mode shows now.
+    void sayNotice();
+    void sayPage();
     void createFindBar();
     void showFindCount();
     // Once a menu has closed (with no other open), gives the focus back to
@@ -213,5 +220,11 @@ private:
     // Where the report was last saved to; the home folder at first.
     QString saveFolder_ = QDir::homePath();
     QString endsEarlyShown_;  // in the status bar, by the last load
+    Announcer* announcer_ = nullptr;
+    // Told already: the notice in the report's place, the page in page mode
+    // (0 for none); a reload says its own.
+    QString noticeSaid_;
+    int pageSaid_ = 0;
+    bool reloading_ = false;
     QPointer<QWidget> lastFocus_;  // of the window, outside the menu bar
 };

@@ -157,18 +157,8 @@ QVariant QuestLogModel::data(const QModelIndex& index, int role) const
             return text(index.row(), column);
         return {};
     case Qt::DecorationRole:
-        if (column == Column(QuestColumn::Status)) {
-            // A round mark of the status' colour; the words say the same.
-            const int size = 10;
-            QPixmap mark(size, size);
-            mark.fill(Qt::transparent);
-            QPainter painter(&mark);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(statusColour(row(index.row()).status, QPalette()));
-            painter.drawEllipse(QRectF(0.5, 0.5, size - 1, size - 1));
-            return mark;
-        }
+        if (column == Column(QuestColumn::Status))
+            return statusMark(row(index.row()).status);
         return {};
     case Qt::FontRole:
         // What is new since the save before stands out, as the band says.
@@ -200,6 +190,26 @@ QVariant QuestLogModel::headerData(int section, Qt::Orientation orientation, int
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
         return heads_[static_cast<std::size_t>(section)];
     return {};
+}
+
+QPixmap QuestLogModel::statusMark(QuestStatus status) const
+{
+    const QColor colour = statusColour(status, QPalette());
+    for (const auto& [drawn, mark] : marks_)
+        if (drawn == colour)
+            return mark;
+    // A round mark of the status' colour; the words say the same.
+    const int size = 10;
+    QPixmap mark(size, size);
+    mark.fill(Qt::transparent);
+    QPainter painter(&mark);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(QRectF(0.5, 0.5, size - 1, size - 1));
+    painter.end();
+    marks_.emplace_back(colour, mark);
+    return mark;
 }
 
 bool QuestLogModel::lessThan(int left, int right, int column) const

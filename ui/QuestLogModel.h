@@ -10,6 +10,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QPixmap>
 #include <QString>
 
 #include "core/QuestLog.h"
@@ -87,6 +88,8 @@ public:
 private:
     struct Row;
     const Row& row(int index) const;
+    // The status' mark, drawn once for each colour.
+    QPixmap statusMark(QuestStatus status) const;
     void reset();
 
     const ReportDocument& document_;
@@ -100,5 +103,6 @@ private:
     std::vector<bool> new_;
     NoteLookup notes_;
     NoteWriter noteWriter_;
+    mutable std::vector<std::pair<QColor, QPixmap>> marks_;
     std::array<QString, kQuestColumnCount> heads_;
 };

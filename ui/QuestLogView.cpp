@@ -139,10 +139,15 @@ QuestLogView::QuestLogView(ReportDocument& document, QWidget* parent)
     // first, at first.
     const QByteArray saved = Settings().questLogHeader();
     table_->setSortingEnabled(true);
-    if (saved.isEmpty() || !header->restoreState(saved))
+    if (saved.isEmpty() || !header->restoreState(saved)) {
         table_->sortByColumn(Column(QuestColumn::Deadline), Qt::AscendingOrder);
-    else
+    } else {
         table_->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());
+        widthsSet_ = true;
+    }
+    // Widths from the first rows alone: a save of thousands of quests is
+    // not measured row by row.
+    header->setResizeContentsPrecision(100);
     sortBy_ = document_.showOptions().sortBy;
 
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -173,6 +178,11 @@ void QuestLogView::reportChanged()
     QHeaderView* header = table_->horizontalHeader();
     filter_->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
     updateColumns();
+    if (report && !widthsSet_) {
+        // At a first start the columns fit the first quests' texts.
+        table_->resizeColumnsToContents();
+        widthsSet_ = true;
+    }
     updateSummary();
     matchesMoved();
 }

@@ -112,6 +112,7 @@ private:
     QLabel* summary_ = nullptr;
     QTableView* table_ = nullptr;
     SortBy sortBy_ = SortBy::SaveOrder;
+    bool widthsSet_ = false;  // by the settings, or to the first report's texts
     mutable std::vector<ShownMatch> shownMatches_;
     mutable bool matchesValid_ = false;
     int current_ = 0;

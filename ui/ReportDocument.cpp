@@ -9,6 +9,18 @@ namespace {
 
 constexpr const char* kEndsEarly = "it ends early (the game may still be writing it)";
 
+// A quest of `report` as one line: its lines joined by a blank, their runs
+// of blanks as one; empty for a report without lines.
+QString QuestLinesText(const Report& report, int quest)
+{
+    QString text;
+    // Its one or two lines end at the separator, two blanks.
+    for (int line = report.quests()[static_cast<std::size_t>(quest)].firstLine;
+         line < report.lineCount() && report.line(line) != "  "; ++line)
+        text += FromGame(report.line(line)) + QLatin1Char(' ');
+    return text.simplified();
+}
+
 } // namespace
 
 ReportDocument::ReportDocument(GameFolder folder, QObject* parent) : QObject(parent), folder_(std::move(folder)) {}
@@ -139,7 +151,9 @@ void ReportDocument::reloadNewest(Reload purpose)
     if (!following || !before || !report_)
         return;
     const QuestChanges changes = CompareQuests(*before, *report_);
-    changes_ = ReportChanges{changes.added, changes.done, before->saveSuffix(), before};
+    changes_ = ReportChanges{changes.added, changes.done, before->saveSuffix(), before, {}};
+    for (const int quest : changes.gone)
+        changes_->goneNames.append(QuestLinesText(*before, quest));
     emit questsChanged(*changes_);
 }
 

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include "core/GameFolder.h"
 #include "core/Report.h"
@@ -41,6 +42,9 @@ struct ReportChanges {
     int gone = 0;              // how many quests of the report before are no longer there
     std::string beforeSuffix;  // of the save the report before was of
     std::shared_ptr<const Report> before;  // the report before, to name what is gone
+    // Those no longer there, each named by its lines as the report before
+    // showed them (joined by a blank), in that report's order.
+    QStringList goneNames;
 };
 
 // The report the window shows, and where it comes from: the game folder,

@@ -8,6 +8,9 @@
 # does not start.
 start_xvfb() {
   local work=$1 display=
+  # The file is made first: the loop below may read it before the shell
+  # that starts Xvfb has opened it for Xvfb's descriptor.
+  : >"$work/display"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do
