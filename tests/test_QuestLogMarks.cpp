@@ -91,6 +91,7 @@ private slots:
     void theCsvExportCarriesTheNotes();
     void aDamagedNotesFileIsSaid();
     void aNoteThatCannotBeWrittenIsSaidOnce();
+    void aReportReadBeforeTheWindowHasItsNotes();
 };
 
 // A note set shows in its row; one typed into the cell is kept in the
@@ -359,6 +360,30 @@ void TestQuestLogMarks::aNoteThatCannotBeWrittenIsSaidOnce()
     QCOMPARE(window.log().model().text(2, kNotes), QStringLiteral("second"));
     QVERIFY(QFileInfo(NotesFolder()).isFile());
     QFile::remove(NotesFolder());
+}
+
+// The document may hold its report before the window is made (the game is
+// read while the window is): its notes come, and a damaged file is said,
+// once the window runs.
+void TestQuestLogMarks::aReportReadBeforeTheWindowHasItsNotes()
+{
+    {
+        Window first;
+        first.marks().setNote(3, QStringLiteral("kept"));
+    }
+    UiGame game;
+    game.writeSave("1", SixQuests(), 10);
+    game.folder.writeItems(NumberedItems(8));
+    game.printer = std::make_unique<CurrentPrinter>(game.font, game.devices.get());
+    game.document = std::make_unique<ReportDocument>(GameFolder(game.folder.root()));
+    game.document->setPrintsBuildFailures(false);
+    game.document->reloadNewest();
+    QVERIFY(game.document->report());
+    game.window = std::make_unique<MainWindow>(*game.document, *game.printer, game.font);
+    game.window->stopMessageHook = [&game](const QString& text) { game.messages.append(text); };
+    QTRY_COMPARE(game.window->questMarks()->noteOf(3), QStringLiteral("kept"));
+    QCOMPARE(game.window->questLog()->model().text(3, kNotes), QStringLiteral("kept"));
+    QCOMPARE(game.messages, QStringList());
 }
 
 QTEST_MAIN(TestQuestLogMarks)

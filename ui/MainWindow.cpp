@@ -379,7 +379,15 @@ MainWindow::MainWindow(ReportDocument& document, CurrentPrinter& printer, const 
     connect(log_, &QuestLogView::questSelected, this, &MainWindow::updateActions);
     connect(marks_, &QuestLogMarks::marksChanged, this, &MainWindow::updateActions);
     connect(marks_, &QuestLogMarks::problem, this, &MainWindow::showNotesProblem);
-    connect(finished_, &FinishedPane::status, this, &MainWindow::showStatus);
+    // A report the document held before the window: its notes once the
+    // window runs, so that what is wrong with them is said then.
+    if (document_.report())
+        QTimer::singleShot(0, marks_, &QuestLogMarks::reportChanged);
+    // What Show Finished found, or that it was cancelled, is told as well.
+    connect(finished_, &FinishedPane::status, this, [this](const QString& text) {
+        showStatus(text);
+        announcer_->say(text);
+    });
     connect(finished_, &FinishedPane::shownChanged, this, &MainWindow::updateActions);
     // Where there is no report the log says why, as the report does.
     connect(&document_, &ReportDocument::reportChanged, this, [this] { log_->setNotice(view_->notice()); });
@@ -1128,6 +1136,7 @@ void MainWindow::copy()
 void MainWindow::showNotesProblem(const NotesProblem& problem)
 {
     showStatus(problem.text());
+    announcer_->say(problem.text());
     // Said once a file in a box; the status bar says it again each time.
     if (notesProblemsShown_.contains(problem.path) && problem.kind == NotesProblem::Kind::NotWritten)
         return;

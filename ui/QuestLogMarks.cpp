@@ -21,7 +21,6 @@ QuestLogMarks::QuestLogMarks(ReportDocument& document, QuestLogView& log, QuestN
     // Connected after the model and the log, which take the report first.
     connect(&document_, &ReportDocument::reportChanged, this, &QuestLogMarks::reportChanged);
     connect(&notes_, &QuestNotes::marksChanged, this, &QuestLogMarks::marksOfNotesChanged);
-    reportChanged();
 }
 
 std::string QuestLogMarks::keyOf(int quest) const

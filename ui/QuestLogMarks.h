@@ -22,8 +22,13 @@ class QuestLogMarks : public QObject {
     Q_OBJECT
 
 public:
-    // All three must outlive this object.
+    // All three must outlive this object. The document's reports are
+    // taken as they come; one it holds already, when reportChanged() is
+    // called, once what problem() tells is connected.
     QuestLogMarks(ReportDocument& document, QuestLogView& log, QuestNotes& notes, QObject* parent = nullptr);
+
+    // Opens the notes of the document's report's party, and shows them.
+    void reportChanged();
 
     QuestNotes& notes() const { return notes_; }
 
@@ -56,7 +61,6 @@ signals:
     void marksChanged();
 
 private:
-    void reportChanged();
     void marksOfNotesChanged();
     void tell(const std::optional<NotesProblem>& found);
 
