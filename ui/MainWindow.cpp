@@ -280,7 +280,9 @@ std::vector<MainWindow::Command> MainWindow::commands()
              if (finished_->isShown())
                  showView(WindowView::Log);
          },
-         hasReport, [this] { return finished_->isShown(); }},
+         // Shown, it can always be turned off again.
+         [this] { return document_.report() != nullptr || finished_->isShown(); },
+         [this] { return finished_->isShown(); }},
         {"viewFitAll", tr("&Fit All"), {}, nullptr, tr("Show every quest on the quest map\nFit All"),
          [this] { map_->fitAll(); }, {}, {}},
         // Keys of the editing commands, which nothing here carries out.
