@@ -31,8 +31,10 @@
 #include <QMainWindow>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 
 namespace {
@@ -133,12 +135,26 @@ void RunLogSteps(QMainWindow& window)
     proxy.setSourceModel(&strings);
     proxy.setFilterKeyColumn(-1);
     proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
-    QTableView bare;
-    bare.setWindowTitle(QStringLiteral("floor"));
+    // In a window of its own, in the place of another page, as the log
+    // takes the report's place.
+    QWidget frame;
+    frame.setWindowTitle(QStringLiteral("floor"));
+    auto* pages = new QStackedWidget(&frame);
+    auto* blank = new QWidget(pages);
+    auto* layout = new QVBoxLayout(&frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pages);
+    QTableView& bare = *new QTableView(pages);
+    pages->addWidget(blank);
+    pages->addWidget(&bare);
     bare.setSortingEnabled(true);
     bare.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     bare.verticalHeader()->setDefaultSectionSize(table->verticalHeader()->defaultSectionSize());
-    bare.resize(table->size());
+    frame.resize(table->size());
+    bare.setModel(&proxy);
+    // The same columns in sight.
+    for (int column = 0; column < shown.columnCount(); ++column)
+        bare.horizontalHeader()->resizeSection(column, table->horizontalHeader()->sectionSize(column));
 
     constexpr int kRuns = 7;
     std::vector<double> open, floorOpen, sort, floorSort, filter, floorFilter;
@@ -149,12 +165,16 @@ void RunLogSteps(QMainWindow& window)
             Trigger(window, "viewQuestLog");
             table->viewport()->repaint();
         }));
-        bare.hide();
-        bare.setModel(nullptr);
+        if (i == 0) {
+            frame.show();
+            while (!frame.windowHandle() || !frame.windowHandle()->isExposed())
+                QApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        pages->setCurrentWidget(blank);
         QApplication::processEvents();
         floorOpen.push_back(Milliseconds([&] {
-            bare.setModel(&proxy);
-            bare.show();
+            pages->setCurrentWidget(&bare);
+            bare.setFocus();
             bare.viewport()->repaint();
         }));
         const Qt::SortOrder order = i % 2 ? Qt::DescendingOrder : Qt::AscendingOrder;
@@ -196,7 +216,7 @@ void RunLogSteps(QMainWindow& window)
     Report("log-filter", filter);
     Report("floor-log-filter", floorFilter);
     Report("ratio-log-filter", ratios(filter, floorFilter));
-    bare.hide();
+    frame.hide();
     // The report's steps follow, on the report.
     Trigger(window, "viewReport");
     QApplication::processEvents();

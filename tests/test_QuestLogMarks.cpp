@@ -173,6 +173,11 @@ void TestQuestLogMarks::pinnedRowsComeFirstWhateverTheSort()
     // Sorted again by a click on its head: the pins still lead.
     window.log().table()->sortByColumn(column, static_cast<Qt::SortOrder>(order));
     QCOMPARE(window.log().shownQuests(), expected);
+    // A find that every row matches filters them anew, in the same order.
+    window.log().setFindText(QStringLiteral("Item"));
+    QCOMPARE(window.log().shownQuests(), expected);
+    window.log().setFindText(QString());
+    QCOMPARE(window.log().shownQuests(), expected);
 
     for (const int quest : pins) {
         window.log().selectQuest(quest);
@@ -186,6 +191,7 @@ void TestQuestLogMarks::pinnedRowsComeFirstWhateverTheSort()
 void TestQuestLogMarks::hiddenRowsAreGoneUnlessShown()
 {
     Window window;
+    const std::vector<int> all = window.log().shownQuests();
     window.log().selectQuest(3);
     QVERIFY(window.act("editHide").isEnabled());
     window.act("editHide").trigger();
@@ -199,7 +205,8 @@ void TestQuestLogMarks::hiddenRowsAreGoneUnlessShown()
     window.act("viewShowHidden").trigger();
     QVERIFY(window.act("viewShowHidden").isChecked());
     shown = window.log().shownQuests();
-    QCOMPARE(shown.size(), std::size_t(6));
+    // Back where the sort puts it.
+    QCOMPARE(shown, all);
     // Shown, it can be told apart, in words and drawn dim, and taken back.
     const QuestLogFilter& filter = window.log().filter();
     const int at = static_cast<int>(std::find(shown.begin(), shown.end(), 3) - shown.begin());

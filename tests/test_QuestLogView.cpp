@@ -181,6 +181,12 @@ void TestQuestLogView::sortedByDeadlineLateFirstAtFirstStart()
     QCOMPARE(game.frame().shownView(), WindowView::Log);
     // Late first, then due today, then by the days left; no limit last.
     QCOMPARE(Log(game).shownQuests(), (std::vector<int>{1, 5, 3, 0, 4, 2}));
+    QCOMPARE(ColumnTexts(game, QuestColumn::Status),
+             (QStringList{QStringLiteral("late"), QStringLiteral("due today"), QStringLiteral("due soon"),
+                          QStringLiteral("due soon"), QStringLiteral("open"), QStringLiteral("no limit")}));
+    QCOMPARE(ColumnTexts(game, QuestColumn::DaysLeft),
+             (QStringList{QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("29"),
+                          QStringLiteral("91"), QString()}));
     const QHeaderView* header = Log(game).table()->horizontalHeader();
     QCOMPARE(header->sortIndicatorSection(), Col(QuestColumn::Deadline));
     QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
@@ -235,6 +241,8 @@ void TestQuestLogView::sortByAndShowActOnTheLog()
     Action(game, "viewShowRaubritter")->trigger();
     QCOMPARE(Log(game).shownQuests(), (std::vector<int>{5, 3, 0, 4, 2}));
     Action(game, "viewShowAll")->trigger();
+    // Shown again where the sort puts it.
+    QCOMPARE(Log(game).shownQuests(), (std::vector<int>{1, 5, 3, 0, 4, 2}));
     Action(game, "viewShowLate")->trigger();
     QCOMPARE(Log(game).shownQuests(), std::vector<int>{1});
     // The summary is of what is shown.
@@ -289,9 +297,9 @@ void TestQuestLogView::findNarrowsAndSteps()
     QVERIFY2(cell.mid(found.front().start, found.front().length).compare(typed, Qt::CaseInsensitive) == 0 ||
                  cell.mid(found.front().start, found.front().length) == QStringLiteral("Köln"),
              qPrintable(cell));
-    // Closing the bar shows every row again.
+    // Closing the bar shows every row again, in the log's order.
     game.frame().hideFindBar();
-    QCOMPARE(Log(game).shownQuests().size(), std::size_t(6));
+    QCOMPARE(Log(game).shownQuests(), (std::vector<int>{1, 5, 3, 0, 4, 2}));
 }
 
 void TestQuestLogView::selectionIsSharedWithTheReport()
@@ -455,6 +463,8 @@ void TestQuestLogView::bandNamesWhatChanged()
     after.event(ReturnQuest(2, 6, 1, 1404, 7, 9));
     game.writeSave("2", after, 20);
     game.document->reloadNewest(Reload::FollowingSaves);
+    // The new report's rows sorted as the log was.
+    QCOMPARE(Log(game).shownQuests(), (std::vector<int>{4, 2, 0, 5, 3, 1}));
     QVERIFY(!Log(game).changesBand()->isHidden());
     const QString text = Log(game).changesText()->text();
     QVERIFY2(text.contains(QStringLiteral("1 new since DKSAVE1.SAV")), qPrintable(text));

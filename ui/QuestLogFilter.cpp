@@ -25,8 +25,17 @@ void QuestLogFilter::modelReset()
 {
     if (!findText_.isEmpty()) {
         findMatches();
-        invalidateFilter();
+        refilter();
     }
+}
+
+void QuestLogFilter::refilter()
+{
+    invalidateFilter();
+    // Rows that come back are put where the sort has them: the filter
+    // alone does not, with the sort not kept up on every change.
+    if (sortColumn() >= 0)
+        sort(saveOrder_ ? -1 : sortColumn(), sortOrder());
 }
 
 void QuestLogFilter::setShownQuests(const std::vector<int>& quests)
@@ -35,7 +44,7 @@ void QuestLogFilter::setShownQuests(const std::vector<int>& quests)
     for (const int quest : quests)
         if (quest >= 0 && quest < model_.rowCount())
             shown_[static_cast<std::size_t>(quest)] = true;
-    invalidateFilter();
+    refilter();
 }
 
 void QuestLogFilter::setFind(const QString& text, const std::vector<bool>& searched)
@@ -45,7 +54,7 @@ void QuestLogFilter::setFind(const QString& text, const std::vector<bool>& searc
     findText_ = text;
     searched_ = searched;
     findMatches();
-    invalidateFilter();
+    refilter();
 }
 
 void QuestLogFilter::findMatches()
@@ -58,13 +67,15 @@ void QuestLogFilter::findMatches()
     const int columns = model_.columnCount();
     matches_.resize(static_cast<std::size_t>(rows));
     std::vector<GameTextFinder::Match> found;
+    std::string cell;
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             if (!searched_.empty() && (column >= static_cast<int>(searched_.size()) ||
                                        !searched_[static_cast<std::size_t>(column)]))
                 continue;
             found.clear();
-            finder.FindIn(model_.findText(row, column), found);
+            model_.findText(row, column, cell);
+            finder.FindIn(cell, found);
             for (const GameTextFinder::Match& match : found)
                 matches_[static_cast<std::size_t>(row)].push_back(
                     CellMatch{column, static_cast<int>(match.start), static_cast<int>(match.length)});
@@ -101,12 +112,9 @@ bool QuestLogFilter::lessThan(const QModelIndex& left, const QModelIndex& right)
     }
     if (saveOrder_)
         return left.row() < right.row();
-    if (model_.lessThan(left.row(), right.row(), left.column()))
-        return true;
-    if (model_.lessThan(right.row(), left.row(), left.column()))
-        return false;
+    const int order = model_.compare(left.row(), right.row(), left.column());
     // Alike: in the save's order, whatever order the rows stood in before.
-    return left.row() < right.row();
+    return order != 0 ? order < 0 : left.row() < right.row();
 }
 
 void QuestLogFilter::sort(int column, Qt::SortOrder order)
@@ -153,5 +161,5 @@ void QuestLogFilter::setHiddenShown(bool shown)
     if (shown == hiddenShown_)
         return;
     hiddenShown_ = shown;
-    invalidateFilter();
+    refilter();
 }

@@ -64,6 +64,7 @@ private:
         return row >= 0 && row < static_cast<int>(marks.size()) && marks[static_cast<std::size_t>(row)];
     }
     void modelReset();
+    void refilter();
     void findMatches();
 
     QuestLogModel& model_;

@@ -1,5 +1,6 @@
 #include "ui/QuestLogModel.h"
 
+#include <algorithm>
 #include <limits>
 
 #include <QFont>
@@ -26,7 +27,7 @@ constexpr int Column(QuestColumn column)
 // nothing typed finds) for the others. The inverse of GameChar, so that
 // the cells of the core's words and of the game's names are found as the
 // report's lines are.
-std::string GameBytesOf(const QString& text)
+void GameBytesOf(const QString& text, std::string& out)
 {
     static const std::vector<unsigned char> bytes = [] {
         std::vector<unsigned char> table(0x10000, 0);
@@ -35,10 +36,9 @@ std::string GameBytesOf(const QString& text)
             table[GameChar(static_cast<unsigned char>(byte))] = static_cast<unsigned char>(byte);
         return table;
     }();
-    std::string out(static_cast<std::size_t>(text.size()), '\0');
+    out.resize(static_cast<std::size_t>(text.size()));
     for (qsizetype i = 0; i < text.size(); ++i)
         out[static_cast<std::size_t>(i)] = static_cast<char>(bytes[text[i].unicode()]);
-    return out;
 }
 
 QString FromUtf8(const std::string& text)
@@ -55,7 +55,6 @@ std::int64_t DateKey(const QuestDate& date)
 
 struct QuestLogModel::Row {
     std::array<QString, kQuestColumnCount> texts;
-    std::array<std::string, kQuestColumnCount> find;
     QuestStatus status = QuestStatus::Open;
     int compass = -1;
 };
@@ -79,6 +78,8 @@ void QuestLogModel::reset()
     for (int column = 0; column < kQuestColumnCount; ++column)
         heads_[static_cast<std::size_t>(column)] = FromUtf8(std::string(ColumnHead(static_cast<QuestColumn>(column), language_)));
     rows_.clear();
+    for (std::vector<std::int64_t>& ranks : ranks_)
+        ranks.clear();
     deadlineKeys_.clear();
     daysKeys_.clear();
     distanceKeys_.clear();
@@ -128,8 +129,6 @@ const QuestLogModel::Row& QuestLogModel::row(int index) const
         made->texts[column] = FromUtf8(*texts[column]);
     if (notes_)
         made->texts[Column(QuestColumn::Notes)] = notes_(index);
-    for (std::size_t column = 0; column < made->texts.size(); ++column)
-        made->find[column] = GameBytesOf(made->texts[column]);
     return *made;
 }
 
@@ -138,9 +137,9 @@ const QString& QuestLogModel::text(int row, int column) const
     return this->row(row).texts[static_cast<std::size_t>(column)];
 }
 
-const std::string& QuestLogModel::findText(int row, int column) const
+void QuestLogModel::findText(int row, int column, std::string& out) const
 {
-    return this->row(row).find[static_cast<std::size_t>(column)];
+    GameBytesOf(text(row, column), out);
 }
 
 QVariant QuestLogModel::data(const QModelIndex& index, int role) const
@@ -212,37 +211,65 @@ QPixmap QuestLogModel::statusMark(QuestStatus status) const
     return mark;
 }
 
-bool QuestLogModel::lessThan(int left, int right, int column) const
+int QuestLogModel::compare(int left, int right, int column) const
 {
-    const auto at = [](const std::vector<std::int64_t>& keys, int row) { return keys[static_cast<std::size_t>(row)]; };
+    const auto keys = [left, right](const std::vector<std::int64_t>& keys) {
+        const std::int64_t a = keys[static_cast<std::size_t>(left)];
+        const std::int64_t b = keys[static_cast<std::size_t>(right)];
+        return a < b ? -1 : a > b ? 1 : 0;
+    };
     switch (static_cast<QuestColumn>(column)) {
     case QuestColumn::Status: {
         const int a = static_cast<int>(row(left).status);
         const int b = static_cast<int>(row(right).status);
-        if (a != b)
-            return a < b;
-        return at(daysKeys_, left) < at(daysKeys_, right);
+        return a != b ? (a < b ? -1 : 1) : keys(daysKeys_);
     }
     case QuestColumn::DaysLeft:
-        return at(daysKeys_, left) < at(daysKeys_, right);
+        return keys(daysKeys_);
     case QuestColumn::Deadline:
-        return at(deadlineKeys_, left) < at(deadlineKeys_, right);
+        return keys(deadlineKeys_);
     case QuestColumn::Distance:
-        return at(distanceKeys_, left) < at(distanceKeys_, right);
+        return keys(distanceKeys_);
     case QuestColumn::Direction: {
         // Clockwise from north; the party's own spot and unknown ones last.
         const auto key = [](int compass) { return compass < 0 ? 99 : compass; };
-        return key(row(left).compass) < key(row(right).compass);
+        return key(row(left).compass) - key(row(right).compass);
     }
-    default: {
-        const QString& a = text(left, column);
-        const QString& b = text(right, column);
-        // Empty cells last, the others as words.
-        if (a.isEmpty() != b.isEmpty())
-            return b.isEmpty();
-        return a.compare(b, Qt::CaseInsensitive) < 0;
+    default:
+        return keys(ranks(column));
     }
+}
+
+const std::vector<std::int64_t>& QuestLogModel::ranks(int column) const
+{
+    std::vector<std::int64_t>& ranks = ranks_[static_cast<std::size_t>(column)];
+    if (!ranks.empty() || rows_.empty())
+        return ranks;
+    // Each text's place among the column's texts in any case, worked out
+    // once a report: a sort then compares numbers. Empty cells last.
+    const int count = rowCount();
+    std::vector<QString> folded(static_cast<std::size_t>(count));
+    std::vector<int> order(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        folded[static_cast<std::size_t>(i)] = text(i, column).toCaseFolded();
+        order[static_cast<std::size_t>(i)] = i;
     }
+    const auto before = [&folded](int a, int b) {
+        const QString& x = folded[static_cast<std::size_t>(a)];
+        const QString& y = folded[static_cast<std::size_t>(b)];
+        if (x.isEmpty() != y.isEmpty())
+            return y.isEmpty();
+        return x < y;
+    };
+    std::sort(order.begin(), order.end(), before);
+    ranks.assign(static_cast<std::size_t>(count), 0);
+    std::int64_t rank = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && before(order[i - 1], order[i]))
+            ++rank;
+        ranks[static_cast<std::size_t>(order[i])] = rank;
+    }
+    return ranks;
 }
 
 void QuestLogModel::setNotes(NoteLookup notes)
@@ -258,8 +285,8 @@ void QuestLogModel::notesChanged()
         if (!rows_[i])
             continue;
         rows_[i]->texts[column] = notes_ ? notes_(static_cast<int>(i)) : QString();
-        rows_[i]->find[column] = GameBytesOf(rows_[i]->texts[column]);
     }
+    ranks_[column].clear();
     if (!rows_.empty())
         emit dataChanged(index(0, Column(QuestColumn::Notes)), index(rowCount() - 1, Column(QuestColumn::Notes)));
 }

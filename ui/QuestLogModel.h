@@ -52,18 +52,19 @@ public:
     // The report the rows are of; null for none.
     const Report* report() const { return report_.get(); }
 
-    // A cell's text as shown, and the same as the game's bytes, one byte a
-    // character of the text (what GameTextFinder finds in, its matches the
-    // text's positions). Rows and columns must be in range.
+    // A cell's text as shown; and the same as the game's bytes into `out`,
+    // one byte a character of the text (what GameTextFinder finds in, its
+    // matches the text's positions), 0 for a character the game's text
+    // cannot hold. Rows and columns must be in range.
     const QString& text(int row, int column) const;
-    const std::string& findText(int row, int column) const;
+    void findText(int row, int column, std::string& out) const;
 
-    // Whether row `left` goes before row `right` when sorted by `column`
-    // ascending: by the days, the dates and the distances as numbers (a
-    // quest without a limit or a known place last), the status from late to
-    // no limit, the texts as words; false for equal ones (the sort keeps the
-    // save's order then).
-    bool lessThan(int left, int right, int column) const;
+    // How row `left` and row `right` compare when sorted by `column`
+    // ascending, below 0 when `left` goes first, 0 for alike ones: by the
+    // days, the dates and the distances as numbers (a quest without a limit
+    // or a known place last), the status from late to no limit, the texts
+    // as words in any case (empty ones last).
+    int compare(int left, int right, int column) const;
 
     // The notes of the quests, by index in the report, for the Notes column;
     // empty until a note store is set. notesChanged() shows them anew.
@@ -88,6 +89,8 @@ public:
 private:
     struct Row;
     const Row& row(int index) const;
+    // The places of a text column's texts in their order, for the sort.
+    const std::vector<std::int64_t>& ranks(int column) const;
     // The status' mark, drawn once for each colour.
     QPixmap statusMark(QuestStatus status) const;
     void reset();
@@ -100,6 +103,7 @@ private:
     std::vector<std::int64_t> deadlineKeys_;
     std::vector<std::int64_t> daysKeys_;
     std::vector<std::int64_t> distanceKeys_;
+    mutable std::array<std::vector<std::int64_t>, kQuestColumnCount> ranks_;
     std::vector<bool> new_;
     NoteLookup notes_;
     NoteWriter noteWriter_;

@@ -172,11 +172,10 @@ void QuestLogView::reportChanged()
     bandText_->clear();
     const Report* report = model_->report();
     stack_->setCurrentWidget(report ? tablePage_ : static_cast<QWidget*>(notice_));
+    // Sorted again as they are filtered: another report's rows come in the
+    // save's order.
     if (report)
         filter_->setShownQuests(ShownQuests(*report, document_.showOptions()));
-    // The sort again: another report's rows come in the save's order.
-    QHeaderView* header = table_->horizontalHeader();
-    filter_->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
     updateColumns();
     if (report && !widthsSet_) {
         // At a first start the columns fit the first quests' texts.
@@ -257,10 +256,10 @@ void QuestLogView::questsChanged(const ReportChanges& changes)
     const QString since = QStringLiteral("DKSAVE%1.SAV").arg(QString::fromUtf8(changes.beforeSuffix.c_str()));
     if (!changes.added.empty())
         parts << tr("%1 new since %2, in bold").arg(changes.added.size()).arg(since);
-    const SinceChanges since_ = ChangesSince(*changes.before, *after, after->language());
-    if (!since_.gone.empty()) {
+    const SinceChanges found = ChangesSince(*changes.before, *after, after->language());
+    if (!found.gone.empty()) {
         QStringList names;
-        for (const GoneQuest& gone : since_.gone)
+        for (const GoneQuest& gone : found.gone)
             names << FromUtf8(QuestLineText(*changes.before, gone.index));
         parts << tr("Done since %1: %2").arg(since, names.join(QStringLiteral("; ")));
     }
