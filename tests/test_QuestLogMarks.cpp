@@ -169,6 +169,9 @@ void TestQuestLogMarks::pinnedRowsComeFirstWhateverTheSort()
     QCOMPARE(filter.data(first).toString(), status + QStringLiteral(", pinned"));
     QCOMPARE(filter.data(first, Qt::AccessibleTextRole).toString(), status + QStringLiteral(", pinned"));
     QCOMPARE(filter.data(filter.index(5, 0)).toString(), window.log().model().text(expected[5], 0));
+    // Its column wide enough for the words.
+    const QAbstractItemView* view = window.log().table();
+    QVERIFY(window.log().table()->columnWidth(0) >= view->sizeHintForColumn(0));
 
     // Sorted again by a click on its head: the pins still lead.
     window.log().table()->sortByColumn(column, static_cast<Qt::SortOrder>(order));

@@ -96,6 +96,15 @@ void QuestLogMarks::marksOfNotesChanged()
     if (any || marked_)
         log_.filter().setMarks(std::move(pinned), std::move(hidden));
     marked_ = any;
+    if (any) {
+        // The status' words grow by the marks' ("open, pinned"): its column
+        // widens to show them, and never narrows what the player set.
+        QTableView* table = log_.table();
+        const int status = static_cast<int>(QuestColumn::Status);
+        const int wanted = static_cast<const QAbstractItemView*>(table)->sizeHintForColumn(status);
+        if (table->columnWidth(status) < wanted)
+            table->setColumnWidth(status, wanted);
+    }
     emit marksChanged();
 }
 
