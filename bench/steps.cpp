@@ -110,6 +110,9 @@ private:
 // bare QTableView over the same strings, of the same size.
 void RunLogSteps(QMainWindow& window)
 {
+    // The peak memory's run times the log alone, without the floor's copy
+    // of its strings.
+    const bool floor = !qEnvironmentVariableIsSet("TALLO_BENCH_STEPS_WITHOUT_FLOOR");
     auto* table = window.findChild<QTableView*>(QStringLiteral("questTable"));
     auto* find = window.findChild<QLineEdit*>(QStringLiteral("findText"));
     if (!table || !find) {
@@ -119,16 +122,16 @@ void RunLogSteps(QMainWindow& window)
     Trigger(window, "viewQuestLog");
     QApplication::processEvents();
     const QAbstractItemModel& shown = *table->model();
-    std::vector<QStringList> rows(static_cast<std::size_t>(shown.rowCount()));
+    std::vector<QStringList> rows(floor ? static_cast<std::size_t>(shown.rowCount()) : 0);
     QStringList heads;
     for (int column = 0; column < shown.columnCount(); ++column)
         heads << shown.headerData(column, Qt::Horizontal).toString();
-    for (int row = 0; row < shown.rowCount(); ++row)
+    for (std::size_t row = 0; row < rows.size(); ++row)
         for (int column = 0; column < shown.columnCount(); ++column)
-            rows[static_cast<std::size_t>(row)] << shown.index(row, column).data().toString();
+            rows[row] << shown.index(static_cast<int>(row), column).data().toString();
     // A find that narrows the rows to some: the first row's giver.
     const int giver = 7;
-    const QString found = rows.empty() ? QStringLiteral("a") : rows.front()[giver];
+    const QString found = shown.rowCount() == 0 ? QStringLiteral("a") : shown.index(0, giver).data().toString();
 
     StringTable strings(rows, heads);
     QSortFilterProxyModel proxy;

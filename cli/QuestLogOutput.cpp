@@ -10,8 +10,7 @@
 #include "core/ReportTextOutput.h"
 #include "core/ShowOptions.h"
 
-std::optional<std::string> QuestLogConflict(const QuestLogOptions& log, bool list, bool json, bool pageMode,
-                                            bool utf8)
+std::optional<std::string> QuestLogConflict(const QuestLogOptions& log, bool list, bool json, bool pageMode, bool utf8)
 {
     if (log.summary && log.csv)
         return "--summary and --csv exclude each other";
@@ -54,8 +53,7 @@ std::string OtherPartyNotice(const Report& before, const Report& after, ReportLa
     // The program's message, not the game's text: the header texts go out
     // in UTF-8 as the rest of standard error does.
     const std::string save = "DKSAVE" + before.saveSuffix() + ".SAV";
-    const std::string party = Utf8FromGame(before.header().firstText) + ", " +
-                              Utf8FromGame(before.header().secondText);
+    const std::string party = Utf8FromGame(before.header().firstText) + ", " + Utf8FromGame(before.header().secondText);
     if (language == ReportLanguage::German)
         return save + " ist der Spielstand einer anderen Gruppe (" + party + "); dennoch verglichen";
     return save + " is another party's save (" + party + "); compared all the same";
@@ -92,7 +90,7 @@ std::vector<const GoneQuest*> GoneShown(const Report& before, const ShowOptions&
     return shown;
 }
 
-} // namespace
+}  // namespace
 
 void WriteSinceLines(ReportTextOutput& out, const Report& before, const Report& after, const ReportPages& pages,
                      const ShowOptions& show, const SinceChanges& changes)

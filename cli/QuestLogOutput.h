@@ -26,8 +26,7 @@ struct QuestLogOptions {
 
 // Why the quest log's options cannot go with the others given; none when
 // they can.
-std::optional<std::string> QuestLogConflict(const QuestLogOptions& log, bool list, bool json, bool pageMode,
-                                            bool utf8);
+std::optional<std::string> QuestLogConflict(const QuestLogOptions& log, bool list, bool json, bool pageMode, bool utf8);
 
 // The summary line, or the CSV (RFC 4180: commas, UTF-8 without a
 // byte-order mark, a header row), of the quests `show` shows, to `out`;

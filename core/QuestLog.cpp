@@ -60,8 +60,7 @@ constexpr LogWords kGerman{
     {"verspätet", "heute fällig", "bald fällig", "offen", "ohne Frist"},
     {"erledigt", "abgelaufen"},
     {"Liefern", "Zurückbringen", "Raubritter"},
-    {"Status", "Tage übrig", "Frist", "Art", "Was", "Von", "Nach", "Auftraggeber", "Entfernung", "Richtung",
-     "Notizen"},
+    {"Status", "Tage übrig", "Frist", "Art", "Was", "Von", "Nach", "Auftraggeber", "Entfernung", "Richtung", "Notizen"},
     " offen",
     " verspätet",
     " in 30 Tagen fällig",
@@ -101,7 +100,8 @@ std::string_view CompassWord(int compass, ReportLanguage language)
 {
     if (compass < 0 || compass > 7)
         return {};
-    return WithWords(language, [compass]<typename Words>(Words) { return Words::kCompass[static_cast<std::size_t>(compass)]; });
+    return WithWords(language,
+                     [compass]<typename Words>(Words) { return Words::kCompass[static_cast<std::size_t>(compass)]; });
 }
 
 // The giver's name in `language`: the program's table for the givers it
@@ -180,7 +180,7 @@ bool EarlierGameTime(const SaveHeader& a, const SaveHeader& b)
     return std::tie(a.year, a.month, a.day, a.hour) < std::tie(b.year, b.month, b.day, b.hour);
 }
 
-} // namespace
+}  // namespace
 
 QuestStatus StatusOf(std::optional<int> daysLeft, bool noLimit)
 {
@@ -359,9 +359,9 @@ std::vector<QuestIdentity> IdentitiesOf(const Report& report)
 std::string IdentityKey(const QuestIdentity& id)
 {
     std::string key;
-    for (const long long n : {static_cast<long long>(id.kind), static_cast<long long>(id.item),
-                              static_cast<long long>(id.giver), static_cast<long long>(id.destination),
-                              static_cast<long long>(id.delivery)}) {
+    for (const long long n :
+         {static_cast<long long>(id.kind), static_cast<long long>(id.item), static_cast<long long>(id.giver),
+          static_cast<long long>(id.destination), static_cast<long long>(id.delivery)}) {
         key += std::to_string(n);
         key += ':';
     }
@@ -430,7 +430,7 @@ GoneQuest GoneOf(const Report& before, int index, const QuestIdentity& id, const
     return gone;
 }
 
-} // namespace
+}  // namespace
 
 SinceChanges ChangesSince(const Report& before, const Report& after, ReportLanguage language)
 {
@@ -488,7 +488,7 @@ std::optional<FileError> ReadIdentities(const std::string& path, FileBuffer& buf
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 FinishedQuests FindFinishedQuests(const GameFolder& folder, const SaveScan& scan, const Report& current,
                                   ReportLanguage language, const ReadProgress& progress)
@@ -528,8 +528,7 @@ FinishedQuests FindFinishedQuests(const GameFolder& folder, const SaveScan& scan
         const FoundSave& save = *earlier[static_cast<std::size_t>(k)];
         // A save gone since the scan, or one of another party by the same
         // name written since.
-        if (ReadIdentities(folder.pathFor(pathOf(save)), buffer, header, ids) ||
-            !SameParty(header, current.header())) {
+        if (ReadIdentities(folder.pathFor(pathOf(save)), buffer, header, ids) || !SameParty(header, current.header())) {
             ++found.savesFailed;
             continue;
         }

@@ -167,7 +167,7 @@ struct GoneQuest {
 std::string_view GoneWords(bool expired, ReportLanguage language);
 
 struct SinceChanges {
-    std::vector<int> added;  // indices in after.quests()
+    std::vector<int> added;       // indices in after.quests()
     std::vector<GoneQuest> gone;  // in before's order
 };
 

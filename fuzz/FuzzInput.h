@@ -429,13 +429,17 @@ inline std::vector<std::uint8_t> EncodeLandInput(LandStart start, bool throughFo
 //
 //   byte 0        bit 0: the document: 0 a save's report, 1 a list of saves;
 //                 bit 1: the report's words in German; bit 2: each quest's
-//                 first line given apart, as the days left give it
+//                 first line given apart, as the days left give it; bit 3:
+//                 compared with another save (--since)
 //   texts are a byte of length and that many bytes, of any value; numbers
 //   two bytes, little-endian, signed
-//   a report:     the save's path, its suffix, the title, the header, then
+//   a report:     the save's path, its suffix, the title, the header, the
+//                 save's size and the size its counts say (4 bytes each),
+//                 when compared the suffix of the save last seen in, then
 //                 quests, each: byte kind (% 3: deliver, return, Raubritter), item, its name, giver, its
 //                 name, destination, its name, byte flags (bit 0 a town,
-//                 bit 1 a nearest town, bit 2 no limit), with a nearest town
+//                 bit 1 a nearest town, bit 2 no limit; when compared bit 3
+//                 gone, bit 4 new, bit 5 expired), with a nearest town
 //                 its direction and its name, delivery, its name, three
 //                 dates of three numbers, byte line count (% 3), the lines,
 //                 the first line apart (each line a recipe of the quest's
@@ -449,6 +453,7 @@ struct JsonQuestInput {
     int item = 0, giver = 0, destination = 0, delivery = 0;
     std::string itemName, giverName, destinationName, deliveryName;
     bool town = false, nearTown = false, noLimit = false;
+    bool gone = false, isNew = false, expired = false;
     std::string direction, nearestTown;
     int dates[3][3] = {};
     int lineCount = 0;
@@ -468,7 +473,8 @@ struct JsonInput {
     bool list = false;
     bool german = false;
     bool firstLines = false;
-    std::string savePath, suffix, title;
+    bool compared = false;
+    std::string savePath, suffix, title, lastSeen;
     SaveHeader header;
     SaveExtent extent;
     std::vector<JsonQuestInput> quests;
@@ -542,6 +548,7 @@ inline JsonInput DecodeJsonInput(std::span<const std::uint8_t> data)
     input.list = flags & 1;
     input.german = flags & 2;
     input.firstLines = flags & 4;
+    input.compared = flags & 8;
     if (input.list) {
         // An empty file name ends the saves; the newest suffix follows.
         while (!in.empty()) {
@@ -564,6 +571,8 @@ inline JsonInput DecodeJsonInput(std::span<const std::uint8_t> data)
     input.title = Text(in);
     input.header = Header(in);
     input.extent = Extent(in);
+    if (input.compared)
+        input.lastSeen = Text(in);
     while (!in.empty()) {
         JsonQuestInput quest;
         quest.kind = in.byte() % 3;
@@ -577,6 +586,9 @@ inline JsonInput DecodeJsonInput(std::span<const std::uint8_t> data)
         quest.town = bits & 1;
         quest.nearTown = bits & 2;
         quest.noLimit = bits & 4;
+        quest.gone = input.compared && (bits & 8);
+        quest.isNew = input.compared && (bits & 16);
+        quest.expired = input.compared && (bits & 32);
         if (quest.nearTown) {
             quest.direction = Text(in);
             quest.nearestTown = Text(in);
@@ -601,7 +613,7 @@ inline std::vector<std::uint8_t> EncodeJsonInput(const JsonInput& input)
     using namespace jsoninput;
     std::vector<std::uint8_t> out;
     out.push_back(static_cast<std::uint8_t>((input.list ? 1 : 0) | (input.german ? 2 : 0) |
-                                            (input.firstLines ? 4 : 0)));
+                                            (input.firstLines ? 4 : 0) | (input.compared ? 8 : 0)));
     if (input.list) {
         for (const JsonSaveInput& save : input.saves) {
             PutText(out, save.fileName);
@@ -620,6 +632,8 @@ inline std::vector<std::uint8_t> EncodeJsonInput(const JsonInput& input)
     PutText(out, input.title);
     PutHeader(out, input.header);
     PutExtent(out, input.extent);
+    if (input.compared)
+        PutText(out, input.lastSeen);
     for (const JsonQuestInput& quest : input.quests) {
         out.push_back(quest.kind);
         PutLittle(out, static_cast<std::uint16_t>(quest.item), 2);
@@ -629,7 +643,8 @@ inline std::vector<std::uint8_t> EncodeJsonInput(const JsonInput& input)
         PutLittle(out, static_cast<std::uint16_t>(quest.destination), 2);
         PutText(out, quest.destinationName);
         out.push_back(static_cast<std::uint8_t>((quest.town ? 1 : 0) | (quest.nearTown ? 2 : 0) |
-                                                (quest.noLimit ? 4 : 0)));
+                                                (quest.noLimit ? 4 : 0) | (quest.gone ? 8 : 0) |
+                                                (quest.isNew ? 16 : 0) | (quest.expired ? 32 : 0)));
         if (quest.nearTown) {
             PutText(out, quest.direction);
             PutText(out, quest.nearestTown);

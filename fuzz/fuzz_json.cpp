@@ -229,6 +229,7 @@ private:
             value.text = "true";
         } else if (take("false")) {
             value.kind = Json::Kind::Bool;
+            value.text = "false";
         } else {
             value.kind = Json::Kind::Number;
             const std::size_t start = at_;
@@ -425,6 +426,7 @@ void CheckReport(const JsonInput& input)
     QuestsJson json(source);
     json.Header(input.title, input.header, input.extent);
     std::vector<NearTown> near(input.quests.size());
+    std::vector<QuestRecord> records;
     std::vector<std::string> formed;  // each quest's two lines and its first line apart
     for (const JsonQuestInput& q : input.quests)
         for (const std::string* recipe : {&q.lines[0], &q.lines[1], &q.firstLine})
@@ -454,8 +456,23 @@ void CheckReport(const JsonInput& input)
         quest.lineCount = q.lineCount;
         for (int l = 0; l < q.lineCount; ++l)
             quest.lines[l] = formed[3 * i + static_cast<std::size_t>(l)];
-        json.Add(quest, formed[3 * i + 2]);
+        records.push_back(quest);
     }
+    // Compared with another save, the quests of this one each marked, then
+    // those gone in a list of their own.
+    std::vector<std::size_t> shown, gone;
+    for (std::size_t i = 0; i < input.quests.size(); ++i)
+        (input.quests[i].gone ? gone : shown).push_back(i);
+    for (const std::size_t i : shown) {
+        const auto mark = !input.compared         ? QuestsJson::QuestMark::None
+                          : input.quests[i].isNew ? QuestsJson::QuestMark::New
+                                                  : QuestsJson::QuestMark::Old;
+        json.Add(records[i], formed[3 * i + 2], mark);
+    }
+    if (input.compared)
+        json.StartGone();
+    for (const std::size_t i : gone)
+        json.AddGone(records[i], input.lastSeen, input.quests[i].expired);
     const std::string text = Written([&json](std::FILE* out) { return json.WriteTo(out); });
     const Json document = ReadDocument(text);
     const std::size_t slash = input.savePath.rfind('/');
@@ -473,11 +490,36 @@ void CheckReport(const JsonInput& input)
                                          : Utf8FromGame(input.title),
            "the title");
     const Json& quests = document["quests"];
-    if (quests.items.size() != input.quests.size())
-        Broken("fuzz_json: %zu quests, not %zu", quests.items.size(), input.quests.size());
-    for (std::size_t i = 0; i < input.quests.size(); ++i) {
+    if (quests.items.size() != shown.size())
+        Broken("fuzz_json: %zu quests, not %zu", quests.items.size(), shown.size());
+    const auto flag = [](const Json& value, bool expected, const char* what) {
+        if (value.kind != Json::Kind::Bool || value.text != (expected ? "true" : "false"))
+            Broken("fuzz_json: %s is not %s", what, expected ? "true" : "false");
+    };
+    if (input.compared) {
+        const Json& goneList = document["gone"];
+        if (goneList.kind != Json::Kind::Array || goneList.items.size() != gone.size())
+            Broken("fuzz_json: %zu quests gone, not %zu", goneList.items.size(), gone.size());
+        for (std::size_t k = 0; k < gone.size(); ++k) {
+            const JsonQuestInput& q = input.quests[gone[k]];
+            const Json& quest = goneList.items[k];
+            Expect(quest["lastSeen"], NameText(input.lastSeen), "the save last seen in");
+            flag(quest["expired"], q.expired, "\"expired\"");
+            Expect(quest["giver"]["name"], Utf8FromGame(q.giverName), "a gone quest's giver");
+            const Json& lines = quest["lines"];
+            if (lines.items.size() != static_cast<std::size_t>(q.lineCount))
+                Broken("fuzz_json: %zu lines gone, not %d", lines.items.size(), q.lineCount);
+            for (int l = 0; l < q.lineCount; ++l)
+                Expect(lines.items[static_cast<std::size_t>(l)],
+                       Utf8FromGame(formed[3 * gone[k] + static_cast<std::size_t>(l)]), "a gone quest's line");
+        }
+    }
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        const std::size_t i = shown[k];
         const JsonQuestInput& q = input.quests[i];
-        const Json& quest = quests.items[i];
+        const Json& quest = quests.items[k];
+        if (input.compared)
+            flag(quest["new"], q.isNew, "\"new\"");
         Expect(quest["giver"]["name"], Utf8FromGame(q.giverName), "a giver");
         Expect(quest["destination"]["name"], Utf8FromGame(q.destinationName), "a destination");
         if (static_cast<QuestKind>(q.kind + 1) != QuestKind::Raubritter)

@@ -432,6 +432,12 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> JsonSeeds()
     odd_report.header = odd;
     odd_report.quests = {odder, deliver, odder};
     seeds.emplace_back("report-odd-texts-and-names", EncodeJsonInput(odd_report));
+    odd_report.compared = true;
+    odd_report.lastSeen = "\xFF" "2";
+    odd_report.quests[0].gone = odd_report.quests[0].expired = true;
+    odd_report.quests[1].isNew = true;
+    odd_report.quests[2].gone = true;
+    seeds.emplace_back("report-compared", EncodeJsonInput(odd_report));
     seeds.emplace_back("report-no-quests", EncodeJsonInput(JsonInput{.savePath = "SAVES/DKSAVE.SAV", .header = header}));
 
     JsonInput list;

@@ -59,9 +59,9 @@ protected:
     Report LoadOther(const std::string& suffix, ReportLanguage language = ReportLanguage::English)
     {
         Report report;
-        const auto error = LoadReport(GameFolder(game_.root()),
-                                      ReportSource{"SAVES/DKSAVE" + suffix + ".SAV", suffix, false, true, language},
-                                      report);
+        const auto error =
+            LoadReport(GameFolder(game_.root()),
+                       ReportSource{"SAVES/DKSAVE" + suffix + ".SAV", suffix, false, true, language}, report);
         EXPECT_FALSE(error) << error->Diagnostic();
         return report;
     }
@@ -141,7 +141,8 @@ TEST_P(WayFromParty, CountsXFourfoldAndLooksAsTheMapIsDrawn)
     for (const ReportLanguage language : {ReportLanguage::English, ReportLanguage::German}) {
         SaveBuilder save;
         save.date(1404, 5, 2, 14).party(-1, c.partyX, c.partyY);
-        save.place({"Town", 0, 0}).place({"Site", static_cast<std::int16_t>(c.siteX), static_cast<std::int16_t>(c.siteY)});
+        save.place({"Town", 0, 0})
+            .place({"Site", static_cast<std::int16_t>(c.siteX), static_cast<std::int16_t>(c.siteY)});
         save.event(RaubritterQuest(0, 1, 1404, 6, 1));
         const Report& report = Load(save, language);
         const std::optional<FromParty> way = FromPartyTo(report, 0);
@@ -155,24 +156,23 @@ TEST_P(WayFromParty, CountsXFourfoldAndLooksAsTheMapIsDrawn)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WayFromParty,
-    ::testing::Values(WayCase{{"North"}, 100, 300, 100, 290, 10, 0, "N", "N"},
-                      WayCase{{"South"}, 100, 300, 100, 340, 40, 4, "S", "S"},
-                      // 5 x units are 20 y units.
-                      WayCase{{"East"}, 100, 300, 105, 300, 20, 2, "E", "O"},
-                      WayCase{{"West"}, 100, 300, 90, 300, 40, 6, "W", "W"},
-                      // 2 x units east are as far as 8 rows north: the diagonal.
-                      WayCase{{"NorthEastOnTheDrawnShape"}, 100, 300, 102, 292, 11, 1, "NE", "NO"},
-                      WayCase{{"SouthWest"}, 100, 300, 98, 308, 11, 5, "SW", "SW"},
-                      // 8 x units and 8 rows: far more east than south once drawn.
-                      WayCase{{"XUnitsAreWide"}, 100, 300, 108, 308, 33, 2, "E", "O"},
-                      // An odd row lies half an x unit east: the even row right
-                      // above lies to the north-west of it, not to the north.
-                      WayCase{{"OddRowsAreShifted"}, 100, 301, 100, 300, 1, 7, "NW", "NW"},
-                      WayCase{{"RoundsTheDistance"}, 100, 300, 103, 305, 13, 2, "E", "O"},
-                      WayCase{{"AtThePartysSpot"}, 100, 300, 100, 300, 0, -1, "", ""}),
-    RowName);
+INSTANTIATE_TEST_SUITE_P(Cases, WayFromParty,
+                         ::testing::Values(WayCase{{"North"}, 100, 300, 100, 290, 10, 0, "N", "N"},
+                                           WayCase{{"South"}, 100, 300, 100, 340, 40, 4, "S", "S"},
+                                           // 5 x units are 20 y units.
+                                           WayCase{{"East"}, 100, 300, 105, 300, 20, 2, "E", "O"},
+                                           WayCase{{"West"}, 100, 300, 90, 300, 40, 6, "W", "W"},
+                                           // 2 x units east are as far as 8 rows north: the diagonal.
+                                           WayCase{{"NorthEastOnTheDrawnShape"}, 100, 300, 102, 292, 11, 1, "NE", "NO"},
+                                           WayCase{{"SouthWest"}, 100, 300, 98, 308, 11, 5, "SW", "SW"},
+                                           // 8 x units and 8 rows: far more east than south once drawn.
+                                           WayCase{{"XUnitsAreWide"}, 100, 300, 108, 308, 33, 2, "E", "O"},
+                                           // An odd row lies half an x unit east: the even row right
+                                           // above lies to the north-west of it, not to the north.
+                                           WayCase{{"OddRowsAreShifted"}, 100, 301, 100, 300, 1, 7, "NW", "NW"},
+                                           WayCase{{"RoundsTheDistance"}, 100, 300, 103, 305, 13, 2, "E", "O"},
+                                           WayCase{{"AtThePartysSpot"}, 100, 300, 100, 300, 0, -1, "", ""}),
+                         RowName);
 
 TEST_F(QuestLogTest, NoWayWithoutThePartyOrTheSite)
 {
@@ -208,16 +208,24 @@ TEST_P(PartyPlace, SaysTheTownOrTheWayFromTheNearest)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PartyPlace,
-    ::testing::Values(WhereCase{{"AtATown"}, 0, 100, 300, "at W\xC3\xBCrzburg", "in W\xC3\xBCrzburg"},
-                      WhereCase{{"AtAnotherTown"}, 1, 40, 100, "at K\xC3\xB6ln", "in K\xC3\xB6ln"},
-                      WhereCase{{"InTheWildernessSouthEast"}, -1, 105, 305, "in the wilderness, SE of W\xC3\xBCrzburg",
-                                "in der Wildnis, SO von W\xC3\xBCrzburg"},
-                      WhereCase{{"InTheWildernessNorth"}, -1, 40, 80, "in the wilderness, N of K\xC3\xB6ln",
-                                "in der Wildnis, N von K\xC3\xB6ln"},
-                      // A town the save does not hold: the way from the nearest.
-                      WhereCase{{"AtATownNotHeld"}, 50, 190, 600, "in the wilderness, W of Burg",
-                                "in der Wildnis, W von Burg"},
-                      WhereCase{{"OffTheMap"}, -1, 100, 2000, "", ""}),
+    ::testing::Values(
+        WhereCase{{"AtATown"}, 0, 100, 300, "at W\xC3\xBCrzburg", "in W\xC3\xBCrzburg"},
+        WhereCase{{"AtAnotherTown"}, 1, 40, 100, "at K\xC3\xB6ln", "in K\xC3\xB6ln"},
+        WhereCase{{"InTheWildernessSouthEast"},
+                  -1,
+                  105,
+                  305,
+                  "in the wilderness, SE of W\xC3\xBCrzburg",
+                  "in der Wildnis, SO von W\xC3\xBCrzburg"},
+        WhereCase{{"InTheWildernessNorth"},
+                  -1,
+                  40,
+                  80,
+                  "in the wilderness, N of K\xC3\xB6ln",
+                  "in der Wildnis, N von K\xC3\xB6ln"},
+        // A town the save does not hold: the way from the nearest.
+        WhereCase{{"AtATownNotHeld"}, 50, 190, 600, "in the wilderness, W of Burg", "in der Wildnis, W von Burg"},
+        WhereCase{{"OffTheMap"}, -1, 100, 2000, "", ""}),
     RowName);
 
 // ---------------------------------------------------------------------------
@@ -267,7 +275,8 @@ TEST_F(QuestLogTest, QuestLineTextIsTheReportsLinesDecoded)
     save.event(ReturnQuest(10, 1, 4, 1404, 8, 1));
     const Report& report = Load(save);
     EXPECT_EQ(QuestLineText(report, 5), "Return Item1 to Mayor at N\xC3\xBCrnberg by 1404/09/01");
-    EXPECT_EQ(QuestLineText(report, 3), "Get Item3 from Celle  (no limit from 1400/01/01) Deliver to Merchant at Aachen");
+    EXPECT_EQ(QuestLineText(report, 3),
+              "Get Item3 from Celle  (no limit from 1400/01/01) Deliver to Merchant at Aachen");
 }
 
 // ---------------------------------------------------------------------------
@@ -281,8 +290,11 @@ TEST_F(QuestLogTest, SummaryCountsNamesTheNextAndWhereThePartyIs)
               "5 days late \xC2\xB7 the party is at W\xC3\xBCrzburg");
     const Report& german = Load(LogSave(), ReportLanguage::German);
     EXPECT_EQ(SummaryLine(german, ShowOptions{}, ReportLanguage::German),
-              "5 offen \xC2\xB7 1 versp\xC3\xA4tet \xC2\xB7 2 in 30 Tagen f\xC3\xA4llig \xC2\xB7 als N\xC3\xA4" "chstes: "
-              "Bringe Item1 zur\xC3\xBC" "ck zu Kaufmann in Aachen, 5 Tage \xC3\xBC" "berf\xC3\xA4llig \xC2\xB7 "
+              "5 offen \xC2\xB7 1 versp\xC3\xA4tet \xC2\xB7 2 in 30 Tagen f\xC3\xA4llig \xC2\xB7 als N\xC3\xA4"
+              "chstes: "
+              "Bringe Item1 zur\xC3\xBC"
+              "ck zu Kaufmann in Aachen, 5 Tage \xC3\xBC"
+              "berf\xC3\xA4llig \xC2\xB7 "
               "die Gruppe ist in W\xC3\xBCrzburg");
 }
 
@@ -316,8 +328,7 @@ TEST_P(NextQuestDays, AreSaidInWords)
     save.event(ReturnQuest(0, 1, 0, 1404, GetParam().byMonth0, GetParam().byDay));
     const std::string english = SummaryLine(Load(save), ShowOptions{}, ReportLanguage::English);
     EXPECT_TRUE(english.ends_with(std::string("Return Item1 to Merchant at Aachen, ") + GetParam().english)) << english;
-    const std::string german =
-        SummaryLine(Load(save, ReportLanguage::German), ShowOptions{}, ReportLanguage::German);
+    const std::string german = SummaryLine(Load(save, ReportLanguage::German), ShowOptions{}, ReportLanguage::German);
     EXPECT_TRUE(german.ends_with(std::string("in Aachen, ") + GetParam().german)) << german;
 }
 
@@ -325,10 +336,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, NextQuestDays,
                          ::testing::Values(NextCase{{"InDays"}, 5, 7, "in 5 days", "in 5 Tagen"},
                                            NextCase{{"InOneDay"}, 5, 3, "in 1 day", "in 1 Tag"},
                                            NextCase{{"Today"}, 5, 2, "today", "heute"},
-                                           NextCase{{"OneDayLate"}, 5, 1, "1 day late",
-                                                    "1 Tag \xC3\xBC" "berf\xC3\xA4llig"},
-                                           NextCase{{"DaysLate"}, 4, 28, "5 days late",
-                                                    "5 Tage \xC3\xBC" "berf\xC3\xA4llig"}),
+                                           NextCase{{"OneDayLate"},
+                                                    5,
+                                                    1,
+                                                    "1 day late",
+                                                    "1 Tag \xC3\xBC"
+                                                    "berf\xC3\xA4llig"},
+                                           NextCase{{"DaysLate"},
+                                                    4,
+                                                    28,
+                                                    "5 days late",
+                                                    "5 Tage \xC3\xBC"
+                                                    "berf\xC3\xA4llig"}),
                          RowName);
 
 // ---------------------------------------------------------------------------
@@ -479,8 +498,8 @@ protected:
         };
         SaveBuilder first = party(4, 1);
         first.event(ReturnQuest(0, 1, 1, 1404, 4, 28));  // expired by save 3's date
-        first.event(ReturnQuest(6, 2, 2, 1404, 8, 1));    // seen in saves 1 and 2, finished
-        first.event(RaubritterQuest(4, 2, 1404, 9, 1));   // still open
+        first.event(ReturnQuest(6, 2, 2, 1404, 8, 1));   // seen in saves 1 and 2, finished
+        first.event(RaubritterQuest(4, 2, 1404, 9, 1));  // still open
         Write("1", first);
         SaveBuilder second = party(4, 20);
         second.event(ReturnQuest(6, 2, 2, 1404, 8, 1));
@@ -543,10 +562,8 @@ TEST_P(FinishedQuestsCancel, StopsAndGivesNone)
 {
     const Report current = LoadOther("3");
     int calls = 0;
-    const FinishedQuests found =
-        FindFinishedQuests(GameFolder(game_.root()), scan_, current, ReportLanguage::English, [&](int, int) {
-            return calls++ < GetParam().callsAllowed;
-        });
+    const FinishedQuests found = FindFinishedQuests(GameFolder(game_.root()), scan_, current, ReportLanguage::English,
+                                                    [&](int, int) { return calls++ < GetParam().callsAllowed; });
     EXPECT_TRUE(found.cancelled);
     EXPECT_EQ(calls, GetParam().callsAllowed + 1);
     EXPECT_EQ(found.savesRead, GetParam().savesRead);
@@ -571,7 +588,8 @@ TEST_F(FinishedQuestsTest, TheTextsComeFromTheSaveLastSeenIn)
     const Report current = LoadOther("3");
     const FinishedQuests found = FindFinishedQuests(GameFolder(game_.root()), scan_, current, ReportLanguage::English);
     ASSERT_EQ(found.quests.size(), 2u);
-    EXPECT_EQ(found.quests[0].lines, (std::vector<std::string>{"Return Item2 to Meddici at Bonn am Rhein by 1404/09/01"}));
+    EXPECT_EQ(found.quests[0].lines,
+              (std::vector<std::string>{"Return Item2 to Meddici at Bonn am Rhein by 1404/09/01"}));
     EXPECT_EQ(found.quests[0].lastSeen, "2");
     EXPECT_EQ(found.quests[1].lines, (std::vector<std::string>{"Return Item1 to Merchant at Aachen by 1404/05/28"}));
     EXPECT_EQ(found.quests[1].lastSeen, "1");
@@ -588,7 +606,8 @@ TEST_F(FinishedQuestsTest, ABareReadAgreesWithTheReport)
     SaveBuilder now = big;
     now.date(1404, 5, 3, 8);
     for (int i = 0; i < 300; ++i) {
-        EventSpec quest = i % 7 == 0 ? RaubritterQuest(4, 2, 1404, 9, 1) : ReturnQuest(i % 12, 1 + i % 7, i % 3, 1404, 8, 1);
+        EventSpec quest =
+            i % 7 == 0 ? RaubritterQuest(4, 2, 1404, 9, 1) : ReturnQuest(i % 12, 1 + i % 7, i % 3, 1404, 8, 1);
         if (i % 11 == 0)
             quest.giver = -1;  // a timer
         big.event(quest);
@@ -646,19 +665,18 @@ TEST_P(CsvField, IsQuotedAsRfc4180Says)
     EXPECT_EQ(out, GetParam().written);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CsvField,
-    ::testing::Values(CsvFieldCase{{"Plain"}, "Aachen", ',', "Aachen"},
-                      CsvFieldCase{{"Empty"}, "", ',', ""},
-                      CsvFieldCase{{"Comma"}, "Get, then go", ',', "\"Get, then go\""},
-                      CsvFieldCase{{"CommaWithSemicolons"}, "Get, then go", ';', "Get, then go"},
-                      CsvFieldCase{{"Semicolon"}, "a;b", ';', "\"a;b\""},
-                      CsvFieldCase{{"Quote"}, "the \"Seal\"", ',', "\"the \"\"Seal\"\"\""},
-                      CsvFieldCase{{"LineFeed"}, "one\ntwo", ',', "\"one\ntwo\""},
-                      CsvFieldCase{{"CarriageReturn"}, "one\rtwo", ';', "\"one\rtwo\""},
-                      CsvFieldCase{{"Blanks"}, "  spaced  ", ',', "  spaced  "},
-                      CsvFieldCase{{"Utf8"}, "W\xC3\xBCrzburg", ',', "W\xC3\xBCrzburg"}),
-    RowName);
+INSTANTIATE_TEST_SUITE_P(Cases, CsvField,
+                         ::testing::Values(CsvFieldCase{{"Plain"}, "Aachen", ',', "Aachen"},
+                                           CsvFieldCase{{"Empty"}, "", ',', ""},
+                                           CsvFieldCase{{"Comma"}, "Get, then go", ',', "\"Get, then go\""},
+                                           CsvFieldCase{{"CommaWithSemicolons"}, "Get, then go", ';', "Get, then go"},
+                                           CsvFieldCase{{"Semicolon"}, "a;b", ';', "\"a;b\""},
+                                           CsvFieldCase{{"Quote"}, "the \"Seal\"", ',', "\"the \"\"Seal\"\"\""},
+                                           CsvFieldCase{{"LineFeed"}, "one\ntwo", ',', "\"one\ntwo\""},
+                                           CsvFieldCase{{"CarriageReturn"}, "one\rtwo", ';', "\"one\rtwo\""},
+                                           CsvFieldCase{{"Blanks"}, "  spaced  ", ',', "  spaced  "},
+                                           CsvFieldCase{{"Utf8"}, "W\xC3\xBCrzburg", ',', "W\xC3\xBCrzburg"}),
+                         RowName);
 
 TEST_F(QuestLogTest, CsvHasTheLogsColumns)
 {
@@ -675,14 +693,15 @@ TEST_F(QuestLogTest, CsvForSpreadsheetsInGermanWithNotes)
 {
     const Report& report = Load(LogSave(), ReportLanguage::German);
     std::string csv;
-    WriteQuestCsv(report, {1, 0}, CsvOptions{';', CsvBom::With, ReportLanguage::German}, csv, [](int quest) {
-        return quest == 1 ? std::string("take \"the\" boat;\nthen walk") : std::string();
-    });
+    WriteQuestCsv(report, {1, 0}, CsvOptions{';', CsvBom::With, ReportLanguage::German}, csv,
+                  [](int quest) { return quest == 1 ? std::string("take \"the\" boat;\nthen walk") : std::string(); });
     EXPECT_EQ(csv,
-              "\xEF\xBB\xBFStatus;Tage \xC3\xBC" "brig;Frist;Art;Was;Von;Nach;Auftraggeber;Entfernung;Richtung;Notizen\r\n"
+              "\xEF\xBB\xBFStatus;Tage \xC3\xBC"
+              "brig;Frist;Art;Was;Von;Nach;Auftraggeber;Entfernung;Richtung;Notizen\r\n"
               "heute f\xC3\xA4llig;0;1404/06/02;Raubritter;Bonn;;Bonn;Fremder H\xC3\xA4ndler;30;S;"
               "\"take \"\"the\"\" boat;\nthen walk\"\r\n"
-              "versp\xC3\xA4tet;-5;1404/05/28;Zur\xC3\xBC" "ckbringen;Item1;;Aachen;Kaufmann;40;O;\r\n");
+              "versp\xC3\xA4tet;-5;1404/05/28;Zur\xC3\xBC"
+              "ckbringen;Item1;;Aachen;Kaufmann;40;O;\r\n");
 }
 
 TEST_F(QuestLogTest, CsvOfNoQuestsIsItsHeaderRow)
@@ -701,7 +720,10 @@ TEST_F(QuestLogTest, CsvDecodesTheGamesLetters)
     const Report& report = Load(save);
     std::string csv;
     WriteQuestCsv(report, {5}, CsvOptions{}, csv);
-    EXPECT_NE(csv.find(",Stra\xC3\x9F" "burg,Mayor,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",Stra\xC3\x9F"
+                       "burg,Mayor,"),
+              std::string::npos)
+        << csv;
 }
 
-} // namespace
+}  // namespace

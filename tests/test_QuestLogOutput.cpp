@@ -115,8 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{{"InGerman"},
                     {"--language", "de"},
                     "3 offen \xC2\xB7 1 versp\xC3\xA4tet \xC2\xB7 1 in 30 Tagen f\xC3\xA4llig \xC2\xB7 als "
-                    "N\xC3\xA4" "chstes: Bringe Siegel zur\xC3\xBC" "ck zu B\xC3\xBCrgermeister in Bonn, 5 Tage "
-                    "\xC3\xBC" "berf\xC3\xA4llig \xC2\xB7 die Gruppe ist in der Wildnis, SO von W\xC3\xBCrzburg"},
+                    "N\xC3\xA4"
+                    "chstes: Bringe Siegel zur\xC3\xBC"
+                    "ck zu B\xC3\xBCrgermeister in Bonn, 5 Tage "
+                    "\xC3\xBC"
+                    "berf\xC3\xA4llig \xC2\xB7 die Gruppe ist in der Wildnis, SO von W\xC3\xBCrzburg"},
         SummaryCase{{"ASaveNamed"},
                     {"--save", "1"},
                     "3 open \xC2\xB7 0 late \xC2\xB7 2 due within 30 days \xC2\xB7 next: Return Siegel to Mayor at "
@@ -165,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CsvCase{{"NoneShown"}, {"--kind", "deliver"}, kHead},
                       CsvCase{{"InGerman"},
                               {"--language", "de", "--kind", "raubritter"},
-                              "Status,Tage \xC3\xBC" "brig,Frist,Art,Was,Von,Nach,Auftraggeber,Entfernung,Richtung,"
+                              "Status,Tage \xC3\xBC"
+                              "brig,Frist,Art,Was,Von,Nach,Auftraggeber,Entfernung,Richtung,"
                               "Notizen\r\nheute f\xC3\xA4llig,0,1404/06/02,Raubritter,Bonn,,Bonn,Fremder "
                               "H\xC3\xA4ndler,32,SW,\r\n"}),
     RowName);
@@ -221,22 +225,21 @@ TEST_P(Usage, IsAnErrorOfStatusTwo)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Usage,
-    ::testing::Values(UsageCase{{"SummaryAndCsv"}, {"--summary", "--csv"}, "--summary and --csv exclude each other"},
-                      UsageCase{{"SummaryAndJson"}, {"--summary", "--json"}, "--summary and --json exclude each other"},
-                      UsageCase{{"CsvAndList"}, {"--csv", "--list"}, "--csv and --list exclude each other"},
-                      UsageCase{{"CsvAndPages"},
-                                {"--csv", "--page-mode", "--lines-per-page", "5"},
-                                "--csv and --page-mode exclude each other"},
-                      UsageCase{{"CsvAndUtf8"}, {"--csv", "--utf8"},
-                                "--csv is always UTF-8; --utf8 goes with the text report"},
-                      UsageCase{{"SummaryAndSince"}, {"--summary", "--since", "1"},
-                                "--summary and --since exclude each other"},
-                      UsageCase{{"SinceAndList"}, {"--since", "1", "--list"}, "--since and --list exclude each other"},
-                      UsageCase{{"SummaryWithAValue"}, {"--summary=yes"}, "--summary takes no value"},
-                      UsageCase{{"SinceAFolder"},
-                                {"--since", "../1"},
-                                "--since ../1: a SUFFIX is what stands between DKSAVE and .SAV in a save's name, "
-                                "with no folder in it"}),
+    ::testing::Values(
+        UsageCase{{"SummaryAndCsv"}, {"--summary", "--csv"}, "--summary and --csv exclude each other"},
+        UsageCase{{"SummaryAndJson"}, {"--summary", "--json"}, "--summary and --json exclude each other"},
+        UsageCase{{"CsvAndList"}, {"--csv", "--list"}, "--csv and --list exclude each other"},
+        UsageCase{{"CsvAndPages"},
+                  {"--csv", "--page-mode", "--lines-per-page", "5"},
+                  "--csv and --page-mode exclude each other"},
+        UsageCase{{"CsvAndUtf8"}, {"--csv", "--utf8"}, "--csv is always UTF-8; --utf8 goes with the text report"},
+        UsageCase{{"SummaryAndSince"}, {"--summary", "--since", "1"}, "--summary and --since exclude each other"},
+        UsageCase{{"SinceAndList"}, {"--since", "1", "--list"}, "--since and --list exclude each other"},
+        UsageCase{{"SummaryWithAValue"}, {"--summary=yes"}, "--summary takes no value"},
+        UsageCase{{"SinceAFolder"},
+                  {"--since", "../1"},
+                  "--since ../1: a SUFFIX is what stands between DKSAVE and .SAV in a save's name, "
+                  "with no folder in it"}),
     RowName);
 
 TEST(QuestLogUsage, SinceWithoutASuffix)
@@ -285,17 +288,15 @@ TEST_P(SinceText, FollowsTheReportWithWhatIsNewAndGone)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SinceText,
-    ::testing::Values(SinceCase{{"AsSaved"}, {}, {kStone, kSealBonn}, {kSealUlm, kPotion}},
-                      SinceCase{{"Sorted"}, {"--sort", "deadline"}, {kSealBonn, kStone}, {kSealUlm, kPotion}},
-                      SinceCase{{"WithDaysLeft"},
-                                {"--days-left"},
-                                {kStone + " (38 days left)", kSealBonn + " (5 days late)"},
-                                {kSealUlm, kPotion}},
-                      SinceCase{{"OfAKind"}, {"--kind", "raubritter"}, {}, {}},
-                      SinceCase{{"InPages"},
-                                {"--page-mode", "--lines-per-page", "4"},
-                                {kStone, kSealBonn},
-                                {kSealUlm, kPotion}}),
+    ::testing::Values(
+        SinceCase{{"AsSaved"}, {}, {kStone, kSealBonn}, {kSealUlm, kPotion}},
+        SinceCase{{"Sorted"}, {"--sort", "deadline"}, {kSealBonn, kStone}, {kSealUlm, kPotion}},
+        SinceCase{{"WithDaysLeft"},
+                  {"--days-left"},
+                  {kStone + " (38 days left)", kSealBonn + " (5 days late)"},
+                  {kSealUlm, kPotion}},
+        SinceCase{{"OfAKind"}, {"--kind", "raubritter"}, {}, {}},
+        SinceCase{{"InPages"}, {"--page-mode", "--lines-per-page", "4"}, {kStone, kSealBonn}, {kSealUlm, kPotion}}),
     RowName);
 
 TEST_F(QuestLogOutput, SinceInGerman)
@@ -306,11 +307,15 @@ TEST_F(QuestLogOutput, SinceInGerman)
     ASSERT_NE(at, std::string::npos) << result.out;
     EXPECT_EQ(result.out.substr(at),
               "Neu seit DKSAVE1.SAV:\n"
-              "Bringe Gr\xC3\xBCner Stein zur\xC3\xBC" "ck zu Kaufmann in Ulm bis 1404/07/10\n  \n"
-              "Bringe Siegel zur\xC3\xBC" "ck zu B\xC3\xBCrgermeister in Bonn bis 1404/05/28\n  \n"
+              "Bringe Gr\xC3\xBCner Stein zur\xC3\xBC"
+              "ck zu Kaufmann in Ulm bis 1404/07/10\n  \n"
+              "Bringe Siegel zur\xC3\xBC"
+              "ck zu B\xC3\xBCrgermeister in Bonn bis 1404/05/28\n  \n"
               "Nicht mehr da seit DKSAVE1.SAV:\n"
-              "Bringe Siegel zur\xC3\xBC" "ck zu B\xC3\xBCrgermeister in Ulm bis 1404/05/28\n  \n"
-              "Bringe Heiltrank zur\xC3\xBC" "ck zu Meddici in Bonn bis 1404/09/01\n  \n");
+              "Bringe Siegel zur\xC3\xBC"
+              "ck zu B\xC3\xBCrgermeister in Ulm bis 1404/05/28\n  \n"
+              "Bringe Heiltrank zur\xC3\xBC"
+              "ck zu Meddici in Bonn bis 1404/09/01\n  \n");
 }
 
 TEST_F(QuestLogOutput, SinceTheSameSaveIsNoChange)
@@ -402,4 +407,4 @@ TEST_F(QuestLogOutput, SinceTheSameSaveInJsonHasAnEmptyGoneList)
     EXPECT_EQ(doc["gone"], Json::array());
 }
 
-} // namespace
+}  // namespace

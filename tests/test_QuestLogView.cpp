@@ -104,7 +104,7 @@ void Find(UiGame& game, const QString& text)
     edit->setText(text);
 }
 
-} // namespace
+}  // namespace
 
 class TestQuestLogView : public QObject {
     Q_OBJECT
@@ -334,6 +334,12 @@ void TestQuestLogView::viewSwitchIsRemembered()
         QVERIFY(Action(game, "viewReport")->isChecked());
         QVERIFY(!Action(game, "viewQuestLog")->isChecked());
         QCOMPARE(game.frame().shownViewWidget(), static_cast<QWidget*>(&game.view()));
+        // The pages are the report's: Page Mode from the log shows them.
+        Action(game, "viewQuestLog")->trigger();
+        Action(game, "viewPageMode")->trigger();
+        QCOMPARE(game.frame().shownView(), WindowView::Report);
+        QVERIFY(game.view().pageMode());
+        Action(game, "viewPageMode")->trigger();
     }
     LogGame next;
     next.writeSave("1", LogSave(), 10);
@@ -468,7 +474,8 @@ void TestQuestLogView::bandNamesWhatChanged()
     QVERIFY(!Log(game).changesBand()->isHidden());
     const QString text = Log(game).changesText()->text();
     QVERIFY2(text.contains(QStringLiteral("1 new since DKSAVE1.SAV")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("Done since DKSAVE1.SAV: Raubritter Quest (Foreign Trader) - return to - Bonn")),
+    QVERIFY2(text.contains(
+                 QStringLiteral("Done since DKSAVE1.SAV: Raubritter Quest (Foreign Trader) - return to - Bonn")),
              qPrintable(text));
     // The new quest is marked in the table.
     QVERIFY(Log(game).model().isNew(5));
@@ -493,8 +500,9 @@ void TestQuestLogView::csvExport_data()
                              << QByteArray("due today,0,");
     // Where the comma is the decimal point, spreadsheets part fields by ';'.
     QTest::newRow("German") << QStringLiteral("de_DE") << static_cast<int>(ReportLanguage::German)
-                            << QByteArray("Status;Tage übrig;Frist;Art;Was;Von;Nach;Auftraggeber;Entfernung;Richtung;"
-                                          "Notizen")
+                            << QByteArray(
+                                   "Status;Tage übrig;Frist;Art;Was;Von;Nach;Auftraggeber;Entfernung;Richtung;"
+                                   "Notizen")
                             << QByteArray("heute fällig;0;");
 }
 

@@ -7,9 +7,9 @@
 
 #include "ui/Contrast.h"
 
-QuestLogDelegate::QuestLogDelegate(MarksOf marks, QObject* parent) : QStyledItemDelegate(parent), marks_(std::move(marks))
-{
-}
+QuestLogDelegate::QuestLogDelegate(MarksOf marks, QObject* parent)
+    : QStyledItemDelegate(parent), marks_(std::move(marks))
+{}
 
 void QuestLogDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
@@ -31,7 +31,8 @@ void QuestLogDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     const QColor textColour = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
     const QColor ground = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
-    const QColor highlight = selected ? option.palette.color(group, QPalette::Text) : option.palette.color(group, QPalette::Highlight);
+    const QColor highlight =
+        selected ? option.palette.color(group, QPalette::Text) : option.palette.color(group, QPalette::Highlight);
     // As strongly as the text still reads on it.
     int tenths = 10;
     while (tenths > 4 && Contrast(textColour, Blend(highlight, ground, tenths / 10.0)) < kTextContrast)

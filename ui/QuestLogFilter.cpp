@@ -67,15 +67,15 @@ void QuestLogFilter::findMatches()
     const int columns = model_.columnCount();
     matches_.resize(static_cast<std::size_t>(rows));
     std::vector<GameTextFinder::Match> found;
-    std::string cell;
+    std::array<std::string, kQuestColumnCount> cells;
     for (int row = 0; row < rows; ++row) {
+        model_.findTexts(row, cells);
         for (int column = 0; column < columns; ++column) {
-            if (!searched_.empty() && (column >= static_cast<int>(searched_.size()) ||
-                                       !searched_[static_cast<std::size_t>(column)]))
+            if (!searched_.empty() &&
+                (column >= static_cast<int>(searched_.size()) || !searched_[static_cast<std::size_t>(column)]))
                 continue;
             found.clear();
-            model_.findText(row, column, cell);
-            finder.FindIn(cell, found);
+            finder.FindIn(cells[static_cast<std::size_t>(column)], found);
             for (const GameTextFinder::Match& match : found)
                 matches_[static_cast<std::size_t>(row)].push_back(
                     CellMatch{column, static_cast<int>(match.start), static_cast<int>(match.length)});

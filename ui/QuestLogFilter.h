@@ -10,7 +10,8 @@ class QuestLogModel;
 // The quest log's rows as shown: the quests the report's options show
 // (Sort By's kinds and Late Only), narrowed by a find to the rows where it
 // matches, and sorted by a column as the model compares its cells (alike
-// ones in the save's order, or its reverse when sorted the other way). Without a sort column the rows stand in the save's order.
+// ones in the save's order, or its reverse when sorted the other way). Without a sort column the rows stand in the
+// save's order.
 class QuestLogFilter : public QSortFilterProxyModel {
     Q_OBJECT
 

@@ -51,12 +51,10 @@ std::int64_t DateKey(const QuestDate& date)
     return (static_cast<std::int64_t>(date.year) * 13 + date.month) * 32 + date.day;
 }
 
-} // namespace
+}  // namespace
 
 struct QuestLogModel::Row {
     std::array<QString, kQuestColumnCount> texts;
-    QuestStatus status = QuestStatus::Open;
-    int compass = -1;
 };
 
 QuestLogModel::QuestLogModel(const ReportDocument& document, QObject* parent)
@@ -76,8 +74,14 @@ void QuestLogModel::reset()
     report_ = document_.report();
     language_ = report_ ? report_->language() : document_.language();
     for (int column = 0; column < kQuestColumnCount; ++column)
-        heads_[static_cast<std::size_t>(column)] = FromUtf8(std::string(ColumnHead(static_cast<QuestColumn>(column), language_)));
-    rows_.clear();
+        heads_[static_cast<std::size_t>(column)] =
+            FromUtf8(std::string(ColumnHead(static_cast<QuestColumn>(column), language_)));
+    pool_.clear();
+    ownerOf_.clear();
+    slotOf_.clear();
+    nextSlot_ = 0;
+    statuses_.clear();
+    compasses_.clear();
     for (std::vector<std::int64_t>& ranks : ranks_)
         ranks.clear();
     deadlineKeys_.clear();
@@ -86,7 +90,8 @@ void QuestLogModel::reset()
     new_.clear();
     if (report_) {
         const std::size_t count = report_->quests().size();
-        rows_.resize(count);
+        slotOf_.assign(count, -1);
+        statuses_.reserve(count);
         deadlineKeys_.reserve(count);
         daysKeys_.reserve(count);
         distanceKeys_.reserve(count);
@@ -96,6 +101,7 @@ void QuestLogModel::reset()
             deadlineKeys_.push_back(quest.record.noLimit ? kLast : DateKey(quest.record.date));
             // A deadline of no calendar's date counts after every count of days.
             daysKeys_.push_back(quest.record.noLimit ? kLast : days ? *days : kLast - 1);
+            statuses_.push_back(StatusOf(days, quest.record.noLimit));
             const std::optional<long long> distance = DistanceSquared(*report_, static_cast<int>(i));
             distanceKeys_.push_back(distance ? *distance : kLast);
         }
@@ -105,7 +111,7 @@ void QuestLogModel::reset()
 
 int QuestLogModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    return parent.isValid() ? 0 : static_cast<int>(slotOf_.size());
 }
 
 int QuestLogModel::columnCount(const QModelIndex& parent) const
@@ -113,23 +119,40 @@ int QuestLogModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : kQuestColumnCount;
 }
 
-const QuestLogModel::Row& QuestLogModel::row(int index) const
+void QuestLogModel::fill(Row& row, int quest) const
 {
-    std::unique_ptr<Row>& made = rows_[static_cast<std::size_t>(index)];
-    if (made)
-        return *made;
-    made = std::make_unique<Row>();
-    const QuestCells cells = CellsOf(*report_, index, language_);
-    made->status = cells.status;
-    made->compass = cells.fromParty ? cells.fromParty->compass : -1;
-    const std::string* texts[] = {&cells.statusText, &cells.daysLeftText, &cells.deadline, &cells.kind,
-                                  &cells.what,       &cells.from,         &cells.to,       &cells.giver,
+    const QuestCells cells = CellsOf(*report_, quest, language_);
+    const std::string* texts[] = {&cells.statusText,   &cells.daysLeftText, &cells.deadline, &cells.kind,
+                                  &cells.what,         &cells.from,         &cells.to,       &cells.giver,
                                   &cells.distanceText, &cells.directionText};
     for (std::size_t column = 0; column < std::size(texts); ++column)
-        made->texts[column] = FromUtf8(*texts[column]);
-    if (notes_)
-        made->texts[Column(QuestColumn::Notes)] = notes_(index);
-    return *made;
+        row.texts[column] = FromUtf8(*texts[column]);
+    row.texts[Column(QuestColumn::Notes)] = notes_ ? notes_(quest) : QString();
+}
+
+const QuestLogModel::Row& QuestLogModel::row(int index) const
+{
+    const int cached = slotOf_[static_cast<std::size_t>(index)];
+    if (cached >= 0)
+        return pool_[static_cast<std::size_t>(cached)];
+    // A slot of its own while there are free ones, else the one filled
+    // longest ago: the rows in sight stay, and a save of thousands of
+    // quests keeps no more than kCachedRows of them made.
+    int slot = 0;
+    if (pool_.size() < kCachedRows) {
+        slot = static_cast<int>(pool_.size());
+        pool_.emplace_back();
+        ownerOf_.push_back(index);
+    } else {
+        slot = nextSlot_;
+        nextSlot_ = (nextSlot_ + 1) % static_cast<int>(kCachedRows);
+        slotOf_[static_cast<std::size_t>(ownerOf_[static_cast<std::size_t>(slot)])] = -1;
+        ownerOf_[static_cast<std::size_t>(slot)] = index;
+    }
+    slotOf_[static_cast<std::size_t>(index)] = slot;
+    Row& made = pool_[static_cast<std::size_t>(slot)];
+    fill(made, index);
+    return made;
 }
 
 const QString& QuestLogModel::text(int row, int column) const
@@ -137,9 +160,19 @@ const QString& QuestLogModel::text(int row, int column) const
     return this->row(row).texts[static_cast<std::size_t>(column)];
 }
 
-void QuestLogModel::findText(int row, int column, std::string& out) const
+void QuestLogModel::findTexts(int row, std::array<std::string, kQuestColumnCount>& out) const
 {
-    GameBytesOf(text(row, column), out);
+    // A row not made is made apart, and not kept: a find goes through
+    // every row.
+    const int cached = slotOf_[static_cast<std::size_t>(row)];
+    const Row* texts = cached >= 0 ? &pool_[static_cast<std::size_t>(cached)] : nullptr;
+    Row apart;
+    if (!texts) {
+        fill(apart, row);
+        texts = &apart;
+    }
+    for (std::size_t column = 0; column < out.size(); ++column)
+        GameBytesOf(texts->texts[column], out[column]);
 }
 
 QVariant QuestLogModel::data(const QModelIndex& index, int role) const
@@ -157,7 +190,7 @@ QVariant QuestLogModel::data(const QModelIndex& index, int role) const
         return {};
     case Qt::DecorationRole:
         if (column == Column(QuestColumn::Status))
-            return statusMark(row(index.row()).status);
+            return statusMark(statuses_[static_cast<std::size_t>(index.row())]);
         return {};
     case Qt::FontRole:
         // What is new since the save before stands out, as the band says.
@@ -174,7 +207,7 @@ QVariant QuestLogModel::data(const QModelIndex& index, int role) const
     case QuestRole:
         return index.row();
     case StatusRole:
-        return static_cast<int>(row(index.row()).status);
+        return static_cast<int>(statuses_[static_cast<std::size_t>(index.row())]);
     case NewRole:
         return isNew(index.row());
     default:
@@ -220,8 +253,8 @@ int QuestLogModel::compare(int left, int right, int column) const
     };
     switch (static_cast<QuestColumn>(column)) {
     case QuestColumn::Status: {
-        const int a = static_cast<int>(row(left).status);
-        const int b = static_cast<int>(row(right).status);
+        const int a = static_cast<int>(statuses_[static_cast<std::size_t>(left)]);
+        const int b = static_cast<int>(statuses_[static_cast<std::size_t>(right)]);
         return a != b ? (a < b ? -1 : 1) : keys(daysKeys_);
     }
     case QuestColumn::DaysLeft:
@@ -230,28 +263,44 @@ int QuestLogModel::compare(int left, int right, int column) const
         return keys(deadlineKeys_);
     case QuestColumn::Distance:
         return keys(distanceKeys_);
-    case QuestColumn::Direction: {
-        // Clockwise from north; the party's own spot and unknown ones last.
-        const auto key = [](int compass) { return compass < 0 ? 99 : compass; };
-        return key(row(left).compass) - key(row(right).compass);
-    }
+    case QuestColumn::Direction:
+        return keys(compasses());
     default:
         return keys(ranks(column));
     }
 }
 
+const std::vector<std::int64_t>& QuestLogModel::compasses() const
+{
+    if (compasses_.empty()) {
+        // Clockwise from north; the party's own spot and unknown ones last.
+        compasses_.reserve(slotOf_.size());
+        for (int i = 0; i < rowCount(); ++i) {
+            const std::optional<FromParty> way = FromPartyTo(*report_, i);
+            compasses_.push_back(way && way->compass >= 0 ? way->compass : 99);
+        }
+    }
+    return compasses_;
+}
+
 const std::vector<std::int64_t>& QuestLogModel::ranks(int column) const
 {
     std::vector<std::int64_t>& ranks = ranks_[static_cast<std::size_t>(column)];
-    if (!ranks.empty() || rows_.empty())
+    if (!ranks.empty() || slotOf_.empty())
         return ranks;
     // Each text's place among the column's texts in any case, worked out
     // once a report: a sort then compares numbers. Empty cells last.
     const int count = rowCount();
     std::vector<QString> folded(static_cast<std::size_t>(count));
     std::vector<int> order(static_cast<std::size_t>(count));
+    Row apart;
     for (int i = 0; i < count; ++i) {
-        folded[static_cast<std::size_t>(i)] = text(i, column).toCaseFolded();
+        // Rows not made are made apart, and not kept.
+        const int cached = slotOf_[static_cast<std::size_t>(i)];
+        if (cached < 0)
+            fill(apart, i);
+        const Row& texts = cached >= 0 ? pool_[static_cast<std::size_t>(cached)] : apart;
+        folded[static_cast<std::size_t>(i)] = texts.texts[static_cast<std::size_t>(column)].toCaseFolded();
         order[static_cast<std::size_t>(i)] = i;
     }
     const auto before = [&folded](int a, int b) {
@@ -281,13 +330,10 @@ void QuestLogModel::setNotes(NoteLookup notes)
 void QuestLogModel::notesChanged()
 {
     const auto column = static_cast<std::size_t>(Column(QuestColumn::Notes));
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (!rows_[i])
-            continue;
-        rows_[i]->texts[column] = notes_ ? notes_(static_cast<int>(i)) : QString();
-    }
+    for (std::size_t slot = 0; slot < pool_.size(); ++slot)
+        pool_[slot].texts[column] = notes_ ? notes_(ownerOf_[slot]) : QString();
     ranks_[column].clear();
-    if (!rows_.empty())
+    if (rowCount() > 0)
         emit dataChanged(index(0, Column(QuestColumn::Notes)), index(rowCount() - 1, Column(QuestColumn::Notes)));
 }
 
@@ -316,12 +362,12 @@ bool QuestLogModel::setData(const QModelIndex& index, const QVariant& value, int
 
 void QuestLogModel::setNewQuests(const std::vector<int>& quests)
 {
-    new_.assign(rows_.size(), false);
+    new_.assign(slotOf_.size(), false);
     for (const int quest : quests)
         if (quest >= 0 && quest < static_cast<int>(new_.size()))
             new_[static_cast<std::size_t>(quest)] = true;
-    if (!rows_.empty())
-        emit dataChanged(index(0, 0), index(rowCount() - 1, kQuestColumnCount - 1), {NewRole});
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, kQuestColumnCount - 1), {NewRole, Qt::FontRole});
 }
 
 bool QuestLogModel::isNew(int quest) const

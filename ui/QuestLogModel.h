@@ -23,8 +23,9 @@ class ReportDocument;
 // save's order (the row is the quest's index in report.quests()), one
 // column a QuestColumn. The texts are the core's cells of the quest in the
 // report's language, the game's letters decoded; a row's cells are made
-// the first time the row is asked for, so that a save of thousands of
-// quests opens as fast as the rows in sight are made.
+// when the row is asked for, and only the last kCachedRows made are kept,
+// so that a save of thousands of quests opens as fast as the rows in sight
+// are made and holds no second copy of its texts.
 //
 // The status is its words in the display text, with a mark of its colour
 // beside them (Qt::DecorationRole): never the colour alone.
@@ -52,12 +53,16 @@ public:
     // The report the rows are of; null for none.
     const Report* report() const { return report_.get(); }
 
-    // A cell's text as shown; and the same as the game's bytes into `out`,
-    // one byte a character of the text (what GameTextFinder finds in, its
-    // matches the text's positions), 0 for a character the game's text
-    // cannot hold. Rows and columns must be in range.
+    // A cell's text as shown, valid until another row is asked for; and a
+    // row's texts as the game's bytes into `out`, one byte a character of
+    // the text (what GameTextFinder finds in, its matches the text's
+    // positions), 0 for a character the game's text cannot hold. Rows and
+    // columns must be in range.
     const QString& text(int row, int column) const;
-    void findText(int row, int column, std::string& out) const;
+    void findTexts(int row, std::array<std::string, kQuestColumnCount>& out) const;
+
+    // How many rows' texts are kept made.
+    static constexpr std::size_t kCachedRows = 1024;
 
     // How row `left` and row `right` compare when sorted by `column`
     // ascending, below 0 when `left` goes first, 0 for alike ones: by the
@@ -89,6 +94,9 @@ public:
 private:
     struct Row;
     const Row& row(int index) const;
+    void fill(Row& row, int quest) const;
+    // Each quest's direction from the party for the sort, made when first asked.
+    const std::vector<std::int64_t>& compasses() const;
     // The places of a text column's texts in their order, for the sort.
     const std::vector<std::int64_t>& ranks(int column) const;
     // The status' mark, drawn once for each colour.
@@ -98,7 +106,14 @@ private:
     const ReportDocument& document_;
     std::shared_ptr<const Report> report_;
     ReportLanguage language_ = ReportLanguage::English;
-    mutable std::vector<std::unique_ptr<Row>> rows_;
+    // The rows made: each quest's slot in the pool (-1 for none), each
+    // slot's quest, and the slot to fill next once the pool is full.
+    mutable std::vector<int> slotOf_;
+    mutable std::vector<Row> pool_;
+    mutable std::vector<int> ownerOf_;
+    mutable int nextSlot_ = 0;
+    std::vector<QuestStatus> statuses_;
+    mutable std::vector<std::int64_t> compasses_;
     // The sort's numeric keys, made once a report for every quest.
     std::vector<std::int64_t> deadlineKeys_;
     std::vector<std::int64_t> daysKeys_;

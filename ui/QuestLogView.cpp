@@ -31,7 +31,7 @@ QString FromUtf8(const std::string& text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-} // namespace
+}  // namespace
 
 QuestLogView::QuestLogView(ReportDocument& document, QWidget* parent)
     : QWidget(parent), document_(document), model_(new QuestLogModel(document, this)),
@@ -106,13 +106,15 @@ QuestLogView::QuestLogView(ReportDocument& document, QWidget* parent)
                 return marks;
             const int row = filter_->mapToSource(index).row();
             const std::vector<ShownMatch>& shown = shownMatches();
-            const ShownMatch* current =
-                current_ >= 0 && current_ < static_cast<int>(shown.size()) ? &shown[static_cast<std::size_t>(current_)] : nullptr;
+            const ShownMatch* current = current_ >= 0 && current_ < static_cast<int>(shown.size())
+                                            ? &shown[static_cast<std::size_t>(current_)]
+                                            : nullptr;
             int inCell = 0;
             for (const QuestLogFilter::CellMatch& match : filter_->matchesOf(row)) {
                 if (match.column != index.column())
                     continue;
-                if (current && current->sourceRow == row && current->column == match.column && current->inCell == inCell)
+                if (current && current->sourceRow == row && current->column == match.column &&
+                    current->inCell == inCell)
                     marks.current = static_cast<int>(marks.matches.size());
                 marks.matches.push_back(match);
                 ++inCell;
@@ -354,7 +356,8 @@ const std::vector<QuestLogView::ShownMatch>& QuestLogView::shownMatches() const
             inRow.push_back(Found{header->visualIndex(match.column), match.column,
                                   perColumn[static_cast<std::size_t>(match.column)]++});
         }
-        std::stable_sort(inRow.begin(), inRow.end(), [](const Found& a, const Found& b) { return a.visual < b.visual; });
+        std::stable_sort(inRow.begin(), inRow.end(),
+                         [](const Found& a, const Found& b) { return a.visual < b.visual; });
         for (const Found& found : inRow)
             shownMatches_.push_back(ShownMatch{source, found.column, found.inCell});
     }
