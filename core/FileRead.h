@@ -71,6 +71,20 @@ struct FileStamp {
 // such file or it cannot be asked.
 std::optional<FileStamp> ReadFileStamp(const std::string& path);
 
+// What a file or folder is apart from its names: its device (on Windows its
+// volume's serial number) and its number there (the inode, the file index).
+// A folder renamed away keeps its identity; another put at its path has
+// another.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t number = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of what `path` names, links followed; none when there is
+// nothing there or it cannot be asked.
+std::optional<FileIdentity> ReadFileIdentity(const std::string& path);
+
 // Reads up to `limit` bytes from the start of the file at `path` into `out`,
 // opening it read-only. Anything that is not a regular file (a folder, a
 // device, a pipe) counts as a file that cannot be opened. On success, and when

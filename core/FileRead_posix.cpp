@@ -124,6 +124,14 @@ std::optional<FileStamp> ReadFileStamp(const std::string& path)
     return StampOf(info);
 }
 
+std::optional<FileIdentity> ReadFileIdentity(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
 bool IsReadableFile(const std::string& path)
 {
     fileread::NoteOpen(path);

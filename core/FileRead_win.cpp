@@ -142,6 +142,21 @@ std::optional<FileStamp> ReadFileStamp(const std::string& path)
                      FileTimeOf(data.ftLastWriteTime), 0};
 }
 
+std::optional<FileIdentity> ReadFileIdentity(const std::string& path)
+{
+    // Folders open only with backup semantics.
+    const HANDLE file = OpenForReading(path, true);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = ::GetFileInformationByHandle(file, &info);
+    ::CloseHandle(file);
+    if (!known)
+        return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
 bool IsReadableFile(const std::string& path)
 {
     fileread::NoteOpen(path);

@@ -36,9 +36,12 @@ ReportProblem BuildProblem(const GameFolder& folder, const FileError& error, boo
     return problem;
 }
 
-ReportProblem ListingProblem(const FileError& error)
+std::optional<FileError> GameFolderListingError(const GameFolder& folder)
 {
-    return ReportProblem{ReportProblem::Kind::SaveFolderUnreadable, error};
+    const GameFolder::Listing listing = folder.listFolder({}, FolderEntries::All);
+    if (!listing.error || listing.error->number == ENOENT)
+        return std::nullopt;
+    return listing.error;
 }
 
 std::string ReportProblem::Text(const GameFolder& folder, ReportLanguage language) const
@@ -53,6 +56,7 @@ std::string ReportProblem::Text(const GameFolder& folder, ReportLanguage languag
     case Kind::NoItemList:
     case Kind::Unreadable:
     case Kind::SaveFolderUnreadable:
+    case Kind::GameFolderUnreadable:
         break;
     }
     return error.Diagnostic();

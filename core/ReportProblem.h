@@ -18,6 +18,7 @@ struct ReportProblem {
         NoItemList,            // saves, but no item list
         Unreadable,            // a save or the item list that cannot be read
         SaveFolderUnreadable,  // a save folder that is there but cannot be listed
+        GameFolderUnreadable,  // the game folder is there but cannot be listed (a file, a loop of links)
     };
     Kind kind = Kind::Unreadable;
     // What failed, as the scan or the build said it: the path as opened and
@@ -33,8 +34,11 @@ struct ReportProblem {
 // What the error of a build of `folder`'s report comes to; `savesFound` is
 // whether the last scan listed any save.
 ReportProblem BuildProblem(const GameFolder& folder, const FileError& error, bool savesFound);
-// What a save folder that cannot be listed comes to.
-ReportProblem ListingProblem(const FileError& error);
+// Why the game folder itself cannot be listed, when it is there and still
+// cannot be (a file or a link to one, a loop of links, no permission): the
+// error names the folder as given, with the system's reason. None when it
+// can be listed, or when nothing is there (no game, said as such).
+std::optional<FileError> GameFolderListingError(const GameFolder& folder);
 
 // What is said of a report built from a save that ends before its own counts
 // say, once: "DKSAVE2.SAV ends early: 474 of 1453 bytes; the report shows

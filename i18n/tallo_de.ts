@@ -908,6 +908,22 @@ A game folder holds the item list darkland.lst and the save folder SAVES, as Dar
 
 Ein Spielordner enthält die Gegenstandsliste darkland.lst und den Ordner der Spielstände SAVES, so wie Darklands sie installiert; die Ausgaben der Läden haben sie im Ordner DARKLAND der Installation. Wählen Sie diesen Ordner oder seinen Ordner SAVES.</translation>
     </message>
+    <message>
+        <source>Tallo could not read the game folder %1: %2.
+
+Check that it is a folder and can be read; the report follows once it can be; </source>
+        <translation>Tallo konnte den Spielordner %1 nicht lesen: %2.
+
+Prüfen Sie, ob er ein Ordner ist und gelesen werden kann; der Bericht folgt, sobald er es kann; </translation>
+    </message>
+    <message>
+        <source>Tallo could not read the game folder %1: %2.
+
+Check that it is a folder and can be read, then choose File, New; </source>
+        <translation>Tallo konnte den Spielordner %1 nicht lesen: %2.
+
+Prüfen Sie, ob er ein Ordner ist und gelesen werden kann, und wählen Sie dann Datei, Neu; </translation>
+    </message>
 </context>
 <context>
     <name>QuestLogFilter</name>

@@ -79,7 +79,8 @@ rows=(
 )
 if [[ -n $tallo ]]; then
   rows+=(
-    "WindowOptionsByTheirStart|tallo --p|--paper --pdf --print"
+    "WindowOptionsByTheirStart|tallo --p|--paper --pdf --print --print-wait"
+    "PrintWaits|tallo --print --print-wait |0 10 300 3600 60"
     "Papers|tallo --pdf out.pdf --paper |A4 Letter"
     "PdfFiles|tallo --pdf |game report.pdf sub"
     "MapFiles|tallo --map=|game map.svg pic.png sub"

@@ -152,3 +152,28 @@ TEST(ReadFileBytes, FileCutShortAfterTheReadKeepsWhatWasRead)
 
 } // namespace
 #endif
+
+namespace {
+
+// A folder is known by what it is, not by its name: it keeps its identity
+// when renamed, a link to it has the same, and another folder put at its
+// path has another. Where nothing is, there is none.
+TEST(ReadFileIdentity, TellsAFolderPutBackFromTheOneThatMoved)
+{
+    const TempGameFolder folder;
+    folder.mkdir("game");
+    const std::optional<FileIdentity> before = ReadFileIdentity(folder.path("game"));
+    ASSERT_TRUE(before);
+    if (folder.symlink("game", "link", true)) {
+        EXPECT_EQ(ReadFileIdentity(folder.path("link")), before);
+    }
+    std::filesystem::rename(PathFromUtf8(folder.path("game")), PathFromUtf8(folder.path("moved")));
+    EXPECT_EQ(ReadFileIdentity(folder.path("moved")), before);
+    EXPECT_FALSE(ReadFileIdentity(folder.path("game")));
+    folder.mkdir("game");
+    const std::optional<FileIdentity> after = ReadFileIdentity(folder.path("game"));
+    ASSERT_TRUE(after);
+    EXPECT_NE(after, before);
+}
+
+} // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPrinter>
@@ -105,6 +106,8 @@ private slots:
     void saveFolderMadeAfterTheStart();
     void lostFolderMadeAgain_data();
     void lostFolderMadeAgain();
+    void folderPutBackIsFollowed_data();
+    void folderPutBackIsFollowed();
     void waitsForThePreviewAndTheOpenDialog();
     void waitsForAPrintJob();
     void theChoiceIsRemembered();
@@ -318,6 +321,60 @@ void TestFollowSaves::lostFolderMadeAgain()
     // And it is watched as before: the next save is followed too.
     game.writeSave("3", DeliverQuests(1, "Third"), 30);
     QTRY_VERIFY(Title(game).startsWith(QStringLiteral("Quests for DKSAVE3.SAV Third")));
+}
+
+void TestFollowSaves::folderPutBackIsFollowed_data()
+{
+    QTest::addColumn<LostRow>("row");
+    for (const LostRow& row : {LostRow{{"GameFolder"}, ""}, LostRow{{"SaveFolder"}, "SAVES"}})
+        QTest::newRow(row.name) << row;
+}
+
+// The game folder or its save folder renamed away and another put at its
+// path at once (a backup moved back): the path is followed, not the folder
+// that moved, and the report of the folder now there is shown within the
+// settle time and a second; that folder is watched from then on.
+void TestFollowSaves::folderPutBackIsFollowed()
+{
+    QFETCH(LostRow, row);
+    UiGame game;
+    game.writeSave("1", DeliverQuests(2, "First"), 10);
+    game.start();
+    TurnOn(game);
+    Recorder recorder;
+    recorder.Watch(game);
+
+    // The folder put back, made beside: the whole game, or a save folder.
+    TempGameFolder backup;
+    const std::string lost = game.folder.path(row.lost);
+    const std::string back = row.lost[0] ? backup.path("SAVES") : backup.root();
+    if (!row.lost[0])
+        backup.writeItems(NumberedItems(8));
+    backup.writeSave("SAVES/DKSAVE2.SAV", DeliverQuests(4, "Second"));
+    backup.setModified("SAVES/DKSAVE2.SAV", (1577836800LL + 20) * 1000000000LL);
+    // The two swapped: the folder followed goes to where the backup was.
+    const std::string aside = back + ".aside";
+    std::filesystem::rename(lost, aside);
+    std::filesystem::rename(back, lost);
+    std::filesystem::rename(aside, back);
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_VERIFY_WITH_TIMEOUT(Title(game).startsWith(QStringLiteral("Quests for DKSAVE2.SAV Second")), 5000);
+    // The settle time and a second, with room for a busy machine's timers.
+    QVERIFY2(clock.elapsed() < kSettle + 1000 + 500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(LineCount(game), 12);
+
+    // What the moved folder gets is no longer the report's ...
+    backup.writeSave("SAVES/DKSAVE3.SAV", DeliverQuests(1, "Moved"));
+    backup.setModified("SAVES/DKSAVE3.SAV", (1577836800LL + 30) * 1000000000LL);
+    QTest::qWait(1000 + 6 * kSettle);
+    QVERIFY(Title(game).startsWith(QStringLiteral("Quests for DKSAVE2.SAV Second")));
+    // ... and the folder now at the path is watched as the old one was: a
+    // save rewritten in place is followed.
+    const std::size_t reloads = recorder.reloads.size();
+    game.writeSave("2", DeliverQuests(1, "Rewritten"), 40);
+    QTRY_VERIFY(Title(game).startsWith(QStringLiteral("Quests for DKSAVE2.SAV Rewritten")));
+    QCOMPARE(recorder.reloads.size(), reloads + 1);
 }
 
 void TestFollowSaves::waitsForThePreviewAndTheOpenDialog()

@@ -122,6 +122,10 @@ private slots:
     void argumentNamesTheGameItsSavesOrASave();
     void aSaveNamedThatIsNotThere_data();
     void aSaveNamedThatIsNotThere();
+    void argumentThatIsNoFolder_data();
+    void argumentThatIsNoFolder();
+    void windowSaysItsDiagnosticsOnStandardError_data();
+    void windowSaysItsDiagnosticsOnStandardError();
     void hostileFileAtTheStart_data();
     void hostileFileAtTheStart();
 };
@@ -569,6 +573,82 @@ void TestGameFolderCommand::aSaveNamedThatIsNotThere()
     QCOMPARE(QString::fromStdString(run.err),
              QString::fromStdString("tallo: " + given + ": " + std::strerror(error) + "\n"));
     QVERIFY(!std::filesystem::exists(out));
+}
+
+// A folder argument that names a file, through a link or not, or a loop of
+// links, is said once to be no folder, naming the argument as given, and
+// nothing is written.
+void TestGameFolderCommand::argumentThatIsNoFolder_data()
+{
+    QTest::addColumn<QString>("argument");  // relative to the test's root, whose "game" holds DKSAVE1
+    QTest::addColumn<QString>("command");   // --pdf or --map
+    QTest::addColumn<int>("error");
+    for (const char* command : {"--pdf", "--map"}) {
+        const QString with = QString::fromLatin1(command);
+        QTest::addRow("a link to a save, %s", command) << QStringLiteral("toSave") << with << ENOTDIR;
+        QTest::addRow("the item list, %s", command) << QStringLiteral("game/darkland.lst") << with << ENOTDIR;
+        QTest::addRow("a link to the item list, %s", command) << QStringLiteral("toItems") << with << ENOTDIR;
+        QTest::addRow("a loop of links, %s", command) << QStringLiteral("loop") << with << ELOOP;
+    }
+}
+
+void TestGameFolderCommand::argumentThatIsNoFolder()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, command);
+    QFETCH(int, error);
+    TempGameFolder root;
+    WriteGame(root, "game", "Older");
+    root.symlink("game/SAVES/DKSAVE1.SAV", "toSave");
+    root.symlink("game/darkland.lst", "toItems");
+    root.symlink("loop", "round", true);
+    root.symlink("round", "loop", true);
+    root.mkdir("config");
+    const std::string out = root.path(command == QLatin1String("--pdf") ? "quests.pdf" : "quests.svg");
+    const std::string given = root.path(argument.toStdString());
+    ProcessOptions options;
+    options.environment = {{"XDG_CONFIG_HOME", root.path("config")},
+                           {"QT_QPA_PLATFORM", "offscreen"},
+                           {"CUPS_SERVER", "/nonexistent/tallo-no-cups.sock"}};
+    const ProcessResult run = RunProcess(TALLO_BINARY, {command.toStdString(), out, given}, options);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(QString::fromStdString(run.err),
+             QString::fromStdString("tallo: " + given + ": " + std::strerror(error) + "\n"));
+    QVERIFY(!std::filesystem::exists(out));
+}
+
+// The window's start on what it can make no report of: what it says of the
+// game's files goes to standard error, standard output stays empty, and a
+// save named that is not there is named as it was given.
+void TestGameFolderCommand::windowSaysItsDiagnosticsOnStandardError_data()
+{
+    QTest::addColumn<QString>("argument");  // relative to the test's root
+    QTest::addColumn<QString>("said");      // the file named on standard error, relative to the root
+    QTest::newRow("a save named outside any game") << QStringLiteral("loose/DKSAVE99.SAV")
+                                                   << QStringLiteral("loose/DKSAVE99.SAV");
+    QTest::newRow("a game without its item list") << QStringLiteral("game") << QStringLiteral("game/darkland.lst");
+}
+
+void TestGameFolderCommand::windowSaysItsDiagnosticsOnStandardError()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, said);
+    TempGameFolder root;
+    root.writeSave("game/SAVES/DKSAVE1.SAV", DeliverQuests(1, "Older"));
+    root.mkdir("loose");
+    root.mkdir("config");
+    ProcessOptions options;
+    options.environment = {{"XDG_CONFIG_HOME", root.path("config")},
+                           {"QT_QPA_PLATFORM", "offscreen"},
+                           {"CUPS_SERVER", "/nonexistent/tallo-no-cups.sock"},
+                           {"TALLO_QUIT_AFTER_FIRST_PAINT", "1"}};
+    options.timeoutMilliseconds = 30000;
+    const ProcessResult run = RunProcess(TALLO_BINARY, {root.path(argument.toStdString())}, options);
+    QVERIFY2(run.status == 0, run.err.c_str());
+    QCOMPARE(QString::fromStdString(run.out), QString());
+    const std::string line = root.path(said.toStdString()) + ": " + std::strerror(ENOENT) + "\n";
+    QVERIFY2(run.err.find("tallo.document: " + line) != std::string::npos, run.err.c_str());
+    QVERIFY2(run.err.find("no Darklands game") == std::string::npos, run.err.c_str());
 }
 
 void TestGameFolderCommand::hostileFileAtTheStart_data()

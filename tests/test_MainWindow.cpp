@@ -904,6 +904,20 @@ void TestMainWindow::commandLineMistakesGiveTheUsage_data()
     QTest::newRow("following without the window")
         << QStringList{QStringLiteral("--follow"), QStringLiteral("--pdf"), QStringLiteral("out.pdf")}
         << QByteArray("--follow goes with the window, not with --print, --pdf or --map");
+    QTest::newRow("a wait beyond an hour")
+        << QStringList{QStringLiteral("--print"), QStringLiteral("--print-wait"), QStringLiteral("3601")}
+        << QByteArray("--print-wait needs a number of seconds from 0 to 3600, not 3601");
+    QTest::newRow("a wait below nothing")
+        << QStringList{QStringLiteral("--print"), QStringLiteral("--print-wait=-1")}
+        << QByteArray("--print-wait needs a number of seconds from 0 to 3600, not -1");
+    QTest::newRow("a wait that is no number")
+        << QStringList{QStringLiteral("--print"), QStringLiteral("--print-wait"), QStringLiteral("soon")}
+        << QByteArray("--print-wait needs a number of seconds from 0 to 3600, not soon");
+    QTest::newRow("a wait without its seconds") << QStringList{QStringLiteral("--print"), QStringLiteral("--print-wait")}
+                                                << QByteArray("--print-wait needs a number of seconds from 0 to 3600");
+    QTest::newRow("a wait without --print")
+        << QStringList{QStringLiteral("--print-wait"), QStringLiteral("5"), QStringLiteral("--pdf"), QStringLiteral("out.pdf")}
+        << QByteArray("--print-wait goes with --print");
     QTest::newRow("the version and a mistake") << QStringList{QStringLiteral("--version"), QStringLiteral("--bogus")}
                                                << QByteArray("unknown option --bogus");
     QTest::newRow("help and a mistake") << QStringList{QStringLiteral("--help"), QStringLiteral("--bogus")}

@@ -3,6 +3,7 @@
 // print preview and the next job all fit it; and the failures it returns,
 // as the window and the command line word them.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -20,8 +21,11 @@
 #include "layout/QtDevices.h"
 #include "ui/Output.h"
 #include "ui/PrintPreview.h"
+#include "ui/PrintService.h"
+#include "ui/ReportDocument.h"
 
 Q_DECLARE_METATYPE(std::function<void(MainWindow&, std::function<int(QPrintDialog&)>)>)
+Q_DECLARE_METATYPE(JobStatus)
 
 namespace {
 
@@ -38,6 +42,8 @@ private slots:
     void dialogThatEditsThePrinterLaysTheWindowOutAgain();
     void failuresAreWordedForTheWindowAndTheCommandLine_data();
     void failuresAreWordedForTheWindowAndTheCommandLine();
+    void followedJobEndsAsTheServiceSays_data();
+    void followedJobEndsAsTheServiceSays();
 };
 
 void TestOutput::dialogThatEditsThePrinterLaysTheWindowOutAgain_data()
@@ -166,6 +172,74 @@ void TestOutput::failuresAreWordedForTheWindowAndTheCommandLine()
     QFETCH(QString, commandLine);
     QCOMPARE(failure.windowText(), window);
     QCOMPARE(failure.commandLineText(), commandLine);
+}
+
+namespace {
+
+// What the print service says of a job at every look.
+JobStatus Said(CupsJobState job, CupsPrinterState printer, const char* message = "")
+{
+    JobStatus status;
+    status.job = job;
+    status.jobMessage = QString::fromUtf8(message);
+    status.printer = printer;
+    return status;
+}
+
+} // namespace
+
+void TestOutput::followedJobEndsAsTheServiceSays_data()
+{
+    QTest::addColumn<JobStatus>("status");
+    QTest::addColumn<QString>("text");        // what is said of the end
+    QTest::addColumn<bool>("failed");         // a failure, said as such in the window and the command line
+    QTest::addColumn<bool>("cancelled");      // the follower cancelled it
+    QTest::newRow("Printed") << Said(CupsJobState::Completed, CupsPrinterState::Idle)
+                             << QStringLiteral("Printed job 12 on Office") << false << false;
+    QTest::newRow("StoppedOnIt") << Said(CupsJobState::Stopped, CupsPrinterState::Stopped, "Out of paper")
+                                 << QStringLiteral("Printing on Office failed: Out of paper") << true << true;
+    QTest::newRow("CancelledBySomeoneElse") << Said(CupsJobState::Cancelled, CupsPrinterState::Idle)
+                                            << QStringLiteral("Printing on Office failed: job 12 was cancelled")
+                                            << true << false;
+    QTest::newRow("OnAPausedQueue") << Said(CupsJobState::Pending, CupsPrinterState::Stopped)
+                                    << QStringLiteral("Office is paused: job 12 waits in its queue") << false << false;
+    QTest::newRow("StillWaiting") << Said(CupsJobState::Pending, CupsPrinterState::Processing)
+                                  << QStringLiteral("Job 12 still waits on Office") << false << false;
+}
+
+// The one way out follows a job through the print service it is given, and
+// returns what became of it: a print that did not happen is a failure, worded
+// as CUPS said it, in the window and on the command line alike.
+void TestOutput::followedJobEndsAsTheServiceSays()
+{
+    QFETCH(JobStatus, status);
+    QFETCH(QString, text);
+    QFETCH(bool, failed);
+    QFETCH(bool, cancelled);
+    UiGame game;
+    ReportDocument document{GameFolder(game.folder.root())};
+    Output output(document);
+    int cancels = 0;
+    output.jobService.look = [status](const SentJob&) { return status; };
+    output.jobService.cancel = [&cancels](const SentJob&) {
+        ++cancels;
+        return true;
+    };
+    QStringList progress;
+    const FollowedJob followed =
+        output.followJob(SentJob{12, QStringLiteral("Office")}, FollowOptions{std::chrono::milliseconds(0), {}},
+                         [&progress](const QString& said) { progress << said; });
+    QCOMPARE(followed.text, text);
+    QCOMPARE(followed.failure().has_value(), failed);
+    if (failed) {
+        QCOMPARE(followed.failure()->windowText(), text);
+        QCOMPARE(followed.failure()->commandLineText(), text);
+    }
+    QCOMPARE(cancels, cancelled ? 1 : 0);
+    // A job that waits is said to as it goes.
+    QCOMPARE(progress, status.job == CupsJobState::Pending && status.printer != CupsPrinterState::Stopped
+                           ? QStringList{QStringLiteral("Job 12 waits on Office")}
+                           : QStringList{});
 }
 
 QTEST_MAIN(TestOutput)

@@ -19,7 +19,11 @@
 #include "TestRows.h"
 #include "core/FileRead.h"
 #include "core/Report.h"
+#include "layout/CoreText.h"
 #include "layout/GameText.h"
+#include "ui/CommandLine.h"
+#include "ui/GameReading.h"
+#include "ui/ProblemNotice.h"
 #include "ui/ReportDocument.h"
 
 namespace {
@@ -81,6 +85,10 @@ private slots:
     void loadsWhenAsked();
     void problemOfEachFault_data();
     void problemOfEachFault();
+    void aGameFolderThatIsNoFolder_data();
+    void aGameFolderThatIsNoFolder();
+    void diagnosticsGoToTheirLoggingCategory();
+    void aSaveNamedOutsideAnyGame();
     void aLoadReplacesTheReportOrTheProblem();
     void aSaveThatEndsEarly_data();
     void aSaveThatEndsEarly();
@@ -277,6 +285,121 @@ void TestReportDocument::problemOfEachFault()
                                    + QLatin1Char('\n'));
     // No report has no title.
     QCOMPARE(document.title(), QString());
+}
+
+// A game folder that is there and still cannot be listed (a file, a link
+// to a save, a loop of links) is said once, naming the folder as it was
+// given, not its save folder.
+void TestReportDocument::aGameFolderThatIsNoFolder_data()
+{
+    QTest::addColumn<QString>("game");  // in the test's folder
+    QTest::addColumn<bool>("named");    // a save named, else the newest
+    QTest::addColumn<int>("error");
+    for (const bool named : {false, true}) {
+        const char* load = named ? "a save named" : "the newest";
+        QTest::addRow("a file, %s", load) << QStringLiteral("file") << named << ENOTDIR;
+        QTest::addRow("a link to a save, %s", load) << QStringLiteral("toSave") << named << ENOTDIR;
+        QTest::addRow("a loop of links, %s", load) << QStringLiteral("loop") << named << ELOOP;
+    }
+}
+
+void TestReportDocument::aGameFolderThatIsNoFolder()
+{
+    QFETCH(QString, game);
+    QFETCH(bool, named);
+    QFETCH(int, error);
+    TempGameFolder folder;
+    WriteGame(folder);
+    folder.writeBytes("file", {0});
+    folder.symlink("SAVES/DKSAVE1.SAV", "toSave");
+    folder.symlink("loop", "round", true);
+    folder.symlink("round", "loop", true);
+    const std::string given = folder.path(game.toStdString());
+    ReportDocument document{GameFolder(given)};
+    document.setPrintsBuildFailures(false);
+    QStringList told;
+    connect(&document, &ReportDocument::stopMessage, this, [&told](const QString& text) { told << text; });
+
+    if (named)
+        document.openNamedSave("1");
+    else
+        document.reloadNewest();
+
+    QVERIFY(document.problem());
+    QCOMPARE(int(document.problem()->kind), int(ReportProblem::Kind::GameFolderUnreadable));
+    const QString reason = QString::fromLocal8Bit(std::strerror(error));
+    QCOMPARE(told, QStringList{QString::fromStdString(given) + QStringLiteral(": ") + reason + QLatin1Char('\n')});
+    QCOMPARE(QString::fromStdString(document.problem()->Text(document.folder())),
+             QString::fromStdString(given) + QStringLiteral(": ") + reason);
+    QVERIFY2(NoticeText(*document.problem(), document.folder(), false, {})
+                 .startsWith(QStringLiteral("Tallo could not read the game folder ") + QString::fromStdString(given) +
+                             QStringLiteral(": ") + reason + QStringLiteral(".\n\n")),
+             qPrintable(NoticeText(*document.problem(), document.folder(), false, {})));
+}
+
+namespace {
+
+struct Logged {
+    QtMsgType type;
+    QString category;
+    QString text;
+};
+std::vector<Logged>* g_logged = nullptr;
+
+void KeepMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (g_logged)
+        g_logged->push_back({type, QString::fromLatin1(context.category), text});
+}
+
+} // namespace
+
+// A game file that cannot be opened is said as a warning of the category
+// tallo.document, which goes to standard error: standard output is left to
+// the command line.
+void TestReportDocument::diagnosticsGoToTheirLoggingCategory()
+{
+    TempGameFolder folder;
+    WriteSave(folder, "1", DeliverQuests(2), 10);  // and no item list
+    ReportDocument document{GameFolder(folder.root())};
+    std::vector<Logged> logged;
+    g_logged = &logged;
+    const QtMessageHandler before = qInstallMessageHandler(KeepMessage);
+    document.reloadNewest();
+    qInstallMessageHandler(before);
+    g_logged = nullptr;
+
+    QVERIFY(document.problem());
+    QCOMPARE(logged.size(), std::size_t(1));
+    QCOMPARE(logged[0].type, QtWarningMsg);
+    QCOMPARE(logged[0].category, QStringLiteral("tallo.document"));
+    QCOMPARE(logged[0].text, QString::fromStdString(folder.path("darkland.lst")) + QStringLiteral(": ") +
+                                 QString::fromLocal8Bit(std::strerror(ENOENT)));
+}
+
+// The window given a save that is not there, outside any game, says so of
+// the save as it was named, not that there is no game.
+void TestReportDocument::aSaveNamedOutsideAnyGame()
+{
+    TempGameFolder folder;
+    folder.mkdir("loose");
+    const std::string save = folder.path("loose/DKSAVE99.SAV");
+    const ParsedCommandLine parsed =
+        ParseCommandLine({QStringLiteral("tallo"), QString::fromStdString(save)});
+    QVERIFY(!parsed.exitStatus);
+    const GameFolder game(CorePath(*parsed.options.folder));
+    GameReading reading(game, parsed.options, ReportDocument::ReadOptions{.scanFolder = true});
+    ReportDocument document{game};
+    document.setPrintsBuildFailures(false);
+    document.take(reading.get());
+
+    QVERIFY(!document.report());
+    QVERIFY(document.problem());
+    QCOMPARE(int(document.problem()->kind), int(ReportProblem::Kind::Unreadable));
+    QCOMPARE(QString::fromStdString(document.problem()->Text(document.folder())),
+             QString::fromStdString(save) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(ENOENT)));
+    QVERIFY(NoticeText(*document.problem(), document.folder(), false, {})
+                .startsWith(QStringLiteral("Tallo could not read ") + QString::fromStdString(save)));
 }
 
 // A load that fails drops the report it replaces; one that succeeds drops

@@ -925,7 +925,26 @@ INSTANTIATE_TEST_SUITE_P(
                                                f.writeBytes("game", {0});
                                                return true;
                                            },
-                                           ENOTDIR, false}),
+                                           ENOTDIR, false},
+                      // A file manager's link to a save, or to the item
+                      // list, is no game folder, nor is a loop of links.
+                      UnreadableFolderCase{{"ALinkToASave"},
+                                           [](const TempGameFolder& f) {
+                                               f.writeSave("real/SAVES/DKSAVE1.SAV", SaveBuilder());
+                                               return f.symlink("real/SAVES/DKSAVE1.SAV", "game");
+                                           },
+                                           ENOTDIR, false},
+                      UnreadableFolderCase{{"ALinkToTheItemList"},
+                                           [](const TempGameFolder& f) {
+                                               f.writeBytes("real/darkland.lst", {0});
+                                               return f.symlink("real/darkland.lst", "game");
+                                           },
+                                           ENOTDIR, false},
+                      UnreadableFolderCase{{"ALoopOfLinks"},
+                                           [](const TempGameFolder& f) {
+                                               return f.symlink("loop", "game", true) && f.symlink("game", "loop", true);
+                                           },
+                                           ELOOP, false}),
     RowName);
 
 // Of two names of one save, the one that can be read is the save, for the

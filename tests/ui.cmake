@@ -75,7 +75,7 @@ tallo_ui_test(test_Output)
 # tallo --print under a private CUPS server, and tallo --pdf; the two run as
 # separate processes, since libcups settles on its server at first use.
 add_executable(test_PrintCommand ${CMAKE_CURRENT_LIST_DIR}/print/test_PrintCommand.cpp)
-target_link_libraries(test_PrintCommand PRIVATE tallo_ui tallo_test_qtmain)
+target_link_libraries(test_PrintCommand PRIVATE tallo_ui tallo_test_qtmain Qt6::Test)
 target_compile_definitions(test_PrintCommand PRIVATE QT_NO_CAST_FROM_ASCII
   TALLO_BINARY="$<TARGET_FILE:tallo>" TALLO_DEMO_FOLDER="${PROJECT_SOURCE_DIR}/demo")
 add_dependencies(test_PrintCommand tallo)
@@ -86,11 +86,14 @@ if(CUPS_FOUND)
 endif()
 add_test(NAME PrintCommand.DirectPrint COMMAND test_PrintCommand --private-cups
   --gtest_filter=DirectPrint.*:Queues/DefaultPaper.*:LostJob.QueueRemovedMeanwhile:LostJob.ServiceSilentWhenPrinting:-DirectPrint.StoppedServiceIsNamed)
+# Jobs followed to their end on the queues that never print.
+add_test(NAME PrintCommand.FollowedJobs COMMAND test_PrintCommand --private-cups
+  --gtest_filter=JobToItsEnd.*:Queues/FollowedPrint.*)
 # These end their print service, so they run in a process of their own.
 add_test(NAME PrintCommand.ServiceLost COMMAND test_PrintCommand --private-cups
   --gtest_filter=LostJob.ServiceEndedMeanwhile:LostJob.ServiceStoppedBeforeTheJob:DirectPrint.StoppedServiceIsNamed)
 add_test(NAME PrintCommand.PdfExport COMMAND test_PrintCommand --gtest_filter=*Pdf*:Map/FileTarget.*:NoPrinter.*:Folders/NoReport.*)
-set_tests_properties(PrintCommand.DirectPrint PrintCommand.ServiceLost PROPERTIES
+set_tests_properties(PrintCommand.DirectPrint PrintCommand.ServiceLost PrintCommand.FollowedJobs PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen" SKIP_RETURN_CODE 77 TIMEOUT 240 RUN_SERIAL TRUE)
 set_tests_properties(PrintCommand.PdfExport PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CUPS_SERVER=/nonexistent/tallo-no-cups.sock"

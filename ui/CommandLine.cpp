@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tallo [--follow] [--view log|report] [GAME_FOLDER]\n"
-    "       tallo --print [SHOW] [GAME_FOLDER]\n"
+    "       tallo --print [--print-wait SECONDS] [SHOW] [GAME_FOLDER]\n"
     "       tallo --pdf FILE [--paper Letter|A4] [SHOW] [GAME_FOLDER]\n"
     "       tallo --map FILE [--save SUFFIX] [SHOW] [GAME_FOLDER]\n"
     "\n"
@@ -32,7 +32,10 @@ constexpr const char* kUsage =
     "                 Follow Saves), for this run\n"
     "  --view VIEW    open on the quest log (log) or the report (report), for this\n"
     "                 run; without it the view last shown\n"
-    "  --print        print the report to the current printer and exit\n"
+    "  --print        print the report to the current printer, follow the job until\n"
+    "                 it is printed or fails, and exit\n"
+    "  --print-wait SECONDS  how long --print follows its job: 0 to 3600, by\n"
+    "                 default 60; a job that still waits then is left to print\n"
     "  --pdf FILE     write the printed pages to the PDF file FILE and exit\n"
     "  --paper PAPER  the paper of --pdf: Letter or A4; without it the paper of the\n"
     "                 default printer, or with none the locale's\n"
@@ -54,6 +57,11 @@ constexpr const char* kUsage =
     "\n"
     "An option's value may also follow it after \"=\", as in --pdf=quests.pdf.\n"
     "Qt's own options (-style, -platform, ...) are taken as well.\n";
+
+// The longest --print-wait, an hour: a job that waits longer waits for
+// someone to see to the printer.
+constexpr int kPrintWaitLimit = 3600;
+constexpr const char* kPrintWaitNeeds = "--print-wait needs a number of seconds from 0 to 3600";
 
 // The mistake, and where to read how it is done, as GNU tools say it.
 ParsedCommandLine UsageError(const QString& message)
@@ -132,13 +140,14 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
     const QCommandLineOption follow(QStringLiteral("follow"));
     const QCommandLineOption view(QStringLiteral("view"), QString(), QStringLiteral("VIEW"));
     const QCommandLineOption print(QStringLiteral("print"));
+    const QCommandLineOption printWait(QStringLiteral("print-wait"), QString(), QStringLiteral("SECONDS"));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption paper(QStringLiteral("paper"), QString(), QStringLiteral("PAPER"));
     const QCommandLineOption map(QStringLiteral("map"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption save(QStringLiteral("save"), QString(), QStringLiteral("SUFFIX"));
     const QCommandLineOption language(QStringLiteral("language"), QString(), QStringLiteral("LANG"));
     const ShowFlags shows;
-    parser.addOptions({help, version, follow, view, print, pdf, paper, map, save, language});
+    parser.addOptions({help, version, follow, view, print, printWait, pdf, paper, map, save, language});
     parser.addOptions(shows.all());
     parser.addPositionalArgument(QStringLiteral("GAME_FOLDER"), QString());
 
@@ -152,6 +161,8 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
             return parser.errorText().contains(QStringLiteral("'--") + option + QLatin1Char('\'')) ||
                    parser.errorText().contains(QLatin1Char('\'') + option + QLatin1Char('\''));
         };
+        if (missing("print-wait"))
+            return UsageError(QString::fromLatin1(kPrintWaitNeeds));
         if (missing("pdf"))
             return UsageError(QStringLiteral("--pdf needs a FILE"));
         if (missing("paper"))
@@ -181,6 +192,16 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments)
             return UsageError(QStringLiteral("--view needs log or report"));
     }
     options.print = parser.isSet(print);
+    if (parser.isSet(printWait)) {
+        bool number = false;
+        const QString given = parser.values(printWait).constLast();
+        const int seconds = given.toInt(&number);
+        if (!number || seconds < 0 || seconds > kPrintWaitLimit)
+            return UsageError(QString::fromLatin1(kPrintWaitNeeds) + QStringLiteral(", not ") + given);
+        options.printWaitSeconds = seconds;
+        if (!options.print)
+            return UsageError(QStringLiteral("--print-wait goes with --print"));
+    }
     options.pdf = parser.isSet(pdf);
     if (options.pdf)
         options.pdfFile = parser.values(pdf).constLast();

@@ -19,6 +19,9 @@ struct CommandLine {
     // The view the window opens on, for this run; none: the one last shown.
     std::optional<WindowView> view;
     bool print = false;
+    // How long --print follows its job through the print service before it
+    // says that the job still waits: 0 to 3600 seconds.
+    int printWaitSeconds = 60;
     bool pdf = false;
     QString pdfFile;
     // The paper of --pdf; without --paper, the current printer's.

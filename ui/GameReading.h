@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "ui/CommandLine.h"
 #include "ui/ReportDocument.h"
 
 // The game read on a thread of its own while the program makes ready what
@@ -21,15 +22,34 @@ public:
                             : ReportDocument::readNewest(folder, options);
           })
     {
+        start();
+    }
+    // What the command line names: the save it names (--save, or a save as
+    // GAME_FOLDER), else the newest; a save named by a path that cannot be
+    // read outside any game is why there is no report, as it was named.
+    GameReading(const GameFolder& folder, const CommandLine& options, const ReportDocument::ReadOptions& read)
+    {
+        if (options.saveError && !options.save) {
+            read_ = [error = *options.saveError] { return ReportDocument::unreadableSave(error); };
+            return;
+        }
+        read_ = [folder, suffix = options.saveSuffix(), read] {
+            return suffix ? ReportDocument::readNamed(folder, *suffix, read) : ReportDocument::readNewest(folder, read);
+        };
+        start();
+    }
+    GameRead get() { return reading_.valid() ? reading_.get() : read_(); }
+
+private:
+    void start()
+    {
         try {
             reading_ = std::async(std::launch::async, read_);
         } catch (const std::system_error&) {
             // No thread: read when asked for.
         }
     }
-    GameRead get() { return reading_.valid() ? reading_.get() : read_(); }
 
-private:
     std::function<GameRead()> read_;
     std::future<GameRead> reading_;
 };

@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <QAccessible>
 #include <QAction>
@@ -320,6 +321,17 @@ MainWindow::MainWindow(ReportDocument& document, CurrentPrinter& printer, const 
     output_ = new Output(document_, printer_, font_, this);
     connect(output_, &Output::jobStarted, this, [this] { jobRunning_ = true; });
     connect(output_, &Output::jobFinished, this, [this] { jobRunning_ = false; });
+    // Every job sent to a printer is followed until it is printed or fails,
+    // the window going on meanwhile: how it goes in the status bar, a
+    // failure in a message box once it is known.
+    output_->followsJobs = FollowOptions{std::chrono::minutes(10), std::chrono::seconds(1)};
+    connect(output_, &Output::jobProgress, this, &MainWindow::showStatus);
+    connect(output_, &Output::jobFollowed, this, [this](const FollowedJob& job) {
+        if (const std::optional<OutputFailure> failure = job.failure())
+            showStop(failure->windowText());
+        else
+            showStatus(job.text);
+    });
     view_ = new ReportView(document_, printer_, font_);
     log_ = new QuestLogView(document_);
     notes_ = new QuestNotes(this);

@@ -64,6 +64,8 @@ QString OutputFailure::windowText() const
         return SilentPrintServiceText();
     case Kind::ServiceMissing:
         return MissingPrintServiceText();
+    case Kind::JobFailed:
+        return reason;
     }
     return {};
 }
@@ -85,8 +87,17 @@ QString OutputFailure::commandLineText() const
         return SilentPrintServiceText();
     case Kind::ServiceMissing:
         return MissingPrintServiceText();
+    case Kind::JobFailed:
+        return reason;
     }
     return {};
+}
+
+std::optional<OutputFailure> FollowedJob::failure() const
+{
+    if (!JobFailed(outcome.end))
+        return std::nullopt;
+    return OutputFailure{OutputFailure::Kind::JobFailed, {}, text, GameRefusal::None};
 }
 
 Output::Output(const ReportDocument& document, QObject* parent) : QObject(parent), document_(document) {}
@@ -149,6 +160,7 @@ std::optional<OutputFailure> Output::printReport(PrintDialogUse dialog, QWidget*
         return std::nullopt;
     if (!steps.deliver)
         steps.deliver = [this](const QByteArray& pdf, QPrinter& target) { return deliver(pdf, target); };
+    sent_.reset();
     const std::unique_ptr<PrintJob> job = reportJob();
     if (parent && document_.report())
         printer->setDocName(reportJobName(*document_.report()));
@@ -165,6 +177,7 @@ std::optional<OutputFailure> Output::printReport(PrintDialogUse dialog, QWidget*
     emit jobStarted();
     const PrintResult result = job->print(print);
     emit jobFinished();
+    followSentJob();
     return failureOf(result);
 }
 
@@ -178,6 +191,7 @@ std::optional<OutputFailure> Output::printMap(const QuestMapView& map, QWidget* 
         fresh = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer = fresh.get();
     }
+    sent_.reset();
     PrintSteps steps;
     steps.deliver = [this](const QByteArray& pdf, QPrinter& target) { return deliver(pdf, target); };
     printer->setDocName(mapJobName());
@@ -190,6 +204,7 @@ std::optional<OutputFailure> Output::printMap(const QuestMapView& map, QWidget* 
     const QRectF page(QPointF(0, 0), printer->pageLayout().paintRectPixels(printer->resolution()).size());
     const PrintResult result = print.print(1, [&map, &page](QPainter& painter, int) { map.drawOn(painter, page); });
     emit jobFinished();
+    followSentJob();
     return failureOf(result);
 }
 
@@ -282,9 +297,34 @@ std::optional<OutputFailure> Output::writeFile(const QString& path, std::string_
     return std::nullopt;
 }
 
-std::optional<PrintFailure> Output::deliver(const QByteArray& pdf, const QPrinter& printer) const
+std::optional<PrintFailure> Output::deliver(const QByteArray& pdf, const QPrinter& printer)
 {
-    return DeliverJob(pdf, printer, document_.folder());
+    SentJob sent;
+    std::optional<PrintFailure> failure = DeliverJob(pdf, printer, document_.folder(), &sent);
+    if (!failure && sent.id > 0)
+        sent_ = sent;
+    return failure;
+}
+
+FollowedJob Output::followJob(const SentJob& job, const FollowOptions& options,
+                              const std::function<void(const QString&)>& progress) const
+{
+    const JobOutcome outcome = FollowJob(job, options, progress, jobService);
+    return FollowedJob{job, outcome, JobOutcomeText(job, outcome)};
+}
+
+void Output::followSentJob()
+{
+    if (!sent_ || !followsJobs)
+        return;
+    auto* follower = new JobFollower(*sent_, *followsJobs, jobService, this);
+    connect(follower, &JobFollower::progress, this, &Output::jobProgress);
+    connect(follower, &JobFollower::finished, this,
+            [this, follower](const JobOutcome& outcome, const QString& text) {
+                follower->deleteLater();
+                emit jobFollowed(FollowedJob{follower->job(), outcome, text});
+            });
+    follower->start();
 }
 
 void Output::currentPrinterEdited()

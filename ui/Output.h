@@ -12,6 +12,7 @@
 
 #include "core/FileWrite.h"
 #include "ui/PagedPrint.h"
+#include "ui/PrintService.h"
 
 class CurrentPrinter;
 class PrintJob;
@@ -37,6 +38,7 @@ struct OutputFailure {
         NoPrinter,       // nothing to print on
         ServiceSilent,   // the print service holds the connection but does not answer
         ServiceMissing,  // there is no print service to talk to
+        JobFailed,       // the service took the job, which then failed or was cancelled: `reason` says it whole
     };
     Kind kind = Kind::NotPrinted;
     QString target;
@@ -48,6 +50,17 @@ struct OutputFailure {
     QString windowText() const;
     // What tallo's command line says, in one line without the program's name.
     QString commandLineText() const;
+};
+
+// What became of a print job that the print service took, followed to its
+// end or to the limit of the wait.
+struct FollowedJob {
+    SentJob job;
+    JobOutcome outcome;
+    QString text;  // what is said of it, as JobOutcomeText words it
+
+    // A job that failed or was cancelled: a print that did not happen.
+    std::optional<OutputFailure> failure() const;
 };
 
 // With the print dialog first, or straight to the current printer.
@@ -139,7 +152,25 @@ public:
     // The deliver step of every job: takes a job drawn into `pdf` to where
     // `printer` sends it (a file by the program's write rule, or the job on
     // the printer's queue), and says why not when it was not taken.
-    std::optional<PrintFailure> deliver(const QByteArray& pdf, const QPrinter& printer) const;
+    std::optional<PrintFailure> deliver(const QByteArray& pdf, const QPrinter& printer);
+    // The job that the last print (printReport, printMap) handed to a print
+    // queue; none when it went to a file, failed, or was delivered by a
+    // deliver step of the caller's own.
+    const std::optional<SentJob>& sentJob() const { return sent_; }
+    // Follows `job` through the print service until it ends, a failed job
+    // cancelled there, or the limit passes; blocks meanwhile, `progress`
+    // hearing each new progress text. For a program with nothing else to do.
+    FollowedJob followJob(const SentJob& job, const FollowOptions& options,
+                          const std::function<void(const QString&)>& progress = {}) const;
+    // With it set, every job that a print hands to a queue is followed on
+    // the event loop, never blocking it: jobProgress tells how it goes,
+    // jobFollowed how it ended. Jobs still followed when this object goes
+    // are left to the print service.
+    std::optional<FollowOptions> followsJobs;
+    // How the followers talk to the print service; empty members talk to it
+    // itself. A test seam.
+    JobService jobService;
+
     // A dialog edited the current printer in place (Print, Print Setup, the
     // map's Print): the printer takes its hardware margins and is measured
     // again, which lays the window out again.
@@ -154,14 +185,21 @@ signals:
     // meanwhile.
     void jobStarted();
     void jobFinished();
+    // Of a job followed on the event loop (followsJobs): a new progress
+    // text, and once, how it ended.
+    void jobProgress(const QString& text);
+    void jobFollowed(const FollowedJob& ended);
 
 private:
     std::optional<OutputFailure> writeFile(const QString& path, std::string_view bytes);
     static std::optional<OutputFailure> failureOf(const PrintResult& result);
+    // Follows the job just sent on the event loop, when followsJobs says so.
+    void followSentJob();
 
     const ReportDocument& document_;
     CurrentPrinter* printer_ = nullptr;
     const ReportFont* font_ = nullptr;
+    std::optional<SentJob> sent_;
 };
 
 // The map of what `options` show of `report` as a file: SVG for a name

@@ -72,6 +72,13 @@ QString Notice::of(const ReportProblem& problem, const GameFolder& folder, bool 
                                "Check that the folder can be read, then choose File, New; "))
                    .arg(Whole(folder.pathFor(problem.error.path)), reason)
                + chooseAnother();
+    case ReportProblem::Kind::GameFolderUnreadable:
+        return (following ? tr("Tallo could not read the game folder %1: %2.\n\n"
+                               "Check that it is a folder and can be read; the report follows once it can be; ")
+                          : tr("Tallo could not read the game folder %1: %2.\n\n"
+                               "Check that it is a folder and can be read, then choose File, New; "))
+                   .arg(Whole(problem.error.path), reason)
+               + chooseAnother();
     }
     return {};
 }

@@ -1,9 +1,12 @@
 #include "ui/ReportDocument.h"
 
-#include <cstdio>
-
 #include "core/ReportWords.h"
+#include "layout/CoreText.h"
 #include "layout/GameText.h"
+
+// Standard output is the command line's: what the window has to say of the
+// game's files goes to standard error, as a warning of its own category.
+Q_LOGGING_CATEGORY(lcDocument, "tallo.document", QtWarningMsg)
 
 namespace {
 
@@ -77,6 +80,19 @@ Loaded LoadSave(const GameFolder& folder, const std::string& savePath, const std
     return loaded;
 }
 
+// A save folder that cannot be listed because the game folder itself
+// cannot be (the folder named is a file, a link to one, a loop of links) is
+// said of the game folder, as it was named.
+void NameUnlistedFolder(const GameFolder& folder, GameRead& read)
+{
+    if (!read.unlisted)
+        return;
+    if (std::optional<FileError> game = GameFolderListingError(folder)) {
+        read.unlisted = std::move(game);
+        read.unlistedKind = ReportProblem::Kind::GameFolderUnreadable;
+    }
+}
+
 // Scans the save folder into `read`; false when it cannot be listed, which
 // is said once, as such: there is no save to build a report of.
 bool ScanInto(const GameFolder& folder, GameRead& read)
@@ -84,6 +100,7 @@ bool ScanInto(const GameFolder& folder, GameRead& read)
     read.scanned = true;
     const auto unreadable = [&read](const FileError& error) { read.unreadableSaves.push_back(error); };
     read.unlisted = ScanSaveFolder(folder, read.scan, unreadable);
+    NameUnlistedFolder(folder, read);
     return !read.unlisted;
 }
 
@@ -116,6 +133,7 @@ GameRead ReportDocument::readNamed(const GameFolder& folder, const std::string& 
         if (!ScanInto(folder, read))
             return read;
     } else if ((read.unlisted = CheckSaveFolder(folder))) {
+        NameUnlistedFolder(folder, read);
         return read;
     }
     read.suffix = suffix;
@@ -128,6 +146,15 @@ GameRead ReportDocument::readNamed(const GameFolder& folder, const std::string& 
     return read;
 }
 
+GameRead ReportDocument::unreadableSave(const FileError& error)
+{
+    GameRead read;
+    read.error = error;
+    read.savesFound = true;
+    read.errorKind = ReportProblem::Kind::Unreadable;
+    return read;
+}
+
 void ReportDocument::take(GameRead read)
 {
     for (const FileError& error : read.unreadableSaves)
@@ -136,11 +163,11 @@ void ReportDocument::take(GameRead read)
         scan_ = std::move(read.scan);
     if (read.unlisted) {
         tellStop(*read.unlisted);
-        unlisted(*read.unlisted);
+        unlisted(*read.unlisted, read.unlistedKind);
         return;
     }
     suffix_ = read.suffix;
-    showLoaded(std::move(read.report), read.error, read.savesFound);
+    showLoaded(std::move(read.report), read.error, read.savesFound, read.errorKind);
 }
 
 void ReportDocument::reloadNewest(Reload purpose)
@@ -185,11 +212,11 @@ void ReportDocument::tellStop(const FileError& error)
     emit stopMessage(FromCore(error.Diagnostic()) + QLatin1Char('\n'));
 }
 
-void ReportDocument::unlisted(const FileError& error)
+void ReportDocument::unlisted(const FileError& error, ReportProblem::Kind kind)
 {
     suffix_.clear();
     report_.reset();
-    problem_ = ListingProblem(error);
+    problem_ = ReportProblem{kind, error};
     changes_.reset();
     loaded_ = true;
     emit reportChanged();
@@ -201,18 +228,17 @@ void ReportDocument::loadSave(const std::string& savePath, bool savesFound)
     showLoaded(std::move(loaded.report), loaded.error, savesFound);
 }
 
-void ReportDocument::showLoaded(std::shared_ptr<const Report> report, const std::optional<FileError>& error, bool savesFound)
+void ReportDocument::showLoaded(std::shared_ptr<const Report> report, const std::optional<FileError>& error, bool savesFound,
+                                std::optional<ReportProblem::Kind> errorKind)
 {
     loaded_ = true;
     changes_.reset();
     if (error) {
         report_.reset();
-        problem_ = BuildProblem(folder_, *error, savesFound);
+        problem_ = errorKind ? ReportProblem{*errorKind, *error} : BuildProblem(folder_, *error, savesFound);
         // A game file that cannot be opened is said on the diagnostic output.
-        if (printsBuildFailures_) {
-            std::printf("%s\n", error->Diagnostic().c_str());
-            std::fflush(stdout);
-        }
+        if (printsBuildFailures_)
+            qCWarning(lcDocument).noquote() << FromCore(error->Diagnostic());
     } else {
         report_ = std::move(report);
         problem_.reset();

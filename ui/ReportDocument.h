@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QLoggingCategory>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,8 @@
 #include "core/ShowOptions.h"
 #include "core/SaveScan.h"
 
+Q_DECLARE_LOGGING_CATEGORY(lcDocument)
+
 // What reading the game for a load came to: the scan of the save folder (or
 // a save named without one), the saves it could not read, and the report or
 // why there is none. Made away from any document, on any thread;
@@ -23,11 +26,16 @@ struct GameRead {
     bool scanned = false;  // the save folder was scanned; else a save was named
     SaveScan scan;
     std::vector<FileError> unreadableSaves;  // saves the scan could not read, in its order
-    std::optional<FileError> unlisted;       // a save folder that cannot be listed
+    std::optional<FileError> unlisted;       // a save folder that cannot be listed, or the game folder
+    // Which folder that is: the save folder, or the game folder itself.
+    ReportProblem::Kind unlistedKind = ReportProblem::Kind::SaveFolderUnreadable;
     std::string suffix;                      // of the save loaded, or tried
     std::shared_ptr<const Report> report;
     std::optional<FileError> error;          // why there is no report
     bool savesFound = false;                 // the folder has saves, whether or not this one could be read
+    // What `error` comes to where that is known without the folder (a save
+    // named by a path that cannot be read); else the folder decides.
+    std::optional<ReportProblem::Kind> errorKind;
 };
 
 // What a reload is for.
@@ -83,8 +91,9 @@ public:
     const ShowOptions& showOptions() const { return showOptions_; }
     void setShowOptions(const ShowOptions& options);
 
-    // Whether a game file that cannot be opened is said on standard output
-    // as well, "<path>: <reason>" (on by default).
+    // Whether a game file that cannot be opened is said on standard error
+    // as well, "<path>: <reason>", as a warning of the logging category
+    // tallo.document (on by default).
     void setPrintsBuildFailures(bool on) { printsBuildFailures_ = on; }
     // Whether the reports loaded from now on have their lines (on by
     // default): what only draws the quests, the quest map written to a
@@ -112,6 +121,10 @@ public:
     // the window is made.
     static GameRead readNewest(const GameFolder& folder, const ReadOptions& options);
     static GameRead readNamed(const GameFolder& folder, const std::string& suffix, const ReadOptions& options);
+    // A save named by its path that cannot be read (not there, a folder),
+    // outside any game: no report, and `error`, naming the save as it was
+    // named, is why.
+    static GameRead unreadableSave(const FileError& error);
     // Makes what was read of this document's folder the document's, as the
     // load that read it would have ended: what is told and shown, and
     // reportChanged().
@@ -154,9 +167,10 @@ private:
     // cannot be opened is one of others (else the folder has no save at all).
     void loadSave(const std::string& savePath, bool savesFound);
     // The report, or why there is none, made the document's.
-    void showLoaded(std::shared_ptr<const Report> report, const std::optional<FileError>& error, bool savesFound);
+    void showLoaded(std::shared_ptr<const Report> report, const std::optional<FileError>& error, bool savesFound,
+                    std::optional<ReportProblem::Kind> errorKind = std::nullopt);
     // A save folder that cannot be listed: no report, and why.
-    void unlisted(const FileError& error);
+    void unlisted(const FileError& error, ReportProblem::Kind kind);
     void tellStop(const FileError& error);
 
     GameFolder folder_;

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kWaitLookMilliseconds = 1000;
+constexpr int kPathLookMilliseconds = 1000;
 
 } // namespace
 
@@ -18,9 +18,9 @@ SaveFollower::SaveFollower(QObject* parent) : QObject(parent)
 {
     look_.setTimerType(Qt::PreciseTimer);
     connect(&look_, &QTimer::timeout, this, &SaveFollower::look);
-    waitLook_.setInterval(kWaitLookMilliseconds);
-    connect(&waitLook_, &QTimer::timeout, this, [this] {
-        if (!(take() == last_))
+    pathLook_.setInterval(kPathLookMilliseconds);
+    connect(&pathLook_, &QTimer::timeout, this, [this] {
+        if (waiting_ ? !(take() == last_) : foldersReplaced())
             changed();
     });
 }
@@ -40,25 +40,25 @@ void SaveFollower::follow(const GameFolder& folder)
     watcher_ = new QFileSystemWatcher(this);
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &SaveFollower::changed);
     connect(watcher_, &QFileSystemWatcher::fileChanged, this, &SaveFollower::changed);
+    watchedIds_.clear();
     settled_ = last_ = take();
     rewatch(last_);
+    pathLook_.start();
 }
 
 void SaveFollower::stop()
 {
     look_.stop();
+    pathLook_.stop();
     delete watcher_;
     watcher_ = nullptr;
+    watchedIds_.clear();
     folder_ = nullptr;
     setWaiting(false);
 }
 
 void SaveFollower::setWaiting(bool waiting)
 {
-    if (waiting)
-        waitLook_.start();
-    else
-        waitLook_.stop();
     if (waiting == waiting_)
         return;
     waiting_ = waiting;
@@ -68,8 +68,11 @@ void SaveFollower::setWaiting(bool waiting)
 SaveFollower::Snapshot SaveFollower::take() const
 {
     Snapshot snapshot;
-    snapshot.gameFolder = IsListableFolder(folder_->root().empty() ? std::string(".") : folder_->root());
+    const std::string root = folder_->root().empty() ? std::string(".") : folder_->root();
+    snapshot.gameFolder = IsListableFolder(root);
+    snapshot.gameFolderId = ReadFileIdentity(root);
     const std::string saveFolder = folder_->saveFolderName();
+    snapshot.saveFolderId = ReadFileIdentity(folder_->pathFor(saveFolder));
     const GameFolder::Listing listing = folder_->listFolder(saveFolder, FolderEntries::All);
     snapshot.saveFolder = !listing.error;
     for (const std::string& name : listing.names) {
@@ -83,6 +86,13 @@ SaveFollower::Snapshot SaveFollower::take() const
     return snapshot;
 }
 
+bool SaveFollower::foldersReplaced() const
+{
+    const std::string root = folder_->root().empty() ? std::string(".") : folder_->root();
+    return ReadFileIdentity(root) != last_.gameFolderId ||
+           ReadFileIdentity(folder_->pathFor(folder_->saveFolderName())) != last_.saveFolderId;
+}
+
 void SaveFollower::rewatch(const Snapshot& snapshot)
 {
     QStringList wanted;
@@ -93,11 +103,22 @@ void SaveFollower::rewatch(const Snapshot& snapshot)
         for (const auto& save : snapshot.saves)
             wanted << FromCore(folder_->pathFor(saveFolder + "/" + save.first));
     }
-    const QStringList watched = watcher_->directories() + watcher_->files();
+    // A path that names another file or folder than when it was watched is
+    // watched anew: its watch still follows what was there.
+    std::vector<std::pair<QString, std::optional<FileIdentity>>> ids;
+    for (const QString& path : wanted)
+        ids.emplace_back(path, ReadFileIdentity(CorePath(path)));
+    QStringList watched = watcher_->directories() + watcher_->files();
     QStringList gone;
-    for (const QString& path : watched)
-        if (!wanted.contains(path))
+    for (const QString& path : watched) {
+        const auto now = std::find_if(ids.begin(), ids.end(), [&path](const auto& id) { return id.first == path; });
+        const auto then = std::find_if(watchedIds_.begin(), watchedIds_.end(),
+                                       [&path](const auto& id) { return id.first == path; });
+        if (now == ids.end() || then == watchedIds_.end() || then->second != now->second)
             gone << path;
+    }
+    for (const QString& path : gone)
+        watched.removeAll(path);
     if (!gone.isEmpty())
         watcher_->removePaths(gone);
     QStringList added;
@@ -106,6 +127,7 @@ void SaveFollower::rewatch(const Snapshot& snapshot)
             added << path;
     if (!added.isEmpty())
         watcher_->addPaths(added);
+    watchedIds_ = std::move(ids);
 
     sawSaveFolder_ = sawSaveFolder_ || snapshot.saveFolder;
     setWaiting(!snapshot.saveFolder && (sawSaveFolder_ || !snapshot.gameFolder));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,12 @@ class QFileSystemWatcher;
 // folder, or a save folder that was there, is missing, the follower waits:
 // it looks for them again every second, and watches them again once they
 // are back.
+//
+// What is followed is the path, not the folder that was there: a game
+// folder or save folder renamed away and another put at its path (a backup
+// moved back) is told by its identity (device and number), looked at every
+// second as well, since a folder that moves need not tell of it. The folder
+// now at the path is read and watched from then on, as after a delete.
 class SaveFollower : public QObject {
     Q_OBJECT
 
@@ -57,10 +64,16 @@ private:
     struct Snapshot {
         bool gameFolder = false;
         bool saveFolder = false;
+        // What the two paths name now: another folder put there is a change.
+        std::optional<FileIdentity> gameFolderId;
+        std::optional<FileIdentity> saveFolderId;
         std::vector<std::pair<std::string, FileStamp>> saves;
         bool operator==(const Snapshot&) const = default;
     };
     Snapshot take() const;
+    // Whether the game folder's or the save folder's path names another
+    // folder than at the last look.
+    bool foldersReplaced() const;
     void changed();
     void look();
     // Watches the game folder, the save folder and every save as they are
@@ -71,11 +84,14 @@ private:
     const GameFolder* folder_ = nullptr;
     QFileSystemWatcher* watcher_ = nullptr;
     QTimer look_;
-    QTimer waitLook_;   // every second while waiting
+    QTimer pathLook_;   // every second: the whole snapshot while waiting, else the folders' identities
     bool sawSaveFolder_ = false;
     bool waiting_ = false;
     QElapsedTimer unchangedFor_;
     Snapshot last_;     // as last looked at
     Snapshot settled_;  // as they were when last settled (or when watching began)
     int settleMs_ = 500;
+    // Each path watched, with the identity of what it named when its watch
+    // was made: a watch follows that, not the path.
+    std::vector<std::pair<QString, std::optional<FileIdentity>>> watchedIds_;
 };

@@ -1,5 +1,6 @@
 #include "ui/WithoutWindow.h"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -43,12 +44,29 @@ QString NoReportText(const ReportProblem& problem, const ReportDocument& documen
         .arg(games.join(QStringLiteral(", ")));
 }
 
+// What the document said on standard error, so that why there is no report
+// is not said twice: a folder that cannot be listed is both a message box of
+// the document's and the reason there is no report.
+using Said = std::shared_ptr<QStringList>;
+
 // What a message box of the document would say goes to standard error:
 // there is no window to show it in.
-void SayOnStandardError(ReportDocument& document)
+Said SayOnStandardError(ReportDocument& document)
 {
     document.setPrintsBuildFailures(false);
-    QObject::connect(&document, &ReportDocument::stopMessage, [](const QString& text) { SayFailure(text); });
+    auto said = std::make_shared<QStringList>();
+    QObject::connect(&document, &ReportDocument::stopMessage, [said](const QString& text) {
+        SayFailure(text);
+        said->append(text.trimmed());
+    });
+    return said;
+}
+
+// Why there is no report, unless the document has just said it.
+void SayNoReport(const QString& text, const Said& said)
+{
+    if (!said->contains(text.trimmed()))
+        SayFailure(text);
 }
 
 // A save that ends before its own counts say still gives its report; the
@@ -61,6 +79,24 @@ void SayIfEndsEarly(const ReportDocument& document)
     if (const std::string early = EndsEarlyText(report->savePath(), report->saveExtent(), report->language());
         !early.empty())
         SayFailure(FromCore(early));
+}
+
+// Follows the job that --print sent until it is printed, fails, or
+// --print-wait passes, saying how it goes on standard error. A job that
+// failed, or that someone cancelled, is a print that did not happen (1);
+// one that waits on a paused queue, or still waits, is left to print (0).
+int FollowWithoutWindow(const Output& output, const SentJob& sent, const CommandLine& options)
+{
+    const FollowOptions follow{std::chrono::seconds(options.printWaitSeconds), std::chrono::milliseconds(500)};
+    const FollowedJob followed = output.followJob(sent, follow, [](const QString& text) { SayFailure(text); });
+    if (const std::optional<OutputFailure> failure = followed.failure()) {
+        SayFailure(failure->commandLineText());
+        return 1;
+    }
+    // Printed: as any command that did what it was asked, it says nothing more.
+    if (followed.outcome.end != JobEnd::Completed)
+        SayFailure(followed.text);
+    return 0;
 }
 
 // Loads the save the command line names, or the newest.
@@ -94,13 +130,13 @@ int PrintWithoutWindow(const CommandLine& options, const GameFolder& folder, con
     } else {
         printer.useSystemPrinter();
     }
-    SayOnStandardError(document);
+    const Said said = SayOnStandardError(document);
     document.setLanguage(options.reportLanguage);
     document.setShowOptions(options.show);
     Load(document, options);
     // Why there is no report is said once, and nothing is printed.
     if (const auto& problem = document.problem()) {
-        SayFailure(NoReportText(*problem, document, several));
+        SayNoReport(NoReportText(*problem, document, several), said);
         return 1;
     }
     SayIfEndsEarly(document);
@@ -112,6 +148,8 @@ int PrintWithoutWindow(const CommandLine& options, const GameFolder& folder, con
         SayFailure(failure->commandLineText());
         return 1;
     }
+    if (const std::optional<SentJob>& sent = output.sentJob())
+        return FollowWithoutWindow(output, *sent, options);
     return 0;
 }
 
@@ -131,11 +169,11 @@ int WriteMapWithoutWindow(const CommandLine& options, const GameFolder& folder, 
     GameReading reading(folder, options.saveSuffix(),
                         ReportDocument::ReadOptions{.withLines = false, .language = language});
     PrepareMapFonts();
-    SayOnStandardError(document);
+    const Said said = SayOnStandardError(document);
     document.setLanguage(language);
     document.take(reading.get());
     if (const auto& problem = document.problem()) {
-        SayFailure(NoReportText(*problem, document, several));
+        SayNoReport(NoReportText(*problem, document, several), said);
         return 1;
     }
     SayIfEndsEarly(document);

@@ -155,8 +155,7 @@ int main(int argc, char** argv)
     // The save is read while the window is made; the save folder is
     // scanned for Open, whichever save is reported.
     const ReportLanguage reportLanguage = options.reportLanguage;
-    GameReading reading(folder, options.saveSuffix(),
-                        ReportDocument::ReadOptions{.scanFolder = true, .language = reportLanguage});
+    GameReading reading(folder, options, ReportDocument::ReadOptions{.scanFolder = true, .language = reportLanguage});
     const ReportFont font;
     CurrentPrinter printer(font);
     printer.useSystemPrinterWhenNeeded();

@@ -21,7 +21,9 @@
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <cerrno>
 #include <cstring>
@@ -677,6 +679,146 @@ TEST_F(LostJob, ServiceEndedMeanwhile)
     EXPECT_TRUE(messages.front().startsWith(QStringLiteral("Could not start print job.\nthe print service cannot be reached: ")))
         << messages.front().toStdString();
     EXPECT_TRUE(restarted) << cups_->problem();
+}
+
+// ---- Jobs followed to their end: tallo --print and the window's Print ----
+
+// The private server's queues that never print, made the default printer in
+// turn; nothing of a test waits in them for the next.
+class JobToItsEnd : public DirectPrint {
+protected:
+    void SetUp() override
+    {
+        DirectPrint::SetUp();
+        if (IsSkipped())
+            return;
+        // A failing backend stops its queue; each test begins on one that goes.
+        ASSERT_EQ(RunProgram(QStringLiteral("cupsenable"), {QString::fromLatin1(PrivateCups::kFailingQueue)}).status, 0);
+    }
+    void TearDown() override
+    {
+        if (!cups_ || !cups_->running())
+            return;
+        for (const char* queue : {PrivateCups::kPausedQueue, PrivateCups::kFailingQueue, PrivateCups::kStuckQueue})
+            RunProgram(QStringLiteral("cancel"), {QStringLiteral("-a"), QString::fromLatin1(queue)});
+        RunProgram(QStringLiteral("cupsenable"), {QString::fromLatin1(PrivateCups::kFailingQueue)});
+        cups_->SetDefault(PrivateCups::kQueue);
+    }
+
+    // The jobs of `queue` that have not ended, as lpstat lists them.
+    static QList<QByteArray> Waiting(const char* queue)
+    {
+        const Outcome run = RunProgram(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("not-completed"),
+                                                                  QStringLiteral("-o"), QString::fromLatin1(queue)});
+        QList<QByteArray> jobs;
+        for (const QByteArray& line : run.out.split('\n'))
+            if (!line.trimmed().isEmpty())
+                jobs << line.split(' ').front();
+        return jobs;
+    }
+};
+
+struct FollowedCase : Row {
+    const char* queue;     // the default printer
+    const char* wait;      // --print-wait, or null for the default
+    int status;
+    const char* lastLine;  // what tallo says last; (\d+) stands for the job's number
+    bool leftWaiting;      // the job still waits in its queue afterwards
+    bool toTheLimit;       // followed until --print-wait passed, else only until its end was known
+};
+
+class FollowedPrint : public JobToItsEnd, public testing::WithParamInterface<FollowedCase> {};
+
+// tallo --print sees its job to its end: a failure is said in CUPS's words
+// and the job cancelled, so that it does not print later by surprise; a
+// paused queue, or a job that still waits at the limit, is said and left.
+TEST_P(FollowedPrint, SaysHowTheJobEnded)
+{
+    const FollowedCase& c = GetParam();
+    TempGameFolder folder;
+    WriteLongReport(folder, 10);
+    ASSERT_TRUE(cups_->SetDefault(c.queue));
+    QStringList arguments{QStringLiteral("--print")};
+    if (c.wait)
+        arguments << QStringLiteral("--print-wait") << QString::fromLatin1(c.wait);
+    arguments << QString::fromStdString(folder.root());
+    QElapsedTimer clock;
+    clock.start();
+    const Outcome run = RunTallo(arguments, 60000);
+    const qint64 took = clock.elapsed();
+
+    EXPECT_EQ(run.status, c.status) << run.err.constData();
+    const QList<QByteArray> lines = run.err.trimmed().split('\n');
+    const QRegularExpression last(QStringLiteral("^tallo: ") + QString::fromLatin1(c.lastLine) + QLatin1Char('$'));
+    const QRegularExpressionMatch said = last.match(QString::fromLocal8Bit(lines.back()));
+    ASSERT_TRUE(said.hasMatch()) << run.err.constData();
+    const QByteArray job = QByteArray(c.queue) + '-' + said.captured(1).toLatin1();
+    if (c.leftWaiting)
+        EXPECT_EQ(Waiting(c.queue), QList<QByteArray>{job});
+    else
+        EXPECT_TRUE(Waiting(c.queue).isEmpty()) << Waiting(c.queue).join(' ').constData();
+    // Followed for as long as asked, and no longer; an end known sooner ends it.
+    const int limit = c.wait ? std::atoi(c.wait) : 60;
+    if (c.toTheLimit) {
+        EXPECT_GE(took, 1000 * limit);
+    }
+    EXPECT_LT(took, c.toTheLimit ? 1000 * limit + 15000 : 15000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queues, FollowedPrint,
+    testing::Values(
+        FollowedCase{{"Paused"}, PrivateCups::kPausedQueue, nullptr, 0,
+                     "TalloPaused is paused: job (\\d+) waits in its queue", true, false},
+        FollowedCase{{"FailingBackend"}, PrivateCups::kFailingQueue, "2", 1,
+                     "Printing on TalloFire failed: the printer caught fire()", false, false},
+        FollowedCase{{"StuckAtTheLimit"}, PrivateCups::kStuckQueue, "2", 0, "Job (\\d+) still waits on TalloStuck",
+                     true, true}),
+    RowName);
+
+// How the job goes is said as it changes, naming the job.
+TEST_F(JobToItsEnd, ProgressNamesTheJobAsItGoes)
+{
+    TempGameFolder folder;
+    WriteLongReport(folder, 10);
+    ASSERT_TRUE(cups_->SetDefault(PrivateCups::kStuckQueue));
+    const Outcome run = RunTallo({QStringLiteral("--print"), QStringLiteral("--print-wait"), QStringLiteral("2"),
+                                  QString::fromStdString(folder.root())},
+                                 60000);
+    EXPECT_EQ(run.status, 0) << run.err.constData();
+    // The backend's word on the job, passed on once, before the end.
+    const QRegularExpression warming(QStringLiteral("tallo: Printing job (\\d+) on TalloStuck: warming up\n"));
+    const QRegularExpressionMatch said = warming.match(QString::fromLocal8Bit(run.err));
+    ASSERT_TRUE(said.hasMatch()) << run.err.constData();
+    EXPECT_EQ(run.err.count("warming up"), 1) << run.err.constData();
+    EXPECT_TRUE(run.err.endsWith("tallo: Job " + said.captured(1).toLatin1() + " still waits on TalloStuck\n"))
+        << run.err.constData();
+}
+
+// The window's Print on a queue whose backend fails: the window goes on
+// while the job is followed, and the failure comes as a message box once
+// CUPS knows it, the job cancelled by then.
+TEST_F(JobToItsEnd, WindowSaysAFailureWithoutBlocking)
+{
+    TempGameFolder folder;
+    WriteLongReport(folder, 10);
+    ASSERT_TRUE(cups_->SetDefault(PrivateCups::kFailingQueue));
+    TalloWindow tallo(folder.root());
+    ASSERT_TRUE(tallo.printer.printer() && !tallo.printer.noSystemPrinter());
+    ASSERT_EQ(tallo.printer.printer()->printerName().toStdString(), PrivateCups::kFailingQueue);
+
+    tallo.run("filePrintDirect");
+    // Sent, not yet known to have failed: the window answers meanwhile.
+    EXPECT_TRUE(tallo.messages.isEmpty()) << tallo.messages.join(QLatin1Char('|')).toStdString();
+    const bool pageMode = tallo.view().pageMode();
+    tallo.run("viewPageMode");
+    EXPECT_NE(tallo.view().pageMode(), pageMode);
+    EXPECT_TRUE(tallo.messages.isEmpty());
+
+    EXPECT_TRUE(QTest::qWaitFor([&tallo] { return !tallo.messages.isEmpty(); }, 60000));
+    ASSERT_EQ(tallo.messages.size(), 1) << tallo.messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(tallo.messages.front().toStdString(), "Printing on TalloFire failed: the printer caught fire");
+    EXPECT_TRUE(Waiting(PrivateCups::kFailingQueue).isEmpty());
 }
 
 // ---- tallo --pdf ----
