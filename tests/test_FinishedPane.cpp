@@ -30,12 +30,14 @@ namespace {
 struct Window : UiGame {
     explicit Window(int many = 0)
     {
-        writeSave("1", FinishedGame::PartySave(3)
-                           .event(FinishedGame::ReturnBy(1, 7))
-                           .event(FinishedGame::ReturnBy(2, 3))
-                           .event(FinishedGame::ReturnBy(3, 6)),
+        writeSave("1",
+                  FinishedGame::PartySave(3)
+                      .event(FinishedGame::ReturnBy(1, 7))
+                      .event(FinishedGame::ReturnBy(2, 3))
+                      .event(FinishedGame::ReturnBy(3, 6)),
                   10);
-        writeSave("2", FinishedGame::PartySave(4).event(FinishedGame::ReturnBy(1, 7)).event(FinishedGame::ReturnBy(3, 6)),
+        writeSave("2",
+                  FinishedGame::PartySave(4).event(FinishedGame::ReturnBy(1, 7)).event(FinishedGame::ReturnBy(3, 6)),
                   20);
         writeSave("4", FinishedGame::PartySave(2, "Grete").event(FinishedGame::ReturnBy(5, 7)), 25);
         for (int i = 0; i < many; ++i) {
@@ -51,7 +53,7 @@ struct Window : UiGame {
     QAction& showFinished() { return *frame().action(QStringLiteral("viewShowFinished")); }
 };
 
-} // namespace
+}  // namespace
 
 class TestFinishedPane : public QObject {
     Q_OBJECT
@@ -94,8 +96,10 @@ void TestFinishedPane::readOnlyWhenAskedAndListed()
     QCOMPARE(model.data(model.index(0, FinishedQuestsModel::LastSeen)).toString(), QStringLiteral("DKSAVE2.SAV"));
     QCOMPARE(model.data(model.index(1, FinishedQuestsModel::Status)).toString(), QStringLiteral("expired"));
     QCOMPARE(model.data(model.index(1, FinishedQuestsModel::LastSeen)).toString(), QStringLiteral("DKSAVE1.SAV"));
-    QCOMPARE(window.pane().heading()->text(), QStringLiteral("2 quests of the party's earlier saves are no longer in DKSAVE3.SAV:"));
-    QVERIFY2(window.frame().messagePane()->text().contains(QStringLiteral("Found 2 finished or expired quests in 2 earlier saves")),
+    QCOMPARE(window.pane().heading()->text(),
+             QStringLiteral("2 quests of the party's earlier saves are no longer in DKSAVE3.SAV:"));
+    QVERIFY2(window.frame().messagePane()->text().contains(
+                 QStringLiteral("Found 2 finished or expired quests in 2 earlier saves")),
              qPrintable(window.frame().messagePane()->text()));
 
     // Off and on again: what was found is still this report's, not read again.

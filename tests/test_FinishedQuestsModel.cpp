@@ -17,8 +17,7 @@ namespace {
 
 std::vector<GoneQuest> Finished(const FinishedGame& game, ReportLanguage language)
 {
-    return FindFinishedQuests(game.document.folder(), game.document.saves(), *game.document.report(), language)
-        .quests;
+    return FindFinishedQuests(game.document.folder(), game.document.saves(), *game.document.report(), language).quests;
 }
 
 QString Cell(const FinishedQuestsModel& model, int row, int column)
@@ -26,7 +25,7 @@ QString Cell(const FinishedQuestsModel& model, int row, int column)
     return model.data(model.index(row, column)).toString();
 }
 
-} // namespace
+}  // namespace
 
 class TestFinishedQuestsModel : public QObject {
     Q_OBJECT

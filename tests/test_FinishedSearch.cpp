@@ -46,7 +46,7 @@ struct ManySaves {
     }
 };
 
-} // namespace
+}  // namespace
 
 class TestFinishedSearch : public QObject {
     Q_OBJECT

@@ -74,7 +74,7 @@ void RemoveNotes()
     QFile::remove(NotesFolder());
 }
 
-} // namespace
+}  // namespace
 
 class TestQuestLogMarks : public QObject {
     Q_OBJECT

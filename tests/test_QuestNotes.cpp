@@ -109,7 +109,7 @@ struct UnwritableRow : Row {
     QString reason;
 };
 
-} // namespace
+}  // namespace
 
 Q_DECLARE_METATYPE(SaveHeader)
 Q_DECLARE_METATYPE(DamagedRow)
@@ -325,7 +325,8 @@ void TestQuestNotes::aDamagedFileIsKeptAside()
     QCOMPARE(problem->kind, NotesProblem::Kind::SetAside);
     QCOMPARE(problem->path, path);
     const QString stem = QFileInfo(path).completeBaseName();
-    QVERIFY2(QFileInfo(problem->aside).fileName().startsWith(stem + QStringLiteral(".damaged-")), qPrintable(problem->aside));
+    QVERIFY2(QFileInfo(problem->aside).fileName().startsWith(stem + QStringLiteral(".damaged-")),
+             qPrintable(problem->aside));
     QVERIFY(problem->aside.endsWith(QStringLiteral(".json")));
     QCOMPARE(ReadFile(problem->aside), row.bytes);
     QVERIFY(!QFileInfo::exists(path));

@@ -158,8 +158,9 @@ void FinishedPane::searchFound(const FinishedQuests& result)
         text += QLatin1Char(' ') + tr("(%1 earlier saves could not be read.)").arg(result.savesFailed);
     heading_->setText(text);
     table_->setAccessibleDescription(text);
-    emit status(count == 1 ? tr("Found 1 finished or expired quest in %1 earlier saves").arg(result.savesRead)
-                           : tr("Found %1 finished or expired quests in %2 earlier saves").arg(count).arg(result.savesRead));
+    emit status(count == 1
+                    ? tr("Found 1 finished or expired quest in %1 earlier saves").arg(result.savesRead)
+                    : tr("Found %1 finished or expired quests in %2 earlier saves").arg(count).arg(result.savesRead));
 }
 
 void FinishedPane::cancel()
@@ -188,10 +189,10 @@ bool FinishedPane::eventFilter(QObject* watched, QEvent* event)
 {
     // Escape anywhere in this window cancels the search, before any of its
     // own uses of the key (the find bar's, the selection's) take it.
-    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) && watched->isWidgetType()
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
-        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier
-        && static_cast<QWidget*>(watched)->window() == window() && search_->running()) {
+    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) && watched->isWidgetType() &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier &&
+        static_cast<QWidget*>(watched)->window() == window() && search_->running()) {
         if (event->type() == QEvent::ShortcutOverride) {
             // Taken as a key press of the widget's, which comes here next.
             event->accept();

@@ -16,7 +16,7 @@ constexpr QuestColumn kLogColumn[] = {QuestColumn::Status, QuestColumn::Status, 
                                       QuestColumn::Kind,   QuestColumn::What,   QuestColumn::From,
                                       QuestColumn::To,     QuestColumn::Giver,  QuestColumn::Notes};
 
-} // namespace
+}  // namespace
 
 FinishedQuestsModel::FinishedQuestsModel(QObject* parent) : QAbstractTableModel(parent) {}
 

@@ -33,7 +33,7 @@ std::string QuestLogMarks::keyOf(int quest) const
         keysMade_ = true;
     }
     return quest >= 0 && quest < static_cast<int>(keys_.size()) ? keys_[static_cast<std::size_t>(quest)]
-                                                                 : std::string();
+                                                                : std::string();
 }
 
 QuestMark QuestLogMarks::markOf(int quest) const

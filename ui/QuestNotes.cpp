@@ -54,24 +54,26 @@ std::optional<std::map<std::string, QuestMark>> MarksOf(const QJsonObject& quest
 QString AsideName(const QString& path)
 {
     const QFileInfo info(path);
-    const QString stem = info.dir().filePath(info.completeBaseName() + QStringLiteral(".damaged-")
-                                             + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    const QString stem = info.dir().filePath(info.completeBaseName() + QStringLiteral(".damaged-") +
+                                             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
     QString aside = stem + QStringLiteral(".json");
     for (int n = 2; QFileInfo::exists(aside); ++n)
         aside = stem + QStringLiteral("-%1.json").arg(n);
     return aside;
 }
 
-} // namespace
+}  // namespace
 
 QString NotesProblem::text() const
 {
     switch (kind) {
     case Kind::SetAside:
-        return QuestNotes::tr("The quest notes in %1 could not be read; the file is kept as %2 and the notes start afresh.")
+        return QuestNotes::tr(
+                   "The quest notes in %1 could not be read; the file is kept as %2 and the notes start afresh.")
             .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(aside));
     case Kind::NotRead:
-        return QuestNotes::tr("The quest notes in %1 could not be read: %2. Notes changed now are kept until Tallo closes.")
+        return QuestNotes::tr(
+                   "The quest notes in %1 could not be read: %2. Notes changed now are kept until Tallo closes.")
             .arg(QDir::toNativeSeparators(path), reason);
     case Kind::NotWritten:
         break;
@@ -135,8 +137,9 @@ std::optional<NotesProblem> QuestNotes::read()
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     const QJsonObject top = document.object();
     std::optional<std::map<std::string, QuestMark>> marks;
-    if (error.error == QJsonParseError::NoError && document.isObject() && top.value(QStringLiteral("format")) == kFormat
-        && top.value(QStringLiteral("version")) == kVersion && top.value(QStringLiteral("quests")).isObject())
+    if (error.error == QJsonParseError::NoError && document.isObject() &&
+        top.value(QStringLiteral("format")) == kFormat && top.value(QStringLiteral("version")) == kVersion &&
+        top.value(QStringLiteral("quests")).isObject())
         marks = MarksOf(top.value(QStringLiteral("quests")).toObject());
     if (marks) {
         marks_ = std::move(*marks);
@@ -160,10 +163,14 @@ std::optional<NotesProblem> QuestNotes::read()
 std::optional<NotesProblem> QuestNotes::write()
 {
     if (!notWritable_.isEmpty())
-        return NotesProblem{NotesProblem::Kind::NotWritten, path_, {},
+        return NotesProblem{NotesProblem::Kind::NotWritten,
+                            path_,
+                            {},
                             QuestNotes::tr("its file could not be read, and is not written over")};
     if (!QDir().mkpath(folder_))
-        return NotesProblem{NotesProblem::Kind::NotWritten, path_, {},
+        return NotesProblem{NotesProblem::Kind::NotWritten,
+                            path_,
+                            {},
                             QuestNotes::tr("the folder %1 could not be made").arg(QDir::toNativeSeparators(folder_))};
     QJsonObject quests;
     for (const auto& [key, mark] : marks_) {

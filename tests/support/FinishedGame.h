@@ -11,8 +11,7 @@
 // newest save: what Show Finished is to find.
 
 // Writes SAVES/DKSAVE<suffix>.SAV, written `second` seconds into 2020.
-inline void WriteTimedSave(const TempGameFolder& folder, const std::string& suffix, const SaveBuilder& save,
-                           int second)
+inline void WriteTimedSave(const TempGameFolder& folder, const std::string& suffix, const SaveBuilder& save, int second)
 {
     const std::string path = "SAVES/DKSAVE" + suffix + ".SAV";
     folder.writeSave(path, save);
