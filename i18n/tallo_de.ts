@@ -638,7 +638,7 @@ Notiz</translation>
     <message>
         <source>Keep the quest at the top of the quest log, whatever the sort
 Pin Quest</source>
-        <translation>Den Auftrag oben im Auftragsbuch halten, wie auch immer sortiert wird
+        <translation>Den Auftrag oben in der Auftragsliste halten, wie auch immer sortiert wird
 Anheften</translation>
     </message>
     <message>
@@ -648,7 +648,7 @@ Anheften</translation>
     <message>
         <source>Leave the quest out of the quest log unless hidden quests are shown
 Hide Quest</source>
-        <translation>Den Auftrag im Auftragsbuch nicht zeigen, außer ausgeblendete Aufträge werden gezeigt
+        <translation>Den Auftrag in der Auftragsliste nicht zeigen, außer ausgeblendete Aufträge werden gezeigt
 Ausblenden</translation>
     </message>
     <message>
@@ -658,7 +658,7 @@ Ausblenden</translation>
     <message>
         <source>Show the quests you have hidden in the quest log
 Show Hidden</source>
-        <translation>Die Aufträge zeigen, die Sie im Auftragsbuch ausgeblendet haben
+        <translation>Die Aufträge zeigen, die Sie in der Auftragsliste ausgeblendet haben
 Ausgeblendete zeigen</translation>
     </message>
     <message>
