@@ -145,6 +145,76 @@ Die Optionen von Qt (-style, -platform, ...) werden ebenso angenommen.
     </message>
 </context>
 <context>
+    <name>FinishedPane</name>
+    <message>
+        <source>Finished Quests</source>
+        <translation>Erledigte Aufträge</translation>
+    </message>
+    <message>
+        <source>Reading earlier saves</source>
+        <translation>Frühere Spielstände werden gelesen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Stop reading the earlier saves (Esc)</source>
+        <translation>Das Lesen der früheren Spielstände abbrechen (Esc)</translation>
+    </message>
+    <message>
+        <source>There is no report, and so no earlier saves to read.</source>
+        <translation>Es gibt keinen Bericht und daher keine früheren Spielstände zu lesen.</translation>
+    </message>
+    <message>
+        <source>Reading the earlier saves of this party...</source>
+        <translation>Die früheren Spielstände dieser Gruppe werden gelesen...</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <source>No quest of the party&apos;s earlier saves is gone from %1.</source>
+        <translation>Kein Auftrag der früheren Spielstände der Gruppe fehlt in %1.</translation>
+    </message>
+    <message>
+        <source>1 quest of the party&apos;s earlier saves is no longer in %1:</source>
+        <translation>1 Auftrag der früheren Spielstände der Gruppe ist nicht mehr in %1:</translation>
+    </message>
+    <message>
+        <source>%1 quests of the party&apos;s earlier saves are no longer in %2:</source>
+        <translation>%1 Aufträge der früheren Spielstände der Gruppe sind nicht mehr in %2:</translation>
+    </message>
+    <message>
+        <source>(1 earlier save could not be read.)</source>
+        <translation>(1 früherer Spielstand konnte nicht gelesen werden.)</translation>
+    </message>
+    <message>
+        <source>(%1 earlier saves could not be read.)</source>
+        <translation>(%1 frühere Spielstände konnten nicht gelesen werden.)</translation>
+    </message>
+    <message>
+        <source>Found 1 finished or expired quest in %1 earlier saves</source>
+        <translation>1 erledigter oder abgelaufener Auftrag in %1 früheren Spielständen gefunden</translation>
+    </message>
+    <message>
+        <source>Found %1 finished or expired quests in %2 earlier saves</source>
+        <translation>%1 erledigte oder abgelaufene Aufträge in %2 früheren Spielständen gefunden</translation>
+    </message>
+    <message>
+        <source>Show Finished cancelled</source>
+        <translation>Erledigte zeigen abgebrochen</translation>
+    </message>
+</context>
+<context>
+    <name>FinishedQuestsModel</name>
+    <message>
+        <source>Last Seen</source>
+        <translation>Zuletzt gesehen</translation>
+    </message>
+</context>
+<context>
     <name>JobFollower</name>
     <message>
         <source>Job %1 on %2: %3</source>
@@ -689,7 +759,61 @@ Gelände</translation>
     </message>
     <message>
         <source>Land</source>
-        <translation>Gelän&amp;de</translation>
+        <translation>&amp;Gelände</translation>
+    </message>
+    <message>
+        <source>&amp;Note...	F2</source>
+        <translation>&amp;Notiz...	F2</translation>
+    </message>
+    <message>
+        <source>Write a note of your own for the quest
+Note</source>
+        <translation>Eine eigene Notiz zum Auftrag schreiben
+Notiz</translation>
+    </message>
+    <message>
+        <source>&amp;Pin Quest	Ctrl+Shift+P</source>
+        <translation>An&amp;heften	Strg+Umschalt+P</translation>
+    </message>
+    <message>
+        <source>Keep the quest at the top of the quest log, whatever the sort
+Pin Quest</source>
+        <translation>Den Auftrag oben in der Auftragsliste halten, wie auch immer sortiert wird
+Anheften</translation>
+    </message>
+    <message>
+        <source>&amp;Hide Quest	Ctrl+Shift+H</source>
+        <translation>Aus&amp;blenden	Strg+Umschalt+H</translation>
+    </message>
+    <message>
+        <source>Leave the quest out of the quest log unless hidden quests are shown
+Hide Quest</source>
+        <translation>Den Auftrag in der Auftragsliste nicht zeigen, außer ausgeblendete Aufträge werden gezeigt
+Ausblenden</translation>
+    </message>
+    <message>
+        <source>Show H&amp;idden</source>
+        <translation>A&amp;usgeblendete zeigen</translation>
+    </message>
+    <message>
+        <source>Show the quests you have hidden in the quest log
+Show Hidden</source>
+        <translation>Die Aufträge zeigen, die Sie in der Auftragsliste ausgeblendet haben
+Ausgeblendete zeigen</translation>
+    </message>
+    <message>
+        <source>Sho&amp;w Finished</source>
+        <translation>Erle&amp;digte zeigen</translation>
+    </message>
+    <message>
+        <source>Read the party&apos;s earlier saves for the quests no longer in this one
+Show Finished</source>
+        <translation>Die früheren Spielstände der Gruppe nach den Aufträgen lesen, die in diesem nicht mehr stehen
+Erledigte zeigen</translation>
+    </message>
+    <message>
+        <source>Note: %1</source>
+        <translation>Notiz: %1</translation>
     </message>
 </context>
 <context>
@@ -966,6 +1090,17 @@ Prüfen Sie, ob er ein Ordner ist und gelesen werden kann, und wählen Sie dann 
     </message>
 </context>
 <context>
+    <name>QuestLogFilter</name>
+    <message>
+        <source>, pinned</source>
+        <translation>, angeheftet</translation>
+    </message>
+    <message>
+        <source>, hidden</source>
+        <translation>, ausgeblendet</translation>
+    </message>
+</context>
+<context>
     <name>QuestLogView</name>
     <message>
         <source>Dismiss</source>
@@ -1168,6 +1303,33 @@ Prüfen Sie, ob er ein Ordner ist und gelesen werden kann, und wählen Sie dann 
     <message>
         <source>and %1 more quests here</source>
         <translation>und %1 weitere Aufträge hier</translation>
+    </message>
+</context>
+<context>
+    <name>QuestNotes</name>
+    <message>
+        <source>The quest notes in %1 could not be read; the file is kept as %2 and the notes start afresh.</source>
+        <translation>Die Auftragsnotizen in %1 konnten nicht gelesen werden; die Datei ist als %2 aufbewahrt, und die Notizen beginnen neu.</translation>
+    </message>
+    <message>
+        <source>The quest notes in %1 could not be read: %2. Notes changed now are kept until Tallo closes.</source>
+        <translation>Die Auftragsnotizen in %1 konnten nicht gelesen werden: %2. Jetzt geänderte Notizen bleiben erhalten, bis Tallo beendet wird.</translation>
+    </message>
+    <message>
+        <source>The quest notes could not be saved to %1: %2. They are kept until Tallo closes.</source>
+        <translation>Die Auftragsnotizen konnten nicht in %1 gespeichert werden: %2. Sie bleiben erhalten, bis Tallo beendet wird.</translation>
+    </message>
+    <message>
+        <source>it is damaged, and could not be set aside: %1</source>
+        <translation>sie ist beschädigt und konnte nicht beiseitegelegt werden: %1</translation>
+    </message>
+    <message>
+        <source>its file could not be read, and is not written over</source>
+        <translation>ihre Datei konnte nicht gelesen werden und wird nicht überschrieben</translation>
+    </message>
+    <message>
+        <source>the folder %1 could not be made</source>
+        <translation>der Ordner %1 konnte nicht angelegt werden</translation>
     </message>
 </context>
 <context>

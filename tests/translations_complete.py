@@ -44,10 +44,14 @@ def main():
             source = message.findtext("source") or ""
             translation = message.find("translation")
             text = translation.text or "" if translation is not None else ""
-            if translation is None or translation.get("type") == "unfinished" or not text:
+            # A text of a count (%n) has a form for each number instead.
+            forms = [form.text or "" for form in translation.iter("numerusform")] if translation is not None else []
+            texts = forms or [text]
+            if translation is None or translation.get("type") == "unfinished" or not all(texts):
                 faults.append(f"{name}: no German for {source!r}")
-            elif placeholders(source) != placeholders(text):
-                faults.append(f"{name}: {text!r} does not keep the placeholders of {source!r}")
+            for form in texts:
+                if form and placeholders(source) != placeholders(form):
+                    faults.append(f"{name}: {form!r} does not keep the placeholders of {source!r}")
     if count == 0:
         sys.exit("lupdate found no text at all")
     if faults:

@@ -26,6 +26,14 @@ tallo_ui_test(test_ReportView)
 tallo_ui_test(test_Announcer)
 tallo_ui_test(test_OpenSaveDialog)
 tallo_ui_test(test_ReportDocument)
+# The player's notes, pins and hidden quests, one file per party.
+tallo_ui_test(test_QuestNotes)
+# Show Finished: the earlier saves read on a thread, and their table.
+tallo_ui_test(test_FinishedSearch)
+tallo_ui_test(test_FinishedQuestsModel)
+tallo_ui_test(test_FinishedPane)
+# The notes, pins and hidden quests in the window's quest log.
+tallo_ui_test(test_QuestLogMarks)
 # The window's language, and the window in German.
 tallo_ui_test(test_Language)
 # Every text of the window has its German, lupdate finding them anew.

@@ -44,7 +44,10 @@
 #include "ui/Output.h"
 #include "ui/PrintPreview.h"
 #include "ui/ProblemNotice.h"
+#include "ui/FinishedPane.h"
+#include "ui/QuestLogMarks.h"
 #include "ui/QuestLogModel.h"
+#include "ui/QuestNotes.h"
 #include "ui/QuestLogView.h"
 #include "ui/QuestMapAccessible.h"
 #include "ui/QuestMapView.h"
@@ -75,10 +78,11 @@ const MenuSpec kMenus[] = {
     {QT_TRANSLATE_NOOP("MainWindow", "&File"),
      {"fileNew", "fileOpen", "fileGameFolder", "-", "fileSave", "menu:export", "-", "filePrint", "filePrintPreview", "filePrintSetup",
       "-", "recent", "appExit"}},
-    {QT_TRANSLATE_NOOP("MainWindow", "&Edit"), {"editFind", "-", "editCopy", "editSelectAll", "-", "appSettings"}},
+    {QT_TRANSLATE_NOOP("MainWindow", "&Edit"),
+     {"editFind", "-", "editCopy", "editSelectAll", "-", "editNote", "editPin", "editHide", "-", "appSettings"}},
     {QT_TRANSLATE_NOOP("MainWindow", "&View"),
      {"viewQuestLog", "viewReport", "-", "viewFirstPage", "viewNextPage", "viewPreviousPage", "viewLastPage", "-", "viewPageMode", "menu:sortBy",
-      "menu:show", "viewDaysLeft", "-", "viewFollowSaves", "viewQuestMap", "viewLand", "viewFitAll", "-", "viewToolbar",
+      "menu:show", "viewDaysLeft", "viewShowHidden", "viewShowFinished", "-", "viewFollowSaves", "viewQuestMap", "viewLand", "viewFitAll", "-", "viewToolbar",
       "viewStatusBar"}},
     {QT_TRANSLATE_NOOP("MainWindow", "&Help"), {"helpKeys", "-", "appAbout"}},
 };
@@ -151,6 +155,7 @@ std::vector<MainWindow::Command> MainWindow::commands()
     };
     const auto never = [] { return false; };
     const auto hasReport = [this] { return document_.report() != nullptr; };
+    const auto questInLog = [this] { return shownView_ == WindowView::Log && marks_->currentQuest() >= 0; };
     return {
         {"fileNew", tr("&New\tCtrl+N"), {Qt::CTRL | Qt::Key_N}, ":/toolbar/new.svg",
          tr("Reloads most recent save game\nShow the newest save game"), [this] { newReport(); }, {}, {}},
@@ -272,6 +277,30 @@ std::vector<MainWindow::Command> MainWindow::commands()
              setShown(options);
          },
          {}, [this] { return shown().daysLeft; }},
+        // The player's own marks of the log's current quest.
+        {"editNote", tr("&Note...\tF2"), {QKeyCombination(Qt::Key_F2)}, nullptr,
+         tr("Write a note of your own for the quest\nNote"), [this] { marks_->editNote(); }, questInLog, {}},
+        {"editPin", tr("&Pin Quest\tCtrl+Shift+P"), {Qt::CTRL | Qt::SHIFT | Qt::Key_P}, nullptr,
+         tr("Keep the quest at the top of the quest log, whatever the sort\nPin Quest"),
+         [this] { marks_->togglePinned(); }, questInLog,
+         [this] { return marks_->isPinned(marks_->currentQuest()); }},
+        {"editHide", tr("&Hide Quest\tCtrl+Shift+H"), {Qt::CTRL | Qt::SHIFT | Qt::Key_H}, nullptr,
+         tr("Leave the quest out of the quest log unless hidden quests are shown\nHide Quest"),
+         [this] { marks_->toggleHidden(); }, questInLog,
+         [this] { return marks_->isHidden(marks_->currentQuest()); }},
+        {"viewShowHidden", tr("Show H&idden"), {}, nullptr,
+         tr("Show the quests you have hidden in the quest log\nShow Hidden"),
+         [this] { marks_->setHiddenShown(!marks_->hiddenShown()); }, {}, [this] { return marks_->hiddenShown(); }},
+        {"viewShowFinished", tr("Sho&w Finished"), {}, nullptr,
+         tr("Read the party's earlier saves for the quests no longer in this one\nShow Finished"),
+         [this] {
+             finished_->setShown(!finished_->isShown());
+             if (finished_->isShown())
+                 showView(WindowView::Log);
+         },
+         // Shown, it can always be turned off again.
+         [this] { return document_.report() != nullptr || finished_->isShown(); },
+         [this] { return finished_->isShown(); }},
         {"viewFitAll", tr("&Fit All"), {}, nullptr, tr("Show every quest on the quest map\nFit All"),
          [this] { map_->fitAll(); }, {}, {}},
         // Keys of the editing commands, which nothing here carries out.
@@ -322,6 +351,10 @@ MainWindow::MainWindow(ReportDocument& document, CurrentPrinter& printer, const 
     });
     view_ = new ReportView(document_, printer_, font_);
     log_ = new QuestLogView(document_);
+    notes_ = new QuestNotes(this);
+    marks_ = new QuestLogMarks(document_, *log_, *notes_, this);
+    finished_ = new FinishedPane(document_, *notes_);
+    log_->addPane(finished_);
     // The quest log or the report, and the preview in their place while it
     // is shown; the find bar stands below them.
     auto* centre = new QWidget(this);
@@ -374,6 +407,20 @@ MainWindow::MainWindow(ReportDocument& document, CurrentPrinter& printer, const 
     connect(view_, &ReportView::pagesChanged, this, &MainWindow::updateActions);
     connect(view_, &ReportView::findChanged, this, &MainWindow::showFindCount);
     connect(log_, &QuestLogView::findChanged, this, &MainWindow::showFindCount);
+    // The notes' commands follow the log's current quest and its marks.
+    connect(log_, &QuestLogView::questSelected, this, &MainWindow::updateActions);
+    connect(marks_, &QuestLogMarks::marksChanged, this, &MainWindow::updateActions);
+    connect(marks_, &QuestLogMarks::problem, this, &MainWindow::showNotesProblem);
+    // A report the document held before the window: its notes once the
+    // window runs, so that what is wrong with them is said then.
+    if (document_.report())
+        QTimer::singleShot(0, marks_, &QuestLogMarks::reportChanged);
+    // What Show Finished found, or that it was cancelled, is told as well.
+    connect(finished_, &FinishedPane::status, this, [this](const QString& text) {
+        showStatus(text);
+        announcer_->say(text);
+    });
+    connect(finished_, &FinishedPane::shownChanged, this, &MainWindow::updateActions);
     // Where there is no report the log says why, as the report does.
     connect(&document_, &ReportDocument::reportChanged, this, [this] { log_->setNotice(view_->notice()); });
     // A quest selected in one view is selected in the other; the map's
@@ -418,6 +465,10 @@ MainWindow::~MainWindow()
     // The dock tells of its hiding while the window goes.
     mapDock_->disconnect(this);
     toolBar_->disconnect(this);
+    // A note still being edited is kept as the log goes, and tells no one here.
+    log_->disconnect(this);
+    marks_->disconnect(this);
+    finished_->disconnect(this);
     qApp->removeEventFilter(this);
 }
 
@@ -561,6 +612,8 @@ void MainWindow::createStatusBar()
     following_->setFrameShadow(QFrame::Sunken);
     bar->addPermanentWidget(following_);
     following_->hide();
+    // Show Finished's progress and Cancel, while it reads.
+    bar->addPermanentWidget(finished_->progressBar());
     for (const char* text : kIndicators) {
         auto* label = new QLabel(bar);
         label->setObjectName(QString::fromLatin1(text));
@@ -1103,7 +1156,29 @@ void MainWindow::sayPage()
 
 void MainWindow::copy()
 {
-    QGuiApplication::clipboard()->setText(view_->copyText());
+    if (shownView_ == WindowView::Log) {
+        QGuiApplication::clipboard()->setText(marks_->copyText());
+        return;
+    }
+    QString text = view_->copyText();
+    // The player's note goes with the quest selected.
+    if (!view_->allSelected() && view_->selectedQuest() >= 0) {
+        const QString note = marks_->noteOf(view_->selectedQuest());
+        if (!note.isEmpty())
+            text += QLatin1Char('\n') + tr("Note: %1").arg(note);
+    }
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void MainWindow::showNotesProblem(const NotesProblem& problem)
+{
+    showStatus(problem.text());
+    announcer_->say(problem.text());
+    // Said once a file in a box; the status bar says it again each time.
+    if (notesProblemsShown_.contains(problem.path) && problem.kind == NotesProblem::Kind::NotWritten)
+        return;
+    notesProblemsShown_.insert(problem.path);
+    showStop(problem.text());
 }
 
 const ShowOptions& MainWindow::shown() const

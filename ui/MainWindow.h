@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 
@@ -28,7 +29,11 @@ class QMenu;
 class QPrintDialog;
 class QStackedWidget;
 class QToolBar;
+class FinishedPane;
+class QuestLogMarks;
 class QuestLogView;
+class QuestNotes;
+struct NotesProblem;
 class QuestMapView;
 class RecentFolderMenu;
 class RecentFolders;
@@ -53,6 +58,9 @@ public:
     ReportDocument& document() const { return document_; }
     ReportView* view() const { return view_; }
     QuestLogView* questLog() const { return log_; }
+    // The player's notes, pins and hidden quests, and Show Finished's pane.
+    QuestLogMarks* questMarks() const { return marks_; }
+    FinishedPane* finishedPane() const { return finished_; }
     // The view shown in the window's middle, and its widget; what it
     // paints in now (the first paint of the window is there).
     WindowView shownView() const { return shownView_; }
@@ -166,6 +174,7 @@ private:
     void updateActions();
     void updateTitle();
     void showStop(const QString& text);
+    void showNotesProblem(const NotesProblem& problem);
     // Says so and stops a print command when the print service holds the
     // connection but does not answer.
     bool printServiceSilent();
@@ -195,6 +204,11 @@ private:
     const ReportFont& font_;
     ReportView* view_ = nullptr;
     QuestLogView* log_ = nullptr;
+    QuestNotes* notes_ = nullptr;
+    QuestLogMarks* marks_ = nullptr;
+    FinishedPane* finished_ = nullptr;
+    // The notes files whose problem a message box has said.
+    QSet<QString> notesProblemsShown_;
     WindowView shownView_ = WindowView::Log;
     QuestMapView* map_ = nullptr;
     QDockWidget* mapDock_ = nullptr;

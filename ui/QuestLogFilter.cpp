@@ -1,6 +1,9 @@
 #include "ui/QuestLogFilter.h"
 
+#include <QPalette>
+
 #include "core/GameTextFinder.h"
+#include "core/QuestLog.h"
 #include "ui/QuestLogModel.h"
 
 QuestLogFilter::QuestLogFilter(QuestLogModel& model, QObject* parent) : QSortFilterProxyModel(parent), model_(model)
@@ -9,6 +12,8 @@ QuestLogFilter::QuestLogFilter(QuestLogModel& model, QObject* parent) : QSortFil
     connect(&model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         shown_.clear();
         matches_.clear();
+        pinned_.clear();
+        hidden_.clear();
     });
     connect(&model_, &QAbstractItemModel::modelReset, this, &QuestLogFilter::modelReset);
     // Sorting and filtering as the log is told to, not on every change of a cell.
@@ -30,7 +35,7 @@ void QuestLogFilter::refilter()
     // Rows that come back are put where the sort has them: the filter
     // alone does not, with the sort not kept up on every change.
     if (sortColumn() >= 0)
-        sort(sortColumn(), sortOrder());
+        sort(saveOrder_ ? -1 : sortColumn(), sortOrder());
 }
 
 void QuestLogFilter::setShownQuests(const std::vector<int>& quests)
@@ -91,6 +96,8 @@ bool QuestLogFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
     const auto row = static_cast<std::size_t>(sourceRow);
     if (!shown_.empty() && (row >= shown_.size() || !shown_[row]))
         return false;
+    if (!hiddenShown_ && isHidden(sourceRow))
+        return false;
     if (!findText_.isEmpty())
         return row < matches_.size() && !matches_[row].empty();
     return true;
@@ -98,7 +105,61 @@ bool QuestLogFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
 
 bool QuestLogFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
+    const bool leftPinned = isPinned(left.row());
+    if (leftPinned != isPinned(right.row())) {
+        // First in either order: a descending sort turns the answer round.
+        return sortOrder() == Qt::AscendingOrder ? leftPinned : !leftPinned;
+    }
+    if (saveOrder_)
+        return left.row() < right.row();
     const int order = model_.compare(left.row(), right.row(), left.column());
     // Alike: in the save's order, whatever order the rows stood in before.
     return order != 0 ? order < 0 : left.row() < right.row();
+}
+
+void QuestLogFilter::sort(int column, Qt::SortOrder order)
+{
+    saveOrder_ = column < 0;
+    // The save's order is a sort too, once pins may come first.
+    QSortFilterProxyModel::sort(saveOrder_ ? 0 : column, saveOrder_ ? Qt::AscendingOrder : order);
+}
+
+QVariant QuestLogFilter::data(const QModelIndex& index, int role) const
+{
+    const int row = index.isValid() ? mapToSource(index).row() : -1;
+    const bool pinned = isPinned(row);
+    const bool hidden = isHidden(row);
+    if (pinned || hidden) {
+        if ((role == Qt::DisplayRole || role == Qt::AccessibleTextRole) &&
+            index.column() == static_cast<int>(QuestColumn::Status)) {
+            QString text = QSortFilterProxyModel::data(index, role).toString();
+            // A cell read as shown has no accessible text of its own.
+            if (text.isEmpty())
+                text = QSortFilterProxyModel::data(index, Qt::DisplayRole).toString();
+            if (pinned)
+                text += tr(", pinned");
+            if (hidden)
+                text += tr(", hidden");
+            return text;
+        }
+        if (role == Qt::ForegroundRole && hidden)
+            return QPalette().brush(QPalette::Disabled, QPalette::Text);
+    }
+    return QSortFilterProxyModel::data(index, role);
+}
+
+void QuestLogFilter::setMarks(std::vector<bool> pinned, std::vector<bool> hidden)
+{
+    pinned_ = std::move(pinned);
+    hidden_ = std::move(hidden);
+    // Filtered and sorted anew: the rows stay as the sort asks.
+    invalidate();
+}
+
+void QuestLogFilter::setHiddenShown(bool shown)
+{
+    if (shown == hiddenShown_)
+        return;
+    hiddenShown_ = shown;
+    refilter();
 }

@@ -38,11 +38,32 @@ public:
     // for a row without any, or with no find.
     const std::vector<CellMatch>& matchesOf(int sourceRow) const;
 
+    // The player's pins and hidden quests, by index in the report (none
+    // until set): pinned rows stand first whatever the sort, in its order
+    // among themselves; hidden rows are left out unless shown.
+    void setMarks(std::vector<bool> pinned, std::vector<bool> hidden);
+    void setHiddenShown(bool shown);
+    bool hiddenShown() const { return hiddenShown_; }
+    bool isPinned(int sourceRow) const { return marked(pinned_, sourceRow); }
+    bool isHidden(int sourceRow) const { return marked(hidden_, sourceRow); }
+
+    // Column -1 is the save's order, with the pinned rows first.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    // The model's, but for the marks: a pinned or hidden quest's status
+    // says so in words too ("late, pinned"), and a hidden one shown is
+    // drawn in the palette's disabled text.
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
+    static bool marked(const std::vector<bool>& marks, int row)
+    {
+        return row >= 0 && row < static_cast<int>(marks.size()) && marks[static_cast<std::size_t>(row)];
+    }
     void modelReset();
     void refilter();
     void findMatches();
@@ -52,4 +73,9 @@ private:
     QString findText_;
     std::vector<bool> searched_;
     std::vector<std::vector<CellMatch>> matches_;  // by row of the model
+    std::vector<bool> pinned_;
+    std::vector<bool> hidden_;
+    bool hiddenShown_ = false;
+    // Sorted in the save's order: by the pins alone, then the rows.
+    bool saveOrder_ = true;
 };

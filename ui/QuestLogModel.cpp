@@ -176,6 +176,10 @@ QVariant QuestLogModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
         return text(index.row(), column);
+    case Qt::EditRole:
+        if (column == Column(QuestColumn::Notes))
+            return text(index.row(), column);
+        return {};
     case Qt::DecorationRole:
         if (column == Column(QuestColumn::Status))
             return statusMark(statusOf(index.row()));
@@ -358,6 +362,29 @@ void QuestLogModel::notesChanged()
     ranks_[column].clear();
     if (rowCount() > 0)
         emit dataChanged(index(0, Column(QuestColumn::Notes)), index(rowCount() - 1, Column(QuestColumn::Notes)));
+}
+
+void QuestLogModel::setNoteWriter(NoteWriter writer)
+{
+    noteWriter_ = std::move(writer);
+}
+
+Qt::ItemFlags QuestLogModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (noteWriter_ && index.isValid() && index.column() == Column(QuestColumn::Notes))
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool QuestLogModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !noteWriter_ || !index.isValid() || index.row() >= rowCount() ||
+        index.column() != Column(QuestColumn::Notes))
+        return false;
+    // The writer's store tells the model of the change (notesChanged).
+    noteWriter_(index.row(), value.toString());
+    return true;
 }
 
 void QuestLogModel::setNewQuests(const std::vector<int>& quests)

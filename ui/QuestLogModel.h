@@ -76,6 +76,12 @@ public:
     using NoteLookup = std::function<QString(int quest)>;
     void setNotes(NoteLookup notes);
     void notesChanged();
+    // Where an edited note goes; with one set, the Notes column is
+    // editable (its edit text the note) and a note edited is handed on.
+    using NoteWriter = std::function<void(int quest, const QString& note)>;
+    void setNoteWriter(NoteWriter writer);
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     // The quests new since the report before, marked until the next report.
     void setNewQuests(const std::vector<int>& quests);
@@ -121,6 +127,7 @@ private:
     mutable std::array<std::vector<std::int64_t>, kQuestColumnCount> ranks_;
     std::vector<bool> new_;
     NoteLookup notes_;
+    NoteWriter noteWriter_;
     mutable std::vector<std::pair<QColor, QPixmap>> marks_;
     std::array<QString, kQuestColumnCount> heads_;
 };

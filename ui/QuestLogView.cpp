@@ -404,6 +404,11 @@ void QuestLogView::showMatch()
     emit findChanged();
 }
 
+void QuestLogView::addPane(QWidget* pane)
+{
+    static_cast<QVBoxLayout*>(tablePage_->layout())->addWidget(pane, 1);
+}
+
 void QuestLogView::saveHeader() const
 {
     Settings().setQuestLogHeader(table_->horizontalHeader()->saveState());

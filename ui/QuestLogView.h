@@ -59,6 +59,9 @@ public:
     // The current match, from 1; 0 for none.
     int currentMatch() const { return matchCount() == 0 ? 0 : current_ + 1; }
 
+    // Puts `pane` below the table, sharing its height while shown.
+    void addPane(QWidget* pane);
+
     // Keeps the columns' order and widths and the sort for the next start.
     void saveHeader() const;
 
