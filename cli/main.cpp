@@ -368,19 +368,6 @@ int Run(Options options)
     // JSON is made whole before any of it goes out: on an error, nothing.
     if (options.json && options.list)
         return WriteSaveListJson(stdout, scan.saves, scan.newestSuffix) ? 0 : CannotWrite();
-    if (options.json && !(options.show == ShowOptions{})) {
-        // Sorted or chosen, the quests are had whole first.
-        Report report;
-        if (auto error = LoadReport(folder, source, report))
-            return NoReport(folder, *error, savesFound, options.language);
-        QuestsJson json(source);
-        json.Header(report.title(), report.header(), report.saveExtent());
-        const ReportPages pages = ReportPages::Scroll(report, options.show);
-        for (const int quest : pages.shownQuests())
-            json.Add(report.quests()[static_cast<std::size_t>(quest)].record, pages.line(pages.questLine(quest)));
-        SayIfEndsEarly(source, report.saveExtent());
-        return json.WriteTo(stdout) ? 0 : CannotWrite();
-    }
     if (options.json) {
         QuestsJson json(source);
         SaveExtent extent;
@@ -390,7 +377,9 @@ int Run(Options options)
                 [&json, &extent](const std::string& title, const SaveHeader& header) {
                     json.Header(title, header, extent);
                 },
-                [&json](const QuestRecord& quest) { json.Add(quest); }, &extent))
+                // Sorted or chosen as they are read: the record's first line
+                // is the one shown, with the days left when asked for.
+                [&json](const QuestRecord& quest) { json.Add(quest); }, &extent, options.show))
             return NoReport(folder, *error, savesFound, options.language);
         SayIfEndsEarly(source, extent);
         return json.WriteTo(stdout) ? 0 : CannotWrite();
@@ -403,21 +392,20 @@ int Run(Options options)
     if (options.list) {
         for (std::size_t i = 0; i < scan.entries.size(); ++i)
             out.Line(scan.entries[i], SaveEntryName(scan.saves[i].suffix));
-    } else if (options.pageMode || !(options.show == ShowOptions{})) {
+    } else if (options.pageMode) {
         // Every page heading needs the page count, so the report is made whole.
         Report report;
         if (auto error = LoadReport(folder, source, report))
             return NoReport(folder, *error, savesFound, options.language);
         SayIfEndsEarly(source, report.saveExtent());
-        const ReportPages pages =
-            options.pageMode ? ReportPages::Paged(report, options.linesPerPage, options.show)
-                             : ReportPages::Scroll(report, options.show);
+        const ReportPages pages = ReportPages::Paged(report, options.linesPerPage, options.show);
         WriteReport(out, report.title(), pages, report.titleName());
     } else {
         // Scroll mode goes out line by line as the report is built, so that
-        // the largest saves need not be held in memory.
+        // the largest saves need not be held in memory: the quests shown
+        // are chosen as they are read, and a sort keeps only their keys.
         SaveExtent extent;
-        if (auto error = StreamReport(folder, source, out, &extent))
+        if (auto error = StreamReport(folder, source, out, &extent, options.show))
             return NoReport(folder, *error, savesFound, options.language);
         SayIfEndsEarly(source, extent);
     }
