@@ -19,6 +19,17 @@
 #include "ui/ProblemNotice.h"
 #include "ui/ReportDocument.h"
 
+namespace {
+
+// What of the show options chooses the lines shown, not their order.
+ShowOptions LinesChosen(ShowOptions options)
+{
+    options.sortBy = SortBy::SaveOrder;
+    return options;
+}
+
+} // namespace
+
 ReportView::ReportView(const ReportDocument& document, CurrentPrinter& printer, const ReportFont& font,
                        QWidget* parent)
     : QAbstractScrollArea(parent), document_(document), printer_(printer), renderer_(font),
@@ -51,7 +62,9 @@ ReportView::ReportView(const ReportDocument& document, CurrentPrinter& printer, 
     connect(&document_, &ReportDocument::questsChanged, this,
             [this](const ReportChanges& changes) { setNewQuests(changes.added); });
     connect(&document_, &ReportDocument::showOptionsChanged, this, [this] {
-        widest_ = -1;
+        // A sort only orders the same lines: their widest stays.
+        if (!(LinesChosen(document_.showOptions()) == widestOf_))
+            widest_ = -1;
         page_ = 1;
         layOut();
     });
@@ -153,8 +166,10 @@ void ReportView::updateScrollSizes()
     int widest = 0;
     if (report_) {
         const auto screen = printer_.screenDevice();
-        if (widest_ < 0)
+        if (widest_ < 0) {
             widest_ = WidestLine(pages_.lines(), *screen);
+            widestOf_ = LinesChosen(document_.showOptions());
+        }
         widest = std::max(widest_, screen->textWidth(pages_.heading(report_->title(), pages_.pageCount())));
     }
     const int totalX = metrics.pageMargins.left + widest + metrics.pageMargins.right;

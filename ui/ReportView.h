@@ -172,8 +172,11 @@ private:
     bool pageMode_ = false;
     int page_ = 1;
     // The widest of the report's lines on the screen, in logical units,
-    // measured once a report.
+    // measured once a report and choice of its lines (-1 until then): the
+    // quests and days left shown, `widestOf_`, its sort kept at the save's
+    // order, as a sort changes no line.
     int widest_ = 0;
+    ShowOptions widestOf_;
     QSize total_;
     QSize pageStep_;
     QSize lineStep_;
