@@ -342,6 +342,7 @@ int Run(Options options)
     ReportSource source;
     source.language = options.language;
     SaveScan scan;
+    bool newestFound = false;
     if (options.haveSave) {
         if (auto error = CheckSaveFolder(folder)) {
             PrintError(*error);
@@ -351,19 +352,26 @@ int Run(Options options)
         options.save = SuffixAsWritten(folder, options.save);
         source.saveSuffix = options.save;
         source.savePath = SavePathFor(folder, options.save);
-    } else if (auto error = options.json && options.list
+    } else if (!options.list) {
+        // The newest save by the folder's listing: only it is read.
+        LatestSave newest;
+        if (auto error = FindNewestSave(folder, newest, PrintError)) {
+            PrintError(*error);
+            return 1;
+        }
+        source.saveSuffix = newest.suffix;
+        source.savePath = newest.path;
+        newestFound = newest.found;
+    } else if (auto error = options.json
                                 ? ScanSaveFolder(folder, scan, PrintError, ScanEntries::Left, ScanExtents::Measured)
                                 : ScanSaveFolder(folder, scan, PrintError)) {
         PrintError(*error);
         return 1;
-    } else {
-        source.saveSuffix = scan.newestSuffix;
-        source.savePath = scan.newestPath;
     }
 
     // A save named is reported on, or said to be missing, whatever else the
     // save folder holds.
-    const bool savesFound = options.haveSave || !scan.saves.empty();
+    const bool savesFound = options.haveSave || newestFound;
 
     // JSON is made whole before any of it goes out: on an error, nothing.
     if (options.json && options.list)
