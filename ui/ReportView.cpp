@@ -53,6 +53,7 @@ ReportView::ReportView(const ReportDocument& document, CurrentPrinter& printer, 
         selected_ = -1;
         allSelected_ = false;
         new_.clear();
+        forgetMatches(false);
         updateEndsEarlyLine();
         layOut();
         if (selected)
@@ -537,24 +538,67 @@ void ReportView::setFindText(const QString& text)
 {
     if (text == findText_)
         return;
+    // A text grown by a letter is found only where the text before was: a
+    // match of the longer text starts with one of the shorter. But for an
+    // "s" at the end, which with the next "s" may find a ß that it alone
+    // does not.
+    const bool narrowed = !findText_.isEmpty() && text.startsWith(findText_) &&
+                          CaseFolded(findText_.back().unicode()) != u's';
     findText_ = text;
+    forgetMatches(narrowed);
     current_ = 0;
     findMatches();
     showMatch();
 }
 
+void ReportView::forgetMatches(bool narrowed)
+{
+    const std::size_t lines = report_ ? 2 * report_->quests().size() : 0;
+    if (!narrowed || found_.size() != lines) {
+        found_.assign(lines, Found{});
+    } else {
+        // Those with no match stay known, at no match kept.
+        for (Found& found : found_)
+            found = found.count > 0 || found.at < 0 ? Found{} : Found{0, 0};
+    }
+    foundMatches_.clear();
+}
+
 void ReportView::findMatches()
 {
     matches_.clear();
-    if (!findText_.isEmpty()) {
+    if (!findText_.isEmpty() && report_) {
         // On the game's bytes, whose positions are those of the characters shown.
         const GameTextFinder finder(findText_.toStdU16String());
         std::vector<GameTextFinder::Match> found;
+        const auto add = [this](int line, const GameTextFinder::Match* match, std::size_t count) {
+            for (std::size_t i = 0; i < count; ++i)
+                matches_.push_back(FindMatch{line, static_cast<int>(match[i].start), static_cast<int>(match[i].length)});
+        };
+        const auto& quests = report_->quests();
         for (int line = 0; line < pages_.lineCount(); ++line) {
+            const std::string_view text = pages_.line(line);
+            // A quest's line as the report has it (not one with the days
+            // left) is looked at once a text.
+            const int quest = pages_.questAt(line);
+            const int k = quest >= 0 ? line - pages_.questLine(quest) : -1;
+            if (k >= 0 && k < 2) {
+                const QuestRecord& record = quests[static_cast<std::size_t>(quest)].record;
+                Found& kept = found_[2 * static_cast<std::size_t>(quest) + static_cast<std::size_t>(k)];
+                if (k < record.lineCount && text.data() == record.lines[k].data() && text.size() == record.lines[k].size()) {
+                    if (kept.at < 0) {
+                        found.clear();
+                        finder.FindIn(text, found);
+                        kept = Found{static_cast<int>(foundMatches_.size()), static_cast<int>(found.size())};
+                        foundMatches_.insert(foundMatches_.end(), found.begin(), found.end());
+                    }
+                    add(line, foundMatches_.data() + kept.at, static_cast<std::size_t>(kept.count));
+                    continue;
+                }
+            }
             found.clear();
-            finder.FindIn(pages_.line(line), found);
-            for (const GameTextFinder::Match& match : found)
-                matches_.push_back(FindMatch{line, static_cast<int>(match.start), static_cast<int>(match.length)});
+            finder.FindIn(text, found);
+            add(line, found.data(), found.size());
         }
     }
     current_ = std::clamp(current_, 0, std::max(0, matchCount() - 1));

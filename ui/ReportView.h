@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "core/GameCharset.h"
+#include "core/GameTextFinder.h"
 #include "core/ReportPages.h"
 #include "ui/ReportRenderer.h"
 
@@ -22,6 +23,8 @@ class ReportFont;
 // heading line. It lays the document's report out again whenever the report,
 // the mode or the paper changes, and never reads a game file itself. Where
 // there is no report it shows why (the notice), which is the screen's alone.
+using GameTextFinderMatch = GameTextFinder::Match;
+
 class ReportView : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -190,4 +193,17 @@ private:
     QString findText_;
     std::vector<FindMatch> matches_;
     int current_ = 0;
+    // The matches of findText_ in each quest's lines as the report has them
+    // (quest q's line k at 2q + k), kept across layouts, which only order
+    // and choose those lines: where they stand in foundMatches_, and how
+    // many; at -1 for a line not looked at yet.
+    struct Found {
+        int at = -1;
+        int count = 0;
+    };
+    std::vector<Found> found_;
+    std::vector<GameTextFinderMatch> foundMatches_;
+    // Forgets the matches kept; `narrowed`: but that a line without a match
+    // of the text before has none of the text now either.
+    void forgetMatches(bool narrowed);
 };
