@@ -496,6 +496,25 @@ private:
     LineText first_;
 };
 
+// The game's date, for the days left to each of tens of thousands of
+// deadlines: DaysLeft with the date's own day number worked out once.
+class Today {
+public:
+    explicit Today(const QuestDate& date) : number_(CalendarDayNumber(date)) {}
+    [[gnu::always_inline]] std::optional<int> DaysLeft(const QuestRecord& quest) const
+    {
+        if (quest.noLimit || !number_)
+            return std::nullopt;
+        const std::optional<std::int64_t> deadline = CalendarDayNumber(quest.date);
+        if (!deadline)
+            return std::nullopt;
+        return static_cast<int>(*deadline - *number_);
+    }
+
+private:
+    std::optional<std::int64_t> number_;
+};
+
 // Whether `format` holds one "%d" and no other conversion.
 constexpr bool OneNumber(std::string_view format)
 {
@@ -534,7 +553,7 @@ template <typename Words>
 template <typename Words, typename Lines, typename EventAt, typename Keep>
 [[gnu::always_inline]] inline void HandOnQuests(const GameFiles& files, QuestReader<Words>& reader, Lines& lines,
                                                 int n, EventAt&& eventAt, Keep&& keep,
-                                                const std::optional<QuestDate>& today)
+                                                const std::optional<Today>& today)
 {
     QuestRecord quest;
     LineText second;
@@ -566,7 +585,7 @@ template <typename Words, typename Lines, typename EventAt, typename Keep>
             k = FormQuest<Words>(quest, first, second);
             // The days left follow the deadline, which ends the first line.
             if (today) [[unlikely]] {
-                if (const std::optional<int> days = DaysLeft(*today, quest))
+                if (const std::optional<int> days = today->DaysLeft(quest))
                     AppendDaysLeft<Words>(first, *days);
             }
             quest.lines[0] = first.view();
@@ -635,14 +654,14 @@ std::optional<FileError> BuildLinesIn(const GameFolder& folder, const ReportSour
     QuestReader<Words> reader(files);
     const int count = files.eventCount();
     const auto inOrder = [](int i) { return i; };
-    const QuestDate today{header.year, header.month + 1, header.day};
+    const Today today(QuestDate{header.year, header.month + 1, header.day});
     const auto shown = [&show, &today](const QuestRecord& quest) {
         if (!show.lateOnly)
             return QuestShown(show, quest.kind, false);
-        const std::optional<int> days = DaysLeft(today, quest);
+        const std::optional<int> days = today.DaysLeft(quest);
         return QuestShown(show, quest.kind, days && *days < 0);
     };
-    const std::optional<QuestDate> daysFrom = show.daysLeft ? std::optional(today) : std::nullopt;
+    const std::optional<Today> daysFrom = show.daysLeft ? std::optional(today) : std::nullopt;
     if (show == ShowOptions{}) {
         HandOnQuests<Words>(files, reader, lines, count, inOrder, [](const QuestRecord&) { return true; }, daysFrom);
     } else if (show.sortBy == SortBy::SaveOrder) {
@@ -657,7 +676,7 @@ std::optional<FileError> BuildLinesIn(const GameFolder& folder, const ReportSour
                 continue;
             long long key = 0;
             if (show.sortBy == SortBy::Deadline) {
-                key = SortKey(show, DaysLeft(today, quest), std::nullopt);
+                key = SortKey(show, today.DaysLeft(quest), std::nullopt);
             } else {
                 std::optional<PlacePoint> site;
                 if (files.hasPlace(quest.destination))
