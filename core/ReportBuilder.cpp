@@ -609,27 +609,30 @@ struct SortedQuest {
 void SortByKey(std::vector<SortedQuest>& quests)
 {
     constexpr int kBits = 11;
+    constexpr int kPasses = (64 + kBits - 1) / kBits;
     constexpr std::size_t kBuckets = std::size_t{1} << kBits;
-    // The key's bits with the sign's flipped order as unsigned numbers do.
-    const auto digit = [](const SortedQuest& quest, int shift) {
+    // The key's bits with the sign's flipped, in the order unsigned numbers have.
+    const auto digit = [](const SortedQuest& quest, int pass) {
         const std::uint64_t bits = static_cast<std::uint64_t>(quest.key) ^ (std::uint64_t{1} << 63);
-        return static_cast<std::size_t>((bits >> shift) & (kBuckets - 1));
+        return static_cast<std::size_t>((bits >> (pass * kBits)) & (kBuckets - 1));
     };
     if (quests.size() < 2)
         return;
+    // Every pass's counts in one look at the keys.
+    std::vector<std::uint32_t> counts(kPasses * kBuckets);
+    for (const SortedQuest& quest : quests)
+        for (int pass = 0; pass < kPasses; ++pass)
+            ++counts[static_cast<std::size_t>(pass) * kBuckets + digit(quest, pass)];
     std::vector<SortedQuest> sorted(quests.size());
-    std::vector<std::size_t> at(kBuckets);
-    for (int shift = 0; shift < 64; shift += kBits) {
-        std::fill(at.begin(), at.end(), 0);
-        for (const SortedQuest& quest : quests)
-            ++at[digit(quest, shift)];
-        if (at[digit(quests.front(), shift)] == quests.size())
+    for (int pass = 0; pass < kPasses; ++pass) {
+        std::uint32_t* at = counts.data() + static_cast<std::size_t>(pass) * kBuckets;
+        if (at[digit(quests.front(), pass)] == quests.size())
             continue;
-        std::size_t start = 0;
-        for (std::size_t& bucket : at)
-            start += std::exchange(bucket, start);
+        std::uint32_t start = 0;
+        for (std::size_t bucket = 0; bucket < kBuckets; ++bucket)
+            start += std::exchange(at[bucket], start);
         for (const SortedQuest& quest : quests)
-            sorted[at[digit(quest, shift)]++] = quest;
+            sorted[at[digit(quest, pass)]++] = quest;
         quests.swap(sorted);
     }
 }
