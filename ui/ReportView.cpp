@@ -547,7 +547,7 @@ void ReportView::setFindText(const QString& text)
     findText_ = text;
     forgetMatches(narrowed);
     current_ = 0;
-    findMatches();
+    findMatches(narrowed);
     showMatch();
 }
 
@@ -564,42 +564,61 @@ void ReportView::forgetMatches(bool narrowed)
     foundMatches_.clear();
 }
 
-void ReportView::findMatches()
+template <typename Lines>
+void ReportView::findMatchesIn(Lines&& lines)
 {
-    matches_.clear();
-    if (!findText_.isEmpty() && report_) {
-        // On the game's bytes, whose positions are those of the characters shown.
-        const GameTextFinder finder(findText_.toStdU16String());
-        std::vector<GameTextFinder::Match> found;
-        const auto add = [this](int line, const GameTextFinder::Match* match, std::size_t count) {
-            for (std::size_t i = 0; i < count; ++i)
-                matches_.push_back(FindMatch{line, static_cast<int>(match[i].start), static_cast<int>(match[i].length)});
-        };
-        const auto& quests = report_->quests();
-        for (int line = 0; line < pages_.lineCount(); ++line) {
-            const std::string_view text = pages_.line(line);
-            // A quest's line as the report has it (not one with the days
-            // left) is looked at once a text.
-            const int quest = pages_.questAt(line);
-            const int k = quest >= 0 ? line - pages_.questLine(quest) : -1;
-            if (k >= 0 && k < 2) {
-                const QuestRecord& record = quests[static_cast<std::size_t>(quest)].record;
+    if (findText_.isEmpty() || !report_)
+        return;
+    // On the game's bytes, whose positions are those of the characters shown.
+    const GameTextFinder finder(findText_.toStdU16String());
+    std::vector<GameTextFinder::Match> found;
+    const auto& quests = report_->quests();
+    for (int line = lines(); line >= 0; line = lines()) {
+        const std::string_view text = pages_.line(line);
+        // A quest's line as the report has it (not one with the days left)
+        // is looked at once a text.
+        const int quest = pages_.questAt(line);
+        const int k = quest >= 0 ? line - pages_.questLine(quest) : -1;
+        if (k >= 0 && k < 2) {
+            const QuestRecord& record = quests[static_cast<std::size_t>(quest)].record;
+            if (k < record.lineCount && text.data() == record.lines[k].data() && text.size() == record.lines[k].size()) {
                 Found& kept = found_[2 * static_cast<std::size_t>(quest) + static_cast<std::size_t>(k)];
-                if (k < record.lineCount && text.data() == record.lines[k].data() && text.size() == record.lines[k].size()) {
-                    if (kept.at < 0) {
-                        found.clear();
-                        finder.FindIn(text, found);
-                        kept = Found{static_cast<int>(foundMatches_.size()), static_cast<int>(found.size())};
-                        foundMatches_.insert(foundMatches_.end(), found.begin(), found.end());
-                    }
-                    add(line, foundMatches_.data() + kept.at, static_cast<std::size_t>(kept.count));
-                    continue;
+                if (kept.at < 0) {
+                    found.clear();
+                    finder.FindIn(text, found);
+                    kept = Found{static_cast<int>(foundMatches_.size()), static_cast<int>(found.size())};
+                    for (const GameTextFinder::Match& match : found)
+                        foundMatches_.push_back(Span{static_cast<int>(match.start), static_cast<int>(match.length)});
                 }
+                for (int i = 0; i < kept.count; ++i) {
+                    const Span& match = foundMatches_[static_cast<std::size_t>(kept.at + i)];
+                    matches_.push_back(FindMatch{line, match.start, match.length});
+                }
+                continue;
             }
-            found.clear();
-            finder.FindIn(text, found);
-            add(line, found.data(), found.size());
         }
+        found.clear();
+        finder.FindIn(text, found);
+        for (const GameTextFinder::Match& match : found)
+            matches_.push_back(FindMatch{line, static_cast<int>(match.start), static_cast<int>(match.length)});
+    }
+}
+
+void ReportView::findMatches(bool narrowed)
+{
+    if (!narrowed || findText_.isEmpty() || !report_) {
+        matches_.clear();
+        int next = 0;
+        findMatchesIn([this, &next] { return next < pages_.lineCount() ? next++ : -1; });
+    } else {
+        // The lines that matched before, each once, in order.
+        std::vector<int> lines;
+        for (const FindMatch& match : matches_)
+            if (lines.empty() || lines.back() != match.line)
+                lines.push_back(match.line);
+        matches_.clear();
+        std::size_t next = 0;
+        findMatchesIn([&lines, &next] { return next < lines.size() ? lines[next++] : -1; });
     }
     current_ = std::clamp(current_, 0, std::max(0, matchCount() - 1));
     viewport()->update();

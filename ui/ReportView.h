@@ -8,7 +8,6 @@
 #include <QStringList>
 
 #include "core/GameCharset.h"
-#include "core/GameTextFinder.h"
 #include "core/ReportPages.h"
 #include "ui/ReportRenderer.h"
 
@@ -23,8 +22,6 @@ class ReportFont;
 // heading line. It lays the document's report out again whenever the report,
 // the mode or the paper changes, and never reads a game file itself. Where
 // there is no report it shows why (the notice), which is the screen's alone.
-using GameTextFinderMatch = GameTextFinder::Match;
-
 class ReportView : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -156,7 +153,9 @@ private:
     void drawNotice(QPainter& painter, const QString& notice);
     void updateEndsEarlyLine();
     // Finds the matches of the find text in the lines as laid out now.
-    void findMatches();
+    // Every match in the pages; `narrowed`: only in the lines that matched
+    // the text before, which the text now grew from.
+    void findMatches(bool narrowed = false);
     void showMatch();
     // Brings line `line` of the layout into sight, near the top.
     void showLine(int line);
@@ -201,9 +200,17 @@ private:
         int at = -1;
         int count = 0;
     };
+    struct Span {
+        int start;
+        int length;
+    };
     std::vector<Found> found_;
-    std::vector<GameTextFinderMatch> foundMatches_;
+    std::vector<Span> foundMatches_;
     // Forgets the matches kept; `narrowed`: but that a line without a match
     // of the text before has none of the text now either.
     void forgetMatches(bool narrowed);
+    // Finds the matches of the lines `lines` gives, in their order, one
+    // line at a time until it gives -1.
+    template <typename Lines>
+    void findMatchesIn(Lines&& lines);
 };
