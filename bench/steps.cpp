@@ -9,7 +9,9 @@
 // + and - keys) and a pan step (a drag), each with its repaint. What the map
 // drew, as many dots, texts, paths and rectangles, goes to map-view.txt in
 // the working folder, "WIDTHxHEIGHT DOTS,TEXTS,PATHS,RECTS", for the floor of
-// those steps. Then it quits the program.
+// those steps; Find, each key of a few words typed; a sort and a filter
+// turned on and off, without a find text and with one. Then it quits the
+// program.
 //
 // It is a library loaded into tallo ahead of everything else:
 //
@@ -359,6 +361,44 @@ void RunSteps(QMainWindow& window)
     }
     Report("map-zoom-step", zoom);
     Report("map-pan-step", pan);
+
+    // Find's text typed a key at a time, as its box gets it.
+    Trigger(window, "editFind");
+    auto* findText = window.findChild<QLineEdit*>(QStringLiteral("findText"));
+    if (!findText) {
+        std::fprintf(stderr, "tallo-bench-steps: the window has no find text\n");
+        QApplication::exit(1);
+        return;
+    }
+    const auto type = [&](const QString& text) {
+        findText->setText(text);
+        paint();
+    };
+    std::vector<double> keys;
+    for (const QString word : {QStringLiteral("Raubritter"), QStringLiteral("Nurnberg"), QStringLiteral("Get Item1")}) {
+        for (int n = 1; n <= word.size(); ++n)
+            keys.push_back(Milliseconds([&] { type(word.left(n)); }));
+        type(QString());
+    }
+    Report("find-key", keys);
+
+    // A sort and a filter, each on and off again.
+    const auto changes = [&](std::vector<double>& times) {
+        for (int i = 0; i < kModes; ++i) {
+            for (const char* action : {"viewSortDeadline", "viewSortSaveOrder", "viewShowLate", "viewShowLate"})
+                times.push_back(Milliseconds([&] {
+                    Trigger(window, action);
+                    paint();
+                }));
+        }
+    };
+    std::vector<double> plain, finding;
+    changes(plain);
+    type(QStringLiteral("Raubritter"));
+    changes(finding);
+    type(QString());
+    Report("change-without-find", plain);
+    Report("change-with-find", finding);
     QApplication::quit();
 }
 

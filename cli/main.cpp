@@ -447,6 +447,7 @@ int Run(Options options)
     ReportSource source;
     source.language = options.language;
     SaveScan scan;
+    bool newestFound = false;
     if (options.haveSave) {
         if (auto error = CheckSaveFolder(folder)) {
             PrintError(*error);
@@ -456,19 +457,26 @@ int Run(Options options)
         options.save = SuffixAsWritten(folder, options.save);
         source.saveSuffix = options.save;
         source.savePath = SavePathFor(folder, options.save);
-    } else if (auto error = options.json && options.list
+    } else if (!options.list) {
+        // The newest save by the folder's listing: only it is read.
+        LatestSave newest;
+        if (auto error = FindNewestSave(folder, newest, PrintError)) {
+            PrintError(*error);
+            return 1;
+        }
+        source.saveSuffix = newest.suffix;
+        source.savePath = newest.path;
+        newestFound = newest.found;
+    } else if (auto error = options.json
                                 ? ScanSaveFolder(folder, scan, PrintError, ScanEntries::Left, ScanExtents::Measured)
                                 : ScanSaveFolder(folder, scan, PrintError)) {
         PrintError(*error);
         return 1;
-    } else {
-        source.saveSuffix = scan.newestSuffix;
-        source.savePath = scan.newestPath;
     }
 
     // A save named is reported on, or said to be missing, whatever else the
     // save folder holds.
-    const bool savesFound = options.haveSave || !scan.saves.empty();
+    const bool savesFound = options.haveSave || newestFound;
 
     // JSON is made whole before any of it goes out: on an error, nothing.
     if (options.json && options.list)
@@ -492,22 +500,17 @@ int Run(Options options)
         }
     }
     const bool compared = options.questLog.since.has_value();
-    if (options.json && (compared || !(options.show == ShowOptions{}))) {
-        // Sorted, chosen or compared, the quests are had whole first.
+    if (options.json && compared) {
+        // Compared, both reports are had whole first.
         Report report;
         if (auto error = LoadReport(folder, source, report))
             return NoReport(folder, *error, savesFound, options.language);
         QuestsJson json(source);
         json.Header(report.title(), report.header(), report.saveExtent());
         const ReportPages pages = ReportPages::Scroll(report, options.show);
-        if (compared) {
-            if (const std::string notice = OtherPartyNotice(before, report, options.language); !notice.empty())
-                Say(notice);
-            AddSinceJson(json, before, report, pages, options.show, ChangesSince(before, report, options.language));
-        } else {
-            for (const int quest : pages.shownQuests())
-                json.Add(report.quests()[static_cast<std::size_t>(quest)].record, pages.line(pages.questLine(quest)));
-        }
+        if (const std::string notice = OtherPartyNotice(before, report, options.language); !notice.empty())
+            Say(notice);
+        AddSinceJson(json, before, report, pages, options.show, ChangesSince(before, report, options.language));
         SayIfEndsEarly(source, report.saveExtent());
         return json.WriteTo(stdout) ? 0 : CannotWrite();
     }
@@ -520,7 +523,9 @@ int Run(Options options)
                 [&json, &extent](const std::string& title, const SaveHeader& header) {
                     json.Header(title, header, extent);
                 },
-                [&json](const QuestRecord& quest) { json.Add(quest); }, &extent))
+                // Sorted or chosen as they are read: the record's first line
+                // is the one shown, with the days left when asked for.
+                [&json](const QuestRecord& quest) { json.Add(quest); }, &extent, options.show))
             return NoReport(folder, *error, savesFound, options.language);
         SayIfEndsEarly(source, extent);
         return json.WriteTo(stdout) ? 0 : CannotWrite();
@@ -541,8 +546,9 @@ int Run(Options options)
             else
                 out.Line(scan.entries[i], name);
         }
-    } else if (options.pageMode || compared || !(options.show == ShowOptions{})) {
-        // Every page heading needs the page count, so the report is made whole.
+    } else if (options.pageMode || compared) {
+        // Every page heading needs the page count, and a comparison both reports:
+        // the report is made whole.
         Report report;
         if (auto error = LoadReport(folder, source, report))
             return NoReport(folder, *error, savesFound, options.language);
@@ -558,9 +564,10 @@ int Run(Options options)
         }
     } else {
         // Scroll mode goes out line by line as the report is built, so that
-        // the largest saves need not be held in memory.
+        // the largest saves need not be held in memory: the quests shown
+        // are chosen as they are read, and a sort keeps only their keys.
         SaveExtent extent;
-        if (auto error = StreamReport(folder, source, out, &extent))
+        if (auto error = StreamReport(folder, source, out, &extent, options.show))
             return NoReport(folder, *error, savesFound, options.language);
         SayIfEndsEarly(source, extent);
     }

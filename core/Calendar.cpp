@@ -48,6 +48,13 @@ std::optional<int> DaysBetween(const QuestDate& from, const QuestDate& to)
     return static_cast<int>(DayNumber(to) - DayNumber(from));
 }
 
+std::optional<std::int64_t> CalendarDayNumber(const QuestDate& date)
+{
+    if (!IsCalendarDate(date))
+        return std::nullopt;
+    return DayNumber(date);
+}
+
 std::string DaysLeftText(int days, ReportLanguage language)
 {
     return WithWords(language, [days]<typename Words>(Words) -> std::string {

@@ -19,6 +19,10 @@ bool IsCalendarDate(const QuestDate& date);
 // before `from`. None when either is no date of the calendar.
 std::optional<int> DaysBetween(const QuestDate& from, const QuestDate& to);
 
+// The days from the first day of year 0 to `date`; none when it is no date
+// of the calendar. DaysBetween is the difference of two of them.
+std::optional<std::int64_t> CalendarDayNumber(const QuestDate& date);
+
 // What the report adds to a deadline's line for `days` left to it:
 // " (N days left)", " (1 day left)", " (due today)", " (1 day late)",
 // " (N days late)", in the words of `language` (in the game's character set).

@@ -88,8 +88,11 @@ std::size_t GameTextFinder::LongestAt(std::string_view text, std::size_t from) c
         next_.clear();
         for (const std::size_t at : states_)
             Step(at, shown, next_);
-        std::sort(next_.begin(), next_.end());
-        next_.erase(std::unique(next_.begin(), next_.end()), next_.end());
+        // Mostly one place, which needs no ordering.
+        if (next_.size() > 1) {
+            std::sort(next_.begin(), next_.end());
+            next_.erase(std::unique(next_.begin(), next_.end()), next_.end());
+        }
         if (!next_.empty() && next_.back() == typed_.size()) {
             end = i + 1;
             next_.pop_back();

@@ -8,9 +8,14 @@
 
 std::optional<int> Report::daysLeft(const Quest& quest) const
 {
-    if (quest.record.noLimit)
+    return DaysLeft(gameDate(), quest.record);
+}
+
+std::optional<int> DaysLeft(const QuestDate& today, const QuestRecord& quest)
+{
+    if (quest.noLimit)
         return std::nullopt;
-    return DaysBetween(gameDate(), quest.record.date);
+    return DaysBetween(today, quest.date);
 }
 
 bool Report::late(const Quest& quest) const

@@ -121,6 +121,9 @@ private:
     TextStore texts_;
 };
 
+// The days from `today` to the quest's deadline, as Report::daysLeft.
+std::optional<int> DaysLeft(const QuestDate& today, const QuestRecord& quest);
+
 // Where the party is on the game's map by the save's header; none when the
 // position lies off the map (x 0 to 326, y 0 to 930).
 std::optional<PlacePoint> PartyOnMap(const SaveHeader& header);

@@ -1,11 +1,14 @@
 #include "core/ReportBuilder.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/GameFiles.h"
@@ -16,6 +19,8 @@
 #include "core/ReportText.h"
 #include "core/ReportWords.h"
 #include "core/SaveLayout.h"
+#include "core/ShowOptions.h"
+#include "core/Calendar.h"
 
 // The lines are formed by appending their pieces to fixed buffers rather
 // than by formatted printing: the largest saves hold tens of thousands of
@@ -272,6 +277,20 @@ public:
         return true;
     }
 
+    // Only what picks and orders the quests: the kind, the destination and
+    // the deadline; the rest of `quest` is left as it was.
+    [[gnu::always_inline]] bool ReadOrder(const EventRecord& event, QuestRecord& quest)
+    {
+        if (event.giver < 0 || event.fromYear == event.byYear)
+            return false;
+        quest.kind = KindOf(event);
+        quest.destination = event.destination;
+        quest.noLimit = event.byYear > 1498;
+        quest.date = quest.noLimit ? QuestDate{event.fromYear, event.fromMonth + 1, event.fromDay}
+                                   : QuestDate{event.byYear, event.byMonth + 1, event.byDay};
+        return true;
+    }
+
 private:
     std::string_view PlaceName(int place, std::string& fallback) const
     {
@@ -477,12 +496,156 @@ private:
     LineText first_;
 };
 
+// The game's date, for the days left to each of tens of thousands of
+// deadlines: DaysLeft with the date's own day number worked out once.
+class Today {
+public:
+    explicit Today(const QuestDate& date) : number_(CalendarDayNumber(date)) {}
+    [[gnu::always_inline]] std::optional<int> DaysLeft(const QuestRecord& quest) const
+    {
+        if (quest.noLimit || !number_)
+            return std::nullopt;
+        const std::optional<std::int64_t> deadline = CalendarDayNumber(quest.date);
+        if (!deadline)
+            return std::nullopt;
+        return static_cast<int>(*deadline - *number_);
+    }
+
+private:
+    std::optional<std::int64_t> number_;
+};
+
+// Whether `format` holds one "%d" and no other conversion.
+constexpr bool OneNumber(std::string_view format)
+{
+    const std::size_t at = format.find('%');
+    return at != std::string_view::npos && format.substr(at, 2) == "%d" && format.find('%', at + 1) == std::string_view::npos;
+}
+
+// Appends what DaysLeftText gives for `days`, without formatted printing:
+// tens of thousands of quests may each show their days left.
+template <typename Words>
+[[gnu::noinline]] void AppendDaysLeft(LineText& line, int days)
+{
+    static_assert(OneNumber(Words::kDaysLeft) && OneNumber(Words::kDaysLate));
+    if (days == 0) {
+        line += Words::kDueToday;
+    } else if (days == 1) {
+        line += Words::kOneDayLeft;
+    } else if (days == -1) {
+        line += Words::kOneDayLate;
+    } else {
+        const std::string_view format = days > 0 ? Words::kDaysLeft : Words::kDaysLate;
+        const std::size_t at = format.find('%');
+        char digits[24];
+        const long long count = days > 0 ? days : -static_cast<long long>(days);
+        const char* end = std::to_chars(digits, digits + sizeof digits, count).ptr;
+        line += format.substr(0, at);
+        line += std::string_view(digits, static_cast<std::size_t>(end - digits));
+        line += format.substr(at + 2);
+    }
+}
+
+// Hands the quests of the events `eventAt(0)` to `eventAt(n - 1)` that
+// `keep` keeps to `lines`, in that order, each with its lines unless
+// `lines` forms none, and with the days left from `today` after the first
+// line when `today` is given: in the words of `Words`.
+template <typename Words, typename Lines, typename EventAt, typename Keep>
+[[gnu::always_inline]] inline void HandOnQuests(const GameFiles& files, QuestReader<Words>& reader, Lines& lines,
+                                                int n, EventAt&& eventAt, Keep&& keep,
+                                                const std::optional<Today>& today)
+{
+    QuestRecord quest;
+    LineText second;
+    // Events are read a few ahead of the one in hand, and the names they
+    // refer to are asked for then: enough to cover a memory round trip.
+    constexpr int kAhead = 16;
+    EventRecord ahead[kAhead];
+    // Without lines the names are not read either.
+    const bool forms = lines.formsLines();
+    for (int i = 0; i < std::min(kAhead, n); ++i) {
+        ahead[i] = files.ReadEvent(eventAt(i));
+        if (forms)
+            files.PrefetchNames(ahead[i]);
+    }
+    for (int i = 0; i < n; ++i) {
+        EventRecord& slot = ahead[i % kAhead];
+        const bool open = forms ? reader.Read(slot, quest) : reader.ReadBare(slot, quest);
+        // The slot is free once read: the event kAhead on takes it.
+        if (i + kAhead < n) {
+            slot = files.ReadEvent(eventAt(i + kAhead));
+            if (forms)
+                files.PrefetchNames(slot);
+        }
+        if (!open || !keep(quest))
+            continue;
+        int k = 0;
+        if (forms) {
+            LineText& first = lines.FirstLine();
+            k = FormQuest<Words>(quest, first, second);
+            // The days left follow the deadline, which ends the first line.
+            if (today) [[unlikely]] {
+                if (const std::optional<int> days = today->DaysLeft(quest))
+                    AppendDaysLeft<Words>(first, *days);
+            }
+            quest.lines[0] = first.view();
+            quest.lines[1] = k == 2 ? second.view() : std::string_view();
+        }
+        quest.lineCount = k;
+        lines.Add(quest, second, k);
+    }
+}
+
+// A shown quest's place in the order shown: its key, then its event.
+struct SortedQuest {
+    long long key;
+    int event;
+};
+
+// Orders `quests` by their keys, those alike kept in the order they are
+// in: a radix sort, a few passes over them of 11 bits of the key each
+// (those all the keys share skipped), rather than tens of thousands of
+// comparisons. The keys are days or distances, most passes are skipped.
+void SortByKey(std::vector<SortedQuest>& quests)
+{
+    constexpr int kBits = 11;
+    constexpr int kPasses = (64 + kBits - 1) / kBits;
+    constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+    // The key's bits with the sign's flipped, in the order unsigned numbers have.
+    const auto digit = [](const SortedQuest& quest, int pass) {
+        const std::uint64_t bits = static_cast<std::uint64_t>(quest.key) ^ (std::uint64_t{1} << 63);
+        return static_cast<std::size_t>((bits >> (pass * kBits)) & (kBuckets - 1));
+    };
+    if (quests.size() < 2)
+        return;
+    // Every pass's counts in one look at the keys.
+    std::vector<std::uint32_t> counts(kPasses * kBuckets);
+    for (const SortedQuest& quest : quests)
+        for (int pass = 0; pass < kPasses; ++pass)
+            ++counts[static_cast<std::size_t>(pass) * kBuckets + digit(quest, pass)];
+    std::vector<SortedQuest> sorted(quests.size());
+    for (int pass = 0; pass < kPasses; ++pass) {
+        std::uint32_t* at = counts.data() + static_cast<std::size_t>(pass) * kBuckets;
+        if (at[digit(quests.front(), pass)] == quests.size())
+            continue;
+        std::uint32_t start = 0;
+        for (std::size_t bucket = 0; bucket < kBuckets; ++bucket)
+            start += std::exchange(at[bucket], start);
+        for (const SortedQuest& quest : quests)
+            sorted[at[digit(quest, pass)]++] = quest;
+        quests.swap(sorted);
+    }
+}
+
 // Opens the files of `source`, calls `beforeLines` with them, the title and
-// the save's header, then hands every quest to `lines`, with its lines
-// unless `lines` forms none: in the words of `Words`.
+// the save's header, then hands every quest `show` shows to `lines`, in the
+// order it shows them, with its lines unless `lines` forms none: in the
+// words of `Words`. Only the shown quests' lines are formed: a filter is
+// applied to each event as it is read, and a sort first orders the shown
+// quests' events by their keys, read without their names.
 template <typename Words, typename Lines, typename BeforeLines>
 std::optional<FileError> BuildLinesIn(const GameFolder& folder, const ReportSource& source,
-                                      BeforeLines&& beforeLines, Lines& lines)
+                                      BeforeLines&& beforeLines, Lines& lines, const ShowOptions& show)
 {
     GameFiles files;
     if (auto error = files.OpenGameFiles(folder, source.savePath))
@@ -492,40 +655,45 @@ std::optional<FileError> BuildLinesIn(const GameFolder& folder, const ReportSour
     beforeLines(files, ReportTitle(source.saveSuffix, header, Words::kLanguage), header);
 
     QuestReader<Words> reader(files);
-    QuestRecord quest;
-    LineText second;
-    // Events are read a few ahead of the one in hand, and the names they
-    // refer to are asked for then: enough to cover a memory round trip.
-    constexpr int kAhead = 16;
-    EventRecord ahead[kAhead];
     const int count = files.eventCount();
-    // Without lines the names are not read either.
-    const bool forms = lines.formsLines();
-    for (int i = 0; i < std::min(kAhead, count); ++i) {
-        ahead[i] = files.ReadEvent(i);
-        if (forms)
-            files.PrefetchNames(ahead[i]);
-    }
-    for (int i = 0; i < count; ++i) {
-        EventRecord& slot = ahead[i % kAhead];
-        const bool open = forms ? reader.Read(slot, quest) : reader.ReadBare(slot, quest);
-        // The slot is free once read: the event kAhead on takes it.
-        if (i + kAhead < count) {
-            slot = files.ReadEvent(i + kAhead);
-            if (forms)
-                files.PrefetchNames(slot);
+    const auto inOrder = [](int i) { return i; };
+    const Today today(QuestDate{header.year, header.month + 1, header.day});
+    const auto shown = [&show, &today](const QuestRecord& quest) {
+        if (!show.lateOnly)
+            return QuestShown(show, quest.kind, false);
+        const std::optional<int> days = today.DaysLeft(quest);
+        return QuestShown(show, quest.kind, days && *days < 0);
+    };
+    const std::optional<Today> daysFrom = show.daysLeft ? std::optional(today) : std::nullopt;
+    if (show == ShowOptions{}) {
+        HandOnQuests<Words>(files, reader, lines, count, inOrder, [](const QuestRecord&) { return true; }, daysFrom);
+    } else if (show.sortBy == SortBy::SaveOrder) {
+        HandOnQuests<Words>(files, reader, lines, count, inOrder, shown, daysFrom);
+    } else {
+        const std::optional<PlacePoint> party = PartyOnMap(header);
+        std::vector<SortedQuest> order;
+        order.reserve(static_cast<std::size_t>(count));
+        QuestRecord quest;
+        for (int i = 0; i < count; ++i) {
+            if (!reader.ReadOrder(files.ReadEvent(i), quest) || !shown(quest))
+                continue;
+            long long key = 0;
+            if (show.sortBy == SortBy::Deadline) {
+                key = SortKey(show, today.DaysLeft(quest), std::nullopt);
+            } else {
+                std::optional<PlacePoint> site;
+                if (files.hasPlace(quest.destination))
+                    site = files.LoadPlacePoint(quest.destination);
+                key = SortKey(show, std::nullopt, DistanceSquared(party, site));
+            }
+            order.push_back(SortedQuest{key, i});
         }
-        if (!open)
-            continue;
-        int k = 0;
-        if (forms) {
-            LineText& first = lines.FirstLine();
-            k = FormQuest<Words>(quest, first, second);
-            quest.lines[0] = first.view();
-            quest.lines[1] = k == 2 ? second.view() : std::string_view();
-        }
-        quest.lineCount = k;
-        lines.Add(quest, second, k);
+        // Ties on the key keep the save's order.
+        SortByKey(order);
+        HandOnQuests<Words>(
+            files, reader, lines, static_cast<int>(order.size()),
+            [&order](int i) { return order[static_cast<std::size_t>(i)].event; },
+            [](const QuestRecord&) { return true; }, daysFrom);
     }
     // A save the game wrote meanwhile may have given lines of two saves.
     const bool unchanged = files.SaveUnchanged();
@@ -538,10 +706,10 @@ std::optional<FileError> BuildLinesIn(const GameFolder& folder, const ReportSour
 // BuildLinesIn in the language of `source`, chosen once for the build.
 template <typename Lines, typename BeforeLines>
 std::optional<FileError> BuildLines(const GameFolder& folder, const ReportSource& source, BeforeLines&& beforeLines,
-                                    Lines& lines)
+                                    Lines& lines, const ShowOptions& show = {})
 {
     return WithWords(source.language, [&]<typename Words>(Words) {
-        return BuildLinesIn<Words>(folder, source, beforeLines, lines);
+        return BuildLinesIn<Words>(folder, source, beforeLines, lines, show);
     });
 }
 
@@ -720,7 +888,7 @@ std::optional<FileError> LoadReport(const GameFolder& folder, const ReportSource
 }
 
 std::optional<FileError> StreamReport(const GameFolder& folder, const ReportSource& source, ReportTextOutput& out,
-                                      SaveExtent* extent)
+                                      SaveExtent* extent, const ShowOptions& show)
 {
     const NameSpan name = TitleNameSpan(source.saveSuffix, source.language);
     const auto title = [&](const GameFiles& files, const std::string& title, const SaveHeader&) {
@@ -730,12 +898,13 @@ std::optional<FileError> StreamReport(const GameFolder& folder, const ReportSour
         out.Line({});
     };
     StreamedLines lines(out);
-    return BuildLines(folder, source, title, lines);
+    return BuildLines(folder, source, title, lines, show);
 }
 
 std::optional<FileError> ReadQuests(const GameFolder& folder, const ReportSource& source,
                                     const std::function<void(const std::string& title, const SaveHeader&)>& header,
-                                    const std::function<void(const QuestRecord&)>& each, SaveExtent* extent)
+                                    const std::function<void(const QuestRecord&)>& each, SaveExtent* extent,
+                                    const ShowOptions& show)
 {
     RecordLines lines(each);
     const auto before = [&](const GameFiles& files, const std::string& title, const SaveHeader& read) {
@@ -743,5 +912,5 @@ std::optional<FileError> ReadQuests(const GameFolder& folder, const ReportSource
             *extent = files.saveExtent();
         header(title, read);
     };
-    return BuildLines(folder, source, before, lines);
+    return BuildLines(folder, source, before, lines, show);
 }

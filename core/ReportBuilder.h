@@ -10,6 +10,7 @@
 #include "core/GameFolder.h"
 #include "core/QuestRecord.h"
 #include "core/ReportLanguage.h"
+#include "core/ShowOptions.h"
 
 class GameFiles;
 
@@ -36,8 +37,12 @@ struct SaveHeader;
 // error is returned; a save that changed while it was read is found only at
 // the end, when its lines are out, and gives the error too.
 // With `extent`, it is given how much there was of the save.
+// With `show`, only the quests it shows, in its order, with the days left
+// when it asks for them: the bytes WriteReport gives of
+// ReportPages::Scroll(report, show), the report not kept either. A sort
+// keeps each shown quest's key and event, and forms the lines once sorted.
 std::optional<FileError> StreamReport(const GameFolder& folder, const ReportSource& source, ReportTextOutput& out,
-                                      SaveExtent* extent = nullptr);
+                                      SaveExtent* extent = nullptr, const ShowOptions& show = {});
 
 // The open quests of the save `source` names, in report order: `header` is
 // given the report's title and the save's header once both files are open,
@@ -45,11 +50,13 @@ std::optional<FileError> StreamReport(const GameFolder& folder, const ReportSour
 // report forms them (the record's texts are valid during the call). When a
 // game file cannot be opened nothing is handed on and the error is returned;
 // a save that changed while it was read is found only at the end, and gives
-// the error too.
+// the error too. With `show`, only the quests it shows, in its order, each
+// first line with the days left when it asks for them, as
+// ReportPages::Scroll(report, show) lays them out.
 std::optional<FileError> ReadQuests(const GameFolder& folder, const ReportSource& source,
                                     const std::function<void(const std::string& title, const SaveHeader&)>& header,
                                     const std::function<void(const QuestRecord&)>& each,
-                                    SaveExtent* extent = nullptr);
+                                    SaveExtent* extent = nullptr, const ShowOptions& show = {});
 
 // The title of a save's report: "Quests for DKSAVE%s.SAV %s %s %d/%d/%d  hour %d",
 // or its German form.

@@ -287,3 +287,123 @@ std::optional<FileError> ScanSaveFolder(const GameFolder& folder, SaveScan& scan
         scan.newestPath = SavePathIn(folder, saveFolder, names, "");
     return std::nullopt;
 }
+
+std::optional<FileError> FindNewestSave(const GameFolder& folder, LatestSave& newest,
+                                        const OpenFailureHandler& onOpenFailure)
+{
+    newest = LatestSave{};
+    const std::string saveFolder = folder.saveFolderName();
+    GameFolder::Listing listing = ListSaveFolder(folder, saveFolder);
+    if (listing.error) {
+        newest.path = saveFolder + "/DKSAVE.SAV";
+        return listing.error;
+    }
+    std::vector<std::string> names;
+    names.reserve(listing.names.size());
+    for (auto& name : listing.names)
+        if (IsSaveFileName(name))
+            names.push_back(std::move(name));
+    const SaveGroups groups = GroupSaves(names);
+
+    const std::string base = folder.pathFor(saveFolder + "/");
+    // Each save's names in the order the scan tries them: those spelled as
+    // the game spells them first, then in byte order.
+    const auto tryOrder = [&](std::uint32_t first) {
+        std::vector<std::uint32_t> order;
+        for (const bool gameSpelling : {true, false})
+            for (std::uint32_t i = first; i != kNoName; i = groups.next[i])
+                if (SpelledAsTheGameDoes(names[i]) == gameSpelling)
+                    order.push_back(i);
+        return order;
+    };
+    // A save in the running: its group, the place in its names of the one
+    // whose time it has, and that time.
+    struct Candidate {
+        std::size_t group;
+        std::size_t name;
+        FileTime modified;
+    };
+    // Later first; of equal times, the save first in name order, as the scan.
+    const auto later = [](const Candidate& a, const Candidate& b) {
+        if (IsLaterSave(a.modified, b.modified) != IsLaterSave(b.modified, a.modified))
+            return IsLaterSave(a.modified, b.modified);
+        return a.group < b.group;
+    };
+    // The names of each save of several, in that order; a save of one name
+    // has none here.
+    std::vector<std::vector<std::uint32_t>> twins(groups.firsts.size());
+    const auto nameOf = [&](std::size_t group, std::size_t k) {
+        return twins[group].empty() ? groups.firsts[group] : twins[group][k];
+    };
+    const auto namesOf = [&](std::size_t group) { return twins[group].empty() ? 1 : twins[group].size(); };
+    std::vector<Candidate> running;
+    running.reserve(groups.firsts.size());
+    // The failures said, by group, each group's first in the order tried.
+    std::vector<std::pair<std::size_t, FileError>> failures;
+    std::vector<std::optional<FileError>> firstFailure(groups.firsts.size());
+    FileBuffer header;
+    FileStamp stamp;
+    const auto next = [&](std::size_t group, std::size_t from) -> std::optional<Candidate> {
+        for (std::size_t k = from; k < namesOf(group); ++k)
+            if (const std::optional<FileStamp> listed = ReadFileStamp(base + names[nameOf(group, k)]))
+                return Candidate{group, k, listed->modified};
+        return std::nullopt;
+    };
+    for (std::size_t g = 0; g < groups.firsts.size(); ++g) {
+        const std::uint32_t first = groups.firsts[g];
+        if (groups.next[first] != kNoName)
+            twins[g] = tryOrder(first);
+        if (const std::optional<Candidate> candidate = next(g, 0)) {
+            running.push_back(*candidate);
+            continue;
+        }
+        // No name of it gives a time: the scan's open tells why, or finds
+        // it readable after all.
+        for (std::size_t k = 0; k < namesOf(g); ++k) {
+            auto error = ReadFileBytes(base + names[nameOf(g, k)], static_cast<std::size_t>(SaveLayout::kHeaderBytes),
+                                       header, &stamp);
+            if (!error) {
+                running.push_back(Candidate{g, k, stamp.modified});
+                break;
+            }
+            if (!firstFailure[g])
+                firstFailure[g] = std::move(error);
+        }
+        if (running.empty() || running.back().group != g)
+            failures.emplace_back(g, *firstFailure[g]);
+    }
+    // The newest on top.
+    const auto below = [&later](const Candidate& a, const Candidate& b) { return later(b, a); };
+    std::make_heap(running.begin(), running.end(), below);
+    while (!running.empty()) {
+        std::pop_heap(running.begin(), running.end(), below);
+        const Candidate top = running.back();
+        running.pop_back();
+        const std::string& fileName = names[nameOf(top.group, top.name)];
+        auto error = ReadFileBytes(base + fileName, static_cast<std::size_t>(SaveLayout::kHeaderBytes), header);
+        if (!error) {
+            newest.found = true;
+            newest.suffix = SaveSuffixOf(fileName);
+            newest.path.assign(saveFolder).append("/").append(fileName);
+            break;
+        }
+        if (!firstFailure[top.group])
+            firstFailure[top.group] = std::move(error);
+        // The save is its next name that can be read, with that one's time.
+        if (const std::optional<Candidate> twin = next(top.group, top.name + 1)) {
+            running.push_back(*twin);
+            std::push_heap(running.begin(), running.end(), below);
+        } else {
+            failures.emplace_back(top.group, *firstFailure[top.group]);
+        }
+    }
+    if (onOpenFailure) {
+        std::stable_sort(failures.begin(), failures.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [group, error] : failures)
+            onOpenFailure(error);
+    }
+    if (!newest.found)
+        newest.path = SavePathIn(folder, saveFolder, names, "");
+    return std::nullopt;
+}

@@ -102,3 +102,19 @@ std::optional<FileError> ScanSaveFolder(const GameFolder& folder, SaveScan& scan
                                         const OpenFailureHandler& onOpenFailure,
                                         ScanEntries entries = ScanEntries::Formed,
                                         ScanExtents extents = ScanExtents::Skipped);
+
+// The save ScanSaveFolder takes for the newest, found without reading every
+// save: from the save folder's listing and each save's last-write time, the
+// newest is opened, and when it cannot be, the next newest (or its case
+// twin), until one opens. `found` is false when no save could be read (the
+// path then names "SAVES/DKSAVE.SAV", as the scan's does). Saves that could
+// not be opened on the way, and those that cannot be asked for their time,
+// are handed to `onOpenFailure` in name order; others are not opened at all.
+// The error is the scan's: a save folder that cannot be listed.
+struct LatestSave {
+    std::string suffix;
+    std::string path;
+    bool found = false;
+};
+std::optional<FileError> FindNewestSave(const GameFolder& folder, LatestSave& newest,
+                                        const OpenFailureHandler& onOpenFailure);

@@ -22,10 +22,32 @@ bool KindShown(QuestKind kind, const ShowOptions& options)
 
 } // namespace
 
+bool QuestShown(const ShowOptions& options, QuestKind kind, bool late)
+{
+    return KindShown(kind, options) && (!options.lateOnly || late);
+}
+
+long long SortKey(const ShowOptions& options, std::optional<int> daysLeft, std::optional<long long> distanceSquared)
+{
+    // An unknown key sorts after every known one.
+    switch (options.sortBy) {
+    case SortBy::SaveOrder:
+        return 0;
+    case SortBy::Deadline:
+        return daysLeft.value_or(INT_MAX) + 0LL;
+    case SortBy::Nearest:
+        return distanceSquared.value_or(LLONG_MAX);
+    }
+    return 0;
+}
+
 std::optional<long long> DistanceSquared(const Report& report, int quest)
 {
-    const std::optional<PlacePoint> party = report.party();
-    const std::optional<PlacePoint>& site = report.quests()[static_cast<std::size_t>(quest)].site;
+    return DistanceSquared(report.party(), report.quests()[static_cast<std::size_t>(quest)].site);
+}
+
+std::optional<long long> DistanceSquared(const std::optional<PlacePoint>& party, const std::optional<PlacePoint>& site)
+{
     if (!party || !site)
         return std::nullopt;
     return MapDistanceSquared(*party, *site);
@@ -45,23 +67,18 @@ std::vector<int> ShownQuests(const Report& report, const ShowOptions& options)
     shown.reserve(quests.size());
     for (std::size_t i = 0; i < quests.size(); ++i) {
         const Report::Quest& quest = quests[i];
-        if (!KindShown(quest.record.kind, options) || (options.lateOnly && !report.late(quest)))
-            continue;
-        shown.push_back(static_cast<int>(i));
+        if (QuestShown(options, quest.record.kind, options.lateOnly && report.late(quest)))
+            shown.push_back(static_cast<int>(i));
     }
-    // Each quest's key once; an unknown one sorts after every known one.
-    std::vector<long long> key;
-    switch (options.sortBy) {
-    case SortBy::SaveOrder:
+    if (options.sortBy == SortBy::SaveOrder)
         return shown;
-    case SortBy::Deadline:
-        for (const int i : shown)
-            key.push_back(report.daysLeft(quests[static_cast<std::size_t>(i)]).value_or(INT_MAX) + 0LL);
-        break;
-    case SortBy::Nearest:
-        for (const int i : shown)
-            key.push_back(DistanceSquared(report, i).value_or(LLONG_MAX));
-        break;
+    // Each quest's key once.
+    std::vector<long long> key;
+    key.reserve(shown.size());
+    for (const int i : shown) {
+        const Report::Quest& quest = quests[static_cast<std::size_t>(i)];
+        key.push_back(options.sortBy == SortBy::Deadline ? SortKey(options, report.daysLeft(quest), std::nullopt)
+                                                         : SortKey(options, std::nullopt, DistanceSquared(report, i)));
     }
     std::vector<std::size_t> order(shown.size());
     for (std::size_t i = 0; i < order.size(); ++i)

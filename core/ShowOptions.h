@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/QuestKind.h"
+
 class Report;
 struct PlacePoint;
 
@@ -42,6 +44,14 @@ std::vector<int> ShownQuests(const Report& report, const ShowOptions& options);
 std::optional<long long> DistanceSquared(const Report& report, int quest);
 // The same between two points of the map.
 long long MapDistanceSquared(const PlacePoint& from, const PlacePoint& to);
+std::optional<long long> DistanceSquared(const std::optional<PlacePoint>& party, const std::optional<PlacePoint>& site);
+
+// The pieces of ShownQuests, for what picks and orders the quests as they
+// are read rather than from a Report: whether a quest of `kind`, late or
+// not, is shown, and a quest's key in the order `options` sort by (smaller
+// first; ties keep the save's order), from its days left or its distance.
+bool QuestShown(const ShowOptions& options, QuestKind kind, bool late);
+long long SortKey(const ShowOptions& options, std::optional<int> daysLeft, std::optional<long long> distanceSquared);
 
 // The names the command lines and the settings use: "save", "deadline",
 // "nearest"; and a list of kinds "deliver,return,raubritter".

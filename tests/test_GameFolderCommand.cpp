@@ -369,7 +369,8 @@ void TestGameFolderCommand::openOfAnUnreadableSave()
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
 
     // The older save becomes something that cannot be read after the scan
-    // listed it.
+    // listed it (the saves are listed when first asked for).
+    QCOMPARE(game.document->saves().saves.size(), std::size_t{2});
     std::filesystem::remove(game.folder.path("SAVES/DKSAVE1.SAV"));
     game.folder.mkdir("SAVES/DKSAVE1.SAV");
     frame.runOpenDialog = [&game](OpenSaveDialog& dialog) {

@@ -4,6 +4,9 @@
 // are the test's own.
 
 #include <filesystem>
+#include <functional>
+#include <tuple>
+#include <vector>
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +22,8 @@
 #include "GameLetters.h"
 #include "OwnHome.h"
 #include "UiTestFolder.h"
+#include "core/GameTextFinder.h"
+#include "core/ShowOptions.h"
 #include "layout/GameText.h"
 #include "ui/QuestMapView.h"
 
@@ -86,6 +91,8 @@ private slots:
     void findMarksAndCountsTheMatches();
     void findTakesTheGamesLettersAsTyped_data();
     void findTakesTheGamesLettersAsTyped();
+    void findKeepsToTheMatcherAsTheWordGrowsAndTheViewChanges_data();
+    void findKeepsToTheMatcherAsTheWordGrowsAndTheViewChanges();
     void clickSelectsAndCopyTakesTheQuest();
     void followingSaysWhatChanged();
 };
@@ -285,6 +292,70 @@ void TestPlanner::findTakesTheGamesLettersAsTyped()
     // The mark covers the place as the game spells it.
     QCOMPARE(FromGame(view.pages().line(match.line)).mid(match.start, match.length),
              QString::fromUtf8(GameLetters()[size_t(quest)].shown));
+}
+
+// What the matcher finds in the lines the view shows, line by line: what
+// the view must mark, however it came by its matches.
+std::vector<std::tuple<int, int, int>> MatcherFinds(const ReportView& view)
+{
+    std::vector<std::tuple<int, int, int>> finds;
+    const GameTextFinder finder(view.findText().toStdU16String());
+    std::vector<GameTextFinder::Match> found;
+    for (int line = 0; line < view.pages().lineCount(); ++line) {
+        found.clear();
+        finder.FindIn(view.pages().line(line), found);
+        for (const GameTextFinder::Match& match : found)
+            finds.emplace_back(line, int(match.start), int(match.length));
+    }
+    return finds;
+}
+
+std::vector<std::tuple<int, int, int>> Marked(const ReportView& view)
+{
+    std::vector<std::tuple<int, int, int>> marked;
+    for (const ReportView::FindMatch& match : view.matches())
+        marked.emplace_back(match.line, match.start, match.length);
+    return marked;
+}
+
+// Typed a letter at a time, then kept while the view is sorted, narrowed and
+// given the days left, Find marks what the matcher finds in the lines shown:
+// a word that grows past an "s" (which with the next "s" finds a ß), past
+// an "o" (which with an "e" finds an ö), and one that shrinks again.
+void TestPlanner::findKeepsToTheMatcherAsTheWordGrowsAndTheViewChanges_data()
+{
+    QTest::addColumn<QStringList>("typed");
+    QTest::newRow("a sharp s typed as two") << QStringList{QStringLiteral("strassburg")};
+    QTest::newRow("an umlaut typed with its e") << QStringList{QStringLiteral("koeln")};
+    QTest::newRow("a bare vowel") << QStringList{QStringLiteral("Nurnberg")};
+    QTest::newRow("a word of many matches, then less of it")
+        << QStringList{QStringLiteral("return"), QStringLiteral("ret"), QStringLiteral("re")};
+}
+
+void TestPlanner::findKeepsToTheMatcherAsTheWordGrowsAndTheViewChanges()
+{
+    QFETCH(QStringList, typed);
+    UiGame game;
+    game.writeSave("1", GameLetterSave(), 10);
+    game.start();
+    ReportView& view = game.view();
+    for (const QString& word : typed) {
+        for (int n = 1; n <= word.size(); ++n) {
+            view.setFindText(word.left(n));
+            QCOMPARE(Marked(view), MatcherFinds(view));
+        }
+    }
+    QVERIFY(view.matchCount() > 0);
+    ShowOptions options;
+    for (const auto& change : std::vector<std::function<void(ShowOptions&)>>{
+             [](ShowOptions& o) { o.sortBy = SortBy::Deadline; },
+             [](ShowOptions& o) { o.daysLeft = true; },
+             [](ShowOptions& o) { o.returns = false; },
+             [](ShowOptions& o) { o = ShowOptions{}; }}) {
+        change(options);
+        game.document->setShowOptions(options);
+        QCOMPARE(Marked(view), MatcherFinds(view));
+    }
 }
 
 void TestPlanner::clickSelectsAndCopyTakesTheQuest()

@@ -21,6 +21,7 @@
 #include "core/Report.h"
 #include "core/ReportPages.h"
 #include "core/ReportTextOutput.h"
+#include "core/ShowOptions.h"
 
 namespace {
 
@@ -562,8 +563,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadFailure,
 
 } // namespace
 
-// What StreamReport writes for the save `source` names.
-std::string Streamed(const ReportSource& source, const std::string& root, std::optional<FileError>& error)
+// What StreamReport writes for the save `source` names, of the quests
+// `show` shows.
+std::string Streamed(const ReportSource& source, const std::string& root, std::optional<FileError>& error,
+                     const ShowOptions& show = {})
 {
 #if TALLO_WINDOWS
     // No open_memstream here: the stream goes to a file of the test's own.
@@ -572,7 +575,7 @@ std::string Streamed(const ReportSource& source, const std::string& root, std::o
     if (!stream)
         throw std::runtime_error("cannot open " + scratch.path("streamed"));
     ReportTextOutput out(stream);
-    error = StreamReport(GameFolder(root), source, out);
+    error = StreamReport(GameFolder(root), source, out, nullptr, show);
     EXPECT_TRUE(out.Finish());
     std::fclose(stream);
     const std::vector<std::uint8_t> bytes = scratch.readBytes("streamed");
@@ -584,7 +587,7 @@ std::string Streamed(const ReportSource& source, const std::string& root, std::o
     if (!stream)
         throw std::runtime_error("open_memstream failed");
     ReportTextOutput out(stream);
-    error = StreamReport(GameFolder(root), source, out);
+    error = StreamReport(GameFolder(root), source, out, nullptr, show);
     EXPECT_TRUE(out.Finish());
     std::fclose(stream);
     std::string written(text, size);
@@ -615,6 +618,98 @@ TEST_F(ReportBuilderTest, StreamedReportIsTheLoadedReport)
         EXPECT_EQ(written, loaded) << (withQuests ? "with quests" : "without quests");
     }
 }
+
+// The planner's choices streamed: the save's date is 1404/06/02, the party
+// at (100, 300). Deadlines a day late, due today, a day left, years ahead and
+// behind, without a count (a 13th month) and without a limit; places near,
+// far, alike in distance and beyond the place table; kinds of every kind, and
+// quests alike in their keys, whose order must stay the save's.
+SaveBuilder PlannerSave()
+{
+    SaveBuilder save;
+    save.texts("Hans", "A party of four").date(1404, 5, 2, 14).party(-1, 100, 300);
+    save.place({"Aachen", 110, 300}).place({"Bonn", 100, 330}).place({"Celle", 100, 350});
+    save.place({"Dorf", 90, 300}).place({"N|rnberg", 160, 10});
+    save.event(ReturnQuest(0, 1, 0, 1404, 6, 1));    // 29 days left, 40 away
+    save.event(RaubritterQuest(4, 1, 1404, 5, 1));   // a day late, 30 away
+    save.event(DeliverQuest(0, 4, 2, 0));            // no limit, 50 away
+    save.event(ReturnQuest(5, 2, 7, 1404, 6, 1));    // 29 days left, nowhere
+    save.event(ReturnQuest(6, 3, 0, 1404, 12, 1));   // no count, 40 away
+    save.event(RaubritterQuest(2, 3, 1404, 5, 2));   // due today, 40 away
+    save.event(ReturnQuest(1, 5, 4, 1404, 5, 3));    // a day left, far
+    save.event(RaubritterQuest(3, 4, 1416, 0, 1));   // thousands of days left
+    save.event(ReturnQuest(7, 6, 1, 1392, 3, 9));    // thousands of days late
+    save.event(DeliverQuest(8, 7, 3, 1));            // no limit, 40 away
+    save.event(RaubritterQuest(9, 9, 1404, 5, 1));   // a day late, nowhere
+    return save;
+}
+
+struct ShownCase : Row {
+    ShowOptions show;
+};
+
+class StreamedShown : public ReportBuilderTest, public ::testing::WithParamInterface<ShownCase> {};
+
+// Streamed with show options, the report is what the loaded report gives
+// laid out with them, in either language; read with them, the quests are
+// those laid out, in their order, with their first lines as laid out.
+TEST_P(StreamedShown, IsTheLoadedReportLaidOut)
+{
+    game_.writeItems(NumberedItems(10));
+    game_.writeSave("SAVES/DKSAVE1.SAV", PlannerSave());
+    const ShowOptions& show = GetParam().show;
+    for (const ReportLanguage language : {ReportLanguage::English, ReportLanguage::German}) {
+        SCOPED_TRACE(language == ReportLanguage::English ? "English" : "German");
+        const ReportSource source{.savePath = "SAVES/DKSAVE1.SAV", .saveSuffix = "1", .language = language};
+        ASSERT_FALSE(Load(source));
+        const ReportPages pages = ReportPages::Scroll(report_, show);
+        std::optional<FileError> error;
+        EXPECT_EQ(Streamed(source, game_.root(), error, show), FormatReport(report_.title(), pages));
+        ASSERT_FALSE(error);
+
+        std::vector<std::string> read;
+        std::vector<std::string> laidOut;
+        error = ReadQuests(
+            GameFolder(game_.root()), source, [](const std::string&, const SaveHeader&) {},
+            [&read](const QuestRecord& quest) {
+                read.push_back(std::string(quest.lines[0]) + "|" + std::string(quest.lines[1]) + "|" +
+                               std::to_string(quest.lineCount));
+            },
+            nullptr, show);
+        ASSERT_FALSE(error);
+        for (const int quest : pages.shownQuests()) {
+            const QuestRecord& record = report_.quests()[static_cast<std::size_t>(quest)].record;
+            laidOut.push_back(std::string(pages.line(pages.questLine(quest))) + "|" + std::string(record.lines[1]) +
+                              "|" + std::to_string(record.lineCount));
+        }
+        EXPECT_EQ(read, laidOut);
+    }
+}
+
+ShowOptions Shown(SortBy sort, const char* kinds = "deliver,return,raubritter", bool late = false,
+                  bool daysLeft = false)
+{
+    ShowOptions show;
+    show.sortBy = sort;
+    SetKindsFromNames(kinds, show);
+    show.lateOnly = late;
+    show.daysLeft = daysLeft;
+    return show;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StreamedShown,
+    ::testing::Values(ShownCase{{"AsSaved"}, Shown(SortBy::SaveOrder)},
+                      ShownCase{{"DeadlineFirst"}, Shown(SortBy::Deadline)},
+                      ShownCase{{"NearestFirst"}, Shown(SortBy::Nearest)},
+                      ShownCase{{"OnlyRaubritter"}, Shown(SortBy::SaveOrder, "raubritter")},
+                      ShownCase{{"DeliverAndReturnNearest"}, Shown(SortBy::Nearest, "deliver,return")},
+                      ShownCase{{"OnlyLate"}, Shown(SortBy::SaveOrder, "deliver,return,raubritter", true)},
+                      ShownCase{{"DaysLeft"}, Shown(SortBy::SaveOrder, "deliver,return,raubritter", false, true)},
+                      ShownCase{{"LateByDeadlineWithDaysLeft"}, Shown(SortBy::Deadline, "return,raubritter", true, true)},
+                      ShownCase{{"NearestWithDaysLeft"}, Shown(SortBy::Nearest, "deliver,return,raubritter", false, true)},
+                      ShownCase{{"NoneShown"}, Shown(SortBy::Deadline, "deliver", true, true)}),
+    RowName);
 
 TEST_F(ReportBuilderTest, StreamedReportWritesNothingWhenAFileIsMissing)
 {

@@ -123,6 +123,8 @@ void TestReportDocument::readsNothingUntilAsked()
     QVERIFY(loaded);
     QCOMPARE(loaded->saveSuffix(), std::string("2"));
     QCOMPARE(loaded->lineCount(), 6);
+    // The saves are listed when first asked for, then kept until a load.
+    QCOMPARE(document.saves().saves.size(), std::size_t{2});
 
     // The game writes a newer save and rewrites the one shown.
     WriteSave(folder, "2", DeliverQuests(4, "Newer"), 20);
@@ -513,11 +515,26 @@ void TestReportDocument::aNamedSaveIsReadAlone()
         QVERIFY2(path == folder.path(save) || path == folder.path("darkland.lst"), path.c_str());
     QVERIFY(opened[folder.path(save)] > 0);
 
-    // What a scan would have read: every save, and said the one it could not.
-    std::map<std::string, int> scanned;
+    // The newest: the newest save that can be read, trying the newer one
+    // that cannot first, and said; the older one is not opened.
+    std::map<std::string, int> newest;
     {
         const FileOpens opens;
         document.reloadNewest();
+        newest = opens.counts();
+    }
+    QVERIFY(newest[folder.path("SAVES/DKSAVE3.SAV")] > 0);
+    QVERIFY(newest[folder.path("SAVES/DKSAVE2.SAV")] > 0);
+    QCOMPARE(newest.count(folder.path("SAVES/DKSAVE1.SAV")), std::size_t{0});
+    QCOMPARE(document.saveSuffix(), std::string("2"));
+    QCOMPARE(told.count(), 1);
+
+    // What Open lists then: every save, scanned when asked for, and nothing
+    // said again.
+    std::map<std::string, int> scanned;
+    {
+        const FileOpens opens;
+        QCOMPARE(document.saves().saves.size(), std::size_t{2});
         scanned = opens.counts();
     }
     QVERIFY(scanned[folder.path("SAVES/DKSAVE1.SAV")] > 0);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FileOpens.h"
 #include "TempGameFolder.h"
 #include "TestRows.h"
 #include "core/GameFiles.h"
@@ -178,6 +180,26 @@ protected:
             EXPECT_EQ(scan_.saves[i].extent, SaveExtent{});
         }
         measured_ = std::move(bare);
+
+        // Found from the listing's times alone, the newest is the scan's,
+        // and every save it could not open is one the scan could not.
+        LatestSave newest;
+        std::vector<FileError> newestFailures;
+        const auto newestError = FindNewestSave(GameFolder(game_.root()), newest,
+                                                [&newestFailures](const FileError& e) { newestFailures.push_back(e); });
+        EXPECT_EQ(newestError.has_value(), error.has_value());
+        EXPECT_EQ(newest.suffix, scan_.newestSuffix);
+        EXPECT_EQ(newest.path, scan_.newestPath);
+        EXPECT_EQ(newest.found, !scan_.saves.empty());
+        std::size_t at = failedBefore;
+        for (const FileError& failure : newestFailures) {
+            while (at < failures_.size() && failures_[at].path != failure.path)
+                ++at;
+            EXPECT_LT(at, failures_.size()) << failure.path << " is no failure of the scan, or out of its order";
+            if (at == failures_.size())
+                break;
+            EXPECT_EQ(failure.message, failures_[at].message);
+        }
         return error;
     }
     // The suffix of each save found, in the scan's order.
@@ -354,6 +376,31 @@ TEST_F(SaveScanTest, NewerSavesThatCannotBeOpenedAreReportedAndSkipped)
     EXPECT_EQ(Suffixes(), (std::vector<std::string>{"3"}));
     EXPECT_EQ(scan_.newestSuffix, "3");
     EXPECT_EQ(scan_.newestPath, "SAVES/DKSAVE3.SAV");
+}
+
+// The newest is found without opening the others; one that cannot be
+// opened gives way to the next newest.
+TEST_F(SaveScanTest, NewestIsFoundOpeningOnlyIt)
+{
+    for (int i = 1; i <= 6; ++i)
+        WriteSave("SAVES/DKSAVE" + std::to_string(i) + ".SAV", kT + (i == 4 ? 9 : i) * kSecond);
+    game_.mkdir("SAVES/DKSAVE9.SAV");
+    game_.setModified("SAVES/DKSAVE9.SAV", kT + 20 * kSecond);
+    LatestSave newest;
+    std::vector<FileError> failures;
+    {
+        FileOpens opens;
+        EXPECT_FALSE(FindNewestSave(GameFolder(game_.root()), newest,
+                                    [&failures](const FileError& e) { failures.push_back(e); }));
+        EXPECT_EQ(opens.counts(), (std::map<std::string, int>{{game_.path("SAVES/DKSAVE4.SAV"), 1},
+                                                               {game_.path("SAVES/DKSAVE9.SAV"), 1}}));
+    }
+    EXPECT_TRUE(newest.found);
+    EXPECT_EQ(newest.suffix, "4");
+    EXPECT_EQ(newest.path, "SAVES/DKSAVE4.SAV");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].path, game_.path("SAVES/DKSAVE9.SAV"));
+    EXPECT_EQ(failures[0].message, std::strerror(EISDIR));
 }
 
 TEST_F(SaveScanTest, OnlyUnopenableSaves)

@@ -117,13 +117,31 @@ void LoadInto(GameRead& read, const GameFolder& folder, const std::string& saveP
 
 GameRead ReportDocument::readNewest(const GameFolder& folder, const ReadOptions& options)
 {
+    // Only the newest save is read, picked from the folder's listing by the
+    // saves' last-write times: not the header of every save.
     GameRead read;
-    if (!ScanInto(folder, read))
+    read.listed = true;
+    const auto unreadable = [&read](const FileError& error) { read.unreadableSaves.push_back(error); };
+    LatestSave newest;
+    read.unlisted = FindNewestSave(folder, newest, unreadable);
+    NameUnlistedFolder(folder, read);
+    if (read.unlisted)
         return read;
-    read.suffix = read.scan.newestSuffix;
-    read.savesFound = !read.scan.saves.empty();
-    LoadInto(read, folder, read.scan.newestPath, options);
+    read.suffix = newest.suffix;
+    read.savesFound = newest.found;
+    LoadInto(read, folder, newest.path, options);
     return read;
+}
+
+const SaveScan& ReportDocument::saves() const
+{
+    if (scanWanted_) {
+        scanWanted_ = false;
+        // The saves it cannot read were said when the newest was picked, or
+        // are not the newest: the list leaves them out.
+        ScanSaveFolder(folder_, scan_, nullptr);
+    }
+    return scan_;
 }
 
 GameRead ReportDocument::readNamed(const GameFolder& folder, const std::string& suffix, const ReadOptions& options)
@@ -160,8 +178,13 @@ void ReportDocument::take(GameRead read)
 {
     for (const FileError& error : read.unreadableSaves)
         tellStop(error);
-    if (read.scanned)
+    if (read.scanned) {
         scan_ = std::move(read.scan);
+        scanWanted_ = false;
+    } else if (read.listed) {
+        scan_ = SaveScan{};
+        scanWanted_ = !read.unlisted;
+    }
     if (read.unlisted) {
         tellStop(*read.unlisted);
         unlisted(*read.unlisted, read.unlistedKind);
@@ -188,7 +211,7 @@ void ReportDocument::reloadNewest(Reload purpose)
 void ReportDocument::openSave(const std::string& suffix)
 {
     suffix_ = suffix;
-    loadSave(SavePathFor(folder_, suffix), !scan_.saves.empty());
+    loadSave(SavePathFor(folder_, suffix), !saves().saves.empty());
 }
 
 void ReportDocument::openNamedSave(const std::string& suffix)

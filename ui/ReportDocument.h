@@ -23,7 +23,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcDocument)
 // why there is none. Made away from any document, on any thread;
 // ReportDocument::take() then makes it the document's.
 struct GameRead {
-    bool scanned = false;  // the save folder was scanned; else a save was named
+    bool scanned = false;  // the save folder was scanned; else a save was named, or the newest picked by the listing
+    bool listed = false;   // the newest was picked from the folder's listing: the saves are scanned when asked for
     SaveScan scan;
     std::vector<FileError> unreadableSaves;  // saves the scan could not read, in its order
     std::optional<FileError> unlisted;       // a save folder that cannot be listed, or the game folder
@@ -69,8 +70,10 @@ public:
     ~ReportDocument() override;
 
     const GameFolder& folder() const { return folder_; }
-    // The saves of the last scan.
-    const SaveScan& saves() const { return scan_; }
+    // The saves of the last scan. A load of the newest save reads no other
+    // save: the folder is scanned then when they are first asked for (by
+    // Open), as it stands at that time.
+    const SaveScan& saves() const;
     // The report shown, null when there is none; held by whoever still
     // prints it after the document has moved on.
     const std::shared_ptr<const Report>& report() const { return report_; }
@@ -174,7 +177,8 @@ private:
     void tellStop(const FileError& error);
 
     GameFolder folder_;
-    SaveScan scan_;
+    mutable SaveScan scan_;
+    mutable bool scanWanted_ = false;  // scan_ is to be made when asked for
     std::string suffix_;
     std::shared_ptr<const Report> report_;
     std::optional<ReportProblem> problem_;

@@ -19,6 +19,17 @@
 #include "ui/ProblemNotice.h"
 #include "ui/ReportDocument.h"
 
+namespace {
+
+// What of the show options chooses the lines shown, not their order.
+ShowOptions LinesChosen(ShowOptions options)
+{
+    options.sortBy = SortBy::SaveOrder;
+    return options;
+}
+
+} // namespace
+
 ReportView::ReportView(const ReportDocument& document, CurrentPrinter& printer, const ReportFont& font,
                        QWidget* parent)
     : QAbstractScrollArea(parent), document_(document), printer_(printer), renderer_(font),
@@ -42,6 +53,7 @@ ReportView::ReportView(const ReportDocument& document, CurrentPrinter& printer, 
         selected_ = -1;
         allSelected_ = false;
         new_.clear();
+        forgetMatches(false);
         updateEndsEarlyLine();
         layOut();
         // Another report starts at its top, its title in sight (Follow
@@ -54,7 +66,9 @@ ReportView::ReportView(const ReportDocument& document, CurrentPrinter& printer, 
     connect(&document_, &ReportDocument::questsChanged, this,
             [this](const ReportChanges& changes) { setNewQuests(changes.added); });
     connect(&document_, &ReportDocument::showOptionsChanged, this, [this] {
-        widest_ = -1;
+        // A sort only orders the same lines: their widest stays.
+        if (!(LinesChosen(document_.showOptions()) == widestOf_))
+            widest_ = -1;
         page_ = 1;
         layOut();
     });
@@ -156,8 +170,10 @@ void ReportView::updateScrollSizes()
     int widest = 0;
     if (report_) {
         const auto screen = printer_.screenDevice();
-        if (widest_ < 0)
+        if (widest_ < 0) {
             widest_ = WidestLine(pages_.lines(), *screen);
+            widestOf_ = LinesChosen(document_.showOptions());
+        }
         widest = std::max(widest_, screen->textWidth(pages_.heading(report_->title(), pages_.pageCount())));
     }
     const int totalX = metrics.pageMargins.left + widest + metrics.pageMargins.right;
@@ -575,25 +591,87 @@ void ReportView::setFindText(const QString& text)
 {
     if (text == findText_)
         return;
+    // A text grown by a letter is found only where the text before was: a
+    // match of the longer text starts with one of the shorter. But for an
+    // "s" at the end, which with the next "s" may find a ß that it alone
+    // does not.
+    const bool narrowed = !findText_.isEmpty() && text.startsWith(findText_) &&
+                          CaseFolded(findText_.back().unicode()) != u's';
     findText_ = text;
+    forgetMatches(narrowed);
     current_ = 0;
-    findMatches();
+    findMatches(narrowed);
     showMatch();
 }
 
-void ReportView::findMatches()
+void ReportView::forgetMatches(bool narrowed)
 {
-    matches_.clear();
-    if (!findText_.isEmpty()) {
-        // On the game's bytes, whose positions are those of the characters shown.
-        const GameTextFinder finder(findText_.toStdU16String());
-        std::vector<GameTextFinder::Match> found;
-        for (int line = 0; line < pages_.lineCount(); ++line) {
-            found.clear();
-            finder.FindIn(pages_.line(line), found);
-            for (const GameTextFinder::Match& match : found)
-                matches_.push_back(FindMatch{line, static_cast<int>(match.start), static_cast<int>(match.length)});
+    const std::size_t lines = report_ ? 2 * report_->quests().size() : 0;
+    if (!narrowed || found_.size() != lines) {
+        found_.assign(lines, Found{});
+    } else {
+        // Those with no match stay known, at no match kept.
+        for (Found& found : found_)
+            found = found.count > 0 || found.at < 0 ? Found{} : Found{0, 0};
+    }
+    foundMatches_.clear();
+}
+
+template <typename Lines>
+void ReportView::findMatchesIn(Lines&& lines)
+{
+    if (findText_.isEmpty() || !report_)
+        return;
+    // On the game's bytes, whose positions are those of the characters shown.
+    const GameTextFinder finder(findText_.toStdU16String());
+    std::vector<GameTextFinder::Match> found;
+    const auto& quests = report_->quests();
+    for (int line = lines(); line >= 0; line = lines()) {
+        const std::string_view text = pages_.line(line);
+        // A quest's line as the report has it (not one with the days left)
+        // is looked at once a text.
+        const int quest = pages_.questAt(line);
+        const int k = quest >= 0 ? line - pages_.questLine(quest) : -1;
+        if (k >= 0 && k < 2) {
+            const QuestRecord& record = quests[static_cast<std::size_t>(quest)].record;
+            if (k < record.lineCount && text.data() == record.lines[k].data() && text.size() == record.lines[k].size()) {
+                Found& kept = found_[2 * static_cast<std::size_t>(quest) + static_cast<std::size_t>(k)];
+                if (kept.at < 0) {
+                    found.clear();
+                    finder.FindIn(text, found);
+                    kept = Found{static_cast<int>(foundMatches_.size()), static_cast<int>(found.size())};
+                    for (const GameTextFinder::Match& match : found)
+                        foundMatches_.push_back(Span{static_cast<int>(match.start), static_cast<int>(match.length)});
+                }
+                for (int i = 0; i < kept.count; ++i) {
+                    const Span& match = foundMatches_[static_cast<std::size_t>(kept.at + i)];
+                    matches_.push_back(FindMatch{line, match.start, match.length});
+                }
+                continue;
+            }
         }
+        found.clear();
+        finder.FindIn(text, found);
+        for (const GameTextFinder::Match& match : found)
+            matches_.push_back(FindMatch{line, static_cast<int>(match.start), static_cast<int>(match.length)});
+    }
+}
+
+void ReportView::findMatches(bool narrowed)
+{
+    if (!narrowed || findText_.isEmpty() || !report_) {
+        matches_.clear();
+        int next = 0;
+        findMatchesIn([this, &next] { return next < pages_.lineCount() ? next++ : -1; });
+    } else {
+        // The lines that matched before, each once, in order.
+        std::vector<int> lines;
+        for (const FindMatch& match : matches_)
+            if (lines.empty() || lines.back() != match.line)
+                lines.push_back(match.line);
+        matches_.clear();
+        std::size_t next = 0;
+        findMatchesIn([&lines, &next] { return next < lines.size() ? lines[next++] : -1; });
     }
     current_ = std::clamp(current_, 0, std::max(0, matchCount() - 1));
     viewport()->update();

@@ -154,7 +154,9 @@ private:
     void drawNotice(QPainter& painter, const QString& notice);
     void updateEndsEarlyLine();
     // Finds the matches of the find text in the lines as laid out now.
-    void findMatches();
+    // Every match in the pages; `narrowed`: only in the lines that matched
+    // the text before, which the text now grew from.
+    void findMatches(bool narrowed = false);
     void showMatch();
     // Brings line `line` of the layout into sight, near the top.
     void showLine(int line);
@@ -179,8 +181,11 @@ private:
     bool pageMode_ = false;
     int page_ = 1;
     // The widest of the report's lines on the screen, in logical units,
-    // measured once a report.
+    // measured once a report and choice of its lines (-1 until then): the
+    // quests and days left shown, `widestOf_`, its sort kept at the save's
+    // order, as a sort changes no line.
     int widest_ = 0;
+    ShowOptions widestOf_;
     QSize total_;
     QSize pageStep_;
     QSize lineStep_;
@@ -194,4 +199,25 @@ private:
     QString findText_;
     std::vector<FindMatch> matches_;
     int current_ = 0;
+    // The matches of findText_ in each quest's lines as the report has them
+    // (quest q's line k at 2q + k), kept across layouts, which only order
+    // and choose those lines: where they stand in foundMatches_, and how
+    // many; at -1 for a line not looked at yet.
+    struct Found {
+        int at = -1;
+        int count = 0;
+    };
+    struct Span {
+        int start;
+        int length;
+    };
+    std::vector<Found> found_;
+    std::vector<Span> foundMatches_;
+    // Forgets the matches kept; `narrowed`: but that a line without a match
+    // of the text before has none of the text now either.
+    void forgetMatches(bool narrowed);
+    // Finds the matches of the lines `lines` gives, in their order, one
+    // line at a time until it gives -1.
+    template <typename Lines>
+    void findMatchesIn(Lines&& lines);
 };

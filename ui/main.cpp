@@ -165,8 +165,9 @@ int main(int argc, char** argv)
         SayFailure(QStringLiteral("no display to show the window on; --pdf FILE writes the report to a PDF file"));
         return 1;
     }
-    // The save is read while the window is made; the save folder is
-    // scanned for Open, whichever save is reported.
+    // The save is read while the window is made. With a save named, the
+    // save folder is scanned for Open as well; the newest is picked from
+    // the folder's listing alone, and Open scans the folder when it asks.
     const ReportLanguage reportLanguage = options.reportLanguage;
     GameReading reading(folder, options, ReportDocument::ReadOptions{.scanFolder = true, .language = reportLanguage});
     const ReportFont font;

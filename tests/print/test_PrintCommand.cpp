@@ -1021,13 +1021,15 @@ std::string FileTargetName(const testing::TestParamInfo<FileTargetCase>& info)
 INSTANTIATE_TEST_SUITE_P(Pdf, FileTarget, testing::ValuesIn(FileTargetCases("--pdf", "%PDF-")), FileTargetName);
 INSTANTIATE_TEST_SUITE_P(Map, FileTarget, testing::ValuesIn(FileTargetCases("--map", "<?xml")), FileTargetName);
 
-// A save that the scan cannot read is reported, as in the window, and the
+// A newer save that cannot be read is reported, as in the window, and the
 // report of the newest readable save is still written.
 TEST(PdfScan, UnreadableSaveIsReportedAndThePdfStillWritten)
 {
     TempGameFolder folder;
     WriteLongReport(folder, 20);
     folder.mkdir("SAVES/DKSAVE9.SAV");
+    folder.setModified("SAVES/DKSAVE1.SAV", 1577836800LL * 1000000000LL);
+    folder.setModified("SAVES/DKSAVE9.SAV", (1577836800LL + 60) * 1000000000LL);
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("report.pdf"));
 
@@ -1327,9 +1329,9 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- what tallo --pdf reads ----
 
 // tallo --pdf reads the game's files for one report and prints it from
-// there: strace's record of every file the run opens shows the scan reading
-// each save's header once, and the report reading the newest save and the
-// item list once each.
+// there: strace's record of every file the run opens shows the newest save,
+// picked from the save folder's listing, read for the pick and once for the
+// report, the item list once, and no other save opened.
 TEST(PdfReads, EachGameFileOnceForTheReport)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
@@ -1340,7 +1342,8 @@ TEST(PdfReads, EachGameFileOnceForTheReport)
     ASSERT_GE(scan.saves.size(), 2u) << "the demo folder should hold several saves";
     std::map<std::string, int> expected{{"darkland.lst", 1}};
     for (const FoundSave& save : scan.saves)
-        expected[save.fileName] = save.suffix == scan.newestSuffix ? 2 : 1;
+        if (save.suffix == scan.newestSuffix)
+            expected[save.fileName] = 2;
 
     QTemporaryDir dir;
     const std::string trace = dir.filePath(QStringLiteral("opens.txt")).toStdString();
@@ -1369,7 +1372,7 @@ TEST(PdfReads, EachGameFileOnceForTheReport)
         if (!path.starts_with(folder))
             continue;
         const std::string name = std::filesystem::path(path).filename().string();
-        if (expected.contains(name))
+        if (expected.contains(name) || IsSaveFileName(name))
             ++opened[name];
     }
     EXPECT_EQ(opened, expected);
