@@ -90,24 +90,24 @@ std::optional<FileError> GameFiles::OpenGameFiles(const GameFolder& folder, cons
     // As any file here: what the list holds past the size it had at open,
     // or past the largest list there can be, is left out.
     const auto itemBytes = static_cast<std::size_t>(std::min<std::uint64_t>(itemList.size(), kLargestItemList));
-    const std::size_t namesAt = (itemBytes + 63) / 64 * 64;
     const std::size_t nameBytes = static_cast<std::size_t>(std::max(0, placeCount_)) * kPlaceNameLength;
-    if (!names_.allocate(namesAt + nameBytes))
+    const std::size_t itemsAt = (nameBytes + 63) / 64 * 64;
+    if (!names_.allocate(itemsAt + itemBytes))
         return fail(FileError{savePath_, std::strerror(ENOMEM), ENOMEM});
 
-    std::size_t got = 0;
-    if (auto error = itemList.ReadAt(0, {names_.data(), itemBytes}, got))
-        return fail(*error);
-    items_ = ByteReader(std::span<const std::uint8_t>(names_.data(), got));
-    itemCount_ = items_.size() > kItemListHead
-                     ? static_cast<int>((items_.size() - kItemListHead) / kItemRecordBytes)
-                     : 0;
-
-    const std::span<std::uint8_t> names(names_.data() + namesAt, nameBytes);
+    const std::span<std::uint8_t> names(names_.data(), nameBytes);
     if (auto error = LoadPlaces(names))
         return fail(*error);
     placeNames_ = ByteReader(names);
-    names_.setSize(namesAt + nameBytes);
+
+    std::size_t got = 0;
+    if (auto error = itemList.ReadAt(0, {names_.data() + itemsAt, itemBytes}, got))
+        return fail(*error);
+    items_ = ByteReader(std::span<const std::uint8_t>(names_.data() + itemsAt, got));
+    itemCount_ = items_.size() > kItemListHead
+                     ? static_cast<int>((items_.size() - kItemListHead) / kItemRecordBytes)
+                     : 0;
+    names_.setSize(itemsAt + got);
     return std::nullopt;
 }
 
@@ -209,6 +209,27 @@ void GameFiles::CloseGameFiles()
     names_.clear();
     items_ = ByteReader();
     placeNames_ = ByteReader();
+}
+
+EventRecord GameFiles::ReadEvent(int i) const
+{
+    if (i < 0 || i >= eventCount_)
+        return EventRecord{};
+    const std::int64_t at = EventOffset(blockCount_, i) - windowStart_;
+    if (at < 0 || at + kEventRecordBytes > static_cast<std::int64_t>(window_.size())) [[unlikely]]
+        return ReadEventAfterWindow(i);
+    return EventAt(ByteReader(window_.bytes().subspan(static_cast<std::size_t>(at),
+                                                      static_cast<std::size_t>(kEventRecordBytes))));
+}
+
+void GameFiles::PrefetchNames(const EventRecord& event) const
+{
+    if (hasPlaceName(event.destination))
+        Prefetch(placeNames_, std::int64_t{event.destination} * kPlaceNameLength, kPlaceNameLength);
+    if (KindOf(event) == QuestKind::DeliverItem && hasPlaceName(event.delivery))
+        Prefetch(placeNames_, std::int64_t{event.delivery} * kPlaceNameLength, kPlaceNameLength);
+    if (hasItem(event.item))
+        Prefetch(items_, ItemOffset(event.item), kItemRecordBytes);
 }
 
 EventRecord GameFiles::ReadEventAfterWindow(int i) const

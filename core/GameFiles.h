@@ -117,17 +117,7 @@ public:
     SaveHeader ReadSaveHeader() const { return header_; }
     // Event 0 <= i < eventCount(); others read as zeros. Quickest in order:
     // each window read serves the events that follow.
-    // Inline: the report reads up to 32767 of them.
-    EventRecord ReadEvent(int i) const
-    {
-        if (i < 0 || i >= eventCount_)
-            return EventRecord{};
-        const std::int64_t at = SaveLayout::EventOffset(blockCount_, i) - windowStart_;
-        if (at < 0 || at + SaveLayout::kEventRecordBytes > static_cast<std::int64_t>(window_.size())) [[unlikely]]
-            return ReadEventAfterWindow(i);
-        return EventAt(ByteReader(window_.bytes().subspan(static_cast<std::size_t>(at),
-                                                          static_cast<std::size_t>(SaveLayout::kEventRecordBytes))));
-    }
+    EventRecord ReadEvent(int i) const;
     // The name of place i, read from the save: for 0 <= i < placeCount() the
     // stored text, otherwise "place #<i>".
     std::string ReadPlaceName(int i) const;
@@ -158,17 +148,7 @@ public:
     // Asks the processor to start loading the names that `event` refers to,
     // so that they are at hand when its lines are formed: a big save's names
     // lie scattered over two megabytes.
-    void PrefetchNames(const EventRecord& event) const
-    {
-        if (hasPlaceName(event.destination))
-            Prefetch(placeNames_, std::int64_t{event.destination} * SaveLayout::kPlaceNameLength,
-                     SaveLayout::kPlaceNameLength);
-        if (KindOf(event) == QuestKind::DeliverItem && hasPlaceName(event.delivery))
-            Prefetch(placeNames_, std::int64_t{event.delivery} * SaveLayout::kPlaceNameLength,
-                     SaveLayout::kPlaceNameLength);
-        if (hasItem(event.item))
-            Prefetch(items_, SaveLayout::ItemOffset(event.item), SaveLayout::kItemRecordBytes);
-    }
+    void PrefetchNames(const EventRecord& event) const;
     bool hasItem(int i) const { return i >= 1 && i < itemCount_; }
 
     int blockCount() const { return blockCount_; }
@@ -201,8 +181,10 @@ private:
     }
     // Event i, 0 <= i < eventCount(), once the window is moved to it.
     EventRecord ReadEventAfterWindow(int i) const;
-    // A name may straddle two cache lines: both ends are asked for.
-    static void Prefetch(const ByteReader& names, std::int64_t offset, std::int64_t length)
+    // A name may straddle two cache lines: both ends are asked for. Always
+    // inline: as a call of its own the compiler finds that it changes
+    // nothing and drops it.
+    [[gnu::always_inline]] static void Prefetch(const ByteReader& names, std::int64_t offset, std::int64_t length)
     {
 #if defined(__GNUC__) || defined(__clang__)
         const std::span<const std::uint8_t> bytes = names.bytes(offset, length);
