@@ -49,6 +49,10 @@ namespace {
 // processor's cache and on the system's small pages, large enough that a
 // save of megabytes takes a few dozen reads.
 constexpr std::size_t kWindowBytes = 128 * 1024;
+// The first read: the header and the block count, and the counts behind the
+// few blocks of a save the game writes. The largest save's counts lie
+// further on, read apart.
+constexpr std::int64_t kHeadBytes = 4096;
 
 } // namespace
 
@@ -68,7 +72,7 @@ std::optional<FileError> GameFiles::OpenGameFiles(const GameFolder& folder, cons
     if (!window_.allocate(kWindowBytes))
         return fail(FileError{savePath_, std::strerror(ENOMEM), ENOMEM});
 
-    if (auto error = ReadSaveWindow(0, kWindowBytes))
+    if (auto error = ReadSaveWindow(0, kHeadBytes))
         return fail(*error);
     const ByteReader head(window_.bytes());
     header_ = ::ReadSaveHeader(head);

@@ -221,9 +221,9 @@ private:
     int placeCount_ = 0;
     int itemCount_ = 0;
     std::vector<PlaceRecord> placeTable_;
-    // The item list as read, and after it the names of the places, each in
-    // a field of 20 bytes as the save has it: one block, which a report of
-    // the largest save fills but for a few pages.
+    // The names of the places, each in a field of 20 bytes as the save has
+    // it, and after them the item list as read: one block, which for the
+    // largest save fills one huge page and a few small ones.
     FileBuffer names_;
     ByteReader items_;
     ByteReader placeNames_;
