@@ -84,12 +84,12 @@ std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limi
 // that are read a window at a time into one small buffer, which stays in the
 // processor's cache, rather than whole into fresh memory that the system
 // must first clear page by page.
-class OpenFile {
+class ReadableFile {
 public:
-    OpenFile() = default;
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    ~OpenFile() { Close(); }
+    ReadableFile() = default;
+    ReadableFile(const ReadableFile&) = delete;
+    ReadableFile& operator=(const ReadableFile&) = delete;
+    ~ReadableFile() { Close(); }
 
     // Opens the file at `path` read-only, as ReadFileBytes does: anything
     // that is not a regular file counts as a file that cannot be opened.

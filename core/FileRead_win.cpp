@@ -132,7 +132,7 @@ std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limi
     return std::nullopt;
 }
 
-std::optional<FileError> OpenFile::Open(const std::string& path, FileStamp& stamp)
+std::optional<FileError> ReadableFile::Open(const std::string& path, FileStamp& stamp)
 {
     Close();
     fileread::NoteOpen(path);
@@ -157,7 +157,7 @@ std::optional<FileError> OpenFile::Open(const std::string& path, FileStamp& stam
     return std::nullopt;
 }
 
-void OpenFile::Close()
+void ReadableFile::Close()
 {
     if (handle_ != kClosed)
         ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
@@ -165,7 +165,7 @@ void OpenFile::Close()
     size_ = 0;
 }
 
-std::optional<FileError> OpenFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into, std::size_t& got) const
+std::optional<FileError> ReadableFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into, std::size_t& got) const
 {
     got = 0;
     if (handle_ == kClosed)

@@ -87,7 +87,7 @@ std::optional<FileError> GameFiles::OpenGameFiles(const GameFolder& folder, cons
     placeCount_ = places;
 
     const std::string itemPath = folder.pathFor(folder.itemListName());
-    OpenFile itemList;
+    ReadableFile itemList;
     FileStamp itemStamp;
     if (auto error = itemList.Open(itemPath, itemStamp))
         return fail(*error);

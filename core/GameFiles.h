@@ -208,7 +208,7 @@ private:
     std::optional<FileError> LoadPlaces(std::span<std::uint8_t> names);
 
     std::string savePath_;  // as opened
-    OpenFile save_;
+    ReadableFile save_;
     std::optional<FileStamp> saveStamp_;  // when it was opened
     std::int64_t saveSize_ = 0;           // when it was opened, at most what can be read
     // The window: a copy of the save's bytes from windowStart_ on.
