@@ -94,6 +94,38 @@ std::optional<FileIdentity> ReadFileIdentity(const std::string& path);
 std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limit, FileBuffer& out,
                                        FileStamp* stamp = nullptr);
 
+// A regular file kept open for reads at any offset: for files of megabytes
+// that are read a window at a time into one small buffer, which stays in the
+// processor's cache, rather than whole into fresh memory that the system
+// must first clear page by page.
+class ReadableFile {
+public:
+    ReadableFile() = default;
+    ReadableFile(const ReadableFile&) = delete;
+    ReadableFile& operator=(const ReadableFile&) = delete;
+    ~ReadableFile() { Close(); }
+
+    // Opens the file at `path` read-only, as ReadFileBytes does: anything
+    // that is not a regular file counts as a file that cannot be opened.
+    // `stamp` receives the stamp of the file as opened. On failure the file
+    // is closed and the error names `path` exactly as given.
+    std::optional<FileError> Open(const std::string& path, FileStamp& stamp);
+    void Close();
+    bool isOpen() const { return handle_ != kClosed; }
+    // The size of the file when it was opened.
+    std::uint64_t size() const { return size_; }
+
+    // Reads into `into` from `offset` on; `got` is the count read, fewer
+    // than asked for only where the file ends. On failure `got` is 0.
+    std::optional<FileError> ReadAt(std::uint64_t offset, std::span<std::uint8_t> into, std::size_t& got) const;
+
+private:
+    static constexpr std::intptr_t kClosed = -1;
+    std::string path_;
+    std::intptr_t handle_ = kClosed;  // the descriptor, or on Windows the handle
+    std::uint64_t size_ = 0;
+};
+
 // Whether `path` opens for reading as a regular file.
 bool IsReadableFile(const std::string& path);
 

@@ -40,21 +40,31 @@ bool IsDirectory(const std::string& path)
 
 std::uint8_t* fileread::AllocateBlock(std::size_t& length)
 {
-    // A large block starts on a huge page and fills whole ones, where the
-    // system has them: a read of megabytes then takes a few page faults
-    // rather than one every 4 KiB. Below a quarter of one, the small pages
-    // cost less.
+    // A large block starts on a huge page and lies on them, where the system
+    // has them: a read of megabytes then takes a few page faults rather than
+    // one every 4 KiB. Each huge page is cleared whole when first touched, so
+    // a block that ends less than a quarter of one past its last whole huge
+    // page keeps that end on small pages.
     constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+    constexpr std::size_t kSmallPage = 4096;
     constexpr std::size_t kLarge = kHugePage / 8;
-    const bool large = length >= kLarge;
-    const std::size_t alignment = large ? kHugePage : alignof(std::max_align_t);
-    length = (length + alignment - 1) / alignment * alignment;
-    auto* data = static_cast<std::uint8_t*>(std::aligned_alloc(alignment, length));
+    if (length < kLarge) {
+        length = (length + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+        return static_cast<std::uint8_t*>(std::malloc(length));
+    }
+    std::size_t huge = length / kHugePage * kHugePage;
+    if (length - huge >= kLarge)
+        huge = length = huge + kHugePage;
+    else
+        length = (length + kSmallPage - 1) / kSmallPage * kSmallPage;
+    void* data = nullptr;
+    if (::posix_memalign(&data, kHugePage, length) != 0)
+        return nullptr;
 #ifdef MADV_HUGEPAGE
-    if (data && large)
-        ::madvise(data, length, MADV_HUGEPAGE);
+    if (huge > 0)
+        ::madvise(data, huge, MADV_HUGEPAGE);
 #endif
-    return data;
+    return static_cast<std::uint8_t*>(data);
 }
 
 void fileread::ReleaseBlock(std::uint8_t* data)
@@ -113,6 +123,62 @@ std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limi
 
     if (stamp)
         *stamp = StampOf(info);
+    return std::nullopt;
+}
+
+std::optional<FileError> ReadableFile::Open(const std::string& path, FileStamp& stamp)
+{
+    Close();
+    fileread::NoteOpen(path);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return ErrorFor(path, errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return ErrorFor(path, error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        if (S_ISDIR(info.st_mode))
+            return ErrorFor(path, EISDIR);
+        return FileError{path, "Not a regular file"};
+    }
+    path_ = path;
+    handle_ = fd;
+    size_ = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    stamp = StampOf(info);
+    return std::nullopt;
+}
+
+void ReadableFile::Close()
+{
+    if (handle_ != kClosed)
+        ::close(static_cast<int>(handle_));
+    handle_ = kClosed;
+    size_ = 0;
+}
+
+std::optional<FileError> ReadableFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into, std::size_t& got) const
+{
+    got = 0;
+    if (handle_ == kClosed)
+        return ErrorFor(path_, EBADF);
+    while (got < into.size()) {
+        const ssize_t n =
+            ::pread(static_cast<int>(handle_), into.data() + got, into.size() - got, static_cast<off_t>(offset + got));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            got = 0;
+            return ErrorFor(path_, error);
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
     return std::nullopt;
 }
 

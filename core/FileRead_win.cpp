@@ -132,6 +132,67 @@ std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limi
     return std::nullopt;
 }
 
+std::optional<FileError> ReadableFile::Open(const std::string& path, FileStamp& stamp)
+{
+    Close();
+    fileread::NoteOpen(path);
+    const HANDLE file = OpenForReading(path, true);
+    if (file == INVALID_HANDLE_VALUE)
+        return Win32ErrorFor(path, ::GetLastError());
+    const auto fail = [&](FileError error) {
+        ::CloseHandle(file);
+        return error;
+    };
+    if (::GetFileType(file) != FILE_TYPE_DISK)
+        return fail(FileError{path, "Not a regular file"});
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(file, &info))
+        return fail(Win32ErrorFor(path, ::GetLastError()));
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return fail(ErrorFor(path, EISDIR));
+    path_ = path;
+    handle_ = reinterpret_cast<std::intptr_t>(file);
+    size_ = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    stamp = FileStamp{size_, FileTimeOf(info.ftLastWriteTime), 0};
+    return std::nullopt;
+}
+
+void ReadableFile::Close()
+{
+    if (handle_ != kClosed)
+        ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+    handle_ = kClosed;
+    size_ = 0;
+}
+
+std::optional<FileError> ReadableFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into, std::size_t& got) const
+{
+    got = 0;
+    if (handle_ == kClosed)
+        return ErrorFor(path_, EBADF);
+    while (got < into.size()) {
+        // The offset goes with each read, so that no read depends on where
+        // the one before left the file's position.
+        const std::uint64_t at = offset + got;
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
+        where.OffsetHigh = static_cast<DWORD>(at >> 32);
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(into.size() - got, 1u << 30));
+        DWORD n = 0;
+        if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), into.data() + got, chunk, &n, &where)) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_HANDLE_EOF)
+                break;
+            got = 0;
+            return Win32ErrorFor(path_, error);
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    return std::nullopt;
+}
+
 std::optional<FileStamp> ReadFileStamp(const std::string& path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data{};

@@ -1,6 +1,8 @@
 #include "core/GameFiles.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "core/FileRead.h"
 #include "core/SaveLayout.h"
@@ -41,77 +43,207 @@ std::optional<std::int64_t> NeededSaveBytes(const ByteReader& start, std::int64_
     return PlaceOffset(blocks, events, places);
 }
 
+namespace {
+
+// The window through which the files are read: small enough to stay in the
+// processor's cache and on the system's small pages, large enough that a
+// save of megabytes takes a few dozen reads.
+constexpr std::size_t kWindowBytes = 128 * 1024;
+// The first read: the header and the block count, and the counts behind the
+// few blocks of a save the game writes. The largest save's counts lie
+// further on, read apart.
+constexpr std::int64_t kHeadBytes = 4096;
+
+} // namespace
+
 std::optional<FileError> GameFiles::OpenGameFiles(const GameFolder& folder, const std::string& savePath)
 {
     CloseGameFiles();
     savePath_ = folder.pathFor(savePath);
     FileStamp stamp;
-    if (auto error = ReadFileBytes(savePath_, kLargestSave, saveBytes_, &stamp))
+    if (auto error = save_.Open(savePath_, stamp))
         return error;
     saveStamp_ = stamp;
-    if (auto error = ReadFileBytes(folder.pathFor(folder.itemListName()), kLargestItemList, itemBytes_)) {
+    saveSize_ = static_cast<std::int64_t>(std::min<std::uint64_t>(save_.size(), kLargestSave));
+    const auto fail = [this](FileError error) {
         CloseGameFiles();
         return error;
-    }
-    save_ = ByteReader(saveBytes_.bytes());
-    items_ = ByteReader(itemBytes_.bytes());
+    };
+    if (!window_.allocate(kWindowBytes))
+        return fail(FileError{savePath_, std::strerror(ENOMEM), ENOMEM});
 
-    blockCount_ = SaveBlockCount(save_);
-    eventCount_ = SaveEventCount(save_, blockCount_);
-    placeCount_ = save_.int16LE(PlaceCountOffset(blockCount_, eventCount_));
+    if (auto error = ReadSaveWindow(0, kHeadBytes))
+        return fail(*error);
+    const ByteReader head(window_.bytes());
+    header_ = ::ReadSaveHeader(head);
+    blockCount_ = head.uint8(kBlockCount);
+    std::int16_t events = 0;
+    if (auto error = ReadSaveInt16(EventCountOffset(blockCount_), events))
+        return fail(*error);
+    eventCount_ = std::max<int>(0, events);
+    std::int16_t places = 0;
+    if (auto error = ReadSaveInt16(PlaceCountOffset(blockCount_, eventCount_), places))
+        return fail(*error);
+    placeCount_ = places;
+
+    const std::string itemPath = folder.pathFor(folder.itemListName());
+    ReadableFile itemList;
+    FileStamp itemStamp;
+    if (auto error = itemList.Open(itemPath, itemStamp))
+        return fail(*error);
+    // As any file here: what the list holds past the size it had at open,
+    // or past the largest list there can be, is left out.
+    const auto itemBytes = static_cast<std::size_t>(std::min<std::uint64_t>(itemList.size(), kLargestItemList));
+    const std::size_t nameBytes = static_cast<std::size_t>(std::max(0, placeCount_)) * kPlaceNameLength;
+    const std::size_t itemsAt = (nameBytes + 63) / 64 * 64;
+    if (!names_.allocate(itemsAt + itemBytes))
+        return fail(FileError{savePath_, std::strerror(ENOMEM), ENOMEM});
+
+    const std::span<std::uint8_t> names(names_.data(), nameBytes);
+    if (auto error = LoadPlaces(names))
+        return fail(*error);
+    placeNames_ = ByteReader(names);
+
+    std::size_t got = 0;
+    if (auto error = itemList.ReadAt(0, {names_.data() + itemsAt, itemBytes}, got))
+        return fail(*error);
+    items_ = ByteReader(std::span<const std::uint8_t>(names_.data() + itemsAt, got));
     itemCount_ = items_.size() > kItemListHead
                      ? static_cast<int>((items_.size() - kItemListHead) / kItemRecordBytes)
                      : 0;
+    names_.setSize(itemsAt + got);
+    return std::nullopt;
+}
 
-    const int loaded = std::clamp(placeCount_, 0, kPlaceTableCapacity);
-    placeTable_.assign(static_cast<std::size_t>(loaded), PlaceRecord{});
-    for (int i = 0; i < loaded; ++i) {
-        const auto start = PlaceOffset(blockCount_, eventCount_, i);
-        PlaceRecord& record = placeTable_[static_cast<std::size_t>(i)];
-        // What of the record lies within the save at once; the rest stays 0.
-        if (start >= 0) {
-            const std::span<const std::uint8_t> within = save_.bytes(start, static_cast<std::int64_t>(record.size()));
-            std::copy(within.begin(), within.end(), record.begin());
-            continue;
-        }
-        for (std::size_t b = 0; b < record.size(); ++b)
-            record[b] = save_.uint8(start + static_cast<std::int64_t>(b));
+std::optional<FileError> GameFiles::ReadSaveWindow(std::int64_t offset, std::int64_t length) const
+{
+    windowStart_ = offset;
+    window_.setSize(0);
+    if (offset >= saveSize_)
+        return std::nullopt;
+    const auto wanted = static_cast<std::size_t>(std::min({length, saveSize_ - offset,
+                                                           static_cast<std::int64_t>(kWindowBytes)}));
+    std::size_t got = 0;
+    if (auto error = save_.ReadAt(static_cast<std::uint64_t>(offset), {window_.data(), wanted}, got)) {
+        readFailed_ = true;
+        return error;
     }
+    // Fewer bytes than the save had at open: it is being cut, which the
+    // check of its stamp tells; what is gone reads as zeros.
+    window_.setSize(got);
+    return std::nullopt;
+}
+
+std::optional<FileError> GameFiles::ReadSaveInt16(std::int64_t offset, std::int16_t& value) const
+{
+    if (offset >= windowStart_ && offset + 2 <= windowStart_ + static_cast<std::int64_t>(window_.size())) {
+        value = ByteReader(window_.bytes()).int16LE(offset - windowStart_);
+        return std::nullopt;
+    }
+    std::array<std::uint8_t, 2> bytes{};
+    std::size_t got = 0;
+    if (offset < saveSize_) {
+        const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(2, saveSize_ - offset));
+        if (auto error = save_.ReadAt(static_cast<std::uint64_t>(offset), {bytes.data(), wanted}, got)) {
+            readFailed_ = true;
+            return error;
+        }
+    }
+    value = ByteReader(std::span<const std::uint8_t>(bytes.data(), got)).int16LE(0);
+    return std::nullopt;
+}
+
+std::optional<FileError> GameFiles::LoadPlaces(std::span<std::uint8_t> names)
+{
+    const int named = std::max(0, placeCount_);
+    const int loaded = std::min(named, kPlaceTableCapacity);
+    placeTable_.assign(static_cast<std::size_t>(loaded), PlaceRecord{});
+    const std::int64_t first = PlaceOffset(blockCount_, eventCount_, 0);
+    // Whole records a window: none is split between two reads.
+    constexpr int kPerWindow = static_cast<int>(kWindowBytes / kPlaceRecordBytes);
+    for (int i = 0; i < named; i += kPerWindow) {
+        const int count = std::min(kPerWindow, named - i);
+        if (auto error = ReadSaveWindow(first + kPlaceRecordBytes * i, kPlaceRecordBytes * count))
+            return error;
+        // The window ends where the save ends: what lies beyond reads as
+        // zeros, which end a name as its NUL would.
+        const ByteReader records(window_.bytes());
+        const int whole = static_cast<int>(records.size() / kPlaceRecordBytes);
+        for (int k = 0; k < count; ++k) {
+            const std::int64_t at = kPlaceRecordBytes * k;
+            std::uint8_t* name = names.data() + static_cast<std::size_t>(i + k) * kPlaceNameLength;
+            if (k < whole) {
+                std::memcpy(name, records.bytes(at + kPlaceName, kPlaceNameLength).data(), kPlaceNameLength);
+            } else {
+                for (int b = 0; b < kPlaceNameLength; ++b)
+                    name[b] = records.uint8(at + kPlaceName + b);
+            }
+            if (i + k < loaded) {
+                PlaceRecord& record = placeTable_[static_cast<std::size_t>(i + k)];
+                for (std::size_t b = 0; b < record.size(); ++b)
+                    record[b] = records.uint8(at + static_cast<std::int64_t>(b));
+            }
+        }
+    }
+    // The window holds the last records read, still of the save.
     return std::nullopt;
 }
 
 SaveExtent GameFiles::saveExtent() const
 {
-    // All of the save that is there was read: the counts are known.
-    return SaveExtent{save_.size(), NeededSaveBytes(save_, save_.size()).value_or(0)};
+    return SaveExtent{saveSize_, PlaceOffset(blockCount_, eventCount_, std::max(0, placeCount_))};
 }
 
 bool GameFiles::SaveUnchanged() const
 {
-    return saveStamp_ && ReadFileStamp(savePath_) == saveStamp_;
+    return saveStamp_ && !readFailed_ && ReadFileStamp(savePath_) == saveStamp_;
 }
 
 void GameFiles::CloseGameFiles()
 {
+    save_.Close();
     saveStamp_.reset();
-    saveBytes_.clear();
-    itemBytes_.clear();
-    save_ = ByteReader();
-    items_ = ByteReader();
+    saveSize_ = 0;
+    window_.clear();
+    windowStart_ = 0;
+    readFailed_ = false;
+    header_ = SaveHeader{};
     blockCount_ = eventCount_ = placeCount_ = itemCount_ = 0;
     placeTable_.clear();
-}
-
-SaveHeader GameFiles::ReadSaveHeader() const
-{
-    return ::ReadSaveHeader(save_);
+    names_.clear();
+    items_ = ByteReader();
+    placeNames_ = ByteReader();
 }
 
 EventRecord GameFiles::ReadEvent(int i) const
 {
     if (i < 0 || i >= eventCount_)
         return EventRecord{};
-    return ReadEventRecord(save_, blockCount_, i);
+    const std::int64_t at = EventOffset(blockCount_, i) - windowStart_;
+    if (at < 0 || at + kEventRecordBytes > static_cast<std::int64_t>(window_.size())) [[unlikely]]
+        return ReadEventAfterWindow(i);
+    return EventFromRecord(ByteReader(window_.bytes().subspan(static_cast<std::size_t>(at),
+                                                      static_cast<std::size_t>(kEventRecordBytes))));
+}
+
+void GameFiles::PrefetchNames(const EventRecord& event) const
+{
+    if (hasPlaceName(event.destination))
+        Prefetch(placeNames_, std::int64_t{event.destination} * kPlaceNameLength, kPlaceNameLength);
+    if (KindOf(event) == QuestKind::DeliverItem && hasPlaceName(event.delivery))
+        Prefetch(placeNames_, std::int64_t{event.delivery} * kPlaceNameLength, kPlaceNameLength);
+    if (hasItem(event.item))
+        Prefetch(items_, ItemOffset(event.item), kItemRecordBytes);
+}
+
+EventRecord GameFiles::ReadEventAfterWindow(int i) const
+{
+    const std::int64_t offset = EventOffset(blockCount_, i);
+    // A failed read shows in SaveUnchanged; the event reads as zeros.
+    if (ReadSaveWindow(offset, kWindowBytes))
+        return EventRecord{};
+    std::array<std::uint8_t, kEventRecordBytes> bytes;
+    return EventFromRecord(ByteReader(window_.bytes()).record(0, bytes));
 }
 
 int SaveBlockCount(const ByteReader& save)
@@ -131,10 +263,14 @@ std::int64_t EventsEnd(int blockCount, int eventCount)
 
 EventRecord ReadEventRecord(const ByteReader& save, int blockCount, int i)
 {
-    EventRecord event;
     std::array<std::uint8_t, kEventRecordBytes> bytes;
-    const ByteReader record = save.record(EventOffset(blockCount, i), bytes);
+    return EventFromRecord(save.record(EventOffset(blockCount, i), bytes));
+}
+
+EventRecord EventFromRecord(const ByteReader& record)
+{
     const auto word = [&](int k) { return record.int16LE(2 * k); };
+    EventRecord event;
     event.fromDay = word(6);
     event.fromMonth = word(7);
     event.fromYear = word(8);
@@ -154,33 +290,6 @@ std::string GameFiles::ReadPlaceName(int i) const
         return "place #" + std::to_string(i);
     return std::string(PlaceNameView(i));
 }
-
-
-void GameFiles::PrefetchNames(const EventRecord& event) const
-{
-    // A name may straddle two cache lines: both ends are asked for.
-    const auto prefetch = [](std::span<const std::uint8_t> bytes, std::int64_t offset, std::int64_t length) {
-#if defined(__GNUC__) || defined(__clang__)
-        if (offset >= 0 && offset + length <= static_cast<std::int64_t>(bytes.size())) {
-            __builtin_prefetch(bytes.data() + offset);
-            __builtin_prefetch(bytes.data() + offset + length - 1);
-        }
-#else
-        (void)bytes;
-        (void)offset;
-        (void)length;
-#endif
-    };
-    if (hasPlaceName(event.destination))
-        prefetch(saveBytes_.bytes(), PlaceOffset(blockCount_, eventCount_, event.destination) + kPlaceName,
-                 kPlaceNameLength);
-    if (KindOf(event) == QuestKind::DeliverItem && hasPlaceName(event.delivery))
-        prefetch(saveBytes_.bytes(), PlaceOffset(blockCount_, eventCount_, event.delivery) + kPlaceName,
-                 kPlaceNameLength);
-    if (hasItem(event.item))
-        prefetch(itemBytes_.bytes(), ItemOffset(event.item), kItemRecordBytes);
-}
-
 
 Place GameFiles::LoadPlace(int i) const
 {

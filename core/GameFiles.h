@@ -82,6 +82,8 @@ int SaveEventCount(const ByteReader& save, int blockCount);
 // Event 0 <= i of a save with `blockCount` blocks; bytes beyond the save's
 // end read as 0.
 EventRecord ReadEventRecord(const ByteReader& save, int blockCount, int i);
+// The event whose 48 bytes `record` holds, zeros beyond its end.
+EventRecord EventFromRecord(const ByteReader& record);
 // Where a save's events end, with `eventCount` of them.
 std::int64_t EventsEnd(int blockCount, int eventCount);
 
@@ -100,26 +102,40 @@ struct Place {
     int y = 0;
 };
 
-// The save and the item list of one report build, read into memory at open
-// and served at the same offsets the game uses.
+// The save and the item list of one report build, served at the offsets the
+// game uses. The largest save holds megabytes, and taking it whole into
+// fresh memory cost about as much as the report built from it (the system
+// clears every new page first). So at open the counts and the place table
+// are read through one small window, which stays in the processor's cache,
+// keeping the first records whole and only the names of the rest; the item
+// list is read whole (it is all names); the events are then read a window
+// at a time as they are asked for. The save stays open until the files are
+// closed.
 class GameFiles {
 public:
+    GameFiles() = default;
+    GameFiles(const GameFiles&) = delete;
+    GameFiles& operator=(const GameFiles&) = delete;
+
     // Opens the save at `savePath` (relative to the game folder) and the item
-    // list, read-only, and loads the counts and the place table. On failure
-    // both are closed and the error names the file that failed, path as opened.
+    // list, read-only, and loads the counts, the place table and the names.
+    // On failure both are closed and the error names the file that failed,
+    // path as opened.
     std::optional<FileError> OpenGameFiles(const GameFolder& folder, const std::string& savePath);
     void CloseGameFiles();
-    // Whether the save on disk is still the one opened: the game may write
-    // it while it is read, and a report of half the old and half the new
-    // save must never be shown. False too when it is gone or was never open.
+    // Whether the save on disk is still the one opened, and all of it that
+    // was asked for could be read: the game may write it while it is read,
+    // and a report of half the old and half the new save must never be
+    // shown. False too when it is gone or was never open.
     bool SaveUnchanged() const;
-    // The size of the save as read, and the size its own counts say the
-    // report reads (header, blocks, events and places): a save the game is
-    // still writing, or one cut short, ends early.
+    // The size of the save when it was opened, and the size its own counts
+    // say the report reads (header, blocks, events and places): a save the
+    // game is still writing, or one cut short, ends early.
     SaveExtent saveExtent() const;
 
-    SaveHeader ReadSaveHeader() const;
-    // Event 0 <= i < eventCount(); others read as zeros.
+    SaveHeader ReadSaveHeader() const { return header_; }
+    // Event 0 <= i < eventCount(); others read as zeros. Quickest in order:
+    // each window read serves the events that follow.
     EventRecord ReadEvent(int i) const;
     // The name of place i, read from the save: for 0 <= i < placeCount() the
     // stored text, otherwise "place #<i>".
@@ -140,8 +156,8 @@ public:
     // Preconditions: hasPlaceName(i), hasItem(i).
     std::string_view PlaceNameView(int i) const
     {
-        return save_.textView(SaveLayout::PlaceOffset(blockCount_, eventCount_, i) + SaveLayout::kPlaceName,
-                              SaveLayout::kPlaceNameLength);
+        return placeNames_.textView(static_cast<std::int64_t>(i) * SaveLayout::kPlaceNameLength,
+                                    SaveLayout::kPlaceNameLength);
     }
     std::string_view ItemNameView(int i) const
     {
@@ -150,7 +166,7 @@ public:
     bool hasPlaceName(int i) const { return i >= 0 && i < placeCount_; }
     // Asks the processor to start loading the names that `event` refers to,
     // so that they are at hand when its lines are formed: a big save's names
-    // lie scattered over megabytes.
+    // lie scattered over two megabytes.
     void PrefetchNames(const EventRecord& event) const;
     bool hasItem(int i) const { return i >= 1 && i < itemCount_; }
 
@@ -165,15 +181,52 @@ public:
     int itemCount() const { return itemCount_; }
 
 private:
+    // Event i, 0 <= i < eventCount(), once the window is moved to it.
+    EventRecord ReadEventAfterWindow(int i) const;
+    // A name may straddle two cache lines: both ends are asked for. Always
+    // inline: as a call of its own the compiler finds that it changes
+    // nothing and drops it.
+    [[gnu::always_inline]] static void Prefetch(const ByteReader& names, std::int64_t offset, std::int64_t length)
+    {
+#if defined(__GNUC__) || defined(__clang__)
+        const std::span<const std::uint8_t> bytes = names.bytes(offset, length);
+        if (static_cast<std::int64_t>(bytes.size()) == length) {
+            __builtin_prefetch(bytes.data());
+            __builtin_prefetch(bytes.data() + length - 1);
+        }
+#else
+        (void)names;
+        (void)offset;
+        (void)length;
+#endif
+    }
+    // Reads the save's bytes at `offset` into the window; what lies past
+    // the save's end is left out.
+    std::optional<FileError> ReadSaveWindow(std::int64_t offset, std::int64_t length) const;
+    // The save's 16-bit number at `offset`, its bytes past the end 0.
+    std::optional<FileError> ReadSaveInt16(std::int64_t offset, std::int16_t& value) const;
+    // Reads the place table: its first records whole, and every name into
+    // its field of `names`.
+    std::optional<FileError> LoadPlaces(std::span<std::uint8_t> names);
+
     std::string savePath_;  // as opened
-    std::optional<FileStamp> saveStamp_;  // before it was read
-    FileBuffer saveBytes_;
-    FileBuffer itemBytes_;
-    ByteReader save_;
-    ByteReader items_;
+    ReadableFile save_;
+    std::optional<FileStamp> saveStamp_;  // when it was opened
+    std::int64_t saveSize_ = 0;           // when it was opened, at most what can be read
+    // The window: a copy of the save's bytes from windowStart_ on.
+    mutable FileBuffer window_;
+    mutable std::int64_t windowStart_ = 0;
+    mutable bool readFailed_ = false;
+    SaveHeader header_;
     int blockCount_ = 0;
     int eventCount_ = 0;
     int placeCount_ = 0;
     int itemCount_ = 0;
     std::vector<PlaceRecord> placeTable_;
+    // The names of the places, each in a field of 20 bytes as the save has
+    // it, and after them the item list as read: one block, which for the
+    // largest save fills one huge page and a few small ones.
+    FileBuffer names_;
+    ByteReader items_;
+    ByteReader placeNames_;
 };

@@ -427,3 +427,90 @@ TEST_F(GameFilesTest, SaveExtentIsOfTheBytesRead)
 }
 
 } // namespace
+
+namespace {
+
+// Saves of megabytes are read a part at a time: every event and name comes
+// out the same wherever the parts end, read in order or not.
+struct LargeCase : Row {
+    int events;
+    int places;
+    std::size_t cutBy;  // bytes taken off the end of the save
+};
+
+class GameFilesLarge : public GameFilesTest, public ::testing::WithParamInterface<LargeCase> {};
+
+std::string LargePlaceName(int i)
+{
+    // Lengths from 1 to 20 bytes, so that names end anywhere in their field.
+    std::string name = std::to_string(i) + std::string(20, static_cast<char>('A' + i % 26));
+    name.resize(static_cast<std::size_t>(1 + i % 20));
+    return name;
+}
+
+TEST_P(GameFilesLarge, EveryEventAndNameAsStored)
+{
+    const LargeCase& c = GetParam();
+    SaveBuilder builder;
+    builder.blocks(255);
+    for (int i = 0; i < c.places; ++i)
+        builder.place({LargePlaceName(i), static_cast<std::int16_t>(i), static_cast<std::int16_t>(-i)});
+    for (int i = 0; i < c.events; ++i)
+        builder.event(ReturnQuest(i % 12, 1 + i % 3, i % c.places, 1400 + i % 100, i % 12, 1 + i % 28));
+    std::vector<std::uint8_t> bytes = builder.bytes();
+    bytes.resize(bytes.size() - c.cutBy);
+    Open(bytes);
+    const ByteReader whole(bytes);
+    ASSERT_EQ(files_.eventCount(), c.events);
+    // A cut inside the events takes the place count with it.
+    ASSERT_EQ(files_.placeCount(), whole.int16LE(SaveLayout::PlaceCountOffset(255, c.events)));
+
+    // Every place name and every event as a reader of the whole save gives it.
+    for (int i = 0; i < files_.placeCount(); ++i) {
+        const std::int64_t at = SaveLayout::PlaceOffset(255, c.events, i);
+        ASSERT_EQ(files_.ReadPlaceName(i), whole.text(at + SaveLayout::kPlaceName, SaveLayout::kPlaceNameLength))
+            << "place " << i;
+        if (i < files_.loadedPlaces())
+            ASSERT_EQ(files_.LoadPlacePoint(i).x, whole.int16LE(at + SaveLayout::kPlaceX)) << "place " << i;
+    }
+    const auto expectEvent = [&](int i) {
+        const std::int64_t at = SaveLayout::EventOffset(255, i);
+        const EventRecord event = files_.ReadEvent(i);
+        EXPECT_EQ(event.byYear, whole.int16LE(at + 24)) << "event " << i;
+        EXPECT_EQ(event.destination, whole.int16LE(at + 28)) << "event " << i;
+        EXPECT_EQ(event.item, whole.int16LE(at + 46)) << "event " << i;
+    };
+    for (int i = 0; i < c.events; ++i)
+        expectEvent(i);
+    // Backwards and by leaps, each step outside the part read before.
+    for (int i = c.events - 1; i >= 0; i -= 997)
+        expectEvent(i);
+    EXPECT_TRUE(files_.SaveUnchanged());
+    EXPECT_EQ(files_.saveExtent().size, static_cast<std::int64_t>(bytes.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GameFilesLarge,
+    ::testing::Values(LargeCase{{"ManyEventsAndPlaces"}, 9000, 7000, 0},
+                      LargeCase{{"CutInsideAPlaceNameFarIn"}, 9000, 7000, 58 * 1000 + 25},
+                      LargeCase{{"CutInsideTheEventsFarIn"}, 9000, 400, 58 * 400 + 2 + 48 * 3000 + 7}),
+    RowName);
+
+// A save rewritten while its events are still being read is no longer the
+// one opened.
+TEST_F(GameFilesTest, SaveRewrittenWhileReadIsChanged)
+{
+    SaveBuilder builder;
+    for (int i = 0; i < 6000; ++i)
+        builder.event(RaubritterQuest(1, 0, 1450, 0, 1));
+    builder.place({"Ulm", 1, 1});
+    Open(builder.bytes());
+    EXPECT_EQ(files_.ReadEvent(0).byYear, 1450);
+    SaveBuilder other;
+    other.event(RaubritterQuest(1, 0, 1460, 0, 1));
+    game_.writeBytes("SAVES/DKSAVE1.SAV", other.bytes());
+    (void)files_.ReadEvent(5999);
+    EXPECT_FALSE(files_.SaveUnchanged());
+}
+
+} // namespace
