@@ -181,6 +181,10 @@ const ReportAccessible::Shown& ReportAccessible::current() const
         at += static_cast<int>(pages.line(line).size()) + 1;
     }
     shown_.length = at;
+    if (lines.end > lines.first) {
+        shown_.firstBytes = pages.line(lines.first).data();
+        shown_.lastBytes = pages.line(lines.end - 1).data();
+    }
     for (const int quest : pages.shownQuests()) {
         const int first = pages.questLine(quest);
         if (first >= lines.first && first < lines.end)
@@ -202,6 +206,19 @@ QString ReportAccessible::linesText(int first, int end) const
         text += QLatin1Char('\n');
     }
     return text;
+}
+
+bool ReportAccessible::linesAreCurrent() const
+{
+    if (stale_)
+        return true;
+    const ReportPages& pages = view()->pages();
+    if (pages.lineCount() == 0)
+        return true;
+    const LineRange lines = pages.pageLines(view()->currentPage());
+    return lines.first == shown_.firstLine && lines.end - lines.first == static_cast<int>(shown_.starts.size()) &&
+           lines.end > lines.first && pages.line(lines.first).data() == shown_.firstBytes &&
+           pages.line(lines.end - 1).data() == shown_.lastBytes;
 }
 
 QString ReportAccessible::inSightText() const
@@ -532,7 +549,7 @@ void ReportAccessible::layoutChanged()
 
 void ReportAccessible::selectionChanged()
 {
-    if (!QAccessible::isActive())
+    if (!QAccessible::isActive() || !linesAreCurrent())
         return;
     int start = 0;
     int end = 0;
@@ -550,7 +567,8 @@ void ReportAccessible::selectionChanged()
 
 void ReportAccessible::scrolled()
 {
-    if (!QAccessible::isActive())
+    // In the middle of a new layout, told once the view says it is new.
+    if (!QAccessible::isActive() || !linesAreCurrent())
         return;
     inSightTold_ = inSightText();
     const int caret = cursorPosition();

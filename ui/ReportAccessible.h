@@ -83,12 +83,19 @@ private:
         int firstLine = 0;        // of the layout
         std::vector<int> starts;  // of each line in the text
         std::vector<int> quests;  // shown on the page, in their order
+        // Where the first and last lines' bytes were: another layout, not
+        // yet told, has others.
+        const char* firstBytes = nullptr;
+        const char* lastBytes = nullptr;
     };
     const Shown& current() const;
     // The text of lines [first, end) of the layout shown, each with its feed.
     QString linesText(int first, int end) const;
     // The lines of the layout in sight, [first, end), within the page shown.
     LineRange inSight() const;
+    // Whether the lines found are still the view's: the view moves its
+    // scroll bar and selection to a new layout before it tells of it.
+    bool linesAreCurrent() const;
     // Their text; the notice when there is no report.
     QString inSightText() const;
     // The line of the layout at `offset` of the text; -1 for none.
