@@ -130,14 +130,13 @@ def main():
 
     missed = 0
 
-    def line(what, value, goal, unit):
+    def line(what, value, goal, unit, digits=2):
         nonlocal missed
         ok = value <= goal
         missed += not ok
-        print(f"{what:<56} {value:9.2f}{unit:<4} goal <= {goal:g}{unit:<4} {'met' if ok else 'MISSED'}")
+        print(f"{what:<56} {value:9.{digits}f}{unit:<4} goal <= {goal:g}{unit:<4} {'met' if ok else 'MISSED'}")
 
     print()
-    tenth = args.report_chars / 10
     for kind in CHANGES + ["follow"]:
         ratios = sorted((medians(l, kind) / medians(w, kind), medians(l, kind), medians(w, kind))
                         for w, l in rounds)
@@ -153,7 +152,7 @@ def main():
         most = max(chars for chars, _ in told)
         print(f"  ({kind}: {statistics.median(c for c, _ in told):.0f} characters and "
               f"{statistics.median(n for _, n in told):.0f} children events told per change, medians)")
-        line(f"{kind}, most characters told per change / report", most / args.report_chars, 0.1, "x")
+        line(f"{kind}, most characters told per change / report", most / args.report_chars, 0.1, "x", 4)
     sys.exit(1 if missed else 0)
 
 
