@@ -159,7 +159,8 @@ void RunSteps(QMainWindow& window)
     const QByteArray bytes = newest.readAll();
     const QDir folder = QFileInfo(newest).dir();
     // Two names in turn, each write the newest save of the folder.
-    const QString names[] = {folder.filePath(QStringLiteral("DKSAVE8.SAV")), folder.filePath(QStringLiteral("DKSAVE9.SAV"))};
+    const QString names[] = {folder.filePath(QStringLiteral("DKSAVE8.SAV")),
+                             folder.filePath(QStringLiteral("DKSAVE9.SAV"))};
     for (int i = 0; i < kFollows; ++i) {
         const QString& written = names[i % 2];
         Flag read;
@@ -233,7 +234,7 @@ void WaitForTheWindow()
     poll->start(10);
 }
 
-} // namespace
+}  // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(WaitForTheWindow)
 

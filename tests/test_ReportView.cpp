@@ -1068,8 +1068,8 @@ void TestReportView::screenReadersReadAnyPartOfTheText()
     QVERIFY(text);
     const int count = text->characterCount();
     // Asked for in parts first: the whole is made only when asked for.
-    const QList<QPair<int, int>> parts = {{0, 1}, {3, 40}, {count / 2, count / 2 + 77}, {count - 5, count},
-                                          {count - 1, count + 10}, {7, 7}, {-4, 9}};
+    const QList<QPair<int, int>> parts = {
+        {0, 1}, {3, 40}, {count / 2, count / 2 + 77}, {count - 5, count}, {count - 1, count + 10}, {7, 7}, {-4, 9}};
     QStringList pieces;
     for (const auto& [start, end] : parts)
         pieces << text->text(start, end);

@@ -73,7 +73,7 @@ private:
     int quest_;
 };
 
-} // namespace
+}  // namespace
 
 ReportAccessible::ReportAccessible(ReportView* view) : QAccessibleWidget(view, QAccessible::Document)
 {
