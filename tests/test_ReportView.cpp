@@ -191,6 +191,7 @@ private slots:
     void screenReadersReadTheReportAsShown_data();
     void screenReadersReadTheReportAsShown();
     void screenReadersReadTheNotice();
+    void screenReadersReadAnyPartOfTheText();
     void aQuestInSightStaysWhereItIs_data();
     void aQuestInSightStaysWhereItIs();
     void anotherReportStartsAtItsTop_data();
@@ -1053,6 +1054,31 @@ void TestReportView::screenReadersReadTheReportAsShown()
         QCOMPARE(start, caret);
         QCOMPARE(text->text(start, end), Shown(view.pages().line(caretLine)) + QLatin1Char('\n') +
                                              Shown(view.pages().line(caretLine + 1)) + QLatin1Char('\n'));
+    }
+}
+
+// A part of the text is the same as that part of the whole, wherever it
+// starts and ends.
+void TestReportView::screenReadersReadAnyPartOfTheText()
+{
+    UiGame game;
+    game.writeSave("1", DeliverQuests(40), 10);
+    game.start();
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&game.view())->textInterface();
+    QVERIFY(text);
+    const int count = text->characterCount();
+    // Asked for in parts first: the whole is made only when asked for.
+    const QList<QPair<int, int>> parts = {
+        {0, 1}, {3, 40}, {count / 2, count / 2 + 77}, {count - 5, count}, {count - 1, count + 10}, {7, 7}, {-4, 9}};
+    QStringList pieces;
+    for (const auto& [start, end] : parts)
+        pieces << text->text(start, end);
+    const QString whole = text->text(0, -1);
+    QCOMPARE(whole.size(), count);
+    for (int i = 0; i < parts.size(); ++i) {
+        const int start = std::clamp(parts[i].first, 0, count);
+        const int end = std::clamp(parts[i].second, start, count);
+        QCOMPARE(pieces[i], whole.mid(start, end - start));
     }
 }
 

@@ -73,7 +73,7 @@ private:
     int quest_;
 };
 
-} // namespace
+}  // namespace
 
 ReportAccessible::ReportAccessible(ReportView* view) : QAccessibleWidget(view, QAccessible::Document)
 {
@@ -86,8 +86,10 @@ ReportAccessible::ReportAccessible(ReportView* view) : QAccessibleWidget(view, Q
     // Qt makes the interface of every widget shown, whether or not any
     // assistive technology listens: the text, the whole report in scroll
     // mode, is made only once one asks for it.
-    if (QAccessible::isActive())
+    if (QAccessible::isActive()) {
         caretTold_ = cursorPosition();
+        inSightTold_ = inSightText();
+    }
 }
 
 ReportAccessible::~ReportAccessible()
@@ -162,6 +164,8 @@ const ReportAccessible::Shown& ReportAccessible::current() const
     shown_ = Shown();
     if (pages.lineCount() == 0) {
         shown_.text = view()->notice();
+        shown_.whole = true;
+        shown_.length = static_cast<int>(shown_.text.size());
         shown_.starts.push_back(0);
         const QChar feed(QLatin1Char('\n'));
         for (qsizetype at = shown_.text.indexOf(feed); at >= 0; at = shown_.text.indexOf(feed, at + 1))
@@ -170,10 +174,16 @@ const ReportAccessible::Shown& ReportAccessible::current() const
     }
     const LineRange lines = pages.pageLines(view()->currentPage());
     shown_.firstLine = lines.first;
+    shown_.starts.reserve(static_cast<std::size_t>(std::max(0, lines.end - lines.first)));
+    int at = 0;
     for (int line = lines.first; line < lines.end; ++line) {
-        shown_.starts.push_back(static_cast<int>(shown_.text.size()));
-        shown_.text += FromGame(pages.line(line));
-        shown_.text += QLatin1Char('\n');
+        shown_.starts.push_back(at);
+        at += static_cast<int>(pages.line(line).size()) + 1;
+    }
+    shown_.length = at;
+    if (lines.end > lines.first) {
+        shown_.firstBytes = pages.line(lines.first).data();
+        shown_.lastBytes = pages.line(lines.end - 1).data();
     }
     for (const int quest : pages.shownQuests()) {
         const int first = pages.questLine(quest);
@@ -181,6 +191,54 @@ const ReportAccessible::Shown& ReportAccessible::current() const
             shown_.quests.push_back(quest);
     }
     return shown_;
+}
+
+QString ReportAccessible::linesText(int first, int end) const
+{
+    const ReportPages& pages = view()->pages();
+    QString text;
+    // Within the layout, which may be newer than the lines last found (the
+    // view scrolls to a new layout before it tells of it).
+    first = std::max(first, 0);
+    end = std::min(end, pages.lineCount());
+    for (int line = first; line < end; ++line) {
+        text += FromGame(pages.line(line));
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+bool ReportAccessible::linesAreCurrent() const
+{
+    if (stale_)
+        return true;
+    const ReportPages& pages = view()->pages();
+    if (pages.lineCount() == 0)
+        return true;
+    const LineRange lines = pages.pageLines(view()->currentPage());
+    return lines.first == shown_.firstLine && lines.end - lines.first == static_cast<int>(shown_.starts.size()) &&
+           lines.end > lines.first && pages.line(lines.first).data() == shown_.firstBytes &&
+           pages.line(lines.end - 1).data() == shown_.lastBytes;
+}
+
+QString ReportAccessible::inSightText() const
+{
+    const LineRange sight = inSight();
+    return sight.end > sight.first ? linesText(sight.first, sight.end) : text(0, -1);
+}
+
+LineRange ReportAccessible::inSight() const
+{
+    const Shown& shown = current();
+    const int top = view()->topLine();
+    if (view()->pages().lineCount() == 0 || top < 0)
+        return {};
+    const int step = std::max(1, view()->lineStep().height());
+    // A line cut at the foot is in sight too.
+    const int rows = view()->viewport()->height() / step + 2;
+    const LineRange page = view()->pages().pageLines(view()->currentPage());
+    const int end = std::min(page.end, shown.firstLine + static_cast<int>(shown.starts.size()));
+    return {top, std::min(end, top + rows)};
 }
 
 const std::vector<int>& ReportAccessible::quests() const
@@ -372,15 +430,30 @@ void ReportAccessible::setCursorPosition(int position)
 
 QString ReportAccessible::text(int startOffset, int endOffset) const
 {
-    const QString& all = current().text;
-    const qsizetype start = std::clamp<qsizetype>(startOffset, 0, all.size());
-    const qsizetype end = endOffset < 0 ? all.size() : std::clamp<qsizetype>(endOffset, start, all.size());
-    return all.mid(start, end - start);
+    const Shown& shown = current();
+    const int start = std::clamp(startOffset, 0, shown.length);
+    const int end = endOffset < 0 ? shown.length : std::clamp(endOffset, start, shown.length);
+    if (start == end)
+        return {};
+    if (shown.whole)
+        return shown.text.mid(start, end - start);
+    if (start == 0 && end == shown.length) {
+        // Asked for all of it: kept for the next asking.
+        shown_.text = linesText(shown.firstLine, shown.firstLine + static_cast<int>(shown.starts.size()));
+        shown_.whole = true;
+        return shown_.text;
+    }
+    // The lines that hold the range, cut to it.
+    const int first = lineAt(start);
+    const int last = lineAt(end - 1);
+    const QString lines = linesText(first, last + 1);
+    const int from = start - shown.starts[static_cast<std::size_t>(first - shown.firstLine)];
+    return lines.mid(from, end - start);
 }
 
 int ReportAccessible::characterCount() const
 {
-    return static_cast<int>(current().text.size());
+    return current().length;
 }
 
 QRect ReportAccessible::characterRect(int offset) const
@@ -438,29 +511,45 @@ void ReportAccessible::dropChildren()
 
 void ReportAccessible::layoutChanged()
 {
-    const QString before = shown_.text;
+    const QString before = std::move(inSightTold_);
+    inSightTold_.clear();
     stale_ = true;
     dropChildren();
     caretTold_ = -1;
     // With no one to tell, the text waits until it is asked for.
     if (!QAccessible::isActive())
         return;
-    const QString now = current().text;
     QAccessibleEvent described(view(), QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&described);
-    if (now != before) {
-        QAccessibleTextUpdateEvent changed(view(), 0, before, now);
-        QAccessible::updateAccessibility(&changed);
+    // What is in sight now took the place of what was: a reader reads the
+    // rest when it gets there, from the text as it is then.
+    const LineRange sight = inSight();
+    const QString now = inSightText();
+    // Told even when the same: the view may have scrolled to the new layout
+    // before it said the layout was new.
+    const int at = sight.end > sight.first ? offsetOfLine(sight.first) : 0;
+    QAccessibleTextUpdateEvent changed(view(), std::max(0, at), before, now);
+    QAccessible::updateAccessibility(&changed);
+    inSightTold_ = now;
+    // The quests in sight are new children; those out of sight are made
+    // when asked for.
+    const std::vector<int>& shown = quests();
+    const ReportPages& pages = view()->pages();
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const int line = pages.questLine(shown[i]);
+        if (line < sight.first || line >= sight.end)
+            continue;
+        if (QAccessibleInterface* quest = child(static_cast<int>(i))) {
+            QAccessibleEvent made(quest, QAccessible::ObjectCreated);
+            QAccessible::updateAccessibility(&made);
+        }
     }
-    QAccessibleEvent reordered(view(), QAccessible::ObjectReorder);
-    QAccessible::updateAccessibility(&reordered);
-    caretTold_ = -1;
     scrolled();
 }
 
 void ReportAccessible::selectionChanged()
 {
-    if (!QAccessible::isActive())
+    if (!QAccessible::isActive() || !linesAreCurrent())
         return;
     int start = 0;
     int end = 0;
@@ -478,8 +567,10 @@ void ReportAccessible::selectionChanged()
 
 void ReportAccessible::scrolled()
 {
-    if (!QAccessible::isActive())
+    // In the middle of a new layout, told once the view says it is new.
+    if (!QAccessible::isActive() || !linesAreCurrent())
         return;
+    inSightTold_ = inSightText();
     const int caret = cursorPosition();
     if (caret == caretTold_)
         return;

@@ -7,6 +7,8 @@
 #include <QMetaObject>
 #include <QString>
 
+#include "core/ReportPages.h"
+
 class ReportView;
 
 // What a screen reader is given of the report view: the report as shown
@@ -17,7 +19,10 @@ class ReportView;
 // child named by its lines; the heading (and the line of a save that ends
 // early) as the description. Scrolling, another page, another selection and
 // another layout (a reload, the mode, the paper, what is shown) are told to
-// the bridge as they happen.
+// the bridge as they happen. A new layout is told by the part of it in
+// sight, what was there before and what is there now, and the quests in
+// sight as children made anew: a report of tens of thousands of lines is
+// read on demand, so a listener gets a screenful a change, not the report.
 class ReportAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit ReportAccessible(ReportView* view);
@@ -67,15 +72,32 @@ protected:
 
 private:
     ReportView* view() const;
-    // The text and its lines for the layout as it is now, made when first
-    // asked for after a change.
+    // The lines of the layout as it is now, found when first asked for after
+    // a change. Each byte of a line is one character of the text, so the
+    // lines' starts need no text; the whole text is made only when one asks
+    // for all of it.
     struct Shown {
-        QString text;
+        QString text;             // the whole text, once asked for (the notice at once)
+        bool whole = false;       // whether `text` is made
+        int length = 0;           // of the text
         int firstLine = 0;        // of the layout
         std::vector<int> starts;  // of each line in the text
         std::vector<int> quests;  // shown on the page, in their order
+        // Where the first and last lines' bytes were: another layout, not
+        // yet told, has others.
+        const char* firstBytes = nullptr;
+        const char* lastBytes = nullptr;
     };
     const Shown& current() const;
+    // The text of lines [first, end) of the layout shown, each with its feed.
+    QString linesText(int first, int end) const;
+    // The lines of the layout in sight, [first, end), within the page shown.
+    LineRange inSight() const;
+    // Whether the lines found are still the view's: the view moves its
+    // scroll bar and selection to a new layout before it tells of it.
+    bool linesAreCurrent() const;
+    // Their text; the notice when there is no report.
+    QString inSightText() const;
     // The line of the layout at `offset` of the text; -1 for none.
     int lineAt(int offset) const;
     // The top of line `line` of the layout in the viewport, and a line's height.
@@ -90,5 +112,7 @@ private:
     mutable bool stale_ = true;
     mutable std::unordered_map<int, QAccessible::Id> children_;  // by quest
     int caretTold_ = -1;
+    // What was in sight when last told, to tell what a new layout put there.
+    QString inSightTold_;
     std::vector<QMetaObject::Connection> connections_;
 };

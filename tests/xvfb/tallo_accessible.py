@@ -130,6 +130,9 @@ class Events:
 
     def __init__(self):
         self.seen = []
+        # What the text-changed events said was taken out and put in, where.
+        self.inserted = []
+        self.deleted = []
         for kind in self.KINDS:
             pyatspi.Registry.registerEventListener(self.take, kind)
 
@@ -140,11 +143,17 @@ class Events:
         except GLib.Error:
             name, role = "", None
         self.seen.append((event.type, role, name, event.detail1))
+        if event.type.startswith("object:text-changed:insert") and isinstance(event.any_data, str):
+            self.inserted.append((event.detail1, event.any_data))
+        if event.type.startswith("object:text-changed:delete") and isinstance(event.any_data, str):
+            self.deleted.append((event.detail1, event.any_data))
 
     def after(self, keys):
         """The events that pressing `keys` brings."""
         pump(0.3)
         self.seen = []
+        self.inserted = []
+        self.deleted = []
         subprocess.run(["xdotool", "key", "--delay", "50", *keys], check=True)
         # The first events, and then those that follow them.
         wait_for(lambda: self.seen, 10)
@@ -221,7 +230,20 @@ def check_report(args):
         seen = events.after(["ctrl+n"])
         check(any(kind.startswith("object:text-changed") for kind, *_ in seen),
               "New tells the bridge of the report read anew")
-        check(text.getText(0, -1) == "".join(line + "\n" for line in lines9), "whose text is the newer save's report")
+        now = text.getText(0, -1)
+        check(now == "".join(line + "\n" for line in lines9), "whose text is the newer save's report")
+        # A screenful: the document's height in lines, and the lines cut at
+        # its top and foot.
+        line_height = text.getCharacterExtents(0, pyatspi.DESKTOP_COORDS)[3]
+        rows = document.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).height // max(1, line_height) + 2
+        check(bool(events.inserted) and all(now[at:at + len(put)] == put and put.count("\n") <= rows
+                                            for at, put in events.inserted),
+              f"of which it is told the lines in sight (at most {rows}): "
+              + ", ".join(f"{put.count(chr(10))} lines at {at}" for at, put in events.inserted))
+        check(all(gone.count("\n") <= rows for _, gone in events.deleted) and len(shown) > sum(
+              len(gone) for _, gone in events.deleted),
+              f"and what was in sight of the report before ({len(shown)} characters), not all of it: "
+              + ", ".join(f"{gone.count(chr(10))} lines" for _, gone in events.deleted))
         os.remove(newer)
         events.after(["ctrl+n"])
         check(text.getText(0, -1) == shown, "and New once more the report before")
