@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <numbers>
 #include <tuple>
@@ -41,6 +42,9 @@ constexpr std::pair<double, double> kLabelPlaces[] = {
     {1, -0.5}, {1, 0.5}, {-1, -0.5}, {-1, 0.5},  // beside, higher and lower
     {0.5, -1}, {-0.5, -1}, {0.5, 1}, {-0.5, 1},  // above and below, to one side
 };
+constexpr int kLabelPlaceCount = static_cast<int>(std::size(kLabelPlaces));
+// What a label is wider than its text: a pixel of room on either side.
+constexpr double kLabelPad = 2;
 
 
 // Sets the pen and the brush, each only when it differs from the painter's:
@@ -156,6 +160,10 @@ public:
         words_ = (squaresAcross_ + 63) / 64;
         covered_.assign(static_cast<std::size_t>(words_) * static_cast<std::size_t>(squaresDown_), 0);
     }
+    // Whether `rect` overlaps what was taken for good (not soft) by more
+    // than an edge, as far as the squares tell: where it does it is not
+    // free; where it does not it may still overlap what was taken.
+    bool isCovered(const QRectF& rect) const { return overlapsCovered(rect); }
     // Whether `rect` covers nothing taken, or with `overSoft` nothing but
     // what was taken soft.
     bool isFree(const QRectF& rect, bool overSoft = false) const
@@ -947,33 +955,62 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
         return *name;
     };
     bool boldNow = false;
-    const auto label = [&](const QString& text, const QRectF& anchor, const QColor& colour, bool strong, bool site = false) {
-        const QSizeF size(widthOf(text, strong) + 2, strong ? boldHeight : smallHeight);
+    // The n-th place a label of `width` and `height` is tried at around
+    // `anchor`: the directions of kLabelPlaces at each ring, ring by ring.
+    const auto tryAt = [gap](const QRectF& anchor, double width, double height, int n) {
+        const double out = gap + (n / kLabelPlaceCount) * height / 2;
+        const double dx = anchor.width() / 2 + out + width / 2;
+        const double dy = anchor.height() / 2 + out + height / 2;
+        const auto& [sx, sy] = kLabelPlaces[n % kLabelPlaceCount];
         const QPointF centre = anchor.center();
-        const int rings = site ? 5 : 3;
+        return QRectF(centre.x() + sx * dx - width / 2, centre.y() + sy * dy - height / 2, width, height);
+    };
+    const double areaLeft = target_.left(), areaRight = target_.right();
+    const double areaTop = target_.top(), areaBottom = target_.bottom();
+    const auto inArea = [&](const QRectF& rect) {
+        return rect.left() >= areaLeft && rect.right() <= areaRight && rect.top() >= areaTop &&
+               rect.bottom() <= areaBottom;
+    };
+    // Places a label where it finds room; `textOf` gives its text, asked
+    // for only when there may be room. A label is at least kLabelPad wide,
+    // and every place tried for a wider one holds the place tried for the
+    // narrowest (it grows away from what it names): where the narrowest
+    // reaches out of the map or over what is taken for good, so does every
+    // label. On a busy map most labels are told so without their text being
+    // made or measured, and the places they are tried at from the first
+    // one with room.
+    const auto label = [&](const auto& textOf, const QRectF& anchor, const QColor& colour, bool strong,
+                           bool site = false) {
+        const double height = strong ? boldHeight : smallHeight;
+        const int tries = (site ? 5 : 3) * kLabelPlaceCount;
+        int first = 0;
+        while (first < tries) {
+            const QRectF narrowest = tryAt(anchor, kLabelPad, height, first);
+            if (inArea(narrowest) && !placer.isCovered(narrowest))
+                break;
+            ++first;
+        }
+        if (first == tries)
+            return false;
+        const QString& text = textOf();
+        const double width = widthOf(text, strong) + kLabelPad;
         for (int pass = 0, passes = site ? 2 : 1; pass < passes; ++pass) {
-            for (int ring = 0; ring < rings; ++ring) {
-                const double out = gap + ring * size.height() / 2;
-                const double dx = anchor.width() / 2 + out + size.width() / 2;
-                const double dy = anchor.height() / 2 + out + size.height() / 2;
-                for (const auto& [sx, sy] : kLabelPlaces) {
-                    const QRectF rect(centre.x() + sx * dx - size.width() / 2, centre.y() + sy * dy - size.height() / 2,
-                                      size.width(), size.height());
-                    if (!target_.contains(rect) || !placer.isFree(rect, pass == 1))
-                        continue;
-                    placer.take(rect);
-                    // A change of font or colour only when there is one:
-                    // each is a group of its own in an SVG file.
-                    if (strong != boldNow) {
-                        painter.setFont(strong ? bold : small);
-                        boldNow = strong;
-                    }
-                    painter.setPen(colour);
-                    painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
-                    if (labels)
-                        labels->push_back(Label{text, rect, colour});
-                    return true;
+            for (int n = first; n < tries; ++n) {
+                const QRectF rect = tryAt(anchor, width, height, n);
+                if (!inArea(rect) || !placer.isFree(rect, pass == 1))
+                    continue;
+                placer.take(rect);
+                // A change of font or colour only when there is one:
+                // each is a group of its own in an SVG file.
+                if (strong != boldNow) {
+                    painter.setFont(strong ? bold : small);
+                    boldNow = strong;
                 }
+                painter.setPen(colour);
+                painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
+                if (labels)
+                    labels->push_back(Label{text, rect, colour});
+                return true;
             }
         }
         return false;
@@ -993,7 +1030,7 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     for (const MapPlace* near : inView) {
         const MapPlace& place = *near;
         if (!place.town && marksAt[slotOf(place)])
-            label(nameOf(place), *marksAt[slotOf(place)], colours.label, false, true);
+            label([&]() -> const QString& { return nameOf(place); }, *marksAt[slotOf(place)], colours.label, false, true);
     }
     // Then the quests' labels, the most urgent first.
     {
@@ -1006,24 +1043,29 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
             if (i < 0)
                 continue;
             const MapMark& m = marks[static_cast<std::size_t>(i)];
-            std::optional<QString>& made = gathered.texts[static_cast<std::size_t>(at)];
-            if (!made)
-                made = MarkText(map_.quests[static_cast<std::size_t>(q->index)], *q, shown_->language);
-            const QString& text = *made;
+            const auto text = [&]() -> const QString& {
+                std::optional<QString>& made = gathered.texts[static_cast<std::size_t>(at)];
+                if (!made)
+                    made = MarkText(map_.quests[static_cast<std::size_t>(q->index)], *q, shown_->language);
+                return *made;
+            };
             const QColor colour = q->late ? colours.late : colours.of(m.kind).label;
             // Where the whole label finds no room, the number alone may.
-            if (!label(text, m.rect, colour, q->late) && q->number > 0)
-                label(QString::number(q->number), m.rect, colour, q->late);
+            if (!label(text, m.rect, colour, q->late) && q->number > 0) {
+                const QString number = QString::number(q->number);
+                label([&]() -> const QString& { return number; }, m.rect, colour, q->late);
+            }
         }
     }
     // Then the names of the towns with quests, then those of the other towns.
     for (const MapPlace* place : inView) {
         if (place->town && leadTo(*place))
-            label(nameOf(*place), marksAt[slotOf(*place)].value_or(dotOf(*place)), colours.label, false);
+            label([&]() -> const QString& { return nameOf(*place); }, marksAt[slotOf(*place)].value_or(dotOf(*place)),
+                  colours.label, false);
     }
     for (const MapPlace* place : inView) {
         if (place->town && !leadTo(*place))
-            label(nameOf(*place), dotOf(*place), colours.town, false);
+            label([&]() -> const QString& { return nameOf(*place); }, dotOf(*place), colours.town, false);
     }
     painter.setFont(small);
 
