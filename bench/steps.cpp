@@ -7,8 +7,9 @@
 // step of scroll mode, Page Mode on and off, the print preview opened (until
 // its first page is drawn) and closed, and on the quest map a zoom step (the
 // + and - keys) and a pan step (a drag), each with its repaint. What the map
-// drew, as many dots, texts, paths and rectangles, goes to map-view.txt in
-// the working folder, "WIDTHxHEIGHT DOTS,TEXTS,PATHS,RECTS", for the floor of
+// drew, as many dots, texts, paths, rectangles and lines (an SVG file's
+// polylines), goes to map-view.txt in the working folder,
+// "WIDTHxHEIGHT DOTS,TEXTS,PATHS,RECTS,LINES", for the floor of
 // those steps. Then it quits the program.
 //
 // It is a library loaded into tallo ahead of everything else:
@@ -327,7 +328,7 @@ void RunSteps(QMainWindow& window)
         painter.end();
         const QString text = QString::fromUtf8(bytes.data());
         QStringList counts;
-        for (const char* element : {"circle", "text", "path", "rect"})
+        for (const char* element : {"circle", "text", "path", "rect", "polyline"})
             counts << QString::number(text.count(QRegularExpression(QStringLiteral("<%1[ >]").arg(QLatin1String(element)))));
         FILE* out = std::fopen("map-view.txt", "w");
         if (out) {
