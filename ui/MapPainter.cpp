@@ -566,16 +566,22 @@ QRectF MapPainter::fitAll(const QuestMap& map, const MapShown& shown)
 
 std::vector<const MapShown::Quest*> MapPainter::urgentFirst(const QuestMap& map, const MapShown& shown)
 {
+    // Late first, then by deadline, the soonest first; without a limit
+    // last; alike in the order shown. The keys made once, not at each
+    // comparison: a map may show tens of thousands of quests.
+    using Key = std::tuple<bool, bool, int, int, int, std::size_t>;
+    std::vector<Key> keys;
+    keys.reserve(shown.quests.size());
+    for (std::size_t i = 0; i < shown.quests.size(); ++i) {
+        const MapShown::Quest& q = shown.quests[i];
+        const MapQuest& quest = map.quests[static_cast<std::size_t>(q.index)];
+        keys.emplace_back(!q.late, quest.noLimit, quest.date.year, quest.date.month, quest.date.day, i);
+    }
+    std::sort(keys.begin(), keys.end());
     std::vector<const MapShown::Quest*> order;
-    order.reserve(shown.quests.size());
-    for (const MapShown::Quest& q : shown.quests)
-        order.push_back(&q);
-    // Late first, then by deadline, the soonest first; without a limit last.
-    const auto key = [&map](const MapShown::Quest* q) {
-        const MapQuest& quest = map.quests[static_cast<std::size_t>(q->index)];
-        return std::make_tuple(!q->late, quest.noLimit, quest.date.year, quest.date.month, quest.date.day);
-    };
-    std::stable_sort(order.begin(), order.end(), [&key](const auto* a, const auto* b) { return key(a) < key(b); });
+    order.reserve(keys.size());
+    for (const Key& key : keys)
+        order.push_back(&shown.quests[std::get<5>(key)]);
     return order;
 }
 
