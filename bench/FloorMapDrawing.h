@@ -1,7 +1,7 @@
 #pragma once
 
-// What the floors of the quest map draw: as many dots, texts, paths and
-// rectangles as tallo's map has, spread over the picture as a map's places
+// What the floors of the quest map draw: as many dots, texts, paths,
+// rectangles and dashed lines as tallo's map has, spread over the picture as a map's places
 // are, in the map's colours and font.
 
 #include <QFont>
@@ -23,6 +23,10 @@ inline void Draw(QPainter& painter, const QSize& size, const QList<int>& counts)
         return QPointF(20 + h % static_cast<unsigned>(size.width() - 40),
                        20 + (h / 7919u) % static_cast<unsigned>(size.height() - 40));
     };
+    // The lines from deliver quests' sites to their towns, under the rest.
+    painter.setPen(QPen(QColor(0x1f, 0x5f, 0xbf), 1, Qt::DashLine));
+    for (int i = 0; i < counts.value(4); ++i)
+        painter.drawLine(at(i, 5), at(i, 6));
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0x40, 0x40, 0x40));
     for (int i = 0; i < counts[0]; ++i)

@@ -1,11 +1,11 @@
 // The floor of tallo --map: a bare program that reads the newest save of a
 // game folder and its item list, as tallo does, and draws as many dots,
-// texts, paths and rectangles as tallo's map has into an SVG file with
+// texts, paths, rectangles and lines as tallo's map has into an SVG file with
 // QSvgGenerator, or into a PNG image, by the output's name. It writes the
 // file as any careful Qt program does, with QSaveFile: to a new file, flushed
 // to the disk and renamed over the old one, as tallo's own writes go.
 //
-//   tallo-floor-map GAME_FOLDER OUT.svg|OUT.png WIDTHxHEIGHT DOTS,TEXTS,PATHS,RECTS
+//   tallo-floor-map GAME_FOLDER OUT.svg|OUT.png WIDTHxHEIGHT DOTS,TEXTS,PATHS,RECTS,LINES
 
 #include <QBuffer>
 #include <QDateTime>
@@ -52,7 +52,7 @@ int main(int argc, char** argv)
     QList<int> counts;
     for (const QString& count : QString::fromLatin1(argv[4]).split(QLatin1Char(',')))
         counts << count.toInt();
-    if (sides.size() != 2 || counts.size() != 4 || ReadGame(folder) < 0)
+    if (sides.size() != 2 || counts.size() != 5 || ReadGame(folder) < 0)
         return 2;
     const QSize size(sides[0].toInt(), sides[1].toInt());
 

@@ -1,9 +1,9 @@
 // The floor of a step of the quest map in the window: a bare widget of the
-// map's size that draws as many dots, texts, paths and rectangles as the
+// map's size that draws as many dots, texts, paths, rectangles and lines as the
 // window's map drew, repainted as a zoom or pan step repaints it. Prints
 // the median of its repaints in milliseconds, "floor-map-step MS".
 //
-//   tallo-floor-map-view WIDTHxHEIGHT DOTS,TEXTS,PATHS,RECTS
+//   tallo-floor-map-view WIDTHxHEIGHT DOTS,TEXTS,PATHS,RECTS,LINES
 
 #include <algorithm>
 #include <cstdio>
@@ -44,7 +44,7 @@ int main(int argc, char** argv)
     QList<int> counts;
     for (const QString& count : QString::fromLatin1(argv[2]).split(QLatin1Char(',')))
         counts << count.toInt();
-    if (sides.size() != 2 || counts.size() != 4)
+    if (sides.size() != 2 || counts.size() != 5)
         return 2;
     Floor floor(counts);
     floor.resize(sides[0].toInt(), sides[1].toInt());

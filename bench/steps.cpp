@@ -7,11 +7,11 @@
 // step of scroll mode, Page Mode on and off, the print preview opened (until
 // its first page is drawn) and closed, and on the quest map a zoom step (the
 // + and - keys) and a pan step (a drag), each with its repaint. What the map
-// drew, as many dots, texts, paths and rectangles, goes to map-view.txt in
-// the working folder, "WIDTHxHEIGHT DOTS,TEXTS,PATHS,RECTS", for the floor of
-// those steps; Find, each key of a few words typed; a sort and a filter
-// turned on and off, without a find text and with one. Then it quits the
-// program.
+// drew, as many dots, texts, paths, rectangles and lines (an SVG file's
+// polylines), goes to map-view.txt in the working folder,
+// "WIDTHxHEIGHT DOTS,TEXTS,PATHS,RECTS,LINES", for the floor of those steps;
+// Find, each key of a few words typed; a sort and a filter turned on and
+// off, without a find text and with one. Then it quits the program.
 //
 // It is a library loaded into tallo ahead of everything else:
 //
@@ -329,7 +329,7 @@ void RunSteps(QMainWindow& window)
         painter.end();
         const QString text = QString::fromUtf8(bytes.data());
         QStringList counts;
-        for (const char* element : {"circle", "text", "path", "rect"})
+        for (const char* element : {"circle", "text", "path", "rect", "polyline"})
             counts << QString::number(text.count(QRegularExpression(QStringLiteral("<%1[ >]").arg(QLatin1String(element)))));
         FILE* out = std::fopen("map-view.txt", "w");
         if (out) {

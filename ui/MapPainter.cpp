@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <numbers>
 #include <tuple>
@@ -41,6 +42,9 @@ constexpr std::pair<double, double> kLabelPlaces[] = {
     {1, -0.5}, {1, 0.5}, {-1, -0.5}, {-1, 0.5},  // beside, higher and lower
     {0.5, -1}, {-0.5, -1}, {0.5, 1}, {-0.5, 1},  // above and below, to one side
 };
+constexpr int kLabelPlaceCount = static_cast<int>(std::size(kLabelPlaces));
+// What a label is wider than its text: a pixel of room on either side.
+constexpr double kLabelPad = 2;
 
 
 // Sets the pen and the brush, each only when it differs from the painter's:
@@ -65,9 +69,8 @@ double PixelsPerPoint(const QPainter& painter)
 // The mark of a kind in `rect`: a square where an item is to be fetched
 // for delivery, a triangle where one is to be returned, a diamond where a
 // Raubritter waits. `line` is the outline's width in pixels.
-void DrawMark(QPainter& painter, const MapColours& colours, QuestKind kind, const QRectF& rect, double line)
+void DrawShape(QPainter& painter, QuestKind kind, const QRectF& rect, double line)
 {
-    UseStyle(painter, QPen(colours.of(kind).edge, line), colours.of(kind).fill);
     const QPointF c = rect.center();
     switch (kind) {
     case QuestKind::DeliverItem:
@@ -86,12 +89,26 @@ void DrawMark(QPainter& painter, const MapColours& colours, QuestKind kind, cons
     }
 }
 
+void DrawMark(QPainter& painter, const MapColours& colours, QuestKind kind, const QRectF& rect, double line)
+{
+    UseStyle(painter, QPen(colours.of(kind).edge, line), colours.of(kind).fill);
+    DrawShape(painter, kind, rect, line);
+}
+
 // A ring around a mark: the error colour's for a late quest, the
 // selection's for the quest selected.
+void DrawRing(QPainter& painter, const QPen& pen, const QRectF& ring, double line)
+{
+    UseStyle(painter, pen, Qt::NoBrush);
+    painter.drawEllipse(ring.adjusted(line, line, -line, -line));
+}
+QPen RingPen(const QColor& colour, double line)
+{
+    return QPen(colour, 2 * line);
+}
 void DrawRing(QPainter& painter, const QColor& colour, const QRectF& ring, double line)
 {
-    UseStyle(painter, QPen(colour, 2 * line), Qt::NoBrush);
-    painter.drawEllipse(ring.adjusted(line, line, -line, -line));
+    DrawRing(painter, RingPen(colour, line), ring, line);
 }
 
 // The dot on a mark of a quest new since the report before: at its top
@@ -150,12 +167,20 @@ public:
         columns_ = std::clamp(static_cast<int>(std::ceil(area.width() / cell)), 1, kMostCells);
         rows_ = std::clamp(static_cast<int>(std::ceil(area.height() / cell)), 1, kMostCells);
         cells_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_));
-        square_ = std::max({2.0, area.width() / kMostSquares, area.height() / kMostSquares});
+        // A power of two, so that multiplying by its inverse is dividing.
+        square_ = 2;
+        while (square_ < std::max(area.width(), area.height()) / kMostSquares)
+            square_ *= 2;
+        perSquare_ = 1 / square_;
         squaresAcross_ = std::max(1, static_cast<int>(std::ceil(area.width() / square_)));
         squaresDown_ = std::max(1, static_cast<int>(std::ceil(area.height() / square_)));
         words_ = (squaresAcross_ + 63) / 64;
         covered_.assign(static_cast<std::size_t>(words_) * static_cast<std::size_t>(squaresDown_), 0);
     }
+    // Whether `rect` overlaps what was taken for good (not soft) by more
+    // than an edge, as far as the squares tell: where it does it is not
+    // free; where it does not it may still overlap what was taken.
+    bool isCovered(const QRectF& rect) const { return overlapsCovered(rect); }
     // Whether `rect` covers nothing taken, or with `overSoft` nothing but
     // what was taken soft.
     bool isFree(const QRectF& rect, bool overSoft = false) const
@@ -186,14 +211,25 @@ private:
     static constexpr int kMostCells = 1024;  // in a row or a column
     static constexpr double kMostSquares = 2048;
 
+    // A coordinate in squares rounded down and up, held to 0 to `count`
+    // (a square's index, or the one past the last): a cast truncates, which
+    // rounds down what is not below 0, and is quicker than std::floor.
+    static int Down(double v, int count) { return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(count))); }
+    static int Up(double v, int count)
+    {
+        const double held = std::clamp(v, 0.0, static_cast<double>(count));
+        const int down = static_cast<int>(held);
+        return down < held ? down + 1 : down;
+    }
+
     // The squares of `square_` pixels wholly inside `rect` are marked
     // covered: a rectangle overlapping one of them overlaps `rect`.
     void cover(const QRectF& rect)
     {
-        const int left = std::max(0, static_cast<int>(std::ceil((rect.left() - area_.left()) / square_)));
-        const int right = std::min(squaresAcross_, static_cast<int>(std::floor((rect.right() - area_.left()) / square_)));
-        const int top = std::max(0, static_cast<int>(std::ceil((rect.top() - area_.top()) / square_)));
-        const int bottom = std::min(squaresDown_, static_cast<int>(std::floor((rect.bottom() - area_.top()) / square_)));
+        const int left = Up((rect.left() - area_.left()) * perSquare_, squaresAcross_);
+        const int right = Down((rect.right() - area_.left()) * perSquare_, squaresAcross_);
+        const int top = Up((rect.top() - area_.top()) * perSquare_, squaresDown_);
+        const int bottom = Down((rect.bottom() - area_.top()) * perSquare_, squaresDown_);
         for (int y = top; y < bottom; ++y)
             for (int x = left; x < right; ++x)
                 covered_[static_cast<std::size_t>(y) * words_ + x / 64] |= std::uint64_t(1) << (x % 64);
@@ -201,12 +237,10 @@ private:
     // Whether `rect` overlaps a covered square by more than its edge.
     bool overlapsCovered(const QRectF& rect) const
     {
-        const double fromLeft = (rect.left() - area_.left()) / square_;
-        const double fromTop = (rect.top() - area_.top()) / square_;
-        const int left = std::max(0, static_cast<int>(std::floor(fromLeft)));
-        const int right = std::min(squaresAcross_, static_cast<int>(std::ceil((rect.right() - area_.left()) / square_)));
-        const int top = std::max(0, static_cast<int>(std::floor(fromTop)));
-        const int bottom = std::min(squaresDown_, static_cast<int>(std::ceil((rect.bottom() - area_.top()) / square_)));
+        const int left = Down((rect.left() - area_.left()) * perSquare_, squaresAcross_);
+        const int right = Up((rect.right() - area_.left()) * perSquare_, squaresAcross_);
+        const int top = Down((rect.top() - area_.top()) * perSquare_, squaresDown_);
+        const int bottom = Up((rect.bottom() - area_.top()) * perSquare_, squaresDown_);
         if (left >= right || top >= bottom)
             return false;
         for (int y = top; y < bottom; ++y) {
@@ -233,8 +267,7 @@ private:
     Span spanOf(const QRectF& rect) const
     {
         const auto at = [this](double v, double from, int count) {
-            const double cell = std::floor((v - from) / cell_);
-            return static_cast<int>(std::clamp(cell, 0.0, count - 1.0));
+            return static_cast<int>(std::clamp((v - from) / cell_, 0.0, count - 1.0));
         };
         return Span{at(rect.left(), area_.left(), columns_), at(rect.right(), area_.left(), columns_),
                     at(rect.top(), area_.top(), rows_), at(rect.bottom(), area_.top(), rows_)};
@@ -247,6 +280,7 @@ private:
     int rows_ = 1;
     std::vector<std::vector<Taken>> cells_;
     double square_ = 2;
+    double perSquare_ = 0.5;
     int squaresAcross_ = 1;
     int squaresDown_ = 1;
     int words_ = 1;
@@ -273,48 +307,68 @@ void Cluster(std::vector<MapMark>& marks, double size)
             parent[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
     };
     // Cells small enough that any two marks in one are close; a close mark
-    // lies at most two cells away.
+    // lies at most two cells away. The marks by cell, row after row, so
+    // that a cell's marks lie side by side and the cells of the next two
+    // rows are passed by one step each.
     const double cell = size * 0.7;
-    const auto key = [](long long x, long long y) { return x * 4000037LL + y; };
-    std::unordered_map<long long, std::vector<int>> cells;
+    struct At {
+        long long y, x;
+        int mark;
+        bool operator<(const At& other) const
+        {
+            return std::tie(y, x, mark) < std::tie(other.y, other.x, other.mark);
+        }
+    };
+    std::vector<At> at;
+    at.reserve(marks.size());
     for (std::size_t i = 0; i < marks.size(); ++i) {
         const QPointF c = marks[i].rect.center();
-        cells[key(static_cast<long long>(std::floor(c.x() / cell)), static_cast<long long>(std::floor(c.y() / cell)))]
-            .push_back(static_cast<int>(i));
+        at.push_back(At{static_cast<long long>(std::floor(c.y() / cell)), static_cast<long long>(std::floor(c.x() / cell)),
+                        static_cast<int>(i)});
     }
-    for (const auto& [at, members] : cells)
-        for (const int m : members)
-            join(members.front(), m);
+    std::sort(at.begin(), at.end());
     const double most = size * size;
-    for (std::size_t i = 0; i < marks.size(); ++i) {
-        const QPointF c = marks[i].rect.center();
-        const long long x = static_cast<long long>(std::floor(c.x() / cell));
-        const long long y = static_cast<long long>(std::floor(c.y() / cell));
-        const std::vector<int>& own = cells[key(x, y)];
-        // Each pair of cells once, from the cell's first mark.
-        if (own.front() != static_cast<int>(i))
-            continue;
-        for (long long dx = -2; dx <= 2; ++dx) {
-            for (long long dy = -2; dy <= 2; ++dy) {
-                if (dx < 0 || (dx == 0 && dy <= 0))
-                    continue;
-                const auto other = cells.find(key(x + dx, y + dy));
-                if (other == cells.end() || find(own.front()) == find(other->second.front()))
-                    continue;
-                [&] {
-                    for (const int a : own) {
-                        for (const int b : other->second) {
-                            const QPointF d = marks[static_cast<std::size_t>(a)].rect.center() -
-                                              marks[static_cast<std::size_t>(b)].rect.center();
-                            if (QPointF::dotProduct(d, d) < most) {
-                                join(a, b);
-                                return;
-                            }
-                        }
-                    }
-                }();
+    // Joins two cells' marks where any two of them are close.
+    const auto joinClose = [&](std::size_t from, std::size_t to, std::size_t otherFrom, std::size_t otherTo) {
+        if (find(at[from].mark) == find(at[otherFrom].mark))
+            return;
+        for (std::size_t a = from; a < to; ++a) {
+            for (std::size_t b = otherFrom; b < otherTo; ++b) {
+                const QPointF d = marks[static_cast<std::size_t>(at[a].mark)].rect.center() -
+                                  marks[static_cast<std::size_t>(at[b].mark)].rect.center();
+                if (QPointF::dotProduct(d, d) < most) {
+                    join(at[a].mark, at[b].mark);
+                    return;
+                }
             }
         }
+    };
+    // Where each of the next two rows' cells from two to the left begin.
+    std::size_t below[3] = {0, 0, 0};
+    for (std::size_t from = 0; from < at.size();) {
+        const long long y = at[from].y, x = at[from].x;
+        std::size_t to = from + 1;
+        while (to < at.size() && at[to].y == y && at[to].x == x)
+            ++to;
+        for (std::size_t i = from + 1; i < to; ++i)
+            join(at[from].mark, at[i].mark);
+        // The next two cells of its row, then five cells of each of the
+        // next two rows.
+        for (long long dy = 0; dy <= 2; ++dy) {
+            const long long left = dy == 0 ? x + 1 : x - 2;
+            std::size_t& other = below[dy];
+            other = std::max(other, to);
+            while (other < at.size() && (at[other].y < y + dy || (at[other].y == y + dy && at[other].x < left)))
+                ++other;
+            for (std::size_t o = other; o < at.size() && at[o].y == y + dy && at[o].x <= x + 2;) {
+                std::size_t end = o + 1;
+                while (end < at.size() && at[end].y == at[o].y && at[end].x == at[o].x)
+                    ++end;
+                joinClose(from, to, o, end);
+                o = end;
+            }
+        }
+        from = to;
     }
     for (std::size_t i = 0; i < marks.size(); ++i)
         marks[i].cluster = find(static_cast<int>(i));
@@ -512,16 +566,22 @@ QRectF MapPainter::fitAll(const QuestMap& map, const MapShown& shown)
 
 std::vector<const MapShown::Quest*> MapPainter::urgentFirst(const QuestMap& map, const MapShown& shown)
 {
+    // Late first, then by deadline, the soonest first; without a limit
+    // last; alike in the order shown. The keys made once, not at each
+    // comparison: a map may show tens of thousands of quests.
+    using Key = std::tuple<bool, bool, int, int, int, std::size_t>;
+    std::vector<Key> keys;
+    keys.reserve(shown.quests.size());
+    for (std::size_t i = 0; i < shown.quests.size(); ++i) {
+        const MapShown::Quest& q = shown.quests[i];
+        const MapQuest& quest = map.quests[static_cast<std::size_t>(q.index)];
+        keys.emplace_back(!q.late, quest.noLimit, quest.date.year, quest.date.month, quest.date.day, i);
+    }
+    std::sort(keys.begin(), keys.end());
     std::vector<const MapShown::Quest*> order;
-    order.reserve(shown.quests.size());
-    for (const MapShown::Quest& q : shown.quests)
-        order.push_back(&q);
-    // Late first, then by deadline, the soonest first; without a limit last.
-    const auto key = [&map](const MapShown::Quest* q) {
-        const MapQuest& quest = map.quests[static_cast<std::size_t>(q->index)];
-        return std::make_tuple(!q->late, quest.noLimit, quest.date.year, quest.date.month, quest.date.day);
-    };
-    std::stable_sort(order.begin(), order.end(), [&key](const auto* a, const auto* b) { return key(a) < key(b); });
+    order.reserve(keys.size());
+    for (const Key& key : keys)
+        order.push_back(&shown.quests[std::get<5>(key)]);
     return order;
 }
 
@@ -881,18 +941,30 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     // The marks, over the lines and dots, one kind after the other: marks
     // never overlap one another, and each change of colours is a group of
     // its own in an SVG file. Then the rings and badges over them.
-    for (const QuestKind kind : {QuestKind::DeliverItem, QuestKind::ReturnItem, QuestKind::Raubritter})
-        for (const MapMark& m : marks)
-            if (m.kind == kind)
-                DrawMark(painter, colours, kind, m.rect, line);
+    for (const QuestKind kind : {QuestKind::DeliverItem, QuestKind::ReturnItem, QuestKind::Raubritter}) {
+        // Its pen and brush made once, and set before its first mark.
+        const QPen pen(colours.of(kind).edge, line);
+        const QBrush brush(colours.of(kind).fill);
+        bool styled = false;
+        for (const MapMark& m : marks) {
+            if (m.kind != kind)
+                continue;
+            if (!styled) {
+                UseStyle(painter, pen, brush);
+                styled = true;
+            }
+            DrawShape(painter, kind, m.rect, line);
+        }
+    }
     int selectedMark = -1;
+    const QPen latePen = RingPen(colours.late, line);
     for (std::size_t i = 0; i < marks.size(); ++i) {
         const QRectF& rect = marks[i].rect;
         if (markShown[i]->isNew)
             DrawNewBadge(painter, colours, rect, line);
         if (markShown[i]->late) {
             const QRectF ring = rect.adjusted(-ringReach, -ringReach, ringReach, ringReach);
-            DrawRing(painter, colours.late, ring, line);
+            DrawRing(painter, latePen, ring, line);
             placer.take(ring);
         } else {
             placer.take(rect);
@@ -947,33 +1019,62 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
         return *name;
     };
     bool boldNow = false;
-    const auto label = [&](const QString& text, const QRectF& anchor, const QColor& colour, bool strong, bool site = false) {
-        const QSizeF size(widthOf(text, strong) + 2, strong ? boldHeight : smallHeight);
+    // The n-th place a label of `width` and `height` is tried at around
+    // `anchor`: the directions of kLabelPlaces at each ring, ring by ring.
+    const auto tryAt = [gap](const QRectF& anchor, double width, double height, int n) {
+        const double out = gap + (n / kLabelPlaceCount) * height / 2;
+        const double dx = anchor.width() / 2 + out + width / 2;
+        const double dy = anchor.height() / 2 + out + height / 2;
+        const auto& [sx, sy] = kLabelPlaces[n % kLabelPlaceCount];
         const QPointF centre = anchor.center();
-        const int rings = site ? 5 : 3;
+        return QRectF(centre.x() + sx * dx - width / 2, centre.y() + sy * dy - height / 2, width, height);
+    };
+    const double areaLeft = target_.left(), areaRight = target_.right();
+    const double areaTop = target_.top(), areaBottom = target_.bottom();
+    const auto inArea = [&](const QRectF& rect) {
+        return rect.left() >= areaLeft && rect.right() <= areaRight && rect.top() >= areaTop &&
+               rect.bottom() <= areaBottom;
+    };
+    // Places a label where it finds room; `textOf` gives its text, asked
+    // for only when there may be room. A label is at least kLabelPad wide,
+    // and every place tried for a wider one holds the place tried for the
+    // narrowest (it grows away from what it names): where the narrowest
+    // reaches out of the map or over what is taken for good, so does every
+    // label. On a busy map most labels are told so without their text being
+    // made or measured, and the places they are tried at from the first
+    // one with room.
+    const auto label = [&](const auto& textOf, const QRectF& anchor, const QColor& colour, bool strong,
+                           bool site = false) {
+        const double height = strong ? boldHeight : smallHeight;
+        const int tries = (site ? 5 : 3) * kLabelPlaceCount;
+        int first = 0;
+        while (first < tries) {
+            const QRectF narrowest = tryAt(anchor, kLabelPad, height, first);
+            if (inArea(narrowest) && !placer.isCovered(narrowest))
+                break;
+            ++first;
+        }
+        if (first == tries)
+            return false;
+        const QString& text = textOf();
+        const double width = widthOf(text, strong) + kLabelPad;
         for (int pass = 0, passes = site ? 2 : 1; pass < passes; ++pass) {
-            for (int ring = 0; ring < rings; ++ring) {
-                const double out = gap + ring * size.height() / 2;
-                const double dx = anchor.width() / 2 + out + size.width() / 2;
-                const double dy = anchor.height() / 2 + out + size.height() / 2;
-                for (const auto& [sx, sy] : kLabelPlaces) {
-                    const QRectF rect(centre.x() + sx * dx - size.width() / 2, centre.y() + sy * dy - size.height() / 2,
-                                      size.width(), size.height());
-                    if (!target_.contains(rect) || !placer.isFree(rect, pass == 1))
-                        continue;
-                    placer.take(rect);
-                    // A change of font or colour only when there is one:
-                    // each is a group of its own in an SVG file.
-                    if (strong != boldNow) {
-                        painter.setFont(strong ? bold : small);
-                        boldNow = strong;
-                    }
-                    painter.setPen(colour);
-                    painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
-                    if (labels)
-                        labels->push_back(Label{text, rect, colour});
-                    return true;
+            for (int n = first; n < tries; ++n) {
+                const QRectF rect = tryAt(anchor, width, height, n);
+                if (!inArea(rect) || !placer.isFree(rect, pass == 1))
+                    continue;
+                placer.take(rect);
+                // A change of font or colour only when there is one:
+                // each is a group of its own in an SVG file.
+                if (strong != boldNow) {
+                    painter.setFont(strong ? bold : small);
+                    boldNow = strong;
                 }
+                painter.setPen(colour);
+                painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
+                if (labels)
+                    labels->push_back(Label{text, rect, colour});
+                return true;
             }
         }
         return false;
@@ -993,7 +1094,7 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     for (const MapPlace* near : inView) {
         const MapPlace& place = *near;
         if (!place.town && marksAt[slotOf(place)])
-            label(nameOf(place), *marksAt[slotOf(place)], colours.label, false, true);
+            label([&]() -> const QString& { return nameOf(place); }, *marksAt[slotOf(place)], colours.label, false, true);
     }
     // Then the quests' labels, the most urgent first.
     {
@@ -1006,24 +1107,29 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
             if (i < 0)
                 continue;
             const MapMark& m = marks[static_cast<std::size_t>(i)];
-            std::optional<QString>& made = gathered.texts[static_cast<std::size_t>(at)];
-            if (!made)
-                made = MarkText(map_.quests[static_cast<std::size_t>(q->index)], *q, shown_->language);
-            const QString& text = *made;
+            const auto text = [&]() -> const QString& {
+                std::optional<QString>& made = gathered.texts[static_cast<std::size_t>(at)];
+                if (!made)
+                    made = MarkText(map_.quests[static_cast<std::size_t>(q->index)], *q, shown_->language);
+                return *made;
+            };
             const QColor colour = q->late ? colours.late : colours.of(m.kind).label;
             // Where the whole label finds no room, the number alone may.
-            if (!label(text, m.rect, colour, q->late) && q->number > 0)
-                label(QString::number(q->number), m.rect, colour, q->late);
+            if (!label(text, m.rect, colour, q->late) && q->number > 0) {
+                const QString number = QString::number(q->number);
+                label([&]() -> const QString& { return number; }, m.rect, colour, q->late);
+            }
         }
     }
     // Then the names of the towns with quests, then those of the other towns.
     for (const MapPlace* place : inView) {
         if (place->town && leadTo(*place))
-            label(nameOf(*place), marksAt[slotOf(*place)].value_or(dotOf(*place)), colours.label, false);
+            label([&]() -> const QString& { return nameOf(*place); }, marksAt[slotOf(*place)].value_or(dotOf(*place)),
+                  colours.label, false);
     }
     for (const MapPlace* place : inView) {
         if (place->town && !leadTo(*place))
-            label(nameOf(*place), dotOf(*place), colours.town, false);
+            label([&]() -> const QString& { return nameOf(*place); }, dotOf(*place), colours.town, false);
     }
     painter.setFont(small);
 
