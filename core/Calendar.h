@@ -39,7 +39,7 @@ inline std::int64_t DayNumber(const QuestDate& date)
     return 365 * year + leapYears + kDaysBefore[date.month - 1] + (leap ? 1 : 0) + date.day - 1;
 }
 
-} // namespace CalendarDetail
+}  // namespace CalendarDetail
 
 // Whether the date is one of the calendar's: a month of 1 to 12, a day
 // within its month.

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <climits>
-#include <charconv>
-#include <cstdint>
 #include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -570,8 +570,8 @@ template <typename Words>
 // line when `today` is given: in the words of `Words`. `eventAt` gives the
 // event itself.
 template <typename Words, typename Lines, typename EventAt, typename Keep>
-[[gnu::always_inline]] inline void HandOnQuests(const GameFiles& files, QuestReader<Words>& reader, Lines& lines,
-                                                int n, EventAt&& eventAt, Keep&& keep, const Today* today)
+[[gnu::always_inline]] inline void HandOnQuests(const GameFiles& files, QuestReader<Words>& reader, Lines& lines, int n,
+                                                EventAt&& eventAt, Keep&& keep, const Today* today)
 {
     QuestRecord quest;
     LineText second;
@@ -748,7 +748,8 @@ std::optional<FileError> BuildLinesIn(const GameFolder& folder, const ReportSour
     const Today* daysFrom = show.daysLeft ? &today : nullptr;
     const auto readEvent = [&files](int i) { return files.ReadEvent(i); };
     if (show == ShowOptions{}) {
-        HandOnQuests<Words>(files, reader, lines, count, readEvent, [](const QuestRecord&) { return true; }, daysFrom);
+        HandOnQuests<Words>(
+            files, reader, lines, count, readEvent, [](const QuestRecord&) { return true; }, daysFrom);
     } else if (show.sortBy == SortBy::SaveOrder) {
         HandOnQuests<Words>(files, reader, lines, count, readEvent, shown, daysFrom);
     } else {
@@ -778,8 +779,8 @@ std::optional<FileError> BuildLinesIn(const GameFolder& folder, const ReportSour
         const std::vector<std::uint32_t> order = OrderOfKeys(keys);
         HandOnQuests<Words>(
             files, reader, lines, static_cast<int>(order.size()),
-            [&](int i) { return events[order[static_cast<std::size_t>(i)]]; },
-            [](const QuestRecord&) { return true; }, daysFrom);
+            [&](int i) { return events[order[static_cast<std::size_t>(i)]]; }, [](const QuestRecord&) { return true; },
+            daysFrom);
     }
     // A save the game wrote meanwhile may have given lines of two saves.
     const bool unchanged = files.SaveUnchanged();
