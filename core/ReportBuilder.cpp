@@ -668,6 +668,18 @@ std::vector<std::uint32_t> OrderOfKeys(std::vector<std::uint32_t>& keys)
     return order;
 }
 
+// Asks the processor to start loading a kept event, read soon in an order
+// of its own.
+constexpr std::size_t kEventsAhead = 16;
+[[gnu::always_inline]] inline void PrefetchEvent(const EventRecord& event)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(&event);
+#else
+    (void)event;
+#endif
+}
+
 // The sort key of a deadline, in the order of the days left to it: its
 // date as one number, year, month and day in bits of their own (the days
 // left follow the date), without working out the days. Unknown for a quest
@@ -779,8 +791,15 @@ std::optional<FileError> BuildLinesIn(const GameFolder& folder, const ReportSour
         const std::vector<std::uint32_t> order = OrderOfKeys(keys);
         HandOnQuests<Words>(
             files, reader, lines, static_cast<int>(order.size()),
-            [&](int i) { return events[order[static_cast<std::size_t>(i)]]; }, [](const QuestRecord&) { return true; },
-            daysFrom);
+            [&](int i) {
+                // The events lie in the save's order, read here in another:
+                // the ones a few further on are asked for now.
+                const auto at = static_cast<std::size_t>(i);
+                if (at + kEventsAhead < order.size())
+                    PrefetchEvent(events[order[at + kEventsAhead]]);
+                return events[order[at]];
+            },
+            [](const QuestRecord&) { return true; }, daysFrom);
     }
     // A save the game wrote meanwhile may have given lines of two saves.
     const bool unchanged = files.SaveUnchanged();
