@@ -618,7 +618,8 @@ template <typename Words, typename Lines, typename EventAt, typename Keep>
 // as indices into them: a radix sort of the keys less the least, in as few
 // passes as their spread needs (of at most 11 bits each), rather than tens
 // of thousands of comparisons. The keys are days or ranks of distance, so
-// one or two passes do. kUnknownKey sorts after every other key.
+// one or two passes do. kUnknownKey sorts after every other key. The keys
+// are left less the least, the unknown ones just above the greatest.
 constexpr std::uint32_t kUnknownKey = UINT32_MAX;
 
 std::vector<std::uint32_t> OrderOfKeys(std::vector<std::uint32_t>& keys)
@@ -647,7 +648,7 @@ std::vector<std::uint32_t> OrderOfKeys(std::vector<std::uint32_t>& keys)
     const int bits = (width + passes - 1) / passes;
     const std::uint32_t mask = (std::uint32_t{1} << bits) - 1;
     std::vector<std::uint32_t> counts((std::size_t{1} << bits) + 1);
-    std::vector<std::uint32_t> from;
+    std::vector<std::uint32_t> from(passes > 1 ? n : 0);
     for (int pass = 0; pass < passes; ++pass) {
         const int shift = pass * bits;
         std::fill(counts.begin(), counts.end(), 0);
@@ -660,7 +661,6 @@ std::vector<std::uint32_t> OrderOfKeys(std::vector<std::uint32_t>& keys)
                 order[counts[keys[i] & mask]++] = i;
         } else {
             from.swap(order);
-            order.resize(n);
             for (const std::uint32_t i : from)
                 order[counts[(keys[i] >> shift) & mask]++] = i;
         }
