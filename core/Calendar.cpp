@@ -5,54 +5,11 @@
 #include "core/ReportText.h"
 #include "core/ReportWords.h"
 
-namespace {
-
-constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-// The days of the year before each month, in a year that is no leap year.
-constexpr int kDaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-
-bool IsLeapYear(std::int64_t year)
-{
-    return year % 4 == 0;
-}
-
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
-{
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
-}
-
-// Days since the first day of year 0.
-std::int64_t DayNumber(const QuestDate& date)
-{
-    const std::int64_t year = date.year;
-    // Leap years from year 0 up to the year before this one.
-    const std::int64_t leapYears = FloorDiv(year + 3, 4);
-    const bool leap = IsLeapYear(year) && date.month > 2;
-    return 365 * year + leapYears + kDaysBefore[date.month - 1] + (leap ? 1 : 0) + date.day - 1;
-}
-
-} // namespace
-
-bool IsCalendarDate(const QuestDate& date)
-{
-    if (date.month < 1 || date.month > 12 || date.day < 1)
-        return false;
-    const int days = kMonthDays[date.month - 1] + (date.month == 2 && IsLeapYear(date.year) ? 1 : 0);
-    return date.day <= days;
-}
-
 std::optional<int> DaysBetween(const QuestDate& from, const QuestDate& to)
 {
     if (!IsCalendarDate(from) || !IsCalendarDate(to))
         return std::nullopt;
-    return static_cast<int>(DayNumber(to) - DayNumber(from));
-}
-
-std::optional<std::int64_t> CalendarDayNumber(const QuestDate& date)
-{
-    if (!IsCalendarDate(date))
-        return std::nullopt;
-    return DayNumber(date);
+    return static_cast<int>(CalendarDetail::DayNumber(to) - CalendarDetail::DayNumber(from));
 }
 
 std::string DaysLeftText(int days, ReportLanguage language)

@@ -57,6 +57,23 @@ GameTextFinder::GameTextFinder(std::u16string_view typed)
             Step(0, shown_[index], next_);
         starts_[index] = !next_.empty();
     }
+    oneByteEach_ = true;
+    for (std::size_t at = 0; at + 1 < typed_.size(); ++at) {
+        const char16_t c = typed_[at];
+        const char16_t after = typed_[at + 1];
+        if ((after == u'e' && (c == u'a' || c == u'o' || c == u'u')) || (c == u's' && after == u's'))
+            oneByteEach_ = false;
+    }
+    if (oneByteEach_) {
+        accepts_.resize(typed_.size());
+        for (std::size_t at = 0; at < typed_.size(); ++at) {
+            for (int byte = 0; byte < 256; ++byte) {
+                next_.clear();
+                Step(at, shown_[static_cast<std::size_t>(byte)], next_);
+                accepts_[at][static_cast<std::size_t>(byte)] = !next_.empty();
+            }
+        }
+    }
 }
 
 void GameTextFinder::Step(std::size_t at, char16_t shown, std::vector<std::size_t>& next) const
@@ -78,6 +95,14 @@ void GameTextFinder::Step(std::size_t at, char16_t shown, std::vector<std::size_
 
 std::size_t GameTextFinder::LongestAt(std::string_view text, std::size_t from) const
 {
+    if (oneByteEach_) {
+        if (text.size() - from < typed_.size())
+            return 0;
+        for (std::size_t at = 0; at < typed_.size(); ++at)
+            if (!accepts_[at][static_cast<unsigned char>(text[from + at])])
+                return 0;
+        return from + typed_.size();
+    }
     // Every place in the typed text that a match from `from` may have
     // reached, after each character of the text; an umlaut typed as "oe" or
     // "o" may leave two of them.

@@ -45,6 +45,13 @@ private:
     // character `shown` (folded).
     void Step(std::size_t at, char16_t shown, std::vector<std::size_t>& next) const;
 
+    // Whether each typed character takes one byte of the text: no "ae",
+    // "oe", "ue" or "ss" is typed, which may take one byte or two. Then a
+    // match is a byte per typed character, each among those `accepts_`
+    // holds for its place, and is found without following the places.
+    bool oneByteEach_ = false;
+    std::vector<std::array<bool, 256>> accepts_;
+
     std::u16string typed_;                // folded
     std::array<char16_t, 256> shown_{};  // each byte's character, folded
     std::array<bool, 256> starts_{};     // the bytes a match may start with

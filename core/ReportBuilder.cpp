@@ -1,9 +1,11 @@
 #include "core/ReportBuilder.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdint>
+#include <bit>
 #include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -510,6 +512,9 @@ public:
             return std::nullopt;
         return static_cast<int>(*deadline - *number_);
     }
+    // Whether the game's date is one of the calendar's: else no quest has
+    // days left.
+    bool known() const { return number_.has_value(); }
 
 private:
     std::optional<std::int64_t> number_;
@@ -522,12 +527,26 @@ constexpr bool OneNumber(std::string_view format)
     return at != std::string_view::npos && format.substr(at, 2) == "%d" && format.find('%', at + 1) == std::string_view::npos;
 }
 
+// The words of a count of days around its number, split where "%d" stands.
+struct AroundNumber {
+    std::string_view before;
+    std::string_view after;
+};
+constexpr AroundNumber SplitAtNumber(std::string_view format)
+{
+    const std::size_t at = format.find('%');
+    return {format.substr(0, at), format.substr(at + 2)};
+}
+
 // Appends what DaysLeftText gives for `days`, without formatted printing:
-// tens of thousands of quests may each show their days left.
+// tens of thousands of quests may each show their days left. The words
+// around the number are split once, when compiled.
 template <typename Words>
-[[gnu::noinline]] void AppendDaysLeft(LineText& line, int days)
+[[gnu::always_inline]] inline void AppendDaysLeft(LineText& line, int days)
 {
     static_assert(OneNumber(Words::kDaysLeft) && OneNumber(Words::kDaysLate));
+    static constexpr AroundNumber kLeft = SplitAtNumber(Words::kDaysLeft);
+    static constexpr AroundNumber kLate = SplitAtNumber(Words::kDaysLate);
     if (days == 0) {
         line += Words::kDueToday;
     } else if (days == 1) {
@@ -535,25 +554,24 @@ template <typename Words>
     } else if (days == -1) {
         line += Words::kOneDayLate;
     } else {
-        const std::string_view format = days > 0 ? Words::kDaysLeft : Words::kDaysLate;
-        const std::size_t at = format.find('%');
+        const AroundNumber& words = days > 0 ? kLeft : kLate;
         char digits[24];
         const long long count = days > 0 ? days : -static_cast<long long>(days);
         const char* end = std::to_chars(digits, digits + sizeof digits, count).ptr;
-        line += format.substr(0, at);
+        line += words.before;
         line += std::string_view(digits, static_cast<std::size_t>(end - digits));
-        line += format.substr(at + 2);
+        line += words.after;
     }
 }
 
 // Hands the quests of the events `eventAt(0)` to `eventAt(n - 1)` that
 // `keep` keeps to `lines`, in that order, each with its lines unless
 // `lines` forms none, and with the days left from `today` after the first
-// line when `today` is given: in the words of `Words`.
+// line when `today` is given: in the words of `Words`. `eventAt` gives the
+// event itself.
 template <typename Words, typename Lines, typename EventAt, typename Keep>
-[[gnu::always_inline]] inline void HandOnQuests(const GameFiles& files, QuestReader<Words>& reader, Lines& lines,
-                                                int n, EventAt&& eventAt, Keep&& keep,
-                                                const std::optional<Today>& today)
+[[gnu::always_inline]] inline void HandOnQuests(const GameFiles& files, QuestReader<Words>& reader, Lines& lines, int n,
+                                                EventAt&& eventAt, Keep&& keep, const Today* today)
 {
     QuestRecord quest;
     LineText second;
@@ -564,7 +582,7 @@ template <typename Words, typename Lines, typename EventAt, typename Keep>
     // Without lines the names are not read either.
     const bool forms = lines.formsLines();
     for (int i = 0; i < std::min(kAhead, n); ++i) {
-        ahead[i] = files.ReadEvent(eventAt(i));
+        ahead[i] = eventAt(i);
         if (forms)
             files.PrefetchNames(ahead[i]);
     }
@@ -573,7 +591,7 @@ template <typename Words, typename Lines, typename EventAt, typename Keep>
         const bool open = forms ? reader.Read(slot, quest) : reader.ReadBare(slot, quest);
         // The slot is free once read: the event kAhead on takes it.
         if (i + kAhead < n) {
-            slot = files.ReadEvent(eventAt(i + kAhead));
+            slot = eventAt(i + kAhead);
             if (forms)
                 files.PrefetchNames(slot);
         }
@@ -596,46 +614,122 @@ template <typename Words, typename Lines, typename EventAt, typename Keep>
     }
 }
 
-// A shown quest's place in the order shown: its key, then its event.
-struct SortedQuest {
-    long long key;
-    int event;
-};
+// The order of the keys `keys`, those alike kept in the order they are in,
+// as indices into them: a radix sort of the keys less the least, in as few
+// passes as their spread needs (of at most 11 bits each), rather than tens
+// of thousands of comparisons. The keys are days or ranks of distance, so
+// one or two passes do. kUnknownKey sorts after every other key. The keys
+// are left less the least, the unknown ones just above the greatest.
+constexpr std::uint32_t kUnknownKey = UINT32_MAX;
 
-// Orders `quests` by their keys, those alike kept in the order they are
-// in: a radix sort, a few passes over them of 11 bits of the key each
-// (those all the keys share skipped), rather than tens of thousands of
-// comparisons. The keys are days or distances, most passes are skipped.
-void SortByKey(std::vector<SortedQuest>& quests)
+std::vector<std::uint32_t> OrderOfKeys(std::vector<std::uint32_t>& keys)
 {
-    constexpr int kBits = 11;
-    constexpr int kPasses = (64 + kBits - 1) / kBits;
-    constexpr std::size_t kBuckets = std::size_t{1} << kBits;
-    // The key's bits with the sign's flipped, in the order unsigned numbers have.
-    const auto digit = [](const SortedQuest& quest, int pass) {
-        const std::uint64_t bits = static_cast<std::uint64_t>(quest.key) ^ (std::uint64_t{1} << 63);
-        return static_cast<std::size_t>((bits >> (pass * kBits)) & (kBuckets - 1));
-    };
-    if (quests.size() < 2)
-        return;
-    // Every pass's counts in one look at the keys.
-    std::vector<std::uint32_t> counts(kPasses * kBuckets);
-    for (const SortedQuest& quest : quests)
-        for (int pass = 0; pass < kPasses; ++pass)
-            ++counts[static_cast<std::size_t>(pass) * kBuckets + digit(quest, pass)];
-    std::vector<SortedQuest> sorted(quests.size());
-    for (int pass = 0; pass < kPasses; ++pass) {
-        std::uint32_t* at = counts.data() + static_cast<std::size_t>(pass) * kBuckets;
-        if (at[digit(quests.front(), pass)] == quests.size())
+    const std::size_t n = keys.size();
+    std::vector<std::uint32_t> order(n);
+    std::uint32_t least = kUnknownKey;
+    std::uint32_t most = 0;
+    for (const std::uint32_t key : keys) {
+        if (key == kUnknownKey)
             continue;
-        std::uint32_t start = 0;
-        for (std::size_t bucket = 0; bucket < kBuckets; ++bucket)
-            start += std::exchange(at[bucket], start);
-        for (const SortedQuest& quest : quests)
-            sorted[at[digit(quest, pass)]++] = quest;
-        quests.swap(sorted);
+        least = std::min(least, key);
+        most = std::max(most, key);
     }
+    if (least == kUnknownKey) {
+        least = 0;
+        most = 0;
+    }
+    // Unknown keys just above the greatest known one.
+    const std::uint32_t unknown = most - least + 1;
+    for (std::uint32_t& key : keys)
+        key = key == kUnknownKey ? unknown : key - least;
+    const int width = std::bit_width(unknown);
+    constexpr int kMostBits = 11;
+    const int passes = std::max(1, (width + kMostBits - 1) / kMostBits);
+    const int bits = (width + passes - 1) / passes;
+    const std::uint32_t mask = (std::uint32_t{1} << bits) - 1;
+    std::vector<std::uint32_t> counts((std::size_t{1} << bits) + 1);
+    std::vector<std::uint32_t> from(passes > 1 ? n : 0);
+    for (int pass = 0; pass < passes; ++pass) {
+        const int shift = pass * bits;
+        std::fill(counts.begin(), counts.end(), 0);
+        for (const std::uint32_t key : keys)
+            ++counts[((key >> shift) & mask) + 1];
+        for (std::size_t bucket = 1; bucket < counts.size(); ++bucket)
+            counts[bucket] += counts[bucket - 1];
+        if (pass == 0) {
+            for (std::uint32_t i = 0; i < n; ++i)
+                order[counts[keys[i] & mask]++] = i;
+        } else {
+            from.swap(order);
+            for (const std::uint32_t i : from)
+                order[counts[(keys[i] >> shift) & mask]++] = i;
+        }
+    }
+    return order;
 }
+
+// Asks the processor to start loading a kept event, read soon in an order
+// of its own.
+constexpr std::size_t kEventsAhead = 16;
+[[gnu::always_inline]] inline void PrefetchEvent(const EventRecord& event)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(&event);
+#else
+    (void)event;
+#endif
+}
+
+// The sort key of a deadline, in the order of the days left to it: its
+// date as one number, year, month and day in bits of their own (the days
+// left follow the date), without working out the days. Unknown for a quest
+// without days left.
+[[gnu::always_inline]] inline std::uint32_t DeadlineKey(const Today& today, const QuestRecord& quest)
+{
+    if (quest.noLimit || !today.known() || !IsCalendarDate(quest.date))
+        return kUnknownKey;
+    // A stored year is a 16-bit number.
+    const auto year = static_cast<std::uint32_t>(quest.date.year + 32768);
+    return year << 9 | static_cast<std::uint32_t>(quest.date.month) << 5 | static_cast<std::uint32_t>(quest.date.day);
+}
+
+// Each place's rank in distance from the party, the nearest first and those
+// as far alike: a save's table holds a few hundred places, and any number
+// of quests lead to them. The last rank, for places of unknown distance
+// and beyond the table, is unknown().
+class DistanceRanks {
+public:
+    DistanceRanks(const GameFiles& files, const std::optional<PlacePoint>& party)
+    {
+        const int count = files.loadedPlaces();
+        std::vector<std::pair<long long, int>> byDistance;
+        byDistance.reserve(static_cast<std::size_t>(count));
+        for (int place = 0; place < count; ++place) {
+            const std::optional<long long> distance = DistanceSquared(party, files.LoadPlacePoint(place));
+            byDistance.emplace_back(distance.value_or(LLONG_MAX), place);
+        }
+        std::sort(byDistance.begin(), byDistance.end());
+        rank_.resize(byDistance.size());
+        std::uint32_t rank = 0;
+        for (std::size_t i = 0; i < byDistance.size(); ++i) {
+            if (i > 0 && byDistance[i].first != byDistance[i - 1].first)
+                ++rank;
+            if (byDistance[i].first == LLONG_MAX)
+                rank_[static_cast<std::size_t>(byDistance[i].second)] = kUnknownKey;
+            else
+                rank_[static_cast<std::size_t>(byDistance[i].second)] = rank;
+        }
+    }
+    std::uint32_t operator()(int place) const
+    {
+        if (place < 0 || static_cast<std::size_t>(place) >= rank_.size())
+            return kUnknownKey;
+        return rank_[static_cast<std::size_t>(place)];
+    }
+
+private:
+    std::vector<std::uint32_t> rank_;
+};
 
 // Opens the files of `source`, calls `beforeLines` with them, the title and
 // the save's header, then hands every quest `show` shows to `lines`, in the
@@ -656,7 +750,6 @@ std::optional<FileError> BuildLinesIn(const GameFolder& folder, const ReportSour
 
     QuestReader<Words> reader(files);
     const int count = files.eventCount();
-    const auto inOrder = [](int i) { return i; };
     const Today today(QuestDate{header.year, header.month + 1, header.day});
     const auto shown = [&show, &today](const QuestRecord& quest) {
         if (!show.lateOnly)
@@ -664,35 +757,48 @@ std::optional<FileError> BuildLinesIn(const GameFolder& folder, const ReportSour
         const std::optional<int> days = today.DaysLeft(quest);
         return QuestShown(show, quest.kind, days && *days < 0);
     };
-    const std::optional<Today> daysFrom = show.daysLeft ? std::optional(today) : std::nullopt;
+    const Today* daysFrom = show.daysLeft ? &today : nullptr;
+    const auto readEvent = [&files](int i) { return files.ReadEvent(i); };
     if (show == ShowOptions{}) {
-        HandOnQuests<Words>(files, reader, lines, count, inOrder, [](const QuestRecord&) { return true; }, daysFrom);
+        HandOnQuests<Words>(
+            files, reader, lines, count, readEvent, [](const QuestRecord&) { return true; }, daysFrom);
     } else if (show.sortBy == SortBy::SaveOrder) {
-        HandOnQuests<Words>(files, reader, lines, count, inOrder, shown, daysFrom);
+        HandOnQuests<Words>(files, reader, lines, count, readEvent, shown, daysFrom);
     } else {
-        const std::optional<PlacePoint> party = PartyOnMap(header);
-        std::vector<SortedQuest> order;
-        order.reserve(static_cast<std::size_t>(count));
+        // The shown quests' events are kept as read, in the save's order, so
+        // that the events are read once and in order; their keys beside.
+        std::vector<EventRecord> events;
+        std::vector<std::uint32_t> keys;
+        events.reserve(static_cast<std::size_t>(count));
+        keys.reserve(static_cast<std::size_t>(count));
         QuestRecord quest;
-        for (int i = 0; i < count; ++i) {
-            if (!reader.ReadOrder(files.ReadEvent(i), quest) || !shown(quest))
-                continue;
-            long long key = 0;
-            if (show.sortBy == SortBy::Deadline) {
-                key = SortKey(show, today.DaysLeft(quest), std::nullopt);
-            } else {
-                std::optional<PlacePoint> site;
-                if (files.hasPlace(quest.destination))
-                    site = files.LoadPlacePoint(quest.destination);
-                key = SortKey(show, std::nullopt, DistanceSquared(party, site));
+        const auto keep = [&](const auto& keyOf) {
+            for (int i = 0; i < count; ++i) {
+                const EventRecord event = files.ReadEvent(i);
+                if (!reader.ReadOrder(event, quest) || !shown(quest))
+                    continue;
+                events.push_back(event);
+                keys.push_back(keyOf(quest));
             }
-            order.push_back(SortedQuest{key, i});
+        };
+        if (show.sortBy == SortBy::Deadline) {
+            keep([&today](const QuestRecord& read) { return DeadlineKey(today, read); });
+        } else {
+            const DistanceRanks rank(files, PartyOnMap(header));
+            keep([&rank](const QuestRecord& read) { return rank(read.destination); });
         }
         // Ties on the key keep the save's order.
-        SortByKey(order);
+        const std::vector<std::uint32_t> order = OrderOfKeys(keys);
         HandOnQuests<Words>(
             files, reader, lines, static_cast<int>(order.size()),
-            [&order](int i) { return order[static_cast<std::size_t>(i)].event; },
+            [&](int i) {
+                // The events lie in the save's order, read here in another:
+                // the ones a few further on are asked for now.
+                const auto at = static_cast<std::size_t>(i);
+                if (at + kEventsAhead < order.size())
+                    PrefetchEvent(events[order[at + kEventsAhead]]);
+                return events[order[at]];
+            },
             [](const QuestRecord&) { return true; }, daysFrom);
     }
     // A save the game wrote meanwhile may have given lines of two saves.

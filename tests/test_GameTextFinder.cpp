@@ -81,7 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{{"TheLongestAtOnePlace"}, "K{e", u"koe", {{0, 3}}},
         FindCase{{"TheUmlautOrTheDigraphAsItFits"}, "K{ln K{eln", u"koel", {{0, 3}, {5, 4}}},
         FindCase{{"AtTheEnd"}, "bis K{", u"koe", {{4, 2}}},
-        FindCase{{"CutShortAtTheEnd"}, "bis K", u"koe", {}}),
+        FindCase{{"CutShortAtTheEnd"}, "bis K", u"koe", {}},
+        // Typed with a byte for each letter, as most words are.
+        FindCase{{"OneByteEachCutShortAtTheEnd"}, "bis K{l", u"koln", {}},
+        FindCase{{"OneByteEachUmlautLast"}, "bis K{ K", u"ko", {{4, 2}}},
+        FindCase{{"OneByteEachEveryMatch"}, "Raubritter raubt", u"RAUB", {{0, 4}, {11, 4}}}),
     RowName);
 
 struct FoldRow : Row {

@@ -711,6 +711,71 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownCase{{"NoneShown"}, Shown(SortBy::Deadline, "deliver", true, true)}),
     RowName);
 
+// Sorted saves whose keys are wide or unknown: deadlines over the whole
+// range of a stored year, a leap day and a day that is none, a game date
+// that is no date of the calendar, a party off the map.
+SaveBuilder WideDeadlines()
+{
+    SaveBuilder save = PlannerSave();
+    save.event(RaubritterQuest(1, 2, -32768, 0, 1));  // the earliest year stored
+    save.event(ReturnQuest(2, 3, 1, 1498, 11, 31));   // the last day with a limit
+    save.event(ReturnQuest(3, 4, 2, 0, 1, 29));       // a leap day of year 0
+    save.event(ReturnQuest(4, 5, 3, 1, 1, 29));       // no such day: sorts last
+    save.event(RaubritterQuest(5, 1, -1, 11, 31));
+    save.event(ReturnQuest(6, 6, 0, 1404, 5, 2));     // due today, as an earlier one
+    save.event(RaubritterQuest(7, 3, -32768, 0, 1));  // alike the first of these
+    return save;
+}
+
+SaveBuilder NoCalendarDate()
+{
+    SaveBuilder save = PlannerSave();
+    save.date(1404, 1, 30, 14);  // the 30th of February
+    return save;
+}
+
+SaveBuilder PartyOffTheMap()
+{
+    SaveBuilder save = PlannerSave();
+    save.party(-1, -5, 300);
+    return save;
+}
+
+struct SortedCase : Row {
+    SaveBuilder (*save)();
+    ShowOptions show;
+};
+
+class StreamedSorted : public ReportBuilderTest, public ::testing::WithParamInterface<SortedCase> {};
+
+// Streamed sorted, the quests are in the order the loaded report lays out.
+TEST_P(StreamedSorted, IsTheLoadedReportLaidOut)
+{
+    game_.writeItems(NumberedItems(10));
+    game_.writeSave("SAVES/DKSAVE1.SAV", GetParam().save());
+    const ShowOptions& show = GetParam().show;
+    const ReportSource source{.savePath = "SAVES/DKSAVE1.SAV", .saveSuffix = "1"};
+    ASSERT_FALSE(Load(source));
+    std::optional<FileError> error;
+    EXPECT_EQ(Streamed(source, game_.root(), error, show),
+              FormatReport(report_.title(), ReportPages::Scroll(report_, show)));
+    ASSERT_FALSE(error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StreamedSorted,
+    ::testing::Values(SortedCase{{"WideDeadlines"}, WideDeadlines, Shown(SortBy::Deadline)},
+                      SortedCase{{"WideDeadlinesWithDaysLeft"},
+                                 WideDeadlines,
+                                 Shown(SortBy::Deadline, "deliver,return,raubritter", false, true)},
+                      SortedCase{{"WideDeadlinesNearest"}, WideDeadlines, Shown(SortBy::Nearest)},
+                      SortedCase{{"NoCalendarDateByDeadline"},
+                                 NoCalendarDate,
+                                 Shown(SortBy::Deadline, "deliver,return,raubritter", false, true)},
+                      SortedCase{{"PartyOffTheMapNearest"}, PartyOffTheMap, Shown(SortBy::Nearest)},
+                      SortedCase{{"PartyOffTheMapByDeadline"}, PartyOffTheMap, Shown(SortBy::Deadline)}),
+    RowName);
+
 TEST_F(ReportBuilderTest, StreamedReportWritesNothingWhenAFileIsMissing)
 {
     std::filesystem::remove(game_.path("darkland.lst"));
