@@ -106,6 +106,21 @@ GameFolder::Listing ListSaveFolder(const GameFolder& folder, const std::string& 
     return listing;
 }
 
+// The names of the saves in the save folder, as ListSaveFolder lists it;
+// the listing's error when it cannot be read.
+std::optional<FileError> ListSaveNames(const GameFolder& folder, const std::string& saveFolder,
+                                       std::vector<std::string>& names)
+{
+    GameFolder::Listing listing = ListSaveFolder(folder, saveFolder);
+    if (listing.error)
+        return listing.error;
+    names.reserve(listing.names.size());
+    for (auto& name : listing.names)
+        if (IsSaveFileName(name))
+            names.push_back(std::move(name));
+    return std::nullopt;
+}
+
 // SavePathFor of a save folder already listed: `saveFolder` as
 // saveFolderName gives it, `names` its names sorted byte-wise (its saves'
 // names suffice), so that it is not listed again.
@@ -210,16 +225,11 @@ std::optional<FileError> ScanSaveFolder(const GameFolder& folder, SaveScan& scan
     scan = SaveScan{};
     const std::string saveFolder = folder.saveFolderName();
 
-    GameFolder::Listing listing = ListSaveFolder(folder, saveFolder);
-    if (listing.error) {
-        scan.newestPath = saveFolder + "/DKSAVE.SAV";
-        return listing.error;
-    }
     std::vector<std::string> names;
-    names.reserve(listing.names.size());
-    for (auto& name : listing.names)
-        if (IsSaveFileName(name))
-            names.push_back(std::move(name));
+    if (auto error = ListSaveNames(folder, saveFolder, names)) {
+        scan.newestPath = saveFolder + "/DKSAVE.SAV";
+        return error;
+    }
     const SaveGroups groups = GroupSaves(names);
     scan.saves.reserve(groups.firsts.size());
     if (entries == ScanEntries::Formed)
@@ -293,16 +303,11 @@ std::optional<FileError> FindNewestSave(const GameFolder& folder, LatestSave& ne
 {
     newest = LatestSave{};
     const std::string saveFolder = folder.saveFolderName();
-    GameFolder::Listing listing = ListSaveFolder(folder, saveFolder);
-    if (listing.error) {
-        newest.path = saveFolder + "/DKSAVE.SAV";
-        return listing.error;
-    }
     std::vector<std::string> names;
-    names.reserve(listing.names.size());
-    for (auto& name : listing.names)
-        if (IsSaveFileName(name))
-            names.push_back(std::move(name));
+    if (auto error = ListSaveNames(folder, saveFolder, names)) {
+        newest.path = saveFolder + "/DKSAVE.SAV";
+        return error;
+    }
     const SaveGroups groups = GroupSaves(names);
 
     const std::string base = folder.pathFor(saveFolder + "/");

@@ -540,6 +540,25 @@ struct HostileStartRow : Row {
 };
 Q_DECLARE_METATYPE(HostileStartRow)
 
+// Runs `command` (--pdf or --map) on `argument`, relative to `root`: it
+// fails naming the argument as given with the system's words for `error`,
+// and writes nothing.
+static void ExpectArgumentRefused(const TempGameFolder& root, const QString& command, const QString& argument, int error)
+{
+    root.mkdir("config");
+    const std::string out = root.path(command == QLatin1String("--pdf") ? "quests.pdf" : "quests.svg");
+    const std::string given = root.path(argument.toStdString());
+    ProcessOptions options;
+    options.environment = {{"XDG_CONFIG_HOME", root.path("config")},
+                           {"QT_QPA_PLATFORM", "offscreen"},
+                           {"CUPS_SERVER", "/nonexistent/tallo-no-cups.sock"}};
+    const ProcessResult run = RunProcess(TALLO_BINARY, {command.toStdString(), out, given}, options);
+    QCOMPARE(run.status, 1);
+    QCOMPARE(QString::fromStdString(run.err),
+             QString::fromStdString("tallo: " + given + ": " + std::strerror(error) + "\n"));
+    QVERIFY(!std::filesystem::exists(out));
+}
+
 // A save named that is not there, or is a folder, is said to be so as it
 // was named, and nothing is written.
 void TestGameFolderCommand::aSaveNamedThatIsNotThere_data()
@@ -562,18 +581,7 @@ void TestGameFolderCommand::aSaveNamedThatIsNotThere()
     WriteGame(root, "game", "Older");
     root.mkdir("game/SAVES/DKSAVE7.SAV");
     root.mkdir("loose");
-    root.mkdir("config");
-    const std::string out = root.path(command == QLatin1String("--pdf") ? "quests.pdf" : "quests.svg");
-    const std::string given = root.path(argument.toStdString());
-    ProcessOptions options;
-    options.environment = {{"XDG_CONFIG_HOME", root.path("config")},
-                           {"QT_QPA_PLATFORM", "offscreen"},
-                           {"CUPS_SERVER", "/nonexistent/tallo-no-cups.sock"}};
-    const ProcessResult run = RunProcess(TALLO_BINARY, {command.toStdString(), out, given}, options);
-    QCOMPARE(run.status, 1);
-    QCOMPARE(QString::fromStdString(run.err),
-             QString::fromStdString("tallo: " + given + ": " + std::strerror(error) + "\n"));
-    QVERIFY(!std::filesystem::exists(out));
+    ExpectArgumentRefused(root, command, argument, error);
 }
 
 // A folder argument that names a file, through a link or not, or a loop of
@@ -604,18 +612,7 @@ void TestGameFolderCommand::argumentThatIsNoFolder()
     root.symlink("game/darkland.lst", "toItems");
     root.symlink("loop", "round", true);
     root.symlink("round", "loop", true);
-    root.mkdir("config");
-    const std::string out = root.path(command == QLatin1String("--pdf") ? "quests.pdf" : "quests.svg");
-    const std::string given = root.path(argument.toStdString());
-    ProcessOptions options;
-    options.environment = {{"XDG_CONFIG_HOME", root.path("config")},
-                           {"QT_QPA_PLATFORM", "offscreen"},
-                           {"CUPS_SERVER", "/nonexistent/tallo-no-cups.sock"}};
-    const ProcessResult run = RunProcess(TALLO_BINARY, {command.toStdString(), out, given}, options);
-    QCOMPARE(run.status, 1);
-    QCOMPARE(QString::fromStdString(run.err),
-             QString::fromStdString("tallo: " + given + ": " + std::strerror(error) + "\n"));
-    QVERIFY(!std::filesystem::exists(out));
+    ExpectArgumentRefused(root, command, argument, error);
 }
 
 // The window's start on what it can make no report of: what it says of the
