@@ -289,7 +289,7 @@ Die Optionen von Qt (-style, -platform, ...) werden ebenso angenommen.
     </message>
     <message>
         <source>S&amp;how</source>
-        <translation>Zei&amp;gen</translation>
+        <translation>Ze&amp;igen</translation>
     </message>
     <message>
         <source>&amp;New	Ctrl+N</source>
@@ -556,7 +556,7 @@ Return</source>
 Zurückbringen</translation>
     </message>
     <message>
-        <source>Raub&amp;ritter</source>
+        <source>Ra&amp;ubritter</source>
         <translation>Raub&amp;ritter</translation>
     </message>
     <message>
@@ -576,7 +576,7 @@ Late Only</source>
 Nur überfällige</translation>
     </message>
     <message>
-        <source>&amp;Days Left</source>
+        <source>Da&amp;ys Left</source>
         <translation>&amp;Tage bis zur Frist</translation>
     </message>
     <message>
@@ -586,7 +586,7 @@ Days Left</source>
 Tage bis zur Frist</translation>
     </message>
     <message>
-        <source>&amp;Fit All</source>
+        <source>F&amp;it All</source>
         <translation>Alle &amp;zeigen</translation>
     </message>
     <message>
@@ -758,7 +758,7 @@ Land</source>
 Gelände</translation>
     </message>
     <message>
-        <source>Land</source>
+        <source>Lan&amp;d</source>
         <translation>&amp;Gelände</translation>
     </message>
     <message>
@@ -792,7 +792,7 @@ Hide Quest</source>
 Ausblenden</translation>
     </message>
     <message>
-        <source>Show H&amp;idden</source>
+        <source>Show Hidd&amp;en</source>
         <translation>A&amp;usgeblendete zeigen</translation>
     </message>
     <message>

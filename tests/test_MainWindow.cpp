@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 #include <QAccessible>
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <QDockWidget>
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -166,6 +168,8 @@ private slots:
     void settingsTakeEffectAtOnce();
     void toolbarButtonsAreNamedWithoutTheirKeys_data();
     void toolbarButtonsAreNamedWithoutTheirKeys();
+    void menuItemsHaveDistinctMnemonics_data();
+    void menuItemsHaveDistinctMnemonics();
     void focusComesBackAfterMenusAndDialogs_data();
     void focusComesBackAfterMenusAndDialogs();
     void aScreenReaderIsToldPagesAndFinds();
@@ -1091,6 +1095,50 @@ void TestMainWindow::toolbarButtonsAreNamedWithoutTheirKeys()
     QCOMPARE(button->toolTip(), toolTip);
     // The menu item keeps its mnemonic and shortcut.
     QVERIFY(Action(frame, command)->text().contains(QLatin1Char('&')));
+}
+
+// Within a menu each item has a letter of its own, so that pressing it
+// chooses that item at once rather than stepping between two; the same in
+// German, whose words have other letters.
+void TestMainWindow::menuItemsHaveDistinctMnemonics_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QStringLiteral("en");
+    QTest::newRow("German") << QStringLiteral("de");
+}
+
+void TestMainWindow::menuItemsHaveDistinctMnemonics()
+{
+    QFETCH(QString, language);
+
+    InstallTranslations(language);
+    const auto english = qScopeGuard([] { InstallTranslations(QStringLiteral("en")); });
+    UiGame game;
+    game.writeSave("1", DeliverQuests(2), 10);
+    MainWindow& frame = game.start();
+    int menus = 0;
+    std::function<void(const QMenu*)> check = [&](const QMenu* menu) {
+        ++menus;
+        QHash<QChar, QString> owner;
+        for (const QAction* action : menu->actions()) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            const QString text = action->text().section(QLatin1Char('\t'), 0, 0);
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            // Every item has one; the recent folders' are their numbers.
+            if (amp < 0 || amp + 1 >= text.size())
+                QFAIL(qPrintable(QStringLiteral("no letter: ") + text + QStringLiteral(" in ") + menu->title()));
+            const QChar letter = text.at(amp + 1).toLower();
+            QVERIFY2(!owner.contains(letter), qPrintable(menu->title() + QStringLiteral(": ") + owner.value(letter) +
+                                                         QStringLiteral(" and ") + text));
+            owner.insert(letter, text);
+            if (action->menu())
+                check(action->menu());
+        }
+    };
+    for (const QAction* action : frame.menuBar()->actions())
+        check(action->menu());
+    QVERIFY(menus >= 4);
 }
 
 // Closing a menu, a dialog or the preview gives the focus back to the

@@ -211,7 +211,7 @@ std::vector<MainWindow::Command> MainWindow::commands()
         {"viewQuestMap", tr("Quest &Map"), {}, nullptr,
          tr("Show the open quests on a map of the places in the save\nQuest Map"),
          [this] { setQuestMapShown(mapDock_->isHidden()); }, {}, [this] { return !mapDock_->isHidden(); }},
-        {"viewLand", tr("Land"), {}, nullptr,
+        {"viewLand", tr("Lan&d"), {}, nullptr,
          tr("Show the land of the game's map file under the quest map\nLand"),
          [this] {
              map_->setLandShown(!map_->landShown());
@@ -261,7 +261,7 @@ std::vector<MainWindow::Command> MainWindow::commands()
          [this] { toggleKind(&ShowOptions::deliver); }, {}, [this] { return shown().deliver; }},
         {"viewShowReturn", tr("&Return"), {}, nullptr, tr("Show the quests to return an item\nReturn"),
          [this] { toggleKind(&ShowOptions::returns); }, {}, [this] { return shown().returns; }},
-        {"viewShowRaubritter", tr("Raub&ritter"), {}, nullptr, tr("Show the Raubritter quests\nRaubritter"),
+        {"viewShowRaubritter", tr("Ra&ubritter"), {}, nullptr, tr("Show the Raubritter quests\nRaubritter"),
          [this] { toggleKind(&ShowOptions::raubritter); }, {}, [this] { return shown().raubritter; }},
         {"viewShowLate", tr("&Late Only"), {}, nullptr, tr("Show only the quests whose deadline has passed\nLate Only"),
          [this] {
@@ -270,7 +270,7 @@ std::vector<MainWindow::Command> MainWindow::commands()
              setShown(options);
          },
          {}, [this] { return shown().lateOnly; }},
-        {"viewDaysLeft", tr("&Days Left"), {}, nullptr, tr("Show the days left to each deadline\nDays Left"),
+        {"viewDaysLeft", tr("Da&ys Left"), {}, nullptr, tr("Show the days left to each deadline\nDays Left"),
          [this] {
              ShowOptions options = shown();
              options.daysLeft = !options.daysLeft;
@@ -288,7 +288,7 @@ std::vector<MainWindow::Command> MainWindow::commands()
          tr("Leave the quest out of the quest log unless hidden quests are shown\nHide Quest"),
          [this] { marks_->toggleHidden(); }, questInLog,
          [this] { return marks_->isHidden(marks_->currentQuest()); }},
-        {"viewShowHidden", tr("Show H&idden"), {}, nullptr,
+        {"viewShowHidden", tr("Show Hidd&en"), {}, nullptr,
          tr("Show the quests you have hidden in the quest log\nShow Hidden"),
          [this] { marks_->setHiddenShown(!marks_->hiddenShown()); }, {}, [this] { return marks_->hiddenShown(); }},
         {"viewShowFinished", tr("Sho&w Finished"), {}, nullptr,
@@ -301,7 +301,7 @@ std::vector<MainWindow::Command> MainWindow::commands()
          // Shown, it can always be turned off again.
          [this] { return document_.report() != nullptr || finished_->isShown(); },
          [this] { return finished_->isShown(); }},
-        {"viewFitAll", tr("&Fit All"), {}, nullptr, tr("Show every quest on the quest map\nFit All"),
+        {"viewFitAll", tr("F&it All"), {}, nullptr, tr("Show every quest on the quest map\nFit All"),
          [this] { map_->fitAll(); }, {}, {}},
         // Keys of the editing commands, which nothing here carries out.
         {"editUndo", {}, {Qt::CTRL | Qt::Key_Z, Qt::ALT | Qt::Key_Backspace}, nullptr, {}, {}, {}, {}},
