@@ -1092,6 +1092,12 @@ void MainWindow::showFindCount()
     const QString& text = log ? log_->findText() : view_->findText();
     if (findBar_->isHidden() || text.isEmpty())
         return;
+    // A long report is still being looked through: its count comes with
+    // the next findChanged(), and the one of the text before is no longer so.
+    if (!log && !view_->allMatchesFound()) {
+        showStatus(QString());
+        return;
+    }
     const int count = log ? log_->matchCount() : view_->matchCount();
     const int current = log ? log_->currentMatch() : view_->currentMatch();
     const QString said = count == 0 ? tr("Not found") : tr("%1 of %2").arg(current).arg(count);
