@@ -599,6 +599,7 @@ void MainWindow::createStatusBar()
     announcer_ = new Announcer(bar, this);
     // The message pane shows "Ready"; a prompt covers it while it lasts.
     message_ = new QLabel(tr("Ready"), bar);
+    message_->setObjectName(QStringLiteral("message"));
     bar->addWidget(message_, 1);
     // A message shown in the pane lasts until the next prompt.
     connect(bar, &QStatusBar::messageChanged, message_, [this](const QString& prompt) {
