@@ -478,13 +478,13 @@ LineStyle ReportView::styleOf(int line) const
     // at 3 to 1 or more (else in the text colour), its text in whichever
     // colour reads best on it; the other matches lightly, in the highlight
     // colour laid over the line as strongly as its text still reads on it,
-    // at about a third of that.
-    // Found here for the line, as the lines in view may not have been looked
-    // through yet; the same finder gives the same matches.
+    // at about a third of that. They are found here, as the lines in view
+    // may not have been looked through yet; the same finder finds the same.
     std::vector<GameTextFinder::Match> found;
     if (finder_)
         finder_->FindIn(text, found);
-    const FindMatch* current = current_ < static_cast<int>(matches_.size()) ? &matches_[static_cast<std::size_t>(current_)] : nullptr;
+    const FindMatch* current =
+        current_ < static_cast<int>(matches_.size()) ? &matches_[static_cast<std::size_t>(current_)] : nullptr;
     for (const GameTextFinder::Match& match : found) {
         const QColor ground = style.band.isValid() ? style.band : palette().color(QPalette::Base);
         const QColor text = style.text.isValid() ? style.text : palette().color(QPalette::Text);
@@ -660,8 +660,8 @@ const std::vector<ReportView::FindMatch>& ReportView::matches() const
 
 int ReportView::currentMatch() const
 {
-    // Past the last match only until every match is known, which keeps it
-    // at the last.
+    // After a layout with fewer matches the current one may lie past the
+    // last until every match is known, when it is kept at the last.
     findUntil(static_cast<std::size_t>(current_) + 1);
     return std::min(current_ + 1, static_cast<int>(matches_.size()));
 }
@@ -685,10 +685,10 @@ bool ReportView::findInNextLine() const
         if (k < record.lineCount && text.data() == record.lines[k].data() && text.size() == record.lines[k].size()) {
             Found& kept = found_[2 * static_cast<std::size_t>(quest) + static_cast<std::size_t>(k)];
             if (kept.at < 0) {
-                std::vector<GameTextFinder::Match> found;
-                finder_->FindIn(text, found);
-                kept = Found{static_cast<int>(foundMatches_.size()), static_cast<int>(found.size())};
-                for (const GameTextFinder::Match& match : found)
+                lineMatches_.clear();
+                finder_->FindIn(text, lineMatches_);
+                kept = Found{static_cast<int>(foundMatches_.size()), static_cast<int>(lineMatches_.size())};
+                for (const GameTextFinder::Match& match : lineMatches_)
                     foundMatches_.push_back(Span{static_cast<int>(match.start), static_cast<int>(match.length)});
             }
             for (int i = 0; i < kept.count; ++i) {
@@ -698,9 +698,9 @@ bool ReportView::findInNextLine() const
             return true;
         }
     }
-    std::vector<GameTextFinder::Match> found;
-    finder_->FindIn(text, found);
-    for (const GameTextFinder::Match& match : found)
+    lineMatches_.clear();
+    finder_->FindIn(text, lineMatches_);
+    for (const GameTextFinder::Match& match : lineMatches_)
         matches_.push_back(FindMatch{line, static_cast<int>(match.start), static_cast<int>(match.length)});
     return true;
 }
@@ -729,8 +729,7 @@ void ReportView::findMatches(bool narrowed)
         for (const FindMatch& match : matches_)
             if (lines.empty() || lines.back() != match.line)
                 lines.push_back(match.line);
-        lines.insert(lines.end(), candidates_.begin() + static_cast<std::ptrdiff_t>(nextCandidate_),
-                     candidates_.end());
+        lines.insert(lines.end(), candidates_.begin() + static_cast<std::ptrdiff_t>(nextCandidate_), candidates_.end());
         candidates_.swap(lines);
     } else {
         candidates_.clear();

@@ -243,6 +243,7 @@ private:
     };
     mutable std::vector<Found> found_;
     mutable std::vector<Span> foundMatches_;
+    mutable std::vector<GameTextFinder::Match> lineMatches_;  // one line's, while looking through
     // Forgets the matches kept; `narrowed`: but that a line without a match
     // of the text before has none of the text now either.
     void forgetMatches(bool narrowed);
