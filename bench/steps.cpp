@@ -10,7 +10,8 @@
 // drew, as many dots, texts, paths, rectangles and lines (an SVG file's
 // polylines), goes to map-view.txt in the working folder,
 // "WIDTHxHEIGHT DOTS,TEXTS,PATHS,RECTS,LINES", for the floor of those steps;
-// Find, each key of a few words typed; a sort and a filter turned on and
+// Find, each key of a few words typed, and each to its count shown in the
+// status bar ("find-counted"); a sort and a filter turned on and
 // off, without a find text and with one. Then it quits the program.
 //
 // It is a library loaded into tallo ahead of everything else:
@@ -30,6 +31,7 @@
 #include <QAbstractTableModel>
 #include <QBuffer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
@@ -381,6 +383,28 @@ void RunSteps(QMainWindow& window)
         type(QString());
     }
     Report("find-key", keys);
+    // And each key to its count in the status bar, the window idle after
+    // the key: a long report is looked through in the idle time.
+    auto* message = window.findChild<QLabel*>(QStringLiteral("message"));
+    if (!message) {
+        std::fprintf(stderr, "tallo-bench-steps: the window has no status message\n");
+        QApplication::exit(1);
+        return;
+    }
+    std::vector<double> counted;
+    for (const QString& word : {QStringLiteral("Raubritter"), QStringLiteral("Nurnberg"), QStringLiteral("Get Item1")}) {
+        for (int n = 1; n <= word.size(); ++n) {
+            counted.push_back(Milliseconds([&] {
+                type(word.left(n));
+                QElapsedTimer waited;
+                waited.start();
+                while (message->text().isEmpty() && waited.elapsed() < 10000)
+                    QApplication::processEvents();
+            }));
+        }
+        type(QString());
+    }
+    Report("find-counted", counted);
 
     // A sort and a filter, each on and off again.
     const auto changes = [&](std::vector<double>& times) {

@@ -15,7 +15,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "Contrast.h"
@@ -25,6 +27,7 @@
 #include "core/GameTextFinder.h"
 #include "core/ShowOptions.h"
 #include "layout/GameText.h"
+#include "ui/Announcer.h"
 #include "ui/QuestMapView.h"
 
 namespace {
@@ -73,6 +76,18 @@ QPoint LineAt(UiGame& game, int line)
     return QPoint(40, qRound(logical * dpi / 100.0) - game.view().scrollPosition().y());
 }
 
+// A report longer than a key looks through at once: 4000 quests, 12,000
+// lines, each quest "from Aachen" and "at Augsburg".
+constexpr int kLongReportQuests = 4000;
+
+void StartLong(UiGame& game)
+{
+    game.writeSave("1", DeliverQuests(kLongReportQuests), 10);
+    game.start();
+    game.frame().resize(500, 400);
+    game.frame().show();
+}
+
 } // namespace
 
 class TestPlanner : public QObject {
@@ -93,6 +108,11 @@ private slots:
     void findTakesTheGamesLettersAsTyped();
     void findKeepsToTheMatcherAsTheWordGrowsAndTheViewChanges_data();
     void findKeepsToTheMatcherAsTheWordGrowsAndTheViewChanges();
+    void findInALongReportCountsWhileIdle();
+    void findInALongReportKeepsToTheMatcher_data();
+    void findInALongReportKeepsToTheMatcher();
+    void findMarksTheLinesInViewBeforeTheRest();
+    void findStepsBeforeEveryMatchIsCounted();
     void clickSelectsAndCopyTakesTheQuest();
     void followingSaysWhatChanged();
 };
@@ -356,6 +376,140 @@ void TestPlanner::findKeepsToTheMatcherAsTheWordGrowsAndTheViewChanges()
         game.document->setShowOptions(options);
         QCOMPARE(Marked(view), MatcherFinds(view));
     }
+}
+
+// In a long report the status bar's count comes once the rest of the report
+// has been looked through while the window is idle: nothing is said before
+// (not the count of the text before), the exact count after, as a screen
+// reader is told it.
+void TestPlanner::findInALongReportCountsWhileIdle()
+{
+    UiGame game;
+    StartLong(game);
+    MainWindow& frame = game.frame();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    frame.showFindBar();
+    auto* text = frame.findBar()->findChild<QLineEdit*>(QStringLiteral("findText"));
+    QVERIFY(text);
+    text->setText(QStringLiteral("Aachen"));
+    QTRY_VERIFY(game.view().allMatchesFound());
+    const QString all = QStringLiteral("1 of %1").arg(kLongReportQuests);
+    QCOMPARE(frame.messagePane()->text(), all);
+
+    QSignalSpy changed(&game.view(), &ReportView::findChanged);
+    text->setText(QStringLiteral("Augsburg"));
+    QVERIFY(!game.view().allMatchesFound());
+    QCOMPARE(frame.messagePane()->text(), QString());
+    QCOMPARE(frame.announcer()->lastSaid(), all);
+    // The current match is there at once, in sight.
+    QCOMPARE(game.view().currentMatch(), 1);
+    QVERIFY(!game.view().allMatchesFound());
+    const int said = changed.count();
+    QTRY_COMPARE(frame.messagePane()->text(), QStringLiteral("1 of %1").arg(kLongReportQuests));
+    QVERIFY(changed.count() > said);
+    QVERIFY(game.view().allMatchesFound());
+    QCOMPARE(frame.announcer()->lastSaid(), frame.messagePane()->text());
+    QCOMPARE(Marked(game.view()), MatcherFinds(game.view()));
+}
+
+// However the keys come, with the window idle between them or not, and
+// whatever changes while the report is looked through, the matches found
+// while idle are what the matcher finds in the lines shown.
+void TestPlanner::findInALongReportKeepsToTheMatcher_data()
+{
+    QTest::addColumn<QStringList>("typed");  // each a key at a time
+    QTest::addColumn<bool>("countedFirst");  // the first word's matches all found before the next
+    QTest::addColumn<bool>("idleBetween");   // a moment idle after each key
+    QTest::addColumn<bool>("sorted");        // sorted by deadline after the last key
+    const QString augsburg = QStringLiteral("Augsburg");
+    QTest::newRow("keys without a pause") << QStringList{augsburg} << false << false << false;
+    QTest::newRow("keys with a pause") << QStringList{augsburg} << false << true << false;
+    // "A" is in more lines than a key looks through: "Au" leaves some of
+    // them for later, which "Aug" still has to look through.
+    QTest::newRow("grown past more lines than a key looks through")
+        << QStringList{QStringLiteral("A"), QStringLiteral("Aug")} << true << false << false;
+    QTest::newRow("a word, then less of it")
+        << QStringList{QStringLiteral("Aachen"), QStringLiteral("Aa")} << false << false << false;
+    QTest::newRow("sorted while looking through") << QStringList{QStringLiteral("Item")} << false << false << true;
+    QTest::newRow("a word of no match") << QStringList{QStringLiteral("Augsburgx")} << false << true << false;
+}
+
+void TestPlanner::findInALongReportKeepsToTheMatcher()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(bool, countedFirst);
+    QFETCH(bool, idleBetween);
+    QFETCH(bool, sorted);
+    UiGame game;
+    StartLong(game);
+    ReportView& view = game.view();
+    for (const QString& word : typed) {
+        for (int n = 1; n <= word.size(); ++n) {
+            view.setFindText(word.left(n));
+            if (idleBetween)
+                QTest::qWait(1);
+        }
+        if (countedFirst && word == typed.front())
+            QTRY_VERIFY(view.allMatchesFound());
+    }
+    if (sorted) {
+        QVERIFY(!view.allMatchesFound());
+        ShowOptions options;
+        options.sortBy = SortBy::Deadline;
+        game.document->setShowOptions(options);
+    }
+    if (!idleBetween)
+        QVERIFY(!view.allMatchesFound());
+    QTRY_VERIFY(view.allMatchesFound());
+    QCOMPARE(Marked(view), MatcherFinds(view));
+    QCOMPARE(view.currentMatch(), view.matchCount() > 0 ? 1 : 0);
+}
+
+// The lines in view are marked as soon as the text is typed, before the
+// report is looked through that far: the view draws the same pixels then as
+// once every match is found, and not those of no find.
+void TestPlanner::findMarksTheLinesInViewBeforeTheRest()
+{
+    UiGame game;
+    StartLong(game);
+    QVERIFY(QTest::qWaitForWindowExposed(&game.frame()));
+    ReportView& view = game.view();
+    view.setScrollPosition(QPoint(0, view.verticalScrollBar()->maximum()));
+    const QImage plain = view.viewport()->grab().toImage();
+    view.setFindText(QStringLiteral("Augsburg"));
+    // Brought back to the first match, at the top: scrolled to the end again.
+    view.setScrollPosition(QPoint(0, view.verticalScrollBar()->maximum()));
+    QVERIFY(!view.allMatchesFound());
+    const QImage early = view.viewport()->grab().toImage();
+    QVERIFY(view.matchCount() > 0);
+    QVERIFY(view.allMatchesFound());
+    QCOMPARE(early, view.viewport()->grab().toImage());
+    QVERIFY(early != plain);
+}
+
+// F3 and Shift+F3 need not wait for the count: the next match, and from the
+// first back round to the last, as with every match known.
+void TestPlanner::findStepsBeforeEveryMatchIsCounted()
+{
+    UiGame game;
+    StartLong(game);
+    QVERIFY(QTest::qWaitForWindowExposed(&game.frame()));
+    ReportView& view = game.view();
+    view.setFindText(QStringLiteral("Aachen"));
+    QVERIFY(!view.allMatchesFound());
+    view.findNext();
+    QCOMPARE(view.currentMatch(), 2);
+    view.findPrevious();
+    QCOMPARE(view.currentMatch(), 1);
+    view.findPrevious();
+    QCOMPARE(view.currentMatch(), kLongReportQuests);
+    // The last match is in sight.
+    const int last = view.matches().back().line;
+    const int top = view.topLine();
+    QVERIFY2(top <= last && last < top + view.viewport()->height() / view.lineStep().height(),
+             qPrintable(QStringLiteral("line %1, the view from %2").arg(last).arg(top)));
+    view.findNext();
+    QCOMPARE(view.currentMatch(), 1);
 }
 
 void TestPlanner::clickSelectsAndCopyTakesTheQuest()

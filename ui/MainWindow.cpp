@@ -599,6 +599,7 @@ void MainWindow::createStatusBar()
     announcer_ = new Announcer(bar, this);
     // The message pane shows "Ready"; a prompt covers it while it lasts.
     message_ = new QLabel(tr("Ready"), bar);
+    message_->setObjectName(QStringLiteral("message"));
     bar->addWidget(message_, 1);
     // A message shown in the pane lasts until the next prompt.
     connect(bar, &QStatusBar::messageChanged, message_, [this](const QString& prompt) {
@@ -1092,6 +1093,12 @@ void MainWindow::showFindCount()
     const QString& text = log ? log_->findText() : view_->findText();
     if (findBar_->isHidden() || text.isEmpty())
         return;
+    // A long report is still being looked through: its count comes with
+    // the next findChanged(), and the one of the text before is no longer so.
+    if (!log && !view_->allMatchesFound()) {
+        showStatus(QString());
+        return;
+    }
     const int count = log ? log_->matchCount() : view_->matchCount();
     const int current = log ? log_->currentMatch() : view_->currentMatch();
     const QString said = count == 0 ? tr("Not found") : tr("%1 of %2").arg(current).arg(count);

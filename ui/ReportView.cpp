@@ -1,15 +1,17 @@
 #include "ui/ReportView.h"
 
 #include <algorithm>
+#include <limits>
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
-#include "core/GameTextFinder.h"
 #include "core/Report.h"
 #include "core/ReportTextOutput.h"
 #include "core/ReportProblem.h"
@@ -28,13 +30,26 @@ ShowOptions LinesChosen(ShowOptions options)
     return options;
 }
 
+// How many lines a new find text or a new layout looks through at once:
+// a small report all of it, so that its count is there with the key; a long
+// one as many as keep a key well under the time between two keys, the rest
+// when idle.
+constexpr int kLinesAtOnce = 4096;
+// How long one slice of the finding while idle may take, so that the keys
+// and paints waiting behind it are not held up.
+constexpr qint64 kIdleSliceNs = 4'000'000;
+// How many lines are looked through between two looks at the clock.
+constexpr int kLinesBetweenClocks = 256;
+
 } // namespace
 
 ReportView::ReportView(const ReportDocument& document, CurrentPrinter& printer, const ReportFont& font,
                        QWidget* parent)
     : QAbstractScrollArea(parent), document_(document), printer_(printer), renderer_(font),
-      endsEarly_(new QLabel(this))
+      endsEarly_(new QLabel(this)), findLater_(new QTimer(this))
 {
+    findLater_->setInterval(0);
+    connect(findLater_, &QTimer::timeout, this, &ReportView::findWhileIdle);
     setObjectName(QStringLiteral("reportView"));
     endsEarly_->setAutoFillBackground(true);
     endsEarly_->setBackgroundRole(QPalette::ToolTipBase);
@@ -149,12 +164,13 @@ void ReportView::layOut()
     else
         pages_ = ReportPages::Scroll(*report_, options);
     page_ = std::clamp(page_, 1, std::max(1, pages_.pageCount()));
+    // Before anything can ask for the matches of the lines before.
+    findMatches();
     // A quest no longer shown is no longer selected.
     if (selected_ >= 0 && pages_.questLine(selected_) < 0) {
         selected_ = -1;
         emit selectionChanged();
     }
-    findMatches();
     updateScrollSizes();
     viewport()->update();
     emit pagesChanged();
@@ -462,16 +478,22 @@ LineStyle ReportView::styleOf(int line) const
     // at 3 to 1 or more (else in the text colour), its text in whichever
     // colour reads best on it; the other matches lightly, in the highlight
     // colour laid over the line as strongly as its text still reads on it,
-    // at about a third of that.
-    const auto first = std::lower_bound(matches_.begin(), matches_.end(), line,
-                                        [](const FindMatch& match, int at) { return match.line < at; });
-    for (auto match = first; match != matches_.end() && match->line == line; ++match) {
+    // at about a third of that. They are found here, as the lines in view
+    // may not have been looked through yet; the same finder finds the same.
+    std::vector<GameTextFinder::Match> found;
+    if (finder_)
+        finder_->FindIn(text, found);
+    const FindMatch* current =
+        current_ < static_cast<int>(matches_.size()) ? &matches_[static_cast<std::size_t>(current_)] : nullptr;
+    for (const GameTextFinder::Match& match : found) {
         const QColor ground = style.band.isValid() ? style.band : palette().color(QPalette::Base);
         const QColor text = style.text.isValid() ? style.text : palette().color(QPalette::Text);
         const QColor highlight = palette().color(QPalette::Highlight);
-        if (static_cast<int>(match - matches_.begin()) == current_) {
+        const int start = static_cast<int>(match.start);
+        const int length = static_cast<int>(match.length);
+        if (current && current->line == line && current->start == start) {
             style.currentMark = static_cast<int>(style.marks.size());
-            style.marks.emplace_back(match->start, match->length);
+            style.marks.emplace_back(start, length);
             const QColor fill = Contrast(highlight, ground) >= kMarkContrast ? highlight : text;
             style.currentMarked = fill;
             QColor best;
@@ -485,7 +507,7 @@ LineStyle ReportView::styleOf(int line) const
             style.currentMarkedText = best;
             continue;
         }
-        style.marks.emplace_back(match->start, match->length);
+        style.marks.emplace_back(start, length);
         int tenths = 10;
         while (tenths > 4 && Contrast(text, Blend(highlight, ground, tenths / 10.0)) < kTextContrast)
             --tenths;
@@ -598,6 +620,8 @@ void ReportView::setFindText(const QString& text)
     const bool narrowed = !findText_.isEmpty() && text.startsWith(findText_) &&
                           CaseFolded(findText_.back().unicode()) != u's';
     findText_ = text;
+    // On the game's bytes, whose positions are those of the characters shown.
+    finder_ = text.isEmpty() ? nullptr : std::make_unique<const GameTextFinder>(text.toStdU16String());
     forgetMatches(narrowed);
     current_ = 0;
     findMatches(narrowed);
@@ -617,87 +641,177 @@ void ReportView::forgetMatches(bool narrowed)
     foundMatches_.clear();
 }
 
-template <typename Lines>
-void ReportView::findMatchesIn(Lines&& lines)
+bool ReportView::allMatchesFound() const
 {
-    if (findText_.isEmpty() || !report_)
-        return;
-    // On the game's bytes, whose positions are those of the characters shown.
-    const GameTextFinder finder(findText_.toStdU16String());
-    std::vector<GameTextFinder::Match> found;
-    const auto& quests = report_->quests();
-    for (int line = lines(); line >= 0; line = lines()) {
-        const std::string_view text = pages_.line(line);
-        // A quest's line as the report has it (not one with the days left)
-        // is looked at once a text.
-        const int quest = pages_.questAt(line);
-        const int k = quest >= 0 ? line - pages_.questLine(quest) : -1;
-        if (k >= 0 && k < 2) {
-            const QuestRecord& record = quests[static_cast<std::size_t>(quest)].record;
-            if (k < record.lineCount && text.data() == record.lines[k].data() && text.size() == record.lines[k].size()) {
-                Found& kept = found_[2 * static_cast<std::size_t>(quest) + static_cast<std::size_t>(k)];
-                if (kept.at < 0) {
-                    found.clear();
-                    finder.FindIn(text, found);
-                    kept = Found{static_cast<int>(foundMatches_.size()), static_cast<int>(found.size())};
-                    for (const GameTextFinder::Match& match : found)
-                        foundMatches_.push_back(Span{static_cast<int>(match.start), static_cast<int>(match.length)});
-                }
-                for (int i = 0; i < kept.count; ++i) {
-                    const Span& match = foundMatches_[static_cast<std::size_t>(kept.at + i)];
-                    matches_.push_back(FindMatch{line, match.start, match.length});
-                }
-                continue;
+    return !finder_ || (nextCandidate_ >= candidates_.size() && nextLine_ >= pages_.lineCount());
+}
+
+int ReportView::matchCount() const
+{
+    findUntil(std::numeric_limits<std::size_t>::max());
+    return static_cast<int>(matches_.size());
+}
+
+const std::vector<ReportView::FindMatch>& ReportView::matches() const
+{
+    findUntil(std::numeric_limits<std::size_t>::max());
+    return matches_;
+}
+
+int ReportView::currentMatch() const
+{
+    // After a layout with fewer matches the current one may lie past the
+    // last until every match is known, when it is kept at the last.
+    findUntil(static_cast<std::size_t>(current_) + 1);
+    return std::min(current_ + 1, static_cast<int>(matches_.size()));
+}
+
+bool ReportView::findInNextLine() const
+{
+    int line = 0;
+    if (nextCandidate_ < candidates_.size())
+        line = candidates_[nextCandidate_++];
+    else if (nextLine_ < pages_.lineCount())
+        line = nextLine_++;
+    else
+        return false;
+    const std::string_view text = pages_.line(line);
+    // A quest's line as the report has it (not one with the days left) is
+    // looked at once a text.
+    const int quest = pages_.questAt(line);
+    const int k = quest >= 0 ? line - pages_.questLine(quest) : -1;
+    if (k >= 0 && k < 2) {
+        const QuestRecord& record = report_->quests()[static_cast<std::size_t>(quest)].record;
+        if (k < record.lineCount && text.data() == record.lines[k].data() && text.size() == record.lines[k].size()) {
+            Found& kept = found_[2 * static_cast<std::size_t>(quest) + static_cast<std::size_t>(k)];
+            if (kept.at < 0) {
+                lineMatches_.clear();
+                finder_->FindIn(text, lineMatches_);
+                kept = Found{static_cast<int>(foundMatches_.size()), static_cast<int>(lineMatches_.size())};
+                for (const GameTextFinder::Match& match : lineMatches_)
+                    foundMatches_.push_back(Span{static_cast<int>(match.start), static_cast<int>(match.length)});
             }
+            for (int i = 0; i < kept.count; ++i) {
+                const Span& match = foundMatches_[static_cast<std::size_t>(kept.at + i)];
+                matches_.push_back(FindMatch{line, match.start, match.length});
+            }
+            return true;
         }
-        found.clear();
-        finder.FindIn(text, found);
-        for (const GameTextFinder::Match& match : found)
-            matches_.push_back(FindMatch{line, static_cast<int>(match.start), static_cast<int>(match.length)});
     }
+    lineMatches_.clear();
+    finder_->FindIn(text, lineMatches_);
+    for (const GameTextFinder::Match& match : lineMatches_)
+        matches_.push_back(FindMatch{line, static_cast<int>(match.start), static_cast<int>(match.length)});
+    return true;
+}
+
+void ReportView::findUntil(std::size_t count) const
+{
+    while (matches_.size() < count && findInNextLine()) {
+    }
+}
+
+void ReportView::keepCurrentWithin()
+{
+    if (allMatchesFound())
+        current_ = std::clamp(current_, 0, std::max(0, static_cast<int>(matches_.size()) - 1));
 }
 
 void ReportView::findMatches(bool narrowed)
 {
-    if (!narrowed || findText_.isEmpty() || !report_) {
-        matches_.clear();
-        int next = 0;
-        findMatchesIn([this, &next] { return next < pages_.lineCount() ? next++ : -1; });
-    } else {
-        // The lines that matched before, each once, in order.
+    if (!finder_ || !report_) {
+        candidates_.clear();
+        nextLine_ = pages_.lineCount();
+    } else if (narrowed) {
+        // The lines that matched before, each once, in order; then those not
+        // looked through yet.
         std::vector<int> lines;
         for (const FindMatch& match : matches_)
             if (lines.empty() || lines.back() != match.line)
                 lines.push_back(match.line);
-        matches_.clear();
-        std::size_t next = 0;
-        findMatchesIn([&lines, &next] { return next < lines.size() ? lines[next++] : -1; });
+        lines.insert(lines.end(), candidates_.begin() + static_cast<std::ptrdiff_t>(nextCandidate_), candidates_.end());
+        candidates_.swap(lines);
+    } else {
+        candidates_.clear();
+        nextLine_ = 0;
     }
-    current_ = std::clamp(current_, 0, std::max(0, matchCount() - 1));
+    nextCandidate_ = 0;
+    matches_.clear();
+    for (int looked = 0; looked < kLinesAtOnce && findInNextLine(); ++looked) {
+    }
+    keepCurrentWithin();
+    if (allMatchesFound())
+        findLater_->stop();
+    else
+        findLater_->start();
+    viewport()->update();
+    emit findChanged();
+}
+
+void ReportView::findWhileIdle()
+{
+    QElapsedTimer clock;
+    clock.start();
+    const bool hadCurrent = current_ < static_cast<int>(matches_.size());
+    bool more = true;
+    while (more && clock.nsecsElapsed() < kIdleSliceNs)
+        for (int i = 0; more && i < kLinesBetweenClocks; ++i)
+            more = findInNextLine();
+    const bool done = allMatchesFound();
+    const bool currentFound = !hadCurrent && current_ < static_cast<int>(matches_.size());
+    if (done)
+        findLater_->stop();
+    if (!done && !currentFound)
+        return;
+    keepCurrentWithin();
+    if (showWhenFound_ && current_ < static_cast<int>(matches_.size())) {
+        showWhenFound_ = false;
+        showLine(matches_[static_cast<std::size_t>(current_)].line);
+    }
+    if (done)
+        showWhenFound_ = false;
     viewport()->update();
     emit findChanged();
 }
 
 void ReportView::findNext()
 {
+    if (!finder_)
+        return;
+    findUntil(static_cast<std::size_t>(current_) + 2);
+    keepCurrentWithin();
     if (matches_.empty())
         return;
-    current_ = (current_ + 1) % matchCount();
+    // Fewer than that are all there are: from the last to the first.
+    current_ = current_ + 1 < static_cast<int>(matches_.size()) ? current_ + 1 : 0;
     showMatch();
 }
 
 void ReportView::findPrevious()
 {
+    if (!finder_)
+        return;
+    findUntil(static_cast<std::size_t>(current_) + 1);
+    keepCurrentWithin();
     if (matches_.empty())
         return;
-    current_ = (current_ + matchCount() - 1) % matchCount();
+    if (current_ == 0) {
+        // From the first to the last, which needs every match.
+        findUntil(std::numeric_limits<std::size_t>::max());
+        current_ = static_cast<int>(matches_.size()) - 1;
+    } else {
+        --current_;
+    }
     showMatch();
 }
 
 void ReportView::showMatch()
 {
-    if (!matches_.empty())
+    showWhenFound_ = false;
+    if (current_ < static_cast<int>(matches_.size()))
         showLine(matches_[static_cast<std::size_t>(current_)].line);
+    else
+        showWhenFound_ = !allMatchesFound();
     viewport()->update();
     emit findChanged();
 }

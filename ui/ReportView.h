@@ -8,11 +8,13 @@
 #include <QStringList>
 
 #include "core/GameCharset.h"
+#include "core/GameTextFinder.h"
 #include "core/ReportPages.h"
 #include "ui/ReportRenderer.h"
 
 class CurrentPrinter;
 class QLabel;
+class QTimer;
 class Report;
 class ReportDocument;
 class ReportFont;
@@ -66,19 +68,32 @@ public:
     // Find: every match of `text` in the report's lines as shown, found as
     // a player types it (without regard to case, "Koeln" or "Koln" for the
     // game's Köln: GameTextFinder), is marked; one of them is the current one.
+    //
+    // A key finds at once only what it must show: the marks of the lines in
+    // view and the current match, the first from the top. The rest of the
+    // report is looked through while the window is idle (or when asked for,
+    // by the accessors below), a little at a time, so that typing in a long
+    // report keeps pace; findChanged() says when every match is known.
     void setFindText(const QString& text);
     const QString& findText() const { return findText_; }
-    int matchCount() const { return static_cast<int>(matches_.size()); }
+    // Whether every match of the find text is known, and so its count; true
+    // without a find text.
+    bool allMatchesFound() const;
+    // How many matches there are; finishes the finding first when it is not
+    // done yet.
+    int matchCount() const;
     // Each match marked: its line among the pages' lines, and where it
     // starts in the line and how long it is, in characters as shown.
     struct FindMatch {
         int line;
         int start;
         int length;
+        bool operator==(const FindMatch&) const = default;
     };
-    const std::vector<FindMatch>& matches() const { return matches_; }
-    // The current match, from 1; 0 for none.
-    int currentMatch() const { return matches_.empty() ? 0 : current_ + 1; }
+    // Every match, in the order of the lines; finishes the finding first.
+    const std::vector<FindMatch>& matches() const;
+    // The current match, from 1; 0 for none (which needs every match known).
+    int currentMatch() const;
 
     // The quests new since the report before (as following the saves finds
     // them), marked until the next report.
@@ -153,9 +168,10 @@ private:
     void updateScrollRanges();
     void drawNotice(QPainter& painter, const QString& notice);
     void updateEndsEarlyLine();
-    // Finds the matches of the find text in the lines as laid out now.
-    // Every match in the pages; `narrowed`: only in the lines that matched
-    // the text before, which the text now grew from.
+    // Starts finding the matches of the find text in the lines as laid out
+    // now, from the top: what a key must show at once, the rest when idle.
+    // `narrowed`: only in the lines that may have matched the text before,
+    // which the text now grew from.
     void findMatches(bool narrowed = false);
     void showMatch();
     // Brings line `line` of the layout into sight, near the top.
@@ -197,8 +213,22 @@ private:
     bool allSelected_ = false;
     std::vector<bool> new_;  // by quest of the report
     QString findText_;
-    std::vector<FindMatch> matches_;
+    std::unique_ptr<const GameTextFinder> finder_;  // for findText_; none without one
+    // The matches found so far, in the order of the lines, and which of them
+    // is the current one (it may not be found yet).
+    mutable std::vector<FindMatch> matches_;
     int current_ = 0;
+    // What is left to look through: the lines of candidates_ from
+    // nextCandidate_ on (lines before nextLine_ that matched the shorter text
+    // before, in order), then every line from nextLine_ on.
+    mutable std::vector<int> candidates_;
+    mutable std::size_t nextCandidate_ = 0;
+    mutable int nextLine_ = 0;
+    // Whether the view is still to be brought to the current match once it
+    // is found (the text changed, and the match was not found at once).
+    bool showWhenFound_ = false;
+    // Finds on while the window is idle.
+    QTimer* findLater_;
     // The matches of findText_ in each quest's lines as the report has them
     // (quest q's line k at 2q + k), kept across layouts, which only order
     // and choose those lines: where they stand in foundMatches_, and how
@@ -211,13 +241,20 @@ private:
         int start;
         int length;
     };
-    std::vector<Found> found_;
-    std::vector<Span> foundMatches_;
+    mutable std::vector<Found> found_;
+    mutable std::vector<Span> foundMatches_;
+    mutable std::vector<GameTextFinder::Match> lineMatches_;  // one line's, while looking through
     // Forgets the matches kept; `narrowed`: but that a line without a match
     // of the text before has none of the text now either.
     void forgetMatches(bool narrowed);
-    // Finds the matches of the lines `lines` gives, in their order, one
-    // line at a time until it gives -1.
-    template <typename Lines>
-    void findMatchesIn(Lines&& lines);
+    // Looks through the next line left, adding its matches; false when
+    // every line has been looked through.
+    bool findInNextLine() const;
+    // Looks through the lines left until `count` matches are found or every
+    // line has been looked through.
+    void findUntil(std::size_t count) const;
+    // A slice of the finding while the window is idle.
+    void findWhileIdle();
+    // Keeps the current match within the matches once all are known.
+    void keepCurrentWithin();
 };
