@@ -693,7 +693,7 @@ void TestReportView::partialRepaintDrawsTheSamePixels()
 
     TempGameFolder folder;
     ItemListBuilder items;
-    items.item("").item("K\xF6lner Gl\xFC" "ck \xA4\xB5\xFF").item(std::string("ctl\x01\x1B\x7F\x85\xAD!", 11));
+    items.item("").item("K\xF6lner Gl\xFC" "ck \xA4\xB5\xFF").item("ctl\x01\x1B\x7F\x85\xAD!");
     folder.writeItems(items);
     SaveBuilder save;
     save.texts("J\xF6rg \x9C", "\x01\xE9t\xE9").place({"M\xFCnchen \xC6", 10, 10}).place({"\x80\x9F Ort", 20, 20});
