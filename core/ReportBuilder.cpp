@@ -1,18 +1,22 @@
 #include "core/ReportBuilder.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "core/FileRead.h"
 #include "core/GameFiles.h"
 #include "core/NearestTown.h"
 #include "core/QuestMap.h"
@@ -499,24 +503,30 @@ private:
 };
 
 // The game's date, for the days left to each of tens of thousands of
-// deadlines: DaysLeft with the date's own day number worked out once.
+// deadlines: the date's own day number worked out once, and each deadline's
+// inline, without the optional results of the calendar's own functions.
 class Today {
 public:
-    explicit Today(const QuestDate& date) : number_(CalendarDayNumber(date)) {}
+    explicit Today(const QuestDate& date) : date_(date), number_(CalendarDayNumber(date)) {}
     [[gnu::always_inline]] std::optional<int> DaysLeft(const QuestRecord& quest) const
     {
-        if (quest.noLimit || !number_)
+        if (quest.noLimit || !number_ || !IsCalendarDate(quest.date))
             return std::nullopt;
-        const std::optional<std::int64_t> deadline = CalendarDayNumber(quest.date);
-        if (!deadline)
-            return std::nullopt;
-        return static_cast<int>(*deadline - *number_);
+        return static_cast<int>(CalendarDetail::DayNumber(quest.date) - *number_);
+    }
+    // Whether the quest's deadline has passed, as a negative DaysLeft says:
+    // for two dates of the calendar, the earlier one is the one with fewer
+    // days, so the dates themselves are compared.
+    [[gnu::always_inline]] bool Late(const QuestRecord& quest) const
+    {
+        return !quest.noLimit && number_ && quest.date < date_ && IsCalendarDate(quest.date);
     }
     // Whether the game's date is one of the calendar's: else no quest has
     // days left.
     bool known() const { return number_.has_value(); }
 
 private:
+    QuestDate date_;
     std::optional<std::int64_t> number_;
 };
 
@@ -538,64 +548,103 @@ constexpr AroundNumber SplitAtNumber(std::string_view format)
     return {format.substr(0, at), format.substr(at + 2)};
 }
 
+// The most the days left add to a line: the longest words around the
+// number, and the number of days between two stored dates (fewer than
+// 65536 years of 366 days: eight digits), with room to spare.
+constexpr std::size_t kMostDaysLeft = 40;
+template <typename Words>
+constexpr bool DaysLeftFit()
+{
+    constexpr std::size_t digits = 8;
+    return std::max({Words::kDueToday.size(), Words::kOneDayLeft.size(), Words::kOneDayLate.size(),
+                     std::string_view(Words::kDaysLeft).size() - 2 + digits,
+                     std::string_view(Words::kDaysLate).size() - 2 + digits}) <= kMostDaysLeft;
+}
+static_assert(DaysLeftFit<EnglishWords>() && DaysLeftFit<GermanWords>());
+
+// Writes the decimal digits of `count` at `at`; returns their end.
+[[gnu::always_inline]] inline char* WriteCount(char* at, std::uint32_t count)
+{
+    char digits[10];
+    char* start = digits + sizeof digits;
+    do {
+        *--start = static_cast<char>('0' + count % 10);
+        count /= 10;
+    } while (count > 0);
+    const auto n = static_cast<std::size_t>(digits + sizeof digits - start);
+    std::memcpy(at, start, n);
+    return at + n;
+}
+
 // Appends what DaysLeftText gives for `days`, without formatted printing:
 // tens of thousands of quests may each show their days left. The words
 // around the number are split once, when compiled.
-template <typename Words>
-[[gnu::always_inline]] inline void AppendDaysLeft(LineText& line, int days)
+template <typename Words, bool kChecked>
+[[gnu::always_inline]] inline void AppendDaysLeftPieces(LineText& line, int days)
 {
     static_assert(OneNumber(Words::kDaysLeft) && OneNumber(Words::kDaysLate));
     static constexpr AroundNumber kLeft = SplitAtNumber(Words::kDaysLeft);
     static constexpr AroundNumber kLate = SplitAtNumber(Words::kDaysLate);
+    Pieces<kChecked> out(line);
     if (days == 0) {
-        line += Words::kDueToday;
+        out += Words::kDueToday;
     } else if (days == 1) {
-        line += Words::kOneDayLeft;
+        out += Words::kOneDayLeft;
     } else if (days == -1) {
-        line += Words::kOneDayLate;
+        out += Words::kOneDayLate;
     } else {
         const AroundNumber& words = days > 0 ? kLeft : kLate;
-        char digits[24];
-        const long long count = days > 0 ? days : -static_cast<long long>(days);
-        const char* end = std::to_chars(digits, digits + sizeof digits, count).ptr;
-        line += words.before;
-        line += std::string_view(digits, static_cast<std::size_t>(end - digits));
-        line += words.after;
+        char digits[16];  // as much as a piece copies at once
+        const auto count = static_cast<std::uint32_t>(days > 0 ? days : -static_cast<std::int64_t>(days));
+        const char* end = WriteCount(digits, count);
+        out += words.before;
+        out += std::string_view(digits, static_cast<std::size_t>(end - digits));
+        out += words.after;
     }
 }
 
-// Hands the quests of the events `eventAt(0)` to `eventAt(n - 1)` that
-// `keep` keeps to `lines`, in that order, each with its lines unless
-// `lines` forms none, and with the days left from `today` after the first
-// line when `today` is given: in the words of `Words`. `eventAt` gives the
-// event itself.
-template <typename Words, typename Lines, typename EventAt, typename Keep>
-[[gnu::always_inline]] inline void HandOnQuests(const GameFiles& files, QuestReader<Words>& reader, Lines& lines, int n,
-                                                EventAt&& eventAt, Keep&& keep, const Today* today)
+template <typename Words>
+[[gnu::always_inline]] inline void AppendDaysLeft(LineText& line, int days)
+{
+    if (line.size() + kMostDaysLeft <= LineText::kCapacity) [[likely]]
+        AppendDaysLeftPieces<Words, false>(line, days);
+    else
+        AppendDaysLeftPieces<Words, true>(line, days);
+}
+
+// Hands the quests of the events `next` gives to `lines`, in that order,
+// each with its lines unless `lines` forms none, and with the days left
+// from `today` after the first line when `today` is given: in the words of
+// `Words`. `next(event)` sets the next event and returns true, or returns
+// false, then and on every later call, once there are no more; the events
+// it gives that are no open quests are passed over.
+template <typename Words, typename Lines, typename Next>
+[[gnu::always_inline]] inline void HandOnQuests(const GameFiles& files, QuestReader<Words>& reader, Lines& lines,
+                                                Next&& next, const Today* today)
 {
     QuestRecord quest;
     LineText second;
-    // Events are read a few ahead of the one in hand, and the names they
+    // Events are taken a few ahead of the one in hand, and the names they
     // refer to are asked for then: enough to cover a memory round trip.
     constexpr int kAhead = 16;
     EventRecord ahead[kAhead];
     // Without lines the names are not read either.
     const bool forms = lines.formsLines();
-    for (int i = 0; i < std::min(kAhead, n); ++i) {
-        ahead[i] = eventAt(i);
+    int waiting = 0;
+    for (; waiting < kAhead && next(ahead[waiting]); ++waiting) {
         if (forms)
-            files.PrefetchNames(ahead[i]);
+            files.PrefetchNames(ahead[waiting]);
     }
-    for (int i = 0; i < n; ++i) {
-        EventRecord& slot = ahead[i % kAhead];
+    for (int at = 0; waiting > 0; at = (at + 1) % kAhead) {
+        EventRecord& slot = ahead[at];
         const bool open = forms ? reader.Read(slot, quest) : reader.ReadBare(slot, quest);
-        // The slot is free once read: the event kAhead on takes it.
-        if (i + kAhead < n) {
-            slot = eventAt(i + kAhead);
-            if (forms)
-                files.PrefetchNames(slot);
-        }
-        if (!open || !keep(quest))
+        // The slot is free once read: the next event takes it, and comes
+        // after every other one waiting.
+        if (!next(slot))
+            --waiting;
+        else if (forms)
+            files.PrefetchNames(slot);
+        if (!open)
             continue;
         int k = 0;
         if (forms) {
@@ -615,17 +664,19 @@ template <typename Words, typename Lines, typename EventAt, typename Keep>
 }
 
 // The order of the keys `keys`, those alike kept in the order they are in,
-// as indices into them: a radix sort of the keys less the least, in as few
-// passes as their spread needs (of at most 11 bits each), rather than tens
-// of thousands of comparisons. The keys are days or ranks of distance, so
-// one or two passes do. kUnknownKey sorts after every other key. The keys
-// are left less the least, the unknown ones just above the greatest.
+// as indices into them in `order` or `spare`, whichever the span returned
+// is: a radix sort of the keys less the least, in as few passes as their
+// spread needs (of at most 11 bits each), rather than tens of thousands of
+// comparisons. The keys are days or ranks of distance, so one or two passes
+// do. kUnknownKey sorts after every other key. The keys are left less the
+// least, the unknown ones just above the greatest. The three spans are of
+// one size.
 constexpr std::uint32_t kUnknownKey = UINT32_MAX;
 
-std::vector<std::uint32_t> OrderOfKeys(std::vector<std::uint32_t>& keys)
+std::span<const std::uint32_t> OrderOfKeys(std::span<std::uint32_t> keys, std::span<std::uint32_t> order,
+                                           std::span<std::uint32_t> spare)
 {
     const std::size_t n = keys.size();
-    std::vector<std::uint32_t> order(n);
     std::uint32_t least = kUnknownKey;
     std::uint32_t most = 0;
     for (const std::uint32_t key : keys) {
@@ -647,26 +698,75 @@ std::vector<std::uint32_t> OrderOfKeys(std::vector<std::uint32_t>& keys)
     const int passes = std::max(1, (width + kMostBits - 1) / kMostBits);
     const int bits = (width + passes - 1) / passes;
     const std::uint32_t mask = (std::uint32_t{1} << bits) - 1;
-    std::vector<std::uint32_t> counts((std::size_t{1} << bits) + 1);
-    std::vector<std::uint32_t> from(passes > 1 ? n : 0);
+    std::array<std::uint32_t, (std::size_t{1} << kMostBits) + 1> counts;
+    const std::size_t buckets = (std::size_t{1} << bits) + 1;
+    std::span<std::uint32_t> to = order;
+    std::span<std::uint32_t> from = spare;
     for (int pass = 0; pass < passes; ++pass) {
         const int shift = pass * bits;
-        std::fill(counts.begin(), counts.end(), 0);
+        std::fill_n(counts.begin(), buckets, 0);
         for (const std::uint32_t key : keys)
             ++counts[((key >> shift) & mask) + 1];
-        for (std::size_t bucket = 1; bucket < counts.size(); ++bucket)
+        for (std::size_t bucket = 1; bucket < buckets; ++bucket)
             counts[bucket] += counts[bucket - 1];
         if (pass == 0) {
             for (std::uint32_t i = 0; i < n; ++i)
-                order[counts[keys[i] & mask]++] = i;
+                to[counts[keys[i] & mask]++] = i;
         } else {
-            from.swap(order);
+            std::swap(to, from);
             for (const std::uint32_t i : from)
-                order[counts[(keys[i] >> shift) & mask]++] = i;
+                to[counts[(keys[i] >> shift) & mask]++] = i;
         }
     }
-    return order;
+    return to;
 }
+
+// Room for the quests a sort keeps, in the save's order, and for sorting
+// them: each shown quest's event and key, and two orders of them. It is
+// one block, which for the largest saves lies on one huge page where the
+// system has them, as a large read does: the tens of thousands of small
+// pages it would take otherwise cost more than the sort itself.
+class KeptQuests {
+public:
+    explicit KeptQuests(int most)
+    {
+        const auto n = static_cast<std::size_t>(std::max(most, 0));
+        if (!block_.allocate(n * kBytesEach))
+            throw std::bad_alloc();
+        // The block's storage takes arrays of these trivial types as they
+        // are written: keys, the two orders, then the events.
+        std::uint8_t* at = block_.data();
+        keys_ = reinterpret_cast<std::uint32_t*>(at);
+        order_ = keys_ + n;
+        spare_ = order_ + n;
+        events_ = reinterpret_cast<EventRecord*>(spare_ + n);
+        static_assert(alignof(EventRecord) <= alignof(std::uint32_t));
+    }
+
+    [[gnu::always_inline]] void Keep(const EventRecord& event, std::uint32_t key)
+    {
+        events_[size_] = event;
+        keys_[size_] = key;
+        ++size_;
+    }
+    std::size_t size() const { return size_; }
+    const EventRecord& event(std::size_t i) const { return events_[i]; }
+    // The order the keys give, ties in the save's order: indices of kept
+    // quests. Changes the keys.
+    std::span<const std::uint32_t> Sorted()
+    {
+        return OrderOfKeys({keys_, size_}, {order_, size_}, {spare_, size_});
+    }
+
+private:
+    static constexpr std::size_t kBytesEach = 3 * sizeof(std::uint32_t) + sizeof(EventRecord);
+    FileBuffer block_;
+    std::uint32_t* keys_ = nullptr;
+    std::uint32_t* order_ = nullptr;
+    std::uint32_t* spare_ = nullptr;
+    EventRecord* events_ = nullptr;
+    std::size_t size_ = 0;
+};
 
 // Asks the processor to start loading a kept event, read soon in an order
 // of its own.
@@ -751,34 +851,50 @@ std::optional<FileError> BuildLinesIn(const GameFolder& folder, const ReportSour
     QuestReader<Words> reader(files);
     const int count = files.eventCount();
     const Today today(QuestDate{header.year, header.month + 1, header.day});
+    // Whether a quest read with ReadOrder is shown: its kind, and for the
+    // late ones only its deadline.
     const auto shown = [&show, &today](const QuestRecord& quest) {
-        if (!show.lateOnly)
-            return QuestShown(show, quest.kind, false);
-        const std::optional<int> days = today.DaysLeft(quest);
-        return QuestShown(show, quest.kind, days && *days < 0);
+        return QuestShown(show, quest.kind, show.lateOnly && today.Late(quest));
     };
     const Today* daysFrom = show.daysLeft ? &today : nullptr;
-    const auto readEvent = [&files](int i) { return files.ReadEvent(i); };
-    if (show == ShowOptions{}) {
+    int next = 0;
+    if (show.allKinds() && !show.lateOnly && show.sortBy == SortBy::SaveOrder) {
+        // Every event in turn: the reader passes over what is no quest.
         HandOnQuests<Words>(
-            files, reader, lines, count, readEvent, [](const QuestRecord&) { return true; }, daysFrom);
+            files, reader, lines,
+            [&](EventRecord& event) {
+                if (next >= count)
+                    return false;
+                event = files.ReadEvent(next++);
+                return true;
+            },
+            daysFrom);
     } else if (show.sortBy == SortBy::SaveOrder) {
-        HandOnQuests<Words>(files, reader, lines, count, readEvent, shown, daysFrom);
+        // Only the shown quests' events go on, chosen by their kind and
+        // deadline alone: the names of the others are neither asked for nor
+        // read.
+        QuestRecord quest;
+        HandOnQuests<Words>(
+            files, reader, lines,
+            [&](EventRecord& event) {
+                while (next < count) {
+                    event = files.ReadEvent(next++);
+                    if (reader.ReadOrder(event, quest) && shown(quest))
+                        return true;
+                }
+                return false;
+            },
+            daysFrom);
     } else {
         // The shown quests' events are kept as read, in the save's order, so
         // that the events are read once and in order; their keys beside.
-        std::vector<EventRecord> events;
-        std::vector<std::uint32_t> keys;
-        events.reserve(static_cast<std::size_t>(count));
-        keys.reserve(static_cast<std::size_t>(count));
+        KeptQuests kept(count);
         QuestRecord quest;
         const auto keep = [&](const auto& keyOf) {
             for (int i = 0; i < count; ++i) {
                 const EventRecord event = files.ReadEvent(i);
-                if (!reader.ReadOrder(event, quest) || !shown(quest))
-                    continue;
-                events.push_back(event);
-                keys.push_back(keyOf(quest));
+                if (reader.ReadOrder(event, quest) && shown(quest))
+                    kept.Keep(event, keyOf(quest));
             }
         };
         if (show.sortBy == SortBy::Deadline) {
@@ -788,18 +904,21 @@ std::optional<FileError> BuildLinesIn(const GameFolder& folder, const ReportSour
             keep([&rank](const QuestRecord& read) { return rank(read.destination); });
         }
         // Ties on the key keep the save's order.
-        const std::vector<std::uint32_t> order = OrderOfKeys(keys);
+        const std::span<const std::uint32_t> order = kept.Sorted();
+        std::size_t at = 0;
         HandOnQuests<Words>(
-            files, reader, lines, static_cast<int>(order.size()),
-            [&](int i) {
-                // The events lie in the save's order, read here in another:
+            files, reader, lines,
+            [&](EventRecord& event) {
+                if (at >= order.size())
+                    return false;
+                // The events lie in the save's order, taken here in another:
                 // the ones a few further on are asked for now.
-                const auto at = static_cast<std::size_t>(i);
                 if (at + kEventsAhead < order.size())
-                    PrefetchEvent(events[order[at + kEventsAhead]]);
-                return events[order[at]];
+                    PrefetchEvent(kept.event(order[at + kEventsAhead]));
+                event = kept.event(order[at++]);
+                return true;
             },
-            [](const QuestRecord&) { return true; }, daysFrom);
+            daysFrom);
     }
     // A save the game wrote meanwhile may have given lines of two saves.
     const bool unchanged = files.SaveUnchanged();
