@@ -168,6 +168,46 @@ public:
         }
     }
 
+    // The decimal digits of `count`, written in place from the last.
+    [[gnu::always_inline]] void AppendCount(std::uint32_t count)
+    {
+        if constexpr (kChecked) {
+            char digits[10];
+            char* start = digits + sizeof digits;
+            do {
+                *--start = static_cast<char>('0' + count % 10);
+                count /= 10;
+            } while (count > 0);
+            line_ += std::string_view(start, static_cast<std::size_t>(digits + sizeof digits - start));
+        } else {
+            // Without a branch on the count's size, which tens of thousands
+            // of counts would guess wrong: all ten digits are formed, in
+            // three independent parts, and the significant ones copied
+            // from the last (the line has room for a whole copy).
+            static constexpr char kPairs[] = "0001020304050607080910111213141516171819"
+                                             "2021222324252627282930313233343536373839"
+                                             "4041424344454647484950515253545556575859"
+                                             "6061626364656667686970717273747576777879"
+                                             "8081828384858687888990919293949596979899";
+            char staged[32] = {};
+            char* const digits = staged + 6;  // ten of them, the last at staged[15]
+            const std::uint32_t top = count / 100000000;
+            const std::uint32_t middle = count % 100000000;
+            const std::uint32_t high = middle / 10000;
+            const std::uint32_t low = middle % 10000;
+            std::memcpy(digits, kPairs + 2 * top, 2);
+            std::memcpy(digits + 2, kPairs + 2 * (high / 100), 2);
+            std::memcpy(digits + 4, kPairs + 2 * (high % 100), 2);
+            std::memcpy(digits + 6, kPairs + 2 * (low / 100), 2);
+            std::memcpy(digits + 8, kPairs + 2 * (low % 100), 2);
+            int n = 1;
+            for (std::uint32_t power = 10, k = 1; k < 10; ++k, power *= 10)
+                n += count >= power ? 1 : 0;
+            std::memcpy(at_, staged + 16 - n, 16);
+            at_ += n;
+        }
+    }
+
 private:
     // A stored date out of the game's range.
     [[gnu::noinline]] void AppendWideDate(int year, int month, int day)
@@ -562,20 +602,6 @@ constexpr bool DaysLeftFit()
 }
 static_assert(DaysLeftFit<EnglishWords>() && DaysLeftFit<GermanWords>());
 
-// Writes the decimal digits of `count` at `at`; returns their end.
-[[gnu::always_inline]] inline char* WriteCount(char* at, std::uint32_t count)
-{
-    char digits[10];
-    char* start = digits + sizeof digits;
-    do {
-        *--start = static_cast<char>('0' + count % 10);
-        count /= 10;
-    } while (count > 0);
-    const auto n = static_cast<std::size_t>(digits + sizeof digits - start);
-    std::memcpy(at, start, n);
-    return at + n;
-}
-
 // Appends what DaysLeftText gives for `days`, without formatted printing:
 // tens of thousands of quests may each show their days left. The words
 // around the number are split once, when compiled.
@@ -594,11 +620,8 @@ template <typename Words, bool kChecked>
         out += Words::kOneDayLate;
     } else {
         const AroundNumber& words = days > 0 ? kLeft : kLate;
-        char digits[16];  // as much as a piece copies at once
-        const auto count = static_cast<std::uint32_t>(days > 0 ? days : -static_cast<std::int64_t>(days));
-        const char* end = WriteCount(digits, count);
         out += words.before;
-        out += std::string_view(digits, static_cast<std::size_t>(end - digits));
+        out.AppendCount(static_cast<std::uint32_t>(days > 0 ? days : -static_cast<std::int64_t>(days)));
         out += words.after;
     }
 }
