@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -168,7 +167,8 @@ public:
         }
     }
 
-    // The decimal digits of `count`, written in place from the last.
+    // The decimal digits of `count`. Unchecked, 16 bytes are written at
+    // once, of which the digits are the first.
     [[gnu::always_inline]] void AppendCount(std::uint32_t count)
     {
         if constexpr (kChecked) {
@@ -588,17 +588,20 @@ constexpr AroundNumber SplitAtNumber(std::string_view format)
     return {format.substr(0, at), format.substr(at + 2)};
 }
 
-// The most the days left add to a line: the longest words around the
+// The most the days left take of a line: the longest words around the
 // number, and the number of days between two stored dates (fewer than
-// 65536 years of 366 days: eight digits), with room to spare.
+// 65536 years of 366 days: eight digits), or the words before it and the
+// 16 bytes Pieces::AppendCount copies at once, with room to spare.
 constexpr std::size_t kMostDaysLeft = 40;
 template <typename Words>
 constexpr bool DaysLeftFit()
 {
     constexpr std::size_t digits = 8;
+    const AroundNumber left = SplitAtNumber(Words::kDaysLeft);
+    const AroundNumber late = SplitAtNumber(Words::kDaysLate);
     return std::max({Words::kDueToday.size(), Words::kOneDayLeft.size(), Words::kOneDayLate.size(),
-                     std::string_view(Words::kDaysLeft).size() - 2 + digits,
-                     std::string_view(Words::kDaysLate).size() - 2 + digits}) <= kMostDaysLeft;
+                     left.before.size() + digits + left.after.size(), late.before.size() + digits + late.after.size(),
+                     left.before.size() + 16, late.before.size() + 16}) <= kMostDaysLeft;
 }
 static_assert(DaysLeftFit<EnglishWords>() && DaysLeftFit<GermanWords>());
 
