@@ -30,7 +30,7 @@ inline std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
 }
 
 // Days since the first day of year 0, for a date of the calendar.
-[[gnu::always_inline]] inline std::int64_t DayNumber(const QuestDate& date)
+inline std::int64_t DayNumber(const QuestDate& date)
 {
     const std::int64_t year = date.year;
     // Leap years from year 0 up to the year before this one.

@@ -108,6 +108,29 @@ private:
     std::size_t size_ = 0;
 };
 
+// Writes the digits of 0 < count < 10^8 at `at`, in 8 bytes of which the
+// digits are the first; returns how many digits there are. All eight are
+// formed at once in the bytes of one word, without a branch on the count's
+// size, which tens of thousands of counts of days would guess wrong: the
+// count is split in two halves of four digits, each of those in two of
+// two, and each of those in two digits, every split one multiplication
+// for all the parts at once. For a little-endian processor.
+[[gnu::always_inline]] inline int EightDigits(char* at, std::uint32_t count)
+{
+    std::uint64_t parts = count / 10000 | std::uint64_t{count % 10000} << 32;
+    // x / 100 for x < 10000, and x / 10 for x < 100, as a multiplication.
+    const std::uint64_t hundreds = (parts * 10486 >> 20) & 0x0000007F0000007FULL;
+    parts = hundreds | (parts - hundreds * 100) << 16;
+    const std::uint64_t tens = (parts * 103 >> 10) & 0x000F000F000F000FULL;
+    parts = tens | (parts - tens * 10) << 8;
+    // The first digit in memory is the lowest byte: the leading zeros are
+    // the low zero bytes.
+    const int zeros = std::countr_zero(parts) / 8;
+    const std::uint64_t text = (parts + 0x3030303030303030ULL) >> (8 * zeros);
+    std::memcpy(at, &text, 8);
+    return 8 - zeros;
+}
+
 // The pieces of a line appended to a LineText: with kChecked each is cut to
 // the room left. Without it they are known to fit (FitsUnchecked) and go in
 // without a check each, at a cursor of its own that the line takes as its
@@ -167,45 +190,24 @@ public:
         }
     }
 
-    // The decimal digits of `count`. Unchecked, 16 bytes are written at
-    // once, of which the digits are the first.
+    // The decimal digits of `count`, at least 1. Unchecked and below 10^8
+    // (the days between two stored dates), 8 bytes are written at once, of
+    // which the digits are the first.
     [[gnu::always_inline]] void AppendCount(std::uint32_t count)
     {
-        if constexpr (kChecked) {
-            char digits[10];
-            char* start = digits + sizeof digits;
-            do {
-                *--start = static_cast<char>('0' + count % 10);
-                count /= 10;
-            } while (count > 0);
-            line_ += std::string_view(start, static_cast<std::size_t>(digits + sizeof digits - start));
-        } else {
-            // Without a branch on the count's size, which tens of thousands
-            // of counts would guess wrong: all ten digits are formed, in
-            // three independent parts, and the significant ones copied
-            // from the last (the line has room for a whole copy).
-            static constexpr char kPairs[] = "0001020304050607080910111213141516171819"
-                                             "2021222324252627282930313233343536373839"
-                                             "4041424344454647484950515253545556575859"
-                                             "6061626364656667686970717273747576777879"
-                                             "8081828384858687888990919293949596979899";
-            char staged[32] = {};
-            char* const digits = staged + 6;  // ten of them, the last at staged[15]
-            const std::uint32_t top = count / 100000000;
-            const std::uint32_t middle = count % 100000000;
-            const std::uint32_t high = middle / 10000;
-            const std::uint32_t low = middle % 10000;
-            std::memcpy(digits, kPairs + 2 * top, 2);
-            std::memcpy(digits + 2, kPairs + 2 * (high / 100), 2);
-            std::memcpy(digits + 4, kPairs + 2 * (high % 100), 2);
-            std::memcpy(digits + 6, kPairs + 2 * (low / 100), 2);
-            std::memcpy(digits + 8, kPairs + 2 * (low % 100), 2);
-            int n = 1;
-            for (std::uint32_t power = 10, k = 1; k < 10; ++k, power *= 10)
-                n += count >= power ? 1 : 0;
-            std::memcpy(at_, staged + 16 - n, 16);
-            at_ += n;
+        if constexpr (!kChecked && std::endian::native == std::endian::little) {
+            if (count > 0 && count < 100000000) [[likely]] {
+                at_ += EightDigits(at_, count);
+                return;
+            }
         }
+        char digits[10];
+        char* start = digits + sizeof digits;
+        do {
+            *--start = static_cast<char>('0' + count % 10);
+            count /= 10;
+        } while (count > 0);
+        *this += std::string_view(start, static_cast<std::size_t>(digits + sizeof digits - start));
     }
 
 private:
@@ -543,16 +545,30 @@ private:
 };
 
 // The game's date, for the days left to each of tens of thousands of
-// deadlines: the date's own day number worked out once, and each deadline's
-// inline, without the optional results of the calendar's own functions.
+// deadlines: the date's own day number worked out once, and each
+// deadline's from tables by leap year and month, with no branch that its
+// month or year would make hard to guess.
 class Today {
 public:
     explicit Today(const QuestDate& date) : date_(date), number_(CalendarDayNumber(date)) {}
     [[gnu::always_inline]] std::optional<int> DaysLeft(const QuestRecord& quest) const
     {
-        if (quest.noLimit || !number_ || !IsCalendarDate(quest.date))
+        if (quest.noLimit || !number_)
             return std::nullopt;
-        return static_cast<int>(CalendarDetail::DayNumber(quest.date) - *number_);
+        const QuestDate& date = quest.date;
+        // A calendar date, as IsCalendarDate has it; every year divisible
+        // by 4 a leap year.
+        const auto month = static_cast<unsigned>(date.month - 1);
+        if (month >= 12 || date.day < 1)
+            return std::nullopt;
+        const int leap = date.year % 4 == 0 ? 1 : 0;
+        if (date.day > kMonthDays[leap][month])
+            return std::nullopt;
+        // CalendarDayNumber: the days of the years before, their leap days
+        // (a shift is a division rounding down), those of the months before
+        // and the day's own. A stored year is a 16-bit number.
+        const int number = 365 * date.year + ((date.year + 3) >> 2) + kDaysBefore[leap][month] + date.day - 1;
+        return static_cast<int>(number - *number_);
     }
     // Whether the quest's deadline has passed, as a negative DaysLeft says:
     // for two dates of the calendar, the earlier one is the one with fewer
@@ -566,6 +582,10 @@ public:
     bool known() const { return number_.has_value(); }
 
 private:
+    static constexpr int kMonthDays[2][12] = {{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
+                                              {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31}};
+    static constexpr int kDaysBefore[2][12] = {{0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334},
+                                               {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335}};
     QuestDate date_;
     std::optional<std::int64_t> number_;
 };
@@ -590,8 +610,7 @@ constexpr AroundNumber SplitAtNumber(std::string_view format)
 
 // The most the days left take of a line: the longest words around the
 // number, and the number of days between two stored dates (fewer than
-// 65536 years of 366 days: eight digits), or the words before it and the
-// 16 bytes Pieces::AppendCount copies at once, with room to spare.
+// 65536 years of 366 days: eight digits), with room to spare.
 constexpr std::size_t kMostDaysLeft = 40;
 template <typename Words>
 constexpr bool DaysLeftFit()
@@ -600,8 +619,8 @@ constexpr bool DaysLeftFit()
     const AroundNumber left = SplitAtNumber(Words::kDaysLeft);
     const AroundNumber late = SplitAtNumber(Words::kDaysLate);
     return std::max({Words::kDueToday.size(), Words::kOneDayLeft.size(), Words::kOneDayLate.size(),
-                     left.before.size() + digits + left.after.size(), late.before.size() + digits + late.after.size(),
-                     left.before.size() + 16, late.before.size() + 16}) <= kMostDaysLeft;
+                     left.before.size() + digits + left.after.size(),
+                     late.before.size() + digits + late.after.size()}) <= kMostDaysLeft;
 }
 static_assert(DaysLeftFit<EnglishWords>() && DaysLeftFit<GermanWords>());
 
