@@ -713,54 +713,61 @@ template <typename Words, typename Lines, typename Next>
 // is: a radix sort of the keys less the least, in as few passes as their
 // spread needs (of at most 11 bits each), rather than tens of thousands of
 // comparisons. The keys are days or ranks of distance, so one or two passes
-// do. kUnknownKey sorts after every other key. The keys are left less the
-// least, the unknown ones just above the greatest. The three spans are of
-// one size.
+// do. kUnknownKey sorts after every other key. `least` and `most` are the
+// least and greatest of the other keys (least above most when there are
+// none). The keys are left less the least, the unknown ones just above the
+// greatest: they are changed, and every pass counted, in one reading. The
+// three spans are of one size.
 constexpr std::uint32_t kUnknownKey = UINT32_MAX;
 
-std::span<const std::uint32_t> OrderOfKeys(std::span<std::uint32_t> keys, std::span<std::uint32_t> order,
-                                           std::span<std::uint32_t> spare)
+std::span<const std::uint32_t> OrderOfKeys(std::span<std::uint32_t> keys, std::uint32_t least, std::uint32_t most,
+                                           std::span<std::uint32_t> order, std::span<std::uint32_t> spare)
 {
     const std::size_t n = keys.size();
-    std::uint32_t least = kUnknownKey;
-    std::uint32_t most = 0;
-    for (const std::uint32_t key : keys) {
-        if (key == kUnknownKey)
-            continue;
-        least = std::min(least, key);
-        most = std::max(most, key);
-    }
-    if (least == kUnknownKey) {
+    if (least > most) {
         least = 0;
         most = 0;
     }
     // Unknown keys just above the greatest known one.
     const std::uint32_t unknown = most - least + 1;
-    for (std::uint32_t& key : keys)
-        key = key == kUnknownKey ? unknown : key - least;
     const int width = std::bit_width(unknown);
     constexpr int kMostBits = 11;
+    constexpr int kMostPasses = 3;
     const int passes = std::max(1, (width + kMostBits - 1) / kMostBits);
     const int bits = (width + passes - 1) / passes;
     const std::uint32_t mask = (std::uint32_t{1} << bits) - 1;
-    std::array<std::uint32_t, (std::size_t{1} << kMostBits) + 1> counts;
-    const std::size_t buckets = (std::size_t{1} << bits) + 1;
+    const std::size_t buckets = std::size_t{1} << bits;
+    std::array<std::array<std::uint32_t, std::size_t{1} << kMostBits>, kMostPasses> counts;
+    for (int pass = 0; pass < passes; ++pass)
+        std::fill_n(counts[static_cast<std::size_t>(pass)].begin(), buckets, 0);
+    if (passes == 1) {
+        for (std::uint32_t& key : keys) {
+            key = key == kUnknownKey ? unknown : key - least;
+            ++counts[0][key];
+        }
+    } else {
+        for (std::uint32_t& key : keys) {
+            key = key == kUnknownKey ? unknown : key - least;
+            for (int pass = 0; pass < passes; ++pass)
+                ++counts[static_cast<std::size_t>(pass)][(key >> (pass * bits)) & mask];
+        }
+    }
     std::span<std::uint32_t> to = order;
     std::span<std::uint32_t> from = spare;
     for (int pass = 0; pass < passes; ++pass) {
+        // Where each bucket starts.
+        std::array<std::uint32_t, std::size_t{1} << kMostBits>& at = counts[static_cast<std::size_t>(pass)];
+        std::uint32_t start = 0;
+        for (std::size_t bucket = 0; bucket < buckets; ++bucket)
+            start += std::exchange(at[bucket], start);
         const int shift = pass * bits;
-        std::fill_n(counts.begin(), buckets, 0);
-        for (const std::uint32_t key : keys)
-            ++counts[((key >> shift) & mask) + 1];
-        for (std::size_t bucket = 1; bucket < buckets; ++bucket)
-            counts[bucket] += counts[bucket - 1];
         if (pass == 0) {
             for (std::uint32_t i = 0; i < n; ++i)
-                to[counts[keys[i] & mask]++] = i;
+                to[at[keys[i] & mask]++] = i;
         } else {
             std::swap(to, from);
             for (const std::uint32_t i : from)
-                to[counts[(keys[i] >> shift) & mask]++] = i;
+                to[at[(keys[i] >> shift) & mask]++] = i;
         }
     }
     return to;
@@ -793,6 +800,10 @@ public:
         events_[size_] = event;
         keys_[size_] = key;
         ++size_;
+        if (key != kUnknownKey) {
+            least_ = std::min(least_, key);
+            most_ = std::max(most_, key);
+        }
     }
     std::size_t size() const { return size_; }
     const EventRecord& event(std::size_t i) const { return events_[i]; }
@@ -800,7 +811,7 @@ public:
     // quests. Changes the keys.
     std::span<const std::uint32_t> Sorted()
     {
-        return OrderOfKeys({keys_, size_}, {order_, size_}, {spare_, size_});
+        return OrderOfKeys({keys_, size_}, least_, most_, {order_, size_}, {spare_, size_});
     }
 
 private:
@@ -811,6 +822,9 @@ private:
     std::uint32_t* spare_ = nullptr;
     EventRecord* events_ = nullptr;
     std::size_t size_ = 0;
+    // Of the keys other than kUnknownKey.
+    std::uint32_t least_ = kUnknownKey;
+    std::uint32_t most_ = 0;
 };
 
 // Asks the processor to start loading a kept event, read soon in an order
