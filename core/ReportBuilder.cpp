@@ -556,32 +556,35 @@ public:
         if (quest.noLimit || !number_)
             return std::nullopt;
         const QuestDate& date = quest.date;
-        // A calendar date, as IsCalendarDate has it; every year divisible
-        // by 4 a leap year.
-        const auto month = static_cast<unsigned>(date.month - 1);
-        if (month >= 12 || date.day < 1)
-            return std::nullopt;
-        const int leap = date.year % 4 == 0 ? 1 : 0;
-        if (date.day > kMonthDays[leap][month])
+        if (!IsDate(date))
             return std::nullopt;
         // CalendarDayNumber: the days of the years before, their leap days
         // (a shift is a division rounding down), those of the months before
         // and the day's own. A stored year is a 16-bit number.
-        const int number = 365 * date.year + ((date.year + 3) >> 2) + kDaysBefore[leap][month] + date.day - 1;
+        const int number = 365 * date.year + ((date.year + 3) >> 2) +
+                           kDaysBefore[LeapYear(date.year)][static_cast<unsigned>(date.month - 1)] + date.day - 1;
         return static_cast<int>(number - *number_);
+    }
+    // IsCalendarDate, from the table of the months' lengths by leap year.
+    [[gnu::always_inline]] static bool IsDate(const QuestDate& date)
+    {
+        const auto month = static_cast<unsigned>(date.month - 1);
+        return month < 12 && date.day >= 1 && date.day <= kMonthDays[LeapYear(date.year)][month];
     }
     // Whether the quest's deadline has passed, as a negative DaysLeft says:
     // for two dates of the calendar, the earlier one is the one with fewer
     // days, so the dates themselves are compared.
     [[gnu::always_inline]] bool Late(const QuestRecord& quest) const
     {
-        return !quest.noLimit && number_ && quest.date < date_ && IsCalendarDate(quest.date);
+        return !quest.noLimit && number_ && quest.date < date_ && IsDate(quest.date);
     }
     // Whether the game's date is one of the calendar's: else no quest has
     // days left.
     bool known() const { return number_.has_value(); }
 
 private:
+    // Every year divisible by 4 is a leap year: 1 for one, else 0.
+    [[gnu::always_inline]] static int LeapYear(int year) { return year % 4 == 0 ? 1 : 0; }
     static constexpr int kMonthDays[2][12] = {{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
                                               {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31}};
     static constexpr int kDaysBefore[2][12] = {{0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334},
@@ -845,7 +848,7 @@ constexpr std::size_t kEventsAhead = 16;
 // without days left.
 [[gnu::always_inline]] inline std::uint32_t DeadlineKey(const Today& today, const QuestRecord& quest)
 {
-    if (quest.noLimit || !today.known() || !IsCalendarDate(quest.date))
+    if (quest.noLimit || !today.known() || !Today::IsDate(quest.date))
         return kUnknownKey;
     // A stored year is a 16-bit number.
     const auto year = static_cast<std::uint32_t>(quest.date.year + 32768);
