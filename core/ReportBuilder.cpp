@@ -844,15 +844,17 @@ constexpr std::size_t kEventsAhead = 16;
 
 // The sort key of a deadline, in the order of the days left to it: its
 // date as one number, year, month and day in bits of their own (the days
-// left follow the date), without working out the days. Unknown for a quest
-// without days left.
-[[gnu::always_inline]] inline std::uint32_t DeadlineKey(const Today& today, const QuestRecord& quest)
+// left follow the date), without working out the days, read from the
+// quest's event. Unknown for a quest without days left.
+[[gnu::always_inline]] inline std::uint32_t DeadlineKey(const Today& today, const EventRecord& event)
 {
-    if (quest.noLimit || !today.known() || !Today::IsDate(quest.date))
+    // A quest with a limit has its deadline in date group 3.
+    const QuestDate by{event.byYear, event.byMonth + 1, event.byDay};
+    if (event.byYear > 1498 || !today.known() || !Today::IsDate(by))
         return kUnknownKey;
     // A stored year is a 16-bit number.
-    const auto year = static_cast<std::uint32_t>(quest.date.year + 32768);
-    return year << 9 | static_cast<std::uint32_t>(quest.date.month) << 5 | static_cast<std::uint32_t>(quest.date.day);
+    const auto year = static_cast<std::uint32_t>(by.year + 32768);
+    return year << 9 | static_cast<std::uint32_t>(by.month) << 5 | static_cast<std::uint32_t>(by.day);
 }
 
 // Each place's rank in distance from the party, the nearest first and those
@@ -952,18 +954,28 @@ std::optional<FileError> BuildLinesIn(const GameFolder& folder, const ReportSour
         // that the events are read once and in order; their keys beside.
         KeptQuests kept(count);
         QuestRecord quest;
+        // The keys come from the event itself: without a filter nothing
+        // else of it is worked out.
         const auto keep = [&](const auto& keyOf) {
+            if (show.allKinds() && !show.lateOnly) {
+                for (int i = 0; i < count; ++i) {
+                    const EventRecord event = files.ReadEvent(i);
+                    if (IsOpenQuest(event))
+                        kept.Keep(event, keyOf(event));
+                }
+                return;
+            }
             for (int i = 0; i < count; ++i) {
                 const EventRecord event = files.ReadEvent(i);
                 if (reader.ReadOrder(event, quest) && shown(quest))
-                    kept.Keep(event, keyOf(quest));
+                    kept.Keep(event, keyOf(event));
             }
         };
         if (show.sortBy == SortBy::Deadline) {
-            keep([&today](const QuestRecord& read) { return DeadlineKey(today, read); });
+            keep([&today](const EventRecord& event) { return DeadlineKey(today, event); });
         } else {
             const DistanceRanks rank(files, PartyOnMap(header));
-            keep([&rank](const QuestRecord& read) { return rank(read.destination); });
+            keep([&rank](const EventRecord& event) { return rank(event.destination); });
         }
         // Ties on the key keep the save's order.
         const std::span<const std::uint32_t> order = kept.Sorted();
