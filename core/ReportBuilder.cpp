@@ -1,18 +1,21 @@
 #include "core/ReportBuilder.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "core/FileRead.h"
 #include "core/GameFiles.h"
 #include "core/NearestTown.h"
 #include "core/QuestMap.h"
@@ -105,6 +108,29 @@ private:
     std::size_t size_ = 0;
 };
 
+// Writes the digits of 0 < count < 10^8 at `at`, in 8 bytes of which the
+// digits are the first; returns how many digits there are. All eight are
+// formed at once in the bytes of one word, without a branch on the count's
+// size, which tens of thousands of counts of days would guess wrong: the
+// count is split in two halves of four digits, each of those in two of
+// two, and each of those in two digits, every split one multiplication
+// for all the parts at once. For a little-endian processor.
+[[gnu::always_inline]] inline int EightDigits(char* at, std::uint32_t count)
+{
+    std::uint64_t parts = count / 10000 | std::uint64_t{count % 10000} << 32;
+    // x / 100 for x < 10000, and x / 10 for x < 100, as a multiplication.
+    const std::uint64_t hundreds = (parts * 10486 >> 20) & 0x0000007F0000007FULL;
+    parts = hundreds | (parts - hundreds * 100) << 16;
+    const std::uint64_t tens = (parts * 103 >> 10) & 0x000F000F000F000FULL;
+    parts = tens | (parts - tens * 10) << 8;
+    // The first digit in memory is the lowest byte: the leading zeros are
+    // the low zero bytes.
+    const int zeros = std::countr_zero(parts) / 8;
+    const std::uint64_t text = (parts + 0x3030303030303030ULL) >> (8 * zeros);
+    std::memcpy(at, &text, 8);
+    return 8 - zeros;
+}
+
 // The pieces of a line appended to a LineText: with kChecked each is cut to
 // the room left. Without it they are known to fit (FitsUnchecked) and go in
 // without a check each, at a cursor of its own that the line takes as its
@@ -162,6 +188,26 @@ public:
         } else {
             AppendWideDate(year, month, day);
         }
+    }
+
+    // The decimal digits of `count`, at least 1. Unchecked and below 10^8
+    // (the days between two stored dates), 8 bytes are written at once, of
+    // which the digits are the first.
+    [[gnu::always_inline]] void AppendCount(std::uint32_t count)
+    {
+        if constexpr (!kChecked && std::endian::native == std::endian::little) {
+            if (count > 0 && count < 100000000) [[likely]] {
+                at_ += EightDigits(at_, count);
+                return;
+            }
+        }
+        char digits[10];
+        char* start = digits + sizeof digits;
+        do {
+            *--start = static_cast<char>('0' + count % 10);
+            count /= 10;
+        } while (count > 0);
+        *this += std::string_view(start, static_cast<std::size_t>(digits + sizeof digits - start));
     }
 
 private:
@@ -499,24 +545,51 @@ private:
 };
 
 // The game's date, for the days left to each of tens of thousands of
-// deadlines: DaysLeft with the date's own day number worked out once.
+// deadlines: the date's own day number worked out once, and each
+// deadline's from tables by leap year and month, with no branch that its
+// month or year would make hard to guess.
 class Today {
 public:
-    explicit Today(const QuestDate& date) : number_(CalendarDayNumber(date)) {}
+    explicit Today(const QuestDate& date) : date_(date), number_(CalendarDayNumber(date)) {}
     [[gnu::always_inline]] std::optional<int> DaysLeft(const QuestRecord& quest) const
     {
         if (quest.noLimit || !number_)
             return std::nullopt;
-        const std::optional<std::int64_t> deadline = CalendarDayNumber(quest.date);
-        if (!deadline)
+        const QuestDate& date = quest.date;
+        if (!IsDate(date))
             return std::nullopt;
-        return static_cast<int>(*deadline - *number_);
+        // CalendarDayNumber: the days of the years before, their leap days
+        // (a shift is a division rounding down), those of the months before
+        // and the day's own. A stored year is a 16-bit number.
+        const int number = 365 * date.year + ((date.year + 3) >> 2) +
+                           kDaysBefore[LeapYear(date.year)][static_cast<unsigned>(date.month - 1)] + date.day - 1;
+        return static_cast<int>(number - *number_);
+    }
+    // IsCalendarDate, from the table of the months' lengths by leap year.
+    [[gnu::always_inline]] static bool IsDate(const QuestDate& date)
+    {
+        const auto month = static_cast<unsigned>(date.month - 1);
+        return month < 12 && date.day >= 1 && date.day <= kMonthDays[LeapYear(date.year)][month];
+    }
+    // Whether the quest's deadline has passed, as a negative DaysLeft says:
+    // for two dates of the calendar, the earlier one is the one with fewer
+    // days, so the dates themselves are compared.
+    [[gnu::always_inline]] bool Late(const QuestRecord& quest) const
+    {
+        return !quest.noLimit && number_ && quest.date < date_ && IsDate(quest.date);
     }
     // Whether the game's date is one of the calendar's: else no quest has
     // days left.
     bool known() const { return number_.has_value(); }
 
 private:
+    // Every year divisible by 4 is a leap year: 1 for one, else 0.
+    [[gnu::always_inline]] static int LeapYear(int year) { return year % 4 == 0 ? 1 : 0; }
+    static constexpr int kMonthDays[2][12] = {{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
+                                              {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31}};
+    static constexpr int kDaysBefore[2][12] = {{0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334},
+                                               {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335}};
+    QuestDate date_;
     std::optional<std::int64_t> number_;
 };
 
@@ -538,64 +611,88 @@ constexpr AroundNumber SplitAtNumber(std::string_view format)
     return {format.substr(0, at), format.substr(at + 2)};
 }
 
+// The most the days left take of a line: the longest words around the
+// number, and the number of days between two stored dates (fewer than
+// 65536 years of 366 days: eight digits), with room to spare.
+constexpr std::size_t kMostDaysLeft = 40;
+template <typename Words>
+constexpr bool DaysLeftFit()
+{
+    constexpr std::size_t digits = 8;
+    const AroundNumber left = SplitAtNumber(Words::kDaysLeft);
+    const AroundNumber late = SplitAtNumber(Words::kDaysLate);
+    return std::max({Words::kDueToday.size(), Words::kOneDayLeft.size(), Words::kOneDayLate.size(),
+                     left.before.size() + digits + left.after.size(),
+                     late.before.size() + digits + late.after.size()}) <= kMostDaysLeft;
+}
+static_assert(DaysLeftFit<EnglishWords>() && DaysLeftFit<GermanWords>());
+
 // Appends what DaysLeftText gives for `days`, without formatted printing:
 // tens of thousands of quests may each show their days left. The words
 // around the number are split once, when compiled.
-template <typename Words>
-[[gnu::always_inline]] inline void AppendDaysLeft(LineText& line, int days)
+template <typename Words, bool kChecked>
+[[gnu::always_inline]] inline void AppendDaysLeftPieces(LineText& line, int days)
 {
     static_assert(OneNumber(Words::kDaysLeft) && OneNumber(Words::kDaysLate));
     static constexpr AroundNumber kLeft = SplitAtNumber(Words::kDaysLeft);
     static constexpr AroundNumber kLate = SplitAtNumber(Words::kDaysLate);
+    Pieces<kChecked> out(line);
     if (days == 0) {
-        line += Words::kDueToday;
+        out += Words::kDueToday;
     } else if (days == 1) {
-        line += Words::kOneDayLeft;
+        out += Words::kOneDayLeft;
     } else if (days == -1) {
-        line += Words::kOneDayLate;
+        out += Words::kOneDayLate;
     } else {
         const AroundNumber& words = days > 0 ? kLeft : kLate;
-        char digits[24];
-        const long long count = days > 0 ? days : -static_cast<long long>(days);
-        const char* end = std::to_chars(digits, digits + sizeof digits, count).ptr;
-        line += words.before;
-        line += std::string_view(digits, static_cast<std::size_t>(end - digits));
-        line += words.after;
+        out += words.before;
+        out.AppendCount(static_cast<std::uint32_t>(days > 0 ? days : -static_cast<std::int64_t>(days)));
+        out += words.after;
     }
 }
 
-// Hands the quests of the events `eventAt(0)` to `eventAt(n - 1)` that
-// `keep` keeps to `lines`, in that order, each with its lines unless
-// `lines` forms none, and with the days left from `today` after the first
-// line when `today` is given: in the words of `Words`. `eventAt` gives the
-// event itself.
-template <typename Words, typename Lines, typename EventAt, typename Keep>
-[[gnu::always_inline]] inline void HandOnQuests(const GameFiles& files, QuestReader<Words>& reader, Lines& lines, int n,
-                                                EventAt&& eventAt, Keep&& keep, const Today* today)
+template <typename Words>
+[[gnu::always_inline]] inline void AppendDaysLeft(LineText& line, int days)
+{
+    if (line.size() + kMostDaysLeft <= LineText::kCapacity) [[likely]]
+        AppendDaysLeftPieces<Words, false>(line, days);
+    else
+        AppendDaysLeftPieces<Words, true>(line, days);
+}
+
+// Hands the quests of the events `next` gives to `lines`, in that order,
+// each with its lines unless `lines` forms none, and with the days left
+// from `today` after the first line when `today` is given: in the words of
+// `Words`. `next(event)` sets the next event and returns true, or returns
+// false, then and on every later call, once there are no more; the events
+// it gives that are no open quests are passed over.
+template <typename Words, typename Lines, typename Next>
+[[gnu::always_inline]] inline void HandOnQuests(const GameFiles& files, QuestReader<Words>& reader, Lines& lines,
+                                                Next&& next, const Today* today)
 {
     QuestRecord quest;
     LineText second;
-    // Events are read a few ahead of the one in hand, and the names they
+    // Events are taken a few ahead of the one in hand, and the names they
     // refer to are asked for then: enough to cover a memory round trip.
     constexpr int kAhead = 16;
     EventRecord ahead[kAhead];
     // Without lines the names are not read either.
     const bool forms = lines.formsLines();
-    for (int i = 0; i < std::min(kAhead, n); ++i) {
-        ahead[i] = eventAt(i);
+    int waiting = 0;
+    for (; waiting < kAhead && next(ahead[waiting]); ++waiting) {
         if (forms)
-            files.PrefetchNames(ahead[i]);
+            files.PrefetchNames(ahead[waiting]);
     }
-    for (int i = 0; i < n; ++i) {
-        EventRecord& slot = ahead[i % kAhead];
+    for (int at = 0; waiting > 0; at = (at + 1) % kAhead) {
+        EventRecord& slot = ahead[at];
         const bool open = forms ? reader.Read(slot, quest) : reader.ReadBare(slot, quest);
-        // The slot is free once read: the event kAhead on takes it.
-        if (i + kAhead < n) {
-            slot = eventAt(i + kAhead);
-            if (forms)
-                files.PrefetchNames(slot);
-        }
-        if (!open || !keep(quest))
+        // The slot is free once read: the next event takes it, and comes
+        // after every other one waiting.
+        if (!next(slot))
+            --waiting;
+        else if (forms)
+            files.PrefetchNames(slot);
+        if (!open)
             continue;
         int k = 0;
         if (forms) {
@@ -615,58 +712,123 @@ template <typename Words, typename Lines, typename EventAt, typename Keep>
 }
 
 // The order of the keys `keys`, those alike kept in the order they are in,
-// as indices into them: a radix sort of the keys less the least, in as few
-// passes as their spread needs (of at most 11 bits each), rather than tens
-// of thousands of comparisons. The keys are days or ranks of distance, so
-// one or two passes do. kUnknownKey sorts after every other key. The keys
-// are left less the least, the unknown ones just above the greatest.
+// as indices into them in `order` or `spare`, whichever the span returned
+// is: a radix sort of the keys less the least, in as few passes as their
+// spread needs (of at most 11 bits each), rather than tens of thousands of
+// comparisons. The keys are days or ranks of distance, so one or two passes
+// do. kUnknownKey sorts after every other key. `least` and `most` are the
+// least and greatest of the other keys (least above most when there are
+// none). The keys are left less the least, the unknown ones just above the
+// greatest: they are changed, and every pass counted, in one reading. The
+// three spans are of one size.
 constexpr std::uint32_t kUnknownKey = UINT32_MAX;
 
-std::vector<std::uint32_t> OrderOfKeys(std::vector<std::uint32_t>& keys)
+std::span<const std::uint32_t> OrderOfKeys(std::span<std::uint32_t> keys, std::uint32_t least, std::uint32_t most,
+                                           std::span<std::uint32_t> order, std::span<std::uint32_t> spare)
 {
     const std::size_t n = keys.size();
-    std::vector<std::uint32_t> order(n);
-    std::uint32_t least = kUnknownKey;
-    std::uint32_t most = 0;
-    for (const std::uint32_t key : keys) {
-        if (key == kUnknownKey)
-            continue;
-        least = std::min(least, key);
-        most = std::max(most, key);
-    }
-    if (least == kUnknownKey) {
+    if (least > most) {
         least = 0;
         most = 0;
     }
     // Unknown keys just above the greatest known one.
     const std::uint32_t unknown = most - least + 1;
-    for (std::uint32_t& key : keys)
-        key = key == kUnknownKey ? unknown : key - least;
     const int width = std::bit_width(unknown);
     constexpr int kMostBits = 11;
+    constexpr int kMostPasses = 3;
     const int passes = std::max(1, (width + kMostBits - 1) / kMostBits);
     const int bits = (width + passes - 1) / passes;
     const std::uint32_t mask = (std::uint32_t{1} << bits) - 1;
-    std::vector<std::uint32_t> counts((std::size_t{1} << bits) + 1);
-    std::vector<std::uint32_t> from(passes > 1 ? n : 0);
-    for (int pass = 0; pass < passes; ++pass) {
-        const int shift = pass * bits;
-        std::fill(counts.begin(), counts.end(), 0);
-        for (const std::uint32_t key : keys)
-            ++counts[((key >> shift) & mask) + 1];
-        for (std::size_t bucket = 1; bucket < counts.size(); ++bucket)
-            counts[bucket] += counts[bucket - 1];
-        if (pass == 0) {
-            for (std::uint32_t i = 0; i < n; ++i)
-                order[counts[keys[i] & mask]++] = i;
-        } else {
-            from.swap(order);
-            for (const std::uint32_t i : from)
-                order[counts[(keys[i] >> shift) & mask]++] = i;
+    const std::size_t buckets = std::size_t{1} << bits;
+    std::array<std::array<std::uint32_t, std::size_t{1} << kMostBits>, kMostPasses> counts;
+    for (int pass = 0; pass < passes; ++pass)
+        std::fill_n(counts[static_cast<std::size_t>(pass)].begin(), buckets, 0);
+    if (passes == 1) {
+        for (std::uint32_t& key : keys) {
+            key = key == kUnknownKey ? unknown : key - least;
+            ++counts[0][key];
+        }
+    } else {
+        for (std::uint32_t& key : keys) {
+            key = key == kUnknownKey ? unknown : key - least;
+            for (int pass = 0; pass < passes; ++pass)
+                ++counts[static_cast<std::size_t>(pass)][(key >> (pass * bits)) & mask];
         }
     }
-    return order;
+    std::span<std::uint32_t> to = order;
+    std::span<std::uint32_t> from = spare;
+    for (int pass = 0; pass < passes; ++pass) {
+        // Where each bucket starts.
+        std::array<std::uint32_t, std::size_t{1} << kMostBits>& at = counts[static_cast<std::size_t>(pass)];
+        std::uint32_t start = 0;
+        for (std::size_t bucket = 0; bucket < buckets; ++bucket)
+            start += std::exchange(at[bucket], start);
+        const int shift = pass * bits;
+        if (pass == 0) {
+            for (std::uint32_t i = 0; i < n; ++i)
+                to[at[keys[i] & mask]++] = i;
+        } else {
+            std::swap(to, from);
+            for (const std::uint32_t i : from)
+                to[at[(keys[i] >> shift) & mask]++] = i;
+        }
+    }
+    return to;
 }
+
+// Room for the quests a sort keeps, in the save's order, and for sorting
+// them: each shown quest's event and key, and two orders of them. It is
+// one block, which for the largest saves lies on one huge page where the
+// system has them, as a large read does: the tens of thousands of small
+// pages it would take otherwise cost more than the sort itself.
+class KeptQuests {
+public:
+    explicit KeptQuests(int most)
+    {
+        const auto n = static_cast<std::size_t>(std::max(most, 0));
+        if (!block_.allocate(n * kBytesEach))
+            throw std::bad_alloc();
+        // The block's storage takes arrays of these trivial types as they
+        // are written: keys, the two orders, then the events.
+        std::uint8_t* at = block_.data();
+        keys_ = reinterpret_cast<std::uint32_t*>(at);
+        order_ = keys_ + n;
+        spare_ = order_ + n;
+        events_ = reinterpret_cast<EventRecord*>(spare_ + n);
+        static_assert(alignof(EventRecord) <= alignof(std::uint32_t));
+    }
+
+    [[gnu::always_inline]] void Keep(const EventRecord& event, std::uint32_t key)
+    {
+        events_[size_] = event;
+        keys_[size_] = key;
+        ++size_;
+        if (key != kUnknownKey) {
+            least_ = std::min(least_, key);
+            most_ = std::max(most_, key);
+        }
+    }
+    std::size_t size() const { return size_; }
+    const EventRecord& event(std::size_t i) const { return events_[i]; }
+    // The order the keys give, ties in the save's order: indices of kept
+    // quests. Changes the keys.
+    std::span<const std::uint32_t> Sorted()
+    {
+        return OrderOfKeys({keys_, size_}, least_, most_, {order_, size_}, {spare_, size_});
+    }
+
+private:
+    static constexpr std::size_t kBytesEach = 3 * sizeof(std::uint32_t) + sizeof(EventRecord);
+    FileBuffer block_;
+    std::uint32_t* keys_ = nullptr;
+    std::uint32_t* order_ = nullptr;
+    std::uint32_t* spare_ = nullptr;
+    EventRecord* events_ = nullptr;
+    std::size_t size_ = 0;
+    // Of the keys other than kUnknownKey.
+    std::uint32_t least_ = kUnknownKey;
+    std::uint32_t most_ = 0;
+};
 
 // Asks the processor to start loading a kept event, read soon in an order
 // of its own.
@@ -682,15 +844,17 @@ constexpr std::size_t kEventsAhead = 16;
 
 // The sort key of a deadline, in the order of the days left to it: its
 // date as one number, year, month and day in bits of their own (the days
-// left follow the date), without working out the days. Unknown for a quest
-// without days left.
-[[gnu::always_inline]] inline std::uint32_t DeadlineKey(const Today& today, const QuestRecord& quest)
+// left follow the date), without working out the days, read from the
+// quest's event. Unknown for a quest without days left.
+[[gnu::always_inline]] inline std::uint32_t DeadlineKey(const Today& today, const EventRecord& event)
 {
-    if (quest.noLimit || !today.known() || !IsCalendarDate(quest.date))
+    // A quest with a limit has its deadline in date group 3.
+    const QuestDate by{event.byYear, event.byMonth + 1, event.byDay};
+    if (event.byYear > 1498 || !today.known() || !Today::IsDate(by))
         return kUnknownKey;
     // A stored year is a 16-bit number.
-    const auto year = static_cast<std::uint32_t>(quest.date.year + 32768);
-    return year << 9 | static_cast<std::uint32_t>(quest.date.month) << 5 | static_cast<std::uint32_t>(quest.date.day);
+    const auto year = static_cast<std::uint32_t>(by.year + 32768);
+    return year << 9 | static_cast<std::uint32_t>(by.month) << 5 | static_cast<std::uint32_t>(by.day);
 }
 
 // Each place's rank in distance from the party, the nearest first and those
@@ -751,55 +915,84 @@ std::optional<FileError> BuildLinesIn(const GameFolder& folder, const ReportSour
     QuestReader<Words> reader(files);
     const int count = files.eventCount();
     const Today today(QuestDate{header.year, header.month + 1, header.day});
+    // Whether a quest read with ReadOrder is shown: its kind, and for the
+    // late ones only its deadline.
     const auto shown = [&show, &today](const QuestRecord& quest) {
-        if (!show.lateOnly)
-            return QuestShown(show, quest.kind, false);
-        const std::optional<int> days = today.DaysLeft(quest);
-        return QuestShown(show, quest.kind, days && *days < 0);
+        return QuestShown(show, quest.kind, show.lateOnly && today.Late(quest));
     };
     const Today* daysFrom = show.daysLeft ? &today : nullptr;
-    const auto readEvent = [&files](int i) { return files.ReadEvent(i); };
-    if (show == ShowOptions{}) {
+    int next = 0;
+    if (show.allKinds() && !show.lateOnly && show.sortBy == SortBy::SaveOrder) {
+        // Every event in turn: the reader passes over what is no quest.
         HandOnQuests<Words>(
-            files, reader, lines, count, readEvent, [](const QuestRecord&) { return true; }, daysFrom);
+            files, reader, lines,
+            [&](EventRecord& event) {
+                if (next >= count)
+                    return false;
+                event = files.ReadEvent(next++);
+                return true;
+            },
+            daysFrom);
     } else if (show.sortBy == SortBy::SaveOrder) {
-        HandOnQuests<Words>(files, reader, lines, count, readEvent, shown, daysFrom);
+        // Only the shown quests' events go on, chosen by their kind and
+        // deadline alone: the names of the others are neither asked for nor
+        // read.
+        QuestRecord quest;
+        HandOnQuests<Words>(
+            files, reader, lines,
+            [&](EventRecord& event) {
+                while (next < count) {
+                    event = files.ReadEvent(next++);
+                    if (reader.ReadOrder(event, quest) && shown(quest))
+                        return true;
+                }
+                return false;
+            },
+            daysFrom);
     } else {
         // The shown quests' events are kept as read, in the save's order, so
         // that the events are read once and in order; their keys beside.
-        std::vector<EventRecord> events;
-        std::vector<std::uint32_t> keys;
-        events.reserve(static_cast<std::size_t>(count));
-        keys.reserve(static_cast<std::size_t>(count));
+        KeptQuests kept(count);
         QuestRecord quest;
+        // The keys come from the event itself: without a filter nothing
+        // else of it is worked out.
         const auto keep = [&](const auto& keyOf) {
+            if (show.allKinds() && !show.lateOnly) {
+                for (int i = 0; i < count; ++i) {
+                    const EventRecord event = files.ReadEvent(i);
+                    if (IsOpenQuest(event))
+                        kept.Keep(event, keyOf(event));
+                }
+                return;
+            }
             for (int i = 0; i < count; ++i) {
                 const EventRecord event = files.ReadEvent(i);
-                if (!reader.ReadOrder(event, quest) || !shown(quest))
-                    continue;
-                events.push_back(event);
-                keys.push_back(keyOf(quest));
+                if (reader.ReadOrder(event, quest) && shown(quest))
+                    kept.Keep(event, keyOf(event));
             }
         };
         if (show.sortBy == SortBy::Deadline) {
-            keep([&today](const QuestRecord& read) { return DeadlineKey(today, read); });
+            keep([&today](const EventRecord& event) { return DeadlineKey(today, event); });
         } else {
             const DistanceRanks rank(files, PartyOnMap(header));
-            keep([&rank](const QuestRecord& read) { return rank(read.destination); });
+            keep([&rank](const EventRecord& event) { return rank(event.destination); });
         }
         // Ties on the key keep the save's order.
-        const std::vector<std::uint32_t> order = OrderOfKeys(keys);
+        const std::span<const std::uint32_t> order = kept.Sorted();
+        std::size_t at = 0;
         HandOnQuests<Words>(
-            files, reader, lines, static_cast<int>(order.size()),
-            [&](int i) {
-                // The events lie in the save's order, read here in another:
+            files, reader, lines,
+            [&](EventRecord& event) {
+                if (at >= order.size())
+                    return false;
+                // The events lie in the save's order, taken here in another:
                 // the ones a few further on are asked for now.
-                const auto at = static_cast<std::size_t>(i);
                 if (at + kEventsAhead < order.size())
-                    PrefetchEvent(events[order[at + kEventsAhead]]);
-                return events[order[at]];
+                    PrefetchEvent(kept.event(order[at + kEventsAhead]));
+                event = kept.event(order[at++]);
+                return true;
             },
-            [](const QuestRecord&) { return true; }, daysFrom);
+            daysFrom);
     }
     // A save the game wrote meanwhile may have given lines of two saves.
     const bool unchanged = files.SaveUnchanged();
