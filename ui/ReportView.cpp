@@ -142,12 +142,12 @@ void ReportView::setFollowing(bool on)
 void ReportView::layOut()
 {
     const ShowOptions& options = document_.showOptions();
-    if (!report_)
-        pages_ = ReportPages();
-    else if (pageMode_)
-        pages_ = ReportPages::Paged(*report_, printer_.metrics().linesPerPage, options);
-    else
-        pages_ = ReportPages::Scroll(*report_, options);
+    // The pages before go first: two layouts of the largest report at once
+    // are megabytes held for nothing.
+    pages_ = ReportPages();
+    if (report_)
+        pages_ = pageMode_ ? ReportPages::Paged(*report_, printer_.metrics().linesPerPage, options)
+                           : ReportPages::Scroll(*report_, options);
     page_ = std::clamp(page_, 1, std::max(1, pages_.pageCount()));
     // A quest no longer shown is no longer selected.
     if (selected_ >= 0 && pages_.questLine(selected_) < 0) {
