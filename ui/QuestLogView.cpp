@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -170,16 +171,11 @@ QTableView* QuestLogView::table() const
     return table_;
 }
 
-QuestLogFilter& QuestLogView::filter() const
+bool QuestLogView::event(QEvent* event)
 {
-    wake();
-    return *filter_;
-}
-
-void QuestLogView::showEvent(QShowEvent* event)
-{
-    wake();
-    QWidget::showEvent(event);
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::Show)
+        wake();
+    return QWidget::event(event);
 }
 
 void QuestLogView::wake() const
@@ -230,12 +226,12 @@ void QuestLogView::reportChanged()
     const Report* report = model_->report();
     stack_->setCurrentWidget(report ? tablePage_ : static_cast<QWidget*>(notice_));
     updateSummary();
-    if (dormant_)
-        return;
     // Sorted again as they are filtered: another report's rows come in the
-    // save's order.
+    // save's order. (Without the table nothing asks for the rows yet.)
     if (report)
         filter_->setShownQuests(ShownQuests(*report, document_.showOptions()));
+    if (dormant_)
+        return;
     updateColumns();
     if (report && !widthsSet_) {
         // At a first start the columns fit the first quests' texts.
@@ -252,13 +248,13 @@ void QuestLogView::showOptionsChanged()
     const bool sorted = options.sortBy != sortBy_;
     sortBy_ = options.sortBy;
     updateSummary();
+    if (const Report* report = model_->report())
+        filter_->setShownQuests(ShownQuests(*report, options));
     if (dormant_) {
         if (sorted)
             pendingSort_ = options.sortBy;
         return;
     }
-    if (const Report* report = model_->report())
-        filter_->setShownQuests(ShownQuests(*report, options));
     if (sorted)
         sortLike(options.sortBy);
     updateColumns();

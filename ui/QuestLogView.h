@@ -34,10 +34,10 @@ public:
     explicit QuestLogView(ReportDocument& document, QWidget* parent = nullptr);
     ~QuestLogView() override;
 
-    // The table and the rows as shown, made ready first if they are not.
+    // The table, given its rows first if it has none yet.
     QTableView* table() const;
     QuestLogModel& model() const { return *model_; }
-    QuestLogFilter& filter() const;
+    QuestLogFilter& filter() const { return *filter_; }
     QLabel* summary() const { return summary_; }
     // The band of what changed; hidden until a reload changed the quests.
     QWidget* changesBand() const { return band_; }
@@ -82,7 +82,8 @@ public slots:
     void dismissChanges();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    // Shown, even in a window not shown yet: the table takes its rows.
+    bool event(QEvent* event) override;
 
 signals:
     // The current row changed to quest `quest` (-1 for none), by the user
