@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLabel>
@@ -170,7 +171,9 @@ void ReportView::updateScrollSizes()
     int widest = 0;
     if (report_) {
         const auto screen = printer_.screenDevice();
-        if (widest_ < 0) {
+        // Measured once the view is shown: a report behind the quest log
+        // needs no scroll width yet.
+        if (widest_ < 0 && !isHidden()) {
             widest_ = WidestLine(pages_.lines(), *screen);
             widestOf_ = LinesChosen(document_.showOptions());
         }
@@ -210,6 +213,15 @@ void ReportView::updateScrollRanges()
     verticalScrollBar()->setPageStep(std::max(1, pageStep_.height()));
     horizontalScrollBar()->setSingleStep(std::max(1, lineStep_.width()));
     verticalScrollBar()->setSingleStep(std::max(1, lineStep_.height()));
+}
+
+bool ReportView::event(QEvent* event)
+{
+    // Shown, even in a window not shown yet: the scroll width the layout
+    // left unmeasured.
+    if (event->type() == QEvent::ShowToParent && report_ && widest_ < 0)
+        updateScrollSizes();
+    return QAbstractScrollArea::event(event);
 }
 
 void ReportView::resizeEvent(QResizeEvent* event)
