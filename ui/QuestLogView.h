@@ -4,7 +4,6 @@
 #include <vector>
 
 #include <QByteArray>
-
 #include <QString>
 #include <QWidget>
 
@@ -96,7 +95,6 @@ private:
     // Until the log is first shown or asked for its rows, the table has no
     // rows: sorting and filtering thousands of quests and measuring their
     // columns would hold up the window's start for a log not in sight.
-    bool dormant() const { return dormant_; }
     void wake() const;
     void fillTable();
     void reportChanged();
