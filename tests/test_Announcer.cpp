@@ -5,6 +5,9 @@
 // active; and the words of a reload. (That a screen reader reads
 // them is tests/xvfb/tallo_heard.sh's, with Orca itself.)
 
+#include <algorithm>
+#include <vector>
+
 #include <QAccessible>
 #include <QMainWindow>
 #include <QSignalSpy>
@@ -44,6 +47,7 @@ private slots:
     void eachNoticeIsANotificationUnderTheStatusBar();
     void aHiddenStatusBarGivesItsWindow();
     void noticesAreDeletedAfterAWhile();
+    void aBurstKeepsItsLatestNotices();
     void whatIsSaidBeforeTheWindowIsToldOnceItIsActive();
     void reloadWords_data();
     void reloadWords();
@@ -116,6 +120,34 @@ void TestAnnouncer::noticesAreDeletedAfterAWhile()
         QVERIFY(QAccessible::accessibleInterface(kept));
     }
     QVERIFY(!QAccessible::accessibleInterface(kept));
+}
+
+void TestAnnouncer::aBurstKeepsItsLatestNotices()
+{
+    QMainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Announcer announcer(window.statusBar());
+    announcer.setKeepMilliseconds(60000);
+    const std::size_t burst = Announcer::kMostKept + 10;
+    std::vector<QAccessible::Id> told;
+    for (std::size_t i = 0; i < burst; ++i) {
+        announcer.say(QStringLiteral("%1 of %2").arg(i + 1).arg(burst));
+        told.push_back(announcer.notices().back());
+    }
+    // The latest, oldest first; the ten before them are gone.
+    QCOMPARE(announcer.notices(), std::vector<QAccessible::Id>(told.end() - Announcer::kMostKept, told.end()));
+    for (std::size_t i = 0; i < 10; ++i)
+        QVERIFY(!QAccessible::accessibleInterface(told[i]));
+    QCOMPARE(Notice(announcer, Announcer::kMostKept - 1)->text(QAccessible::Name),
+             QStringLiteral("%1 of %1").arg(burst));
+
+    // A shorter keeping time told later is kept no longer than it says.
+    announcer.setKeepMilliseconds(50);
+    announcer.say(QStringLiteral("Not found"));
+    QTRY_COMPARE_WITH_TIMEOUT(announcer.notices().size(), Announcer::kMostKept - 1, 2000);
+    QVERIFY(std::find(announcer.notices().begin(), announcer.notices().end(), told.back()) !=
+            announcer.notices().end());
 }
 
 void TestAnnouncer::whatIsSaidBeforeTheWindowIsToldOnceItIsActive()

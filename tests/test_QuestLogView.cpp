@@ -124,6 +124,8 @@ private slots:
     void findNarrowsAndSteps_data();
     void findNarrowsAndSteps();
     void selectionIsSharedWithTheReport();
+    void aLogFirstShownLaterShowsWhatChangedMeanwhile_data();
+    void aLogFirstShownLaterShowsWhatChangedMeanwhile();
     void viewSwitchIsRemembered();
     void viewOnTheCommandLine_data();
     void viewOnTheCommandLine();
@@ -318,6 +320,58 @@ void TestQuestLogView::selectionIsSharedWithTheReport()
     QCOMPARE(table->currentIndex().row(), 4);
     game.view().clearSelection();
     QCOMPARE(Log(game).selectedQuest(), -1);
+}
+
+void TestQuestLogView::aLogFirstShownLaterShowsWhatChangedMeanwhile_data()
+{
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("sortColumn");
+    QTest::addColumn<std::vector<int>>("order");
+    QTest::newRow("nothing") << QStringList{} << -1 << Col(QuestColumn::Deadline)
+                             << std::vector<int>{1, 5, 3, 0, 4, 2};
+    QTest::newRow("Sort By Nearest, a quest selected")
+        << QStringList{QStringLiteral("viewSortNearest")} << 3 << Col(QuestColumn::Distance)
+        << std::vector<int>{1, 5, 0, 3, 2, 4};
+    QTest::newRow("Nearest, then Deadline again")
+        << QStringList{QStringLiteral("viewSortNearest"), QStringLiteral("viewSortDeadline")} << 0
+        << Col(QuestColumn::Deadline) << std::vector<int>{1, 5, 3, 0, 4, 2};
+    QTest::newRow("Late Only") << QStringList{QStringLiteral("viewShowLate")} << -1 << Col(QuestColumn::Deadline)
+                               << std::vector<int>{1};
+}
+
+void TestQuestLogView::aLogFirstShownLaterShowsWhatChangedMeanwhile()
+{
+    QFETCH(QStringList, actions);
+    QFETCH(int, selected);
+    QFETCH(int, sortColumn);
+    QFETCH(std::vector<int>, order);
+    // Opened on the report: the log's table has no rows until it is shown.
+    UiGame game;
+    game.writeSave("1", LogSave(), 10);
+    game.start();
+    game.frame().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&game.frame()));
+    auto* table = game.frame().findChild<QTableView*>(QStringLiteral("questTable"));
+    QVERIFY(table);
+    QVERIFY(!table->model());
+    for (const QString& name : actions)
+        Action(game, name.toLatin1().constData())->trigger();
+    if (selected >= 0)
+        game.view().selectQuest(selected);
+    QVERIFY(!table->model());
+
+    Action(game, "viewQuestLog")->trigger();
+    QVERIFY(table->isVisible());
+    QVERIFY(table->model());
+    QCOMPARE(table->horizontalHeader()->sortIndicatorSection(), sortColumn);
+    QStringList shown;
+    for (int row = 0; row < table->model()->rowCount(); ++row)
+        shown << table->model()->index(row, Col(QuestColumn::What)).data().toString();
+    QCOMPARE(shown.size(), static_cast<qsizetype>(order.size()));
+    QCOMPARE(Log(game).shownQuests(), order);
+    QCOMPARE(Log(game).selectedQuest(), selected);
+    QCOMPARE(game.view().selectedQuest(), selected);
 }
 
 void TestQuestLogView::viewSwitchIsRemembered()

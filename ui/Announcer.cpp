@@ -62,8 +62,10 @@ private:
 
 } // namespace
 
-Announcer::Announcer(QWidget* anchor, QObject* parent) : QObject(parent), anchor_(anchor)
+Announcer::Announcer(QWidget* anchor, QObject* parent) : QObject(parent), anchor_(anchor), expiry_(new QTimer(this))
 {
+    expiry_->setSingleShot(true);
+    connect(expiry_, &QTimer::timeout, this, &Announcer::forgetExpired);
     if (anchor_)
         anchor_->window()->installEventFilter(this);
 }
@@ -107,20 +109,36 @@ void Announcer::tell(const QString& text)
         QWidget* under = anchor_->isVisible() || !anchor_->window() ? anchor_.data() : anchor_->window();
         auto* notice = new NoticeAccessible(under, text);
         const QAccessible::Id id = QAccessible::registerAccessibleInterface(notice);
+        if (kept_.size() >= kMostKept)
+            forget(0);
         kept_.push_back(id);
+        keptUntil_.push_back(std::chrono::steady_clock::now() + std::chrono::milliseconds(keepMilliseconds_));
         QAccessibleEvent shown(notice, QAccessible::ObjectShow);
         QAccessible::updateAccessibility(&shown);
-        QTimer::singleShot(keepMilliseconds_, this, [this, id] { forget(id); });
+        if (!expiry_->isActive() || expiry_->remainingTime() > keepMilliseconds_)
+            expiry_->start(std::max(0, keepMilliseconds_));
     }
 }
 
-void Announcer::forget(QAccessible::Id id)
+void Announcer::forget(std::size_t index)
 {
-    const auto found = std::find(kept_.begin(), kept_.end(), id);
-    if (found == kept_.end())
+    QAccessible::deleteAccessibleInterface(kept_[index]);
+    kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(index));
+    keptUntil_.erase(keptUntil_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void Announcer::forgetExpired()
+{
+    const auto now = std::chrono::steady_clock::now();
+    for (std::size_t i = kept_.size(); i-- > 0;)
+        if (keptUntil_[i] <= now)
+            forget(i);
+    if (keptUntil_.empty())
         return;
-    kept_.erase(found);
-    QAccessible::deleteAccessibleInterface(id);
+    // Then at the soonest of the rest (the keeping time may have changed between them).
+    const auto soonest = *std::min_element(keptUntil_.begin(), keptUntil_.end());
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(soonest - now);
+    expiry_->start(static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, wait.count())));
 }
 
 QString Announcer::reloadText(const std::string& suffix, const ReportChanges* changes)

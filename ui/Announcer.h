@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 
+class QTimer;
 class QWidget;
 struct ReportChanges;
 
@@ -23,6 +26,9 @@ struct ReportChanges;
 // (read then without the role's name), shown by hand; it is kept a while,
 // for a screen reader that asks after it, and then deleted. One object per
 // notice: two texts in quick succession on one object are read as the last.
+// A burst of notices (a find typed, pages turned) keeps only its latest few:
+// a screen reader reads the newest, and thousands kept would be memory held
+// for nothing.
 class Announcer : public QObject {
     Q_OBJECT
 
@@ -44,6 +50,8 @@ public:
     const std::vector<QAccessible::Id>& notices() const { return kept_; }
     // How long a notice is kept after it is told.
     void setKeepMilliseconds(int milliseconds) { keepMilliseconds_ = milliseconds; }
+    // The most notices kept at once; a newer one lets the oldest go.
+    static constexpr std::size_t kMostKept = 32;
 
     // The words of what the window tells.
     // A reload of DKSAVE<suffix>.SAV for Follow Saves, with what changed
@@ -65,11 +73,14 @@ protected:
 
 private:
     void tell(const QString& text);
-    void forget(QAccessible::Id id);
+    void forget(std::size_t index);
+    void forgetExpired();
 
     QPointer<QWidget> anchor_;
     QString last_;
     std::vector<QAccessible::Id> kept_;
+    std::vector<std::chrono::steady_clock::time_point> keptUntil_;  // by kept_
+    QTimer* expiry_ = nullptr;                                      // at the soonest of keptUntil_
     int keepMilliseconds_ = 10000;
     QString pending_;  // said before the window was shown
     int firstActiveDelay_ = 300;

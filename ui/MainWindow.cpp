@@ -283,11 +283,11 @@ std::vector<MainWindow::Command> MainWindow::commands()
         {"editPin", tr("&Pin Quest\tCtrl+Shift+P"), {Qt::CTRL | Qt::SHIFT | Qt::Key_P}, nullptr,
          tr("Keep the quest at the top of the quest log, whatever the sort\nPin Quest"),
          [this] { marks_->togglePinned(); }, questInLog,
-         [this] { return marks_->isPinned(marks_->currentQuest()); }},
+         [this] { return shownView_ == WindowView::Log && marks_->isPinned(marks_->currentQuest()); }},
         {"editHide", tr("&Hide Quest\tCtrl+Shift+H"), {Qt::CTRL | Qt::SHIFT | Qt::Key_H}, nullptr,
          tr("Leave the quest out of the quest log unless hidden quests are shown\nHide Quest"),
          [this] { marks_->toggleHidden(); }, questInLog,
-         [this] { return marks_->isHidden(marks_->currentQuest()); }},
+         [this] { return shownView_ == WindowView::Log && marks_->isHidden(marks_->currentQuest()); }},
         {"viewShowHidden", tr("Show Hidd&en"), {}, nullptr,
          tr("Show the quests you have hidden in the quest log\nShow Hidden"),
          [this] { marks_->setHiddenShown(!marks_->hiddenShown()); }, {}, [this] { return marks_->hiddenShown(); }},
@@ -362,8 +362,10 @@ MainWindow::MainWindow(ReportDocument& document, CurrentPrinter& printer, const 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     central_ = new QStackedWidget(centre);
-    central_->addWidget(log_);
+    // The report first: the first page is the one shown until another is
+    // chosen, and the log fills its table only once it is shown.
     central_->addWidget(view_);
+    central_->addWidget(log_);
     column->addWidget(central_, 1);
     createFindBar();
     column->addWidget(findBar_);

@@ -1,5 +1,7 @@
 #include "ui/QuestLogFilter.h"
 
+#include <utility>
+
 #include <QPalette>
 
 #include "core/GameTextFinder.h"
@@ -23,6 +25,8 @@ QuestLogFilter::QuestLogFilter(QuestLogModel& model, QObject* parent) : QSortFil
 
 void QuestLogFilter::modelReset()
 {
+    if (shownAfterReset_)
+        shown_ = shownRows(shownAfterReset_());
     if (!findText_.isEmpty()) {
         findMatches();
         refilter();
@@ -38,13 +42,28 @@ void QuestLogFilter::refilter()
         sort(saveOrder_ ? -1 : sortColumn(), sortOrder());
 }
 
-void QuestLogFilter::setShownQuests(const std::vector<int>& quests)
+std::vector<bool> QuestLogFilter::shownRows(const std::vector<int>& quests) const
 {
-    shown_.assign(static_cast<std::size_t>(model_.rowCount()), false);
+    std::vector<bool> shown(static_cast<std::size_t>(model_.rowCount()), false);
     for (const int quest : quests)
         if (quest >= 0 && quest < model_.rowCount())
-            shown_[static_cast<std::size_t>(quest)] = true;
+            shown[static_cast<std::size_t>(quest)] = true;
+    return shown;
+}
+
+void QuestLogFilter::setShownQuests(const std::vector<int>& quests)
+{
+    std::vector<bool> shown = shownRows(quests);
+    // The same rows: filtered and sorted as they stand.
+    if (shown == shown_)
+        return;
+    shown_ = std::move(shown);
     refilter();
+}
+
+void QuestLogFilter::setShownAfterReset(std::function<std::vector<int>()> shown)
+{
+    shownAfterReset_ = std::move(shown);
 }
 
 void QuestLogFilter::setFind(const QString& text, const std::vector<bool>& searched)

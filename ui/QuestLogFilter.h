@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QSortFilterProxyModel>
@@ -20,6 +21,10 @@ public:
 
     // The quests shown, as indices in the report; all of them until set.
     void setShownQuests(const std::vector<int>& quests);
+    // The quests shown after each reset of the model, asked for before the
+    // rows are filtered again: a new report's rows are then filtered and
+    // sorted once, not once whole and again as shown.
+    void setShownAfterReset(std::function<std::vector<int>()> shown);
 
     // Where the find matches in one cell: its column, and the start and
     // length of the match in the cell's text.
@@ -65,11 +70,13 @@ private:
         return row >= 0 && row < static_cast<int>(marks.size()) && marks[static_cast<std::size_t>(row)];
     }
     void modelReset();
+    std::vector<bool> shownRows(const std::vector<int>& quests) const;
     void refilter();
     void findMatches();
 
     QuestLogModel& model_;
     std::vector<bool> shown_;  // by row of the model; empty: all
+    std::function<std::vector<int>()> shownAfterReset_;
     QString findText_;
     std::vector<bool> searched_;
     std::vector<std::vector<CellMatch>> matches_;  // by row of the model

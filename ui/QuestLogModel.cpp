@@ -111,6 +111,14 @@ int QuestLogModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : kQuestColumnCount;
 }
 
+QModelIndex QuestLogModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (parent.isValid() || row < 0 || column < 0 || row >= static_cast<int>(slotOf_.size()) ||
+        column >= kQuestColumnCount)
+        return {};
+    return createIndex(row, column);
+}
+
 void QuestLogModel::fill(Row& row, int quest) const
 {
     const QuestCells cells = CellsOf(*report_, quest, language_);

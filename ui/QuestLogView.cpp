@@ -1,7 +1,9 @@
 #include "ui/QuestLogView.h"
 
 #include <algorithm>
+#include <utility>
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -83,7 +85,6 @@ QuestLogView::QuestLogView(ReportDocument& document, QWidget* parent)
     table_ = new QTableView(tablePage_);
     table_->setObjectName(QStringLiteral("questTable"));
     table_->setAccessibleName(tr("Quest Log"));
-    table_->setModel(filter_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -137,24 +138,19 @@ QuestLogView::QuestLogView(ReportDocument& document, QWidget* parent)
     notice_->setBackgroundRole(QPalette::Base);
     stack_->addWidget(notice_);
 
-    // The columns' order, widths and sort as last left; the deadline, late
-    // first, at first.
-    const QByteArray saved = Settings().questLogHeader();
-    table_->setSortingEnabled(true);
-    if (saved.isEmpty() || !header->restoreState(saved)) {
-        table_->sortByColumn(Column(QuestColumn::Deadline), Qt::AscendingOrder);
-    } else {
-        table_->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());
-        widthsSet_ = true;
-    }
+    // The columns' order, widths and sort as last left, given to the table
+    // with its rows.
+    savedHeader_ = Settings().questLogHeader();
     // Widths from the first rows alone: a save of thousands of quests is
     // not measured row by row (0, "the rows in sight", measures every row
     // of a table not yet laid out).
     header->setResizeContentsPrecision(50);
     sortBy_ = document_.showOptions().sortBy;
+    filter_->setShownAfterReset([this] {
+        const Report* report = model_->report();
+        return report ? ShownQuests(*report, document_.showOptions()) : std::vector<int>{};
+    });
 
-    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { emit questSelected(selectedQuest()); });
     connect(&document_, &ReportDocument::reportChanged, this, &QuestLogView::reportChanged);
     connect(&document_, &ReportDocument::showOptionsChanged, this, &QuestLogView::showOptionsChanged);
     connect(&document_, &ReportDocument::questsChanged, this, &QuestLogView::questsChanged);
@@ -169,42 +165,108 @@ QuestLogView::QuestLogView(ReportDocument& document, QWidget* parent)
 
 QuestLogView::~QuestLogView() = default;
 
+QTableView* QuestLogView::table() const
+{
+    wake();
+    return table_;
+}
+
+bool QuestLogView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::Show)
+        wake();
+    return QWidget::event(event);
+}
+
+void QuestLogView::wake() const
+{
+    // Asking for the rows is no change of the log as the caller sees it.
+    if (dormant_)
+        const_cast<QuestLogView*>(this)->fillTable();
+}
+
+void QuestLogView::fillTable()
+{
+    dormant_ = false;
+    table_->setModel(filter_);
+    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { emit questSelected(selectedQuest()); });
+    // The deadline, late first, at a first start.
+    QHeaderView* header = table_->horizontalHeader();
+    table_->setSortingEnabled(true);
+    if (savedHeader_.isEmpty() || !header->restoreState(savedHeader_)) {
+        table_->sortByColumn(Column(QuestColumn::Deadline), Qt::AscendingOrder);
+    } else {
+        table_->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());
+        widthsSet_ = true;
+    }
+    savedHeader_.clear();
+    // What Sort By chose since, as it would have sorted the log then.
+    if (pendingSort_)
+        sortLike(*pendingSort_);
+    pendingSort_.reset();
+    if (model_->report()) {
+        filter_->setShownQuests(ShownQuests(*model_->report(), document_.showOptions()));
+        updateColumns();
+        if (!widthsSet_) {
+            table_->resizeColumnsToContents();
+            widthsSet_ = true;
+        }
+    }
+    matchesMoved();
+    if (pendingQuest_ >= 0)
+        selectQuest(std::exchange(pendingQuest_, -1));
+}
+
 void QuestLogView::reportChanged()
 {
     band_->hide();
     bandText_->clear();
+    pendingQuest_ = -1;
     const Report* report = model_->report();
     stack_->setCurrentWidget(report ? tablePage_ : static_cast<QWidget*>(notice_));
+    updateSummary();
     // Sorted again as they are filtered: another report's rows come in the
-    // save's order.
+    // save's order. (Without the table nothing asks for the rows yet.)
     if (report)
         filter_->setShownQuests(ShownQuests(*report, document_.showOptions()));
+    if (dormant_)
+        return;
     updateColumns();
     if (report && !widthsSet_) {
         // At a first start the columns fit the first quests' texts.
         table_->resizeColumnsToContents();
         widthsSet_ = true;
     }
-    updateSummary();
     matchesMoved();
 }
 
 void QuestLogView::showOptionsChanged()
 {
     const ShowOptions& options = document_.showOptions();
+    // Sort By sorts the log too; a click on a header sorts it alone.
+    const bool sorted = options.sortBy != sortBy_;
+    sortBy_ = options.sortBy;
+    updateSummary();
     if (const Report* report = model_->report())
         filter_->setShownQuests(ShownQuests(*report, options));
-    // Sort By sorts the log too; a click on a header sorts it alone.
-    if (options.sortBy != sortBy_)
+    if (dormant_) {
+        if (sorted)
+            pendingSort_ = options.sortBy;
+        return;
+    }
+    if (sorted)
         sortLike(options.sortBy);
-    sortBy_ = options.sortBy;
     updateColumns();
-    updateSummary();
     matchesMoved();
 }
 
 void QuestLogView::sortLike(SortBy sort)
 {
+    if (dormant_) {
+        pendingSort_ = sort;
+        return;
+    }
     switch (sort) {
     case SortBy::SaveOrder:
         table_->sortByColumn(-1, Qt::AscendingOrder);
@@ -280,6 +342,7 @@ void QuestLogView::dismissChanges()
 
 std::vector<int> QuestLogView::shownQuests() const
 {
+    wake();
     std::vector<int> quests;
     quests.reserve(static_cast<std::size_t>(filter_->rowCount()));
     for (int row = 0; row < filter_->rowCount(); ++row)
@@ -289,12 +352,19 @@ std::vector<int> QuestLogView::shownQuests() const
 
 int QuestLogView::selectedQuest() const
 {
+    wake();
     const QModelIndexList rows = table_->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : filter_->mapToSource(rows.front()).row();
 }
 
 void QuestLogView::selectQuest(int quest)
 {
+    // Selected with the rows, which a selection in the report alone does
+    // not need yet.
+    if (dormant_) {
+        pendingQuest_ = quest;
+        return;
+    }
     if (quest == selectedQuest())
         return;
     const QModelIndex source = quest >= 0 && quest < model_->rowCount() ? model_->index(quest, 0) : QModelIndex();
@@ -312,6 +382,10 @@ void QuestLogView::selectQuest(int quest)
 
 void QuestLogView::setFindText(const QString& text)
 {
+    // No find, as before: nothing to find in.
+    if (dormant_ && text.isEmpty() && filter_->findText().isEmpty())
+        return;
+    wake();
     std::vector<bool> searched(static_cast<std::size_t>(kQuestColumnCount), true);
     searched[static_cast<std::size_t>(Column(QuestColumn::DaysLeft))] = document_.showOptions().daysLeft;
     if (text == filter_->findText())
@@ -375,6 +449,7 @@ void QuestLogView::matchesMoved()
 
 void QuestLogView::findNext()
 {
+    wake();
     if (matchCount() == 0)
         return;
     current_ = (current_ + 1) % matchCount();
@@ -383,6 +458,7 @@ void QuestLogView::findNext()
 
 void QuestLogView::findPrevious()
 {
+    wake();
     if (matchCount() == 0)
         return;
     current_ = (current_ + matchCount() - 1) % matchCount();
@@ -411,5 +487,9 @@ void QuestLogView::addPane(QWidget* pane)
 
 void QuestLogView::saveHeader() const
 {
+    // A log never filled keeps the header as it was, unless Sort By sorted it.
+    if (dormant_ && !pendingSort_)
+        return;
+    wake();
     Settings().setQuestLogHeader(table_->horizontalHeader()->saveState());
 }

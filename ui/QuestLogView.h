@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
 
@@ -31,7 +33,8 @@ public:
     explicit QuestLogView(ReportDocument& document, QWidget* parent = nullptr);
     ~QuestLogView() override;
 
-    QTableView* table() const { return table_; }
+    // The table, given its rows first if it has none yet.
+    QTableView* table() const;
     QuestLogModel& model() const { return *model_; }
     QuestLogFilter& filter() const { return *filter_; }
     QLabel* summary() const { return summary_; }
@@ -77,6 +80,10 @@ public slots:
     void findPrevious();
     void dismissChanges();
 
+protected:
+    // Shown, even in a window not shown yet: the table takes its rows.
+    bool event(QEvent* event) override;
+
 signals:
     // The current row changed to quest `quest` (-1 for none), by the user
     // or by selectQuest().
@@ -85,6 +92,11 @@ signals:
     void findChanged();
 
 private:
+    // Until the log is first shown or asked for its rows, the table has no
+    // rows: sorting and filtering thousands of quests and measuring their
+    // columns would hold up the window's start for a log not in sight.
+    void wake() const;
+    void fillTable();
     void reportChanged();
     void showOptionsChanged();
     void questsChanged(const ReportChanges& changes);
@@ -116,4 +128,8 @@ private:
     mutable std::vector<ShownMatch> shownMatches_;
     mutable bool matchesValid_ = false;
     int current_ = 0;
+    bool dormant_ = true;
+    QByteArray savedHeader_;            // the settings' header, until the table has its rows
+    std::optional<SortBy> pendingSort_;  // Sort By chosen while dormant
+    int pendingQuest_ = -1;             // selected while dormant
 };

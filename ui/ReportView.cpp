@@ -4,6 +4,7 @@
 #include <limits>
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLabel>
@@ -157,12 +158,12 @@ void ReportView::setFollowing(bool on)
 void ReportView::layOut()
 {
     const ShowOptions& options = document_.showOptions();
-    if (!report_)
-        pages_ = ReportPages();
-    else if (pageMode_)
-        pages_ = ReportPages::Paged(*report_, printer_.metrics().linesPerPage, options);
-    else
-        pages_ = ReportPages::Scroll(*report_, options);
+    // The pages before go first: two layouts of the largest report at once
+    // are megabytes held for nothing.
+    pages_ = ReportPages();
+    if (report_)
+        pages_ = pageMode_ ? ReportPages::Paged(*report_, printer_.metrics().linesPerPage, options)
+                           : ReportPages::Scroll(*report_, options);
     page_ = std::clamp(page_, 1, std::max(1, pages_.pageCount()));
     // Before anything can ask for the matches of the lines before.
     findMatches();
@@ -186,7 +187,9 @@ void ReportView::updateScrollSizes()
     int widest = 0;
     if (report_) {
         const auto screen = printer_.screenDevice();
-        if (widest_ < 0) {
+        // Measured once the view is shown: a report behind the quest log
+        // needs no scroll width yet.
+        if (widest_ < 0 && !isHidden()) {
             widest_ = WidestLine(pages_.lines(), *screen);
             widestOf_ = LinesChosen(document_.showOptions());
         }
@@ -226,6 +229,15 @@ void ReportView::updateScrollRanges()
     verticalScrollBar()->setPageStep(std::max(1, pageStep_.height()));
     horizontalScrollBar()->setSingleStep(std::max(1, lineStep_.width()));
     verticalScrollBar()->setSingleStep(std::max(1, lineStep_.height()));
+}
+
+bool ReportView::event(QEvent* event)
+{
+    // Shown, even in a window not shown yet: the scroll width the layout
+    // left unmeasured.
+    if (event->type() == QEvent::ShowToParent && report_ && widest_ < 0)
+        updateScrollSizes();
+    return QAbstractScrollArea::event(event);
 }
 
 void ReportView::resizeEvent(QResizeEvent* event)
