@@ -41,13 +41,16 @@ constexpr std::string_view kBlankLine = "  ";
 class LineText {
 public:
     static constexpr std::size_t kCapacity = 256;
+    // Past its capacity a line has this many bytes more, which a name
+    // copied in whole blocks may write over (Pieces::Name).
+    static constexpr std::size_t kSlack = GameFiles::kNameReadable;
 
     LineText() = default;
     LineText(const LineText&) = delete;
     LineText& operator=(const LineText&) = delete;
 
     // Forms the line in `kCapacity` bytes at `data` instead, in place where
-    // it is to go.
+    // it is to go, with kSlack bytes more after them.
     void Place(char* data)
     {
         data_ = data;
@@ -100,7 +103,7 @@ public:
     std::size_t size() const { return size_; }
 
 private:
-    char own_[kCapacity];
+    char own_[kCapacity + kSlack];
     char* data_ = own_;
     std::size_t size_ = 0;
 };
@@ -130,6 +133,26 @@ public:
             line_ += text;
         } else {
             CopyPiece(at_, text.data(), text.size());
+            at_ += text.size();
+        }
+        return *this;
+    }
+    // A name of the quest, at most kMost bytes, with kNameReadable bytes
+    // readable from its start (QuestReader's names all are). Unchecked it
+    // is copied in whole blocks of 16 bytes, its length known only after:
+    // no branch on the length, which varies from one name to the next. What
+    // the blocks put past the name lies within the line's slack, and the
+    // next piece writes over it.
+    template <std::size_t kMost>
+    [[gnu::always_inline]] Pieces& Name(std::string_view text)
+    {
+        constexpr std::size_t kBlocks = (kMost + 15) / 16;
+        static_assert(16 * kBlocks <= GameFiles::kNameReadable && 16 * kBlocks <= LineText::kSlack);
+        if constexpr (kChecked) {
+            line_ += text;
+        } else {
+            for (std::size_t k = 0; k < kBlocks; ++k)
+                std::memcpy(at_ + 16 * k, text.data() + 16 * k, 16);
             at_ += text.size();
         }
         return *this;
@@ -176,6 +199,21 @@ private:
     LineText& line_;
     char* at_;
 };
+
+// The longest name of each kind a line holds: a place's and an item's field,
+// and the givers' of either language.
+constexpr std::size_t kPlaceNameMost = SaveLayout::kPlaceNameLength;
+constexpr std::size_t kItemNameMost = SaveLayout::kItemRecordBytes;
+constexpr std::size_t kGiverNameMost = 32;
+template <typename Words>
+constexpr bool GiversFit()
+{
+    for (const std::string_view name : Words::kGivers)
+        if (name.size() > kGiverNameMost)
+            return false;
+    return true;
+}
+static_assert(GiversFit<EnglishWords>() && GiversFit<GermanWords>());
 
 bool IsTown(int place)
 {
@@ -224,6 +262,43 @@ private:
     std::vector<std::optional<Near>> near_;  // empty until first asked for
 };
 
+// A name the reader makes itself, "place #<n>" and the like, kept as the
+// names of the files are: with GameFiles::kNameReadable bytes readable from
+// its start.
+class MadeName {
+public:
+    std::string_view Set(std::string_view words, int number)
+    {
+        std::string made(words);
+        AppendNumber(made, number);
+        const std::size_t size = std::min(made.size(), text_.size());
+        std::memcpy(text_.data(), made.data(), size);
+        return {text_.data(), size};
+    }
+
+private:
+    std::array<char, GameFiles::kNameReadable> text_{};
+};
+
+// The givers' names of `Words`, each in a field of GameFiles::kNameReadable
+// bytes, as the names of the files are kept.
+template <typename Words>
+struct GiverNames {
+    using Field = std::array<char, GameFiles::kNameReadable>;
+    constexpr GiverNames()
+    {
+        for (std::size_t i = 0; i < Words::kGivers.size(); ++i) {
+            const std::string_view name = Words::kGivers[i];
+            for (std::size_t b = 0; b < name.size(); ++b)
+                fields[i][b] = name[b];
+        }
+    }
+    std::string_view operator[](std::size_t i) const { return {fields[i].data(), Words::kGivers[i].size()}; }
+    std::array<Field, Words::kGivers.size()> fields{};
+};
+template <typename Words>
+constexpr GiverNames<Words> kGiverNames{};
+
 // Reads the events of a save into quest records. The names are viewed in
 // place; only an index outside the tables takes the words' own
 // "place #<n>", "item #<n>" and the givers' "#<n>", kept here.
@@ -256,7 +331,10 @@ public:
         quest.noLimit = event.byYear > 1498;
         quest.from = QuestDate{event.fromYear, event.fromMonth + 1, event.fromDay};
         quest.by = QuestDate{event.byYear, event.byMonth + 1, event.byDay};
-        quest.date = quest.noLimit ? quest.from : quest.by;
+        // From the event's words, not from the two dates just stored: a load
+        // of what was stored a moment ago waits for the stores.
+        quest.date = quest.noLimit ? QuestDate{event.fromYear, event.fromMonth + 1, event.fromDay}
+                                   : QuestDate{event.byYear, event.byMonth + 1, event.byDay};
         return true;
     }
     // The same without the texts: kinds, indices and dates only, for what
@@ -294,39 +372,37 @@ public:
     }
 
 private:
-    std::string_view PlaceName(int place, std::string& fallback) const
+    // The numbers of the made names are 16-bit ones.
+    static_assert(Words::kPlaceNumber.size() + 6 <= kPlaceNameMost && Words::kItemNumber.size() + 6 <= kItemNameMost);
+
+    // Inlined, as Read is: they run for each of tens of thousands of quests.
+    [[gnu::always_inline]] std::string_view PlaceName(int place, MadeName& fallback) const
     {
         if (files_.hasPlaceName(place))
             return files_.PlaceNameView(place);
-        fallback.assign(Words::kPlaceNumber);
-        AppendNumber(fallback, place);
-        return fallback;
+        return fallback.Set(Words::kPlaceNumber, place);
     }
-    std::string_view ItemName(int item)
+    [[gnu::always_inline]] std::string_view ItemName(int item)
     {
         if (files_.hasItem(item))
             return files_.ItemNameView(item);
-        itemFallback_.assign(Words::kItemNumber);
-        AppendNumber(itemFallback_, item);
-        return itemFallback_;
+        return itemFallback_.Set(Words::kItemNumber, item);
     }
     // A giver beyond the table shows as the table's own entries for unknown
     // givers do: "#<n>".
     std::string_view GiverName(int giver)
     {
         if (giver >= 0 && giver < static_cast<int>(Words::kGivers.size()))
-            return Words::kGivers[static_cast<std::size_t>(giver)];
-        giverFallback_.assign(1, '#');
-        AppendNumber(giverFallback_, giver);
-        return giverFallback_;
+            return kGiverNames<Words>[static_cast<std::size_t>(giver)];
+        return giverFallback_.Set("#", giver);
     }
 
     const GameFiles& files_;
     NearTexts<Words> near_;
-    std::string destinationFallback_;
-    std::string deliveryFallback_;
-    std::string itemFallback_;
-    std::string giverFallback_;
+    MadeName destinationFallback_;
+    MadeName deliveryFallback_;
+    MadeName itemFallback_;
+    MadeName giverFallback_;
 };
 
 // "(no limit from %4d/%02d/%02d)" or "by %4d/%02d/%02d".
@@ -393,44 +469,44 @@ template <typename Words, bool kChecked>
     case QuestKind::DeliverItem:
         // "Get %s from %s %s %s", "Deliver to %s at %s"
         first += Words::kGet;
-        first += quest.itemName;
+        first.template Name<kItemNameMost>(quest.itemName);
         first += Words::kGetFrom;
-        first += quest.destinationName;
+        first.template Name<kPlaceNameMost>(quest.destinationName);
         first += ' ';
         if (quest.nearTown)
             first += quest.nearTown->text;
         first += ' ';
         AppendDeadline<Words>(first, quest);
         second += Words::kDeliverTo;
-        second += quest.giverName;
+        second.template Name<kGiverNameMost>(quest.giverName);
         second += Words::kDeliverAt;
-        second += quest.deliveryName;
+        second.template Name<kPlaceNameMost>(quest.deliveryName);
         return 2;
     case QuestKind::ReturnItem:
         // "Return %s to %s at %s %s"
         first += Words::kReturn;
-        first += quest.itemName;
+        first.template Name<kItemNameMost>(quest.itemName);
         first += Words::kReturnTo;
-        first += quest.giverName;
+        first.template Name<kGiverNameMost>(quest.giverName);
         first += Words::kReturnAt;
-        first += quest.destinationName;
+        first.template Name<kPlaceNameMost>(quest.destinationName);
         first += ' ';
         AppendDeadline<Words>(first, quest);
         return 1;
     case QuestKind::Raubritter:
         first += Words::kRaubritter;
-        first += quest.giverName;
+        first.template Name<kGiverNameMost>(quest.giverName);
         if (!quest.destinationIsTown) {
             // "Raubritter Quest (%s) - go to - %s %s %s"
             first += Words::kGoTo;
-            first += quest.destinationName;
+            first.template Name<kPlaceNameMost>(quest.destinationName);
             first += ' ';
             if (quest.nearTown)
                 first += quest.nearTown->text;
         } else {
             // "Raubritter Quest (%s) - return to - %s %s"
             first += Words::kReturnToTown;
-            first += quest.destinationName;
+            first.template Name<kPlaceNameMost>(quest.destinationName);
         }
         first += ' ';
         AppendDeadline<Words>(first, quest);
@@ -479,7 +555,7 @@ public:
 
 private:
     // Two lines, their line feeds and a separator.
-    static constexpr std::size_t kQuestRoom = 2 * LineText::kCapacity + 5;
+    static constexpr std::size_t kQuestRoom = 2 * LineText::kCapacity + 5 + LineText::kSlack;
     ReportTextOutput& out_;
     char* at_ = nullptr;
     LineText first_;
