@@ -460,11 +460,11 @@ bool FitsUnchecked(const QuestRecord& quest)
     return names + kLongestWords <= LineText::kCapacity;
 }
 
+// The first line's pieces; returns how many lines the quest has.
 template <typename Words, bool kChecked>
-[[gnu::always_inline]] inline int FormQuestPieces(const QuestRecord& quest, LineText& firstLine, LineText& secondLine)
+[[gnu::always_inline]] inline int FirstLinePieces(const QuestRecord& quest, LineText& firstLine)
 {
     Pieces<kChecked> first(firstLine);
-    Pieces<kChecked> second(secondLine);
     switch (quest.kind) {
     case QuestKind::DeliverItem:
         // "Get %s from %s %s %s", "Deliver to %s at %s"
@@ -477,10 +477,6 @@ template <typename Words, bool kChecked>
             first += quest.nearTown->text;
         first += ' ';
         AppendDeadline<Words>(first, quest);
-        second += Words::kDeliverTo;
-        second.template Name<kGiverNameMost>(quest.giverName);
-        second += Words::kDeliverAt;
-        second.template Name<kPlaceNameMost>(quest.deliveryName);
         return 2;
     case QuestKind::ReturnItem:
         // "Return %s to %s at %s %s"
@@ -515,21 +511,44 @@ template <typename Words, bool kChecked>
     return 0;
 }
 
-// Forms the lines of a quest into `first` and `second`; returns how many
-// lines it has. Inlined for the same reason as QuestReader::Read.
+// The second line of a deliver quest: "Deliver to %s at %s".
+template <typename Words, bool kChecked>
+[[gnu::always_inline]] inline void SecondLinePieces(const QuestRecord& quest, LineText& secondLine)
+{
+    Pieces<kChecked> second(secondLine);
+    second += Words::kDeliverTo;
+    second.template Name<kGiverNameMost>(quest.giverName);
+    second += Words::kDeliverAt;
+    second.template Name<kPlaceNameMost>(quest.deliveryName);
+}
+
+// Forms the first line of a quest into `first`; returns how many lines it
+// has. The second, of a deliver quest, is formed apart (FormSecondLine)
+// once the first is whole, so that it can be formed right after it in
+// place. Inlined for the same reason as QuestReader::Read.
 template <typename Words>
-[[gnu::always_inline]] inline int FormQuest(const QuestRecord& quest, LineText& first, LineText& second)
+[[gnu::always_inline]] inline int FormFirstLine(const QuestRecord& quest, LineText& first, bool fits)
 {
     first.clear();
+    if (fits) [[likely]]
+        return FirstLinePieces<Words, false>(quest, first);
+    return FirstLinePieces<Words, true>(quest, first);
+}
+template <typename Words>
+[[gnu::always_inline]] inline void FormSecondLine(const QuestRecord& quest, LineText& second, bool fits)
+{
     second.clear();
-    if (FitsUnchecked(quest)) [[likely]]
-        return FormQuestPieces<Words, false>(quest, first, second);
-    return FormQuestPieces<Words, true>(quest, first, second);
+    if (fits) [[likely]]
+        SecondLinePieces<Words, false>(quest, second);
+    else
+        SecondLinePieces<Words, true>(quest, second);
 }
 
 // The lines written out as they are formed, in the scroll-mode layout: each
-// quest and one separator. The first line is formed in place in the
-// output's buffer.
+// quest and one separator. Both lines are formed in place in the output's
+// buffer, the second right after the first and its line feed: a copy of a
+// line formed apart would read back the bytes just stored, piece by piece,
+// and wait for each store.
 class StreamedLines {
 public:
     explicit StreamedLines(ReportTextOutput& out) : out_(out) {}
@@ -540,13 +559,18 @@ public:
         first_.Place(at_);
         return first_;
     }
-    void Add(const QuestRecord&, const LineText& second, int k)
+    // Once the first line is whole.
+    LineText& SecondLine()
+    {
+        second_.Place(at_ + first_.size() + 1);
+        return second_;
+    }
+    void Add(const QuestRecord&, int k)
     {
         std::size_t size = first_.size();
         at_[size++] = '\n';
         if (k == 2) {
-            CopyPiece(at_ + size, second.view().data(), second.size());
-            size += second.size();
+            size += second_.size();
             at_[size++] = '\n';
         }
         std::memcpy(at_ + size, "  \n", 3);
@@ -554,11 +578,13 @@ public:
     }
 
 private:
-    // Two lines, their line feeds and a separator.
+    // Two lines, their line feeds and a separator, and the second line's
+    // slack.
     static constexpr std::size_t kQuestRoom = 2 * LineText::kCapacity + 5 + LineText::kSlack;
     ReportTextOutput& out_;
     char* at_ = nullptr;
     LineText first_;
+    LineText second_;
 };
 
 // The quests handed on one at a time, each with its lines.
@@ -567,11 +593,13 @@ public:
     explicit RecordLines(const std::function<void(const QuestRecord&)>& each) : each_(each) {}
     static constexpr bool formsLines() { return true; }
     LineText& FirstLine() { return first_; }
-    void Add(const QuestRecord& quest, const LineText&, int) { each_(quest); }
+    LineText& SecondLine() { return second_; }
+    void Add(const QuestRecord& quest, int) { each_(quest); }
 
 private:
     const std::function<void(const QuestRecord&)>& each_;
     LineText first_;
+    LineText second_;
 };
 
 // The game's date, for the days left to each of tens of thousands of
@@ -650,7 +678,6 @@ template <typename Words, typename Lines, typename EventAt, typename Keep>
                                                 EventAt&& eventAt, Keep&& keep, const Today* today)
 {
     QuestRecord quest;
-    LineText second;
     // Events are read a few ahead of the one in hand, and the names they
     // refer to are asked for then: enough to cover a memory round trip.
     constexpr int kAhead = 16;
@@ -676,17 +703,23 @@ template <typename Words, typename Lines, typename EventAt, typename Keep>
         int k = 0;
         if (forms) {
             LineText& first = lines.FirstLine();
-            k = FormQuest<Words>(quest, first, second);
+            const bool fits = FitsUnchecked(quest);
+            k = FormFirstLine<Words>(quest, first, fits);
             // The days left follow the deadline, which ends the first line.
             if (today) [[unlikely]] {
                 if (const std::optional<int> days = today->DaysLeft(quest))
                     AppendDaysLeft<Words>(first, *days);
             }
             quest.lines[0] = first.view();
-            quest.lines[1] = k == 2 ? second.view() : std::string_view();
+            quest.lines[1] = std::string_view();
+            if (k == 2) {
+                LineText& second = lines.SecondLine();
+                FormSecondLine<Words>(quest, second, fits);
+                quest.lines[1] = second.view();
+            }
         }
         quest.lineCount = k;
-        lines.Add(quest, second, k);
+        lines.Add(quest, k);
     }
 }
 
@@ -957,8 +990,9 @@ public:
     }
 
     LineText& FirstLine() { return first_; }
+    LineText& SecondLine() { return second_; }
 
-    void Add(const QuestRecord& quest, const LineText& second, int k)
+    void Add(const QuestRecord& quest, int k)
     {
         Report::Quest& kept = report_.quests_.emplace_back(Report::Quest{quest, report_.lineCount(), std::nullopt});
         if (files_->hasPlace(quest.destination))
@@ -973,7 +1007,7 @@ public:
         record.nearTown = Near(quest);
         if (k > 0) {
             record.lines[0] = report_.texts_.Keep(first_.view());
-            record.lines[1] = k == 2 ? report_.texts_.Keep(second.view()) : std::string_view();
+            record.lines[1] = k == 2 ? report_.texts_.Keep(second_.view()) : std::string_view();
             for (int i = 0; i < k; ++i)
                 report_.lines_.push_back(record.lines[i]);
             report_.lines_.push_back(kBlankLine);
@@ -1028,6 +1062,7 @@ private:
     bool withLines_;
     const GameFiles* files_ = nullptr;  // while the files are open
     LineText first_;
+    LineText second_;
     Names items_;
     Names places_;
     std::vector<const NearTown*> near_;  // by destination
