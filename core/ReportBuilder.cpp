@@ -467,7 +467,7 @@ template <typename Words, bool kChecked>
     Pieces<kChecked> first(firstLine);
     switch (quest.kind) {
     case QuestKind::DeliverItem:
-        // "Get %s from %s %s %s", "Deliver to %s at %s"
+        // "Get %s from %s %s %s", then the second line (SecondLinePieces)
         first += Words::kGet;
         first.template Name<kItemNameMost>(quest.itemName);
         first += Words::kGetFrom;
