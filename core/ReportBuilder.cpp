@@ -118,6 +118,8 @@ private:
 template <bool kChecked>
 class Pieces {
 public:
+    static constexpr bool kCheckedPieces = kChecked;
+
     explicit Pieces(LineText& line) : line_(line), at_(line.end()) {}
     Pieces(const Pieces&) = delete;
     Pieces& operator=(const Pieces&) = delete;
@@ -175,6 +177,20 @@ public:
         else
             *at_++ = c;
         return *this;
+    }
+    // Unchecked only: `words` in a field of 16 bytes, `size` of them taken,
+    // and then `close` if `closes`, each without a branch on which it is.
+    [[gnu::always_inline]] void PickedWords(const char* words, std::size_t size)
+    {
+        static_assert(!kChecked);
+        std::memcpy(at_, words, 16);
+        at_ += size;
+    }
+    [[gnu::always_inline]] void CharIf(char c, bool closes)
+    {
+        static_assert(!kChecked);
+        *at_ = c;
+        at_ += closes ? 1 : 0;
     }
     [[gnu::always_inline]] void AppendDate(int year, int month, int day)
     {
@@ -405,10 +421,42 @@ private:
     MadeName giverFallback_;
 };
 
+template <std::size_t N>
+constexpr std::size_t Length(const char (&)[N])
+{
+    return N - 1;
+}
+
+// The two openings of a deadline, "by " and "(no limit from ", each in a
+// field of 16 bytes, so that the one a quest has is copied without a branch
+// on which: deadlines and quests without a limit come in any order.
+template <typename Words>
+struct DeadlineWords {
+    static_assert(Length(Words::kBy) <= 16 && Length(Words::kNoLimitFrom) <= 16);
+    constexpr DeadlineWords()
+    {
+        for (std::size_t b = 0; b < Length(Words::kBy); ++b)
+            fields[0][b] = Words::kBy[b];
+        for (std::size_t b = 0; b < Length(Words::kNoLimitFrom); ++b)
+            fields[1][b] = Words::kNoLimitFrom[b];
+    }
+    std::array<std::array<char, 16>, 2> fields{};
+    std::array<std::size_t, 2> sizes{Length(Words::kBy), Length(Words::kNoLimitFrom)};
+};
+template <typename Words>
+constexpr DeadlineWords<Words> kDeadlineWords{};
+
 // "(no limit from %4d/%02d/%02d)" or "by %4d/%02d/%02d".
 template <typename Words, typename Line>
 [[gnu::always_inline]] inline void AppendDeadline(Line& out, const QuestRecord& quest)
 {
+    if constexpr (!Line::kCheckedPieces) {
+        const std::size_t which = quest.noLimit ? 1 : 0;
+        out.PickedWords(kDeadlineWords<Words>.fields[which].data(), kDeadlineWords<Words>.sizes[which]);
+        out.AppendDate(quest.date.year, quest.date.month, quest.date.day);
+        out.CharIf(')', quest.noLimit);
+        return;
+    }
     if (quest.noLimit) {
         out += Words::kNoLimitFrom;
         out.AppendDate(quest.date.year, quest.date.month, quest.date.day);
@@ -422,12 +470,6 @@ template <typename Words, typename Line>
 // The widest date a deadline can show: one out of the game's range, each
 // of its three numbers a 16-bit word's widest, "-32768/-32767/-32768".
 constexpr std::size_t kWidestDate = 20;
-
-template <std::size_t N>
-constexpr std::size_t Length(const char (&)[N])
-{
-    return N - 1;
-}
 
 // The most the words and spaces of any line of `Words` add to the names of
 // its quest, with the widest deadline.
