@@ -96,13 +96,16 @@ std::optional<FileError> GameFiles::OpenGameFiles(const GameFolder& folder, cons
     const auto itemBytes = static_cast<std::size_t>(std::min<std::uint64_t>(itemList.size(), kLargestItemList));
     const std::size_t nameBytes = static_cast<std::size_t>(std::max(0, placeCount_)) * kPlaceNameLength;
     const std::size_t itemsAt = (nameBytes + 63) / 64 * 64;
-    if (!names_.allocate(itemsAt + itemBytes))
+    if (!names_.allocate(itemsAt + itemBytes + kNameReadable))
         return fail(FileError{savePath_, std::strerror(ENOMEM), ENOMEM});
 
     const std::span<std::uint8_t> names(names_.data(), nameBytes);
     if (auto error = LoadPlaces(names))
         return fail(*error);
     placeNames_ = ByteReader(names);
+    // Zeros between the names and the list, and after the list: a name is
+    // read in whole blocks (kNameReadable).
+    std::memset(names_.data() + nameBytes, 0, itemsAt - nameBytes);
 
     std::size_t got = 0;
     if (auto error = itemList.ReadAt(0, {names_.data() + itemsAt, itemBytes}, got))
@@ -111,7 +114,10 @@ std::optional<FileError> GameFiles::OpenGameFiles(const GameFolder& folder, cons
     itemCount_ = items_.size() > kItemListHead
                      ? static_cast<int>((items_.size() - kItemListHead) / kItemRecordBytes)
                      : 0;
+    std::memset(names_.data() + itemsAt + got, 0, kNameReadable);
     names_.setSize(itemsAt + got);
+    placeNameData_ = reinterpret_cast<const char*>(names_.data());
+    itemData_ = reinterpret_cast<const char*>(names_.data() + itemsAt);
     return std::nullopt;
 }
 
@@ -213,6 +219,7 @@ void GameFiles::CloseGameFiles()
     names_.clear();
     items_ = ByteReader();
     placeNames_ = ByteReader();
+    placeNameData_ = itemData_ = nullptr;
 }
 
 EventRecord GameFiles::ReadEvent(int i) const

@@ -1,10 +1,17 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/ByteReader.h"
 #include "core/FileError.h"
@@ -156,13 +163,18 @@ public:
     // Preconditions: hasPlaceName(i), hasItem(i).
     std::string_view PlaceNameView(int i) const
     {
-        return placeNames_.textView(static_cast<std::int64_t>(i) * SaveLayout::kPlaceNameLength,
-                                    SaveLayout::kPlaceNameLength);
+        const char* at = placeNameData_ + static_cast<std::ptrdiff_t>(i) * SaveLayout::kPlaceNameLength;
+        return {at, FieldTextLength<SaveLayout::kPlaceNameLength>(at)};
     }
     std::string_view ItemNameView(int i) const
     {
-        return items_.textView(SaveLayout::ItemOffset(i), static_cast<int>(SaveLayout::kItemRecordBytes));
+        const char* at = itemData_ + SaveLayout::ItemOffset(i);
+        return {at, FieldTextLength<SaveLayout::kItemRecordBytes>(at)};
     }
+    // From the start of every name viewed above at least this many bytes
+    // can be read (zeros past the last name), so that a name may be
+    // measured and copied in whole blocks, without a branch on its length.
+    static constexpr std::size_t kNameReadable = 64;
     bool hasPlaceName(int i) const { return i >= 0 && i < placeCount_; }
     // Asks the processor to start loading the names that `event` refers to,
     // so that they are at hand when its lines are formed: a big save's names
@@ -181,6 +193,31 @@ public:
     int itemCount() const { return itemCount_; }
 
 private:
+    // The length of the text in a field of `Field` bytes at `at`, up to its
+    // first NUL: the field is read whole, in blocks of 16 bytes, and the
+    // length taken from where the first NUL stands, with no branch on it (a
+    // branch on a length that varies from one name to the next is
+    // mispredicted every other time). kNameReadable bytes from `at` must be
+    // readable.
+    template <std::int64_t Field>
+    static std::size_t FieldTextLength(const char* at)
+    {
+        static_assert(Field <= 48 && Field + 16 <= static_cast<std::int64_t>(kNameReadable));
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const auto nuls = [&](int k) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * k));
+            return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, zero)))};
+        };
+        std::uint64_t ends = std::uint64_t{1} << Field | nuls(0) | nuls(1) << 16;
+        if constexpr (Field > 32)
+            ends |= nuls(2) << 32;
+        return static_cast<std::size_t>(std::countr_zero(ends));
+#else
+        const void* nul = std::memchr(at, 0, Field);
+        return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - at) : Field;
+#endif
+    }
     // Event i, 0 <= i < eventCount(), once the window is moved to it.
     EventRecord ReadEventAfterWindow(int i) const;
     // A name may straddle two cache lines: both ends are asked for. Always
@@ -224,9 +261,13 @@ private:
     int itemCount_ = 0;
     std::vector<PlaceRecord> placeTable_;
     // The names of the places, each in a field of 20 bytes as the save has
-    // it, and after them the item list as read: one block, which for the
-    // largest save fills one huge page and a few small ones.
+    // it, and after them the item list as read, then kNameReadable zeros:
+    // one block, which for the largest save fills one huge page and a few
+    // small ones.
     FileBuffer names_;
     ByteReader items_;
     ByteReader placeNames_;
+    // Where the names and the item list start in that block.
+    const char* placeNameData_ = nullptr;
+    const char* itemData_ = nullptr;
 };

@@ -35,7 +35,7 @@ void QuestMap::Clear()
 
 const MapPlace* QuestMap::Place(int index) const
 {
-    if (!IsIndex(index))
+    if (!IsIndex(index) || slots_.empty())
         return nullptr;
     const int slot = slots_[static_cast<std::size_t>(index - kFirstIndex)];
     return slot >= 0 ? &places[static_cast<std::size_t>(slot)] : nullptr;

@@ -68,13 +68,16 @@ private:
     friend class QuestMapFiller;
     // Place indices are the save's 16-bit numbers: what became of each, by
     // index - kFirstIndex. kUnseen, kLeftOut, or where it is in `places`.
+    // Empty until the map is first filled (Clear): every report holds a
+    // map, and most are never drawn; 256 KiB set up for each would cost a
+    // command-line report much of its time.
     static constexpr int kFirstIndex = -32768;
     static constexpr int kIndices = 65536;
     static constexpr int kUnseen = -2;
     static constexpr int kLeftOut = -1;
     int& Slot(int index) { return slots_[static_cast<std::size_t>(index - kFirstIndex)]; }
     static bool IsIndex(int index) { return index >= kFirstIndex && index < kFirstIndex + kIndices; }
-    std::vector<int> slots_ = std::vector<int>(kIndices, kUnseen);
+    std::vector<int> slots_;
 };
 
 // What fills `map` during a build of the report; `map` must outlive it.

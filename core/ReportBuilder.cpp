@@ -44,13 +44,16 @@ constexpr std::string_view kBlankLine = "  ";
 class LineText {
 public:
     static constexpr std::size_t kCapacity = 256;
+    // Past its capacity a line has this many bytes more, which a name
+    // copied in whole blocks may write over (Pieces::Name).
+    static constexpr std::size_t kSlack = GameFiles::kNameReadable;
 
     LineText() = default;
     LineText(const LineText&) = delete;
     LineText& operator=(const LineText&) = delete;
 
     // Forms the line in `kCapacity` bytes at `data` instead, in place where
-    // it is to go.
+    // it is to go, with kSlack bytes more after them.
     void Place(char* data)
     {
         data_ = data;
@@ -103,7 +106,7 @@ public:
     std::size_t size() const { return size_; }
 
 private:
-    char own_[kCapacity];
+    char own_[kCapacity + kSlack];
     char* data_ = own_;
     std::size_t size_ = 0;
 };
@@ -141,6 +144,8 @@ private:
 template <bool kChecked>
 class Pieces {
 public:
+    static constexpr bool kCheckedPieces = kChecked;
+
     explicit Pieces(LineText& line) : line_(line), at_(line.end()) {}
     Pieces(const Pieces&) = delete;
     Pieces& operator=(const Pieces&) = delete;
@@ -156,6 +161,26 @@ public:
             line_ += text;
         } else {
             CopyPiece(at_, text.data(), text.size());
+            at_ += text.size();
+        }
+        return *this;
+    }
+    // A name of the quest, at most kMost bytes, with kNameReadable bytes
+    // readable from its start (QuestReader's names all are). Unchecked it
+    // is copied in whole blocks of 16 bytes, its length known only after:
+    // no branch on the length, which varies from one name to the next. What
+    // the blocks put past the name lies within the line's slack, and the
+    // next piece writes over it.
+    template <std::size_t kMost>
+    [[gnu::always_inline]] Pieces& Name(std::string_view text)
+    {
+        constexpr std::size_t kBlocks = (kMost + 15) / 16;
+        static_assert(16 * kBlocks <= GameFiles::kNameReadable && 16 * kBlocks <= LineText::kSlack);
+        if constexpr (kChecked) {
+            line_ += text;
+        } else {
+            for (std::size_t k = 0; k < kBlocks; ++k)
+                std::memcpy(at_ + 16 * k, text.data() + 16 * k, 16);
             at_ += text.size();
         }
         return *this;
@@ -178,6 +203,20 @@ public:
         else
             *at_++ = c;
         return *this;
+    }
+    // Unchecked only: `words` in a field of 16 bytes, `size` of them taken,
+    // and then `close` if `closes`, each without a branch on which it is.
+    [[gnu::always_inline]] void PickedWords(const char* words, std::size_t size)
+    {
+        static_assert(!kChecked);
+        std::memcpy(at_, words, 16);
+        at_ += size;
+    }
+    [[gnu::always_inline]] void CharIf(char c, bool closes)
+    {
+        static_assert(!kChecked);
+        *at_ = c;
+        at_ += closes ? 1 : 0;
     }
     [[gnu::always_inline]] void AppendDate(int year, int month, int day)
     {
@@ -222,6 +261,21 @@ private:
     LineText& line_;
     char* at_;
 };
+
+// The longest name of each kind a line holds: a place's and an item's field,
+// and the givers' of either language.
+constexpr std::size_t kPlaceNameMost = SaveLayout::kPlaceNameLength;
+constexpr std::size_t kItemNameMost = SaveLayout::kItemRecordBytes;
+constexpr std::size_t kGiverNameMost = 32;
+template <typename Words>
+constexpr bool GiversFit()
+{
+    for (const std::string_view name : Words::kGivers)
+        if (name.size() > kGiverNameMost)
+            return false;
+    return true;
+}
+static_assert(GiversFit<EnglishWords>() && GiversFit<GermanWords>());
 
 bool IsTown(int place)
 {
@@ -270,6 +324,43 @@ private:
     std::vector<std::optional<Near>> near_;  // empty until first asked for
 };
 
+// A name the reader makes itself, "place #<n>" and the like, kept as the
+// names of the files are: with GameFiles::kNameReadable bytes readable from
+// its start.
+class MadeName {
+public:
+    std::string_view Set(std::string_view words, int number)
+    {
+        std::string made(words);
+        AppendNumber(made, number);
+        const std::size_t size = std::min(made.size(), text_.size());
+        std::memcpy(text_.data(), made.data(), size);
+        return {text_.data(), size};
+    }
+
+private:
+    std::array<char, GameFiles::kNameReadable> text_{};
+};
+
+// The givers' names of `Words`, each in a field of GameFiles::kNameReadable
+// bytes, as the names of the files are kept.
+template <typename Words>
+struct GiverNames {
+    using Field = std::array<char, GameFiles::kNameReadable>;
+    constexpr GiverNames()
+    {
+        for (std::size_t i = 0; i < Words::kGivers.size(); ++i) {
+            const std::string_view name = Words::kGivers[i];
+            for (std::size_t b = 0; b < name.size(); ++b)
+                fields[i][b] = name[b];
+        }
+    }
+    std::string_view operator[](std::size_t i) const { return {fields[i].data(), Words::kGivers[i].size()}; }
+    std::array<Field, Words::kGivers.size()> fields{};
+};
+template <typename Words>
+constexpr GiverNames<Words> kGiverNames{};
+
 // Reads the events of a save into quest records. The names are viewed in
 // place; only an index outside the tables takes the words' own
 // "place #<n>", "item #<n>" and the givers' "#<n>", kept here.
@@ -302,7 +393,10 @@ public:
         quest.noLimit = event.byYear > 1498;
         quest.from = QuestDate{event.fromYear, event.fromMonth + 1, event.fromDay};
         quest.by = QuestDate{event.byYear, event.byMonth + 1, event.byDay};
-        quest.date = quest.noLimit ? quest.from : quest.by;
+        // From the event's words, not from the two dates just stored: a load
+        // of what was stored a moment ago waits for the stores.
+        quest.date = quest.noLimit ? QuestDate{event.fromYear, event.fromMonth + 1, event.fromDay}
+                                   : QuestDate{event.byYear, event.byMonth + 1, event.byDay};
         return true;
     }
     // The same without the texts: kinds, indices and dates only, for what
@@ -340,45 +434,75 @@ public:
     }
 
 private:
-    std::string_view PlaceName(int place, std::string& fallback) const
+    // The numbers of the made names are 16-bit ones.
+    static_assert(Words::kPlaceNumber.size() + 6 <= kPlaceNameMost && Words::kItemNumber.size() + 6 <= kItemNameMost);
+
+    // Inlined, as Read is: they run for each of tens of thousands of quests.
+    [[gnu::always_inline]] std::string_view PlaceName(int place, MadeName& fallback) const
     {
         if (files_.hasPlaceName(place))
             return files_.PlaceNameView(place);
-        fallback.assign(Words::kPlaceNumber);
-        AppendNumber(fallback, place);
-        return fallback;
+        return fallback.Set(Words::kPlaceNumber, place);
     }
-    std::string_view ItemName(int item)
+    [[gnu::always_inline]] std::string_view ItemName(int item)
     {
         if (files_.hasItem(item))
             return files_.ItemNameView(item);
-        itemFallback_.assign(Words::kItemNumber);
-        AppendNumber(itemFallback_, item);
-        return itemFallback_;
+        return itemFallback_.Set(Words::kItemNumber, item);
     }
     // A giver beyond the table shows as the table's own entries for unknown
     // givers do: "#<n>".
     std::string_view GiverName(int giver)
     {
         if (giver >= 0 && giver < static_cast<int>(Words::kGivers.size()))
-            return Words::kGivers[static_cast<std::size_t>(giver)];
-        giverFallback_.assign(1, '#');
-        AppendNumber(giverFallback_, giver);
-        return giverFallback_;
+            return kGiverNames<Words>[static_cast<std::size_t>(giver)];
+        return giverFallback_.Set("#", giver);
     }
 
     const GameFiles& files_;
     NearTexts<Words> near_;
-    std::string destinationFallback_;
-    std::string deliveryFallback_;
-    std::string itemFallback_;
-    std::string giverFallback_;
+    MadeName destinationFallback_;
+    MadeName deliveryFallback_;
+    MadeName itemFallback_;
+    MadeName giverFallback_;
 };
+
+template <std::size_t N>
+constexpr std::size_t Length(const char (&)[N])
+{
+    return N - 1;
+}
+
+// The two openings of a deadline, "by " and "(no limit from ", each in a
+// field of 16 bytes, so that the one a quest has is copied without a branch
+// on which: deadlines and quests without a limit come in any order.
+template <typename Words>
+struct DeadlineWords {
+    static_assert(Length(Words::kBy) <= 16 && Length(Words::kNoLimitFrom) <= 16);
+    constexpr DeadlineWords()
+    {
+        for (std::size_t b = 0; b < Length(Words::kBy); ++b)
+            fields[0][b] = Words::kBy[b];
+        for (std::size_t b = 0; b < Length(Words::kNoLimitFrom); ++b)
+            fields[1][b] = Words::kNoLimitFrom[b];
+    }
+    std::array<std::array<char, 16>, 2> fields{};
+    std::array<std::size_t, 2> sizes{Length(Words::kBy), Length(Words::kNoLimitFrom)};
+};
+template <typename Words>
+constexpr DeadlineWords<Words> kDeadlineWords{};
 
 // "(no limit from %4d/%02d/%02d)" or "by %4d/%02d/%02d".
 template <typename Words, typename Line>
 [[gnu::always_inline]] inline void AppendDeadline(Line& out, const QuestRecord& quest)
 {
+    if constexpr (!Line::kCheckedPieces) {
+        const std::size_t which = quest.noLimit ? 1 : 0;
+        out.PickedWords(kDeadlineWords<Words>.fields[which].data(), kDeadlineWords<Words>.sizes[which]);
+        out.AppendDate(quest.date.year, quest.date.month, quest.date.day);
+        out.CharIf(')', quest.noLimit);
+        return;
+    }
     if (quest.noLimit) {
         out += Words::kNoLimitFrom;
         out.AppendDate(quest.date.year, quest.date.month, quest.date.day);
@@ -392,12 +516,6 @@ template <typename Words, typename Line>
 // The widest date a deadline can show: one out of the game's range, each
 // of its three numbers a 16-bit word's widest, "-32768/-32767/-32768".
 constexpr std::size_t kWidestDate = 20;
-
-template <std::size_t N>
-constexpr std::size_t Length(const char (&)[N])
-{
-    return N - 1;
-}
 
 // The most the words and spaces of any line of `Words` add to the names of
 // its quest, with the widest deadline.
@@ -430,53 +548,49 @@ bool FitsUnchecked(const QuestRecord& quest)
     return names + kLongestWords <= LineText::kCapacity;
 }
 
+// The first line's pieces; returns how many lines the quest has.
 template <typename Words, bool kChecked>
-[[gnu::always_inline]] inline int FormQuestPieces(const QuestRecord& quest, LineText& firstLine, LineText& secondLine)
+[[gnu::always_inline]] inline int FirstLinePieces(const QuestRecord& quest, LineText& firstLine)
 {
     Pieces<kChecked> first(firstLine);
-    Pieces<kChecked> second(secondLine);
     switch (quest.kind) {
     case QuestKind::DeliverItem:
-        // "Get %s from %s %s %s", "Deliver to %s at %s"
+        // "Get %s from %s %s %s", then the second line (SecondLinePieces)
         first += Words::kGet;
-        first += quest.itemName;
+        first.template Name<kItemNameMost>(quest.itemName);
         first += Words::kGetFrom;
-        first += quest.destinationName;
+        first.template Name<kPlaceNameMost>(quest.destinationName);
         first += ' ';
         if (quest.nearTown)
             first += quest.nearTown->text;
         first += ' ';
         AppendDeadline<Words>(first, quest);
-        second += Words::kDeliverTo;
-        second += quest.giverName;
-        second += Words::kDeliverAt;
-        second += quest.deliveryName;
         return 2;
     case QuestKind::ReturnItem:
         // "Return %s to %s at %s %s"
         first += Words::kReturn;
-        first += quest.itemName;
+        first.template Name<kItemNameMost>(quest.itemName);
         first += Words::kReturnTo;
-        first += quest.giverName;
+        first.template Name<kGiverNameMost>(quest.giverName);
         first += Words::kReturnAt;
-        first += quest.destinationName;
+        first.template Name<kPlaceNameMost>(quest.destinationName);
         first += ' ';
         AppendDeadline<Words>(first, quest);
         return 1;
     case QuestKind::Raubritter:
         first += Words::kRaubritter;
-        first += quest.giverName;
+        first.template Name<kGiverNameMost>(quest.giverName);
         if (!quest.destinationIsTown) {
             // "Raubritter Quest (%s) - go to - %s %s %s"
             first += Words::kGoTo;
-            first += quest.destinationName;
+            first.template Name<kPlaceNameMost>(quest.destinationName);
             first += ' ';
             if (quest.nearTown)
                 first += quest.nearTown->text;
         } else {
             // "Raubritter Quest (%s) - return to - %s %s"
             first += Words::kReturnToTown;
-            first += quest.destinationName;
+            first.template Name<kPlaceNameMost>(quest.destinationName);
         }
         first += ' ';
         AppendDeadline<Words>(first, quest);
@@ -485,21 +599,44 @@ template <typename Words, bool kChecked>
     return 0;
 }
 
-// Forms the lines of a quest into `first` and `second`; returns how many
-// lines it has. Inlined for the same reason as QuestReader::Read.
+// The second line of a deliver quest: "Deliver to %s at %s".
+template <typename Words, bool kChecked>
+[[gnu::always_inline]] inline void SecondLinePieces(const QuestRecord& quest, LineText& secondLine)
+{
+    Pieces<kChecked> second(secondLine);
+    second += Words::kDeliverTo;
+    second.template Name<kGiverNameMost>(quest.giverName);
+    second += Words::kDeliverAt;
+    second.template Name<kPlaceNameMost>(quest.deliveryName);
+}
+
+// Forms the first line of a quest into `first`; returns how many lines it
+// has. The second, of a deliver quest, is formed apart (FormSecondLine)
+// once the first is whole, so that it can be formed right after it in
+// place. Inlined for the same reason as QuestReader::Read.
 template <typename Words>
-[[gnu::always_inline]] inline int FormQuest(const QuestRecord& quest, LineText& first, LineText& second)
+[[gnu::always_inline]] inline int FormFirstLine(const QuestRecord& quest, LineText& first, bool fits)
 {
     first.clear();
+    if (fits) [[likely]]
+        return FirstLinePieces<Words, false>(quest, first);
+    return FirstLinePieces<Words, true>(quest, first);
+}
+template <typename Words>
+[[gnu::always_inline]] inline void FormSecondLine(const QuestRecord& quest, LineText& second, bool fits)
+{
     second.clear();
-    if (FitsUnchecked(quest)) [[likely]]
-        return FormQuestPieces<Words, false>(quest, first, second);
-    return FormQuestPieces<Words, true>(quest, first, second);
+    if (fits) [[likely]]
+        SecondLinePieces<Words, false>(quest, second);
+    else
+        SecondLinePieces<Words, true>(quest, second);
 }
 
 // The lines written out as they are formed, in the scroll-mode layout: each
-// quest and one separator. The first line is formed in place in the
-// output's buffer.
+// quest and one separator. Both lines are formed in place in the output's
+// buffer, the second right after the first and its line feed: a copy of a
+// line formed apart would read back the bytes just stored, piece by piece,
+// and wait for each store.
 class StreamedLines {
 public:
     explicit StreamedLines(ReportTextOutput& out) : out_(out) {}
@@ -510,13 +647,18 @@ public:
         first_.Place(at_);
         return first_;
     }
-    void Add(const QuestRecord&, const LineText& second, int k)
+    // Once the first line is whole.
+    LineText& SecondLine()
+    {
+        second_.Place(at_ + first_.size() + 1);
+        return second_;
+    }
+    void Add(const QuestRecord&, int k)
     {
         std::size_t size = first_.size();
         at_[size++] = '\n';
         if (k == 2) {
-            CopyPiece(at_ + size, second.view().data(), second.size());
-            size += second.size();
+            size += second_.size();
             at_[size++] = '\n';
         }
         std::memcpy(at_ + size, "  \n", 3);
@@ -524,11 +666,13 @@ public:
     }
 
 private:
-    // Two lines, their line feeds and a separator.
-    static constexpr std::size_t kQuestRoom = 2 * LineText::kCapacity + 5;
+    // Two lines, their line feeds and a separator, and the second line's
+    // slack.
+    static constexpr std::size_t kQuestRoom = 2 * LineText::kCapacity + 5 + LineText::kSlack;
     ReportTextOutput& out_;
     char* at_ = nullptr;
     LineText first_;
+    LineText second_;
 };
 
 // The quests handed on one at a time, each with its lines.
@@ -537,11 +681,13 @@ public:
     explicit RecordLines(const std::function<void(const QuestRecord&)>& each) : each_(each) {}
     static constexpr bool formsLines() { return true; }
     LineText& FirstLine() { return first_; }
-    void Add(const QuestRecord& quest, const LineText&, int) { each_(quest); }
+    LineText& SecondLine() { return second_; }
+    void Add(const QuestRecord& quest, int) { each_(quest); }
 
 private:
     const std::function<void(const QuestRecord&)>& each_;
     LineText first_;
+    LineText second_;
 };
 
 // The game's date, for the days left to each of tens of thousands of
@@ -671,7 +817,6 @@ template <typename Words, typename Lines, typename Next>
                                                 Next&& next, const Today* today)
 {
     QuestRecord quest;
-    LineText second;
     // Events are taken a few ahead of the one in hand, and the names they
     // refer to are asked for then: enough to cover a memory round trip.
     constexpr int kAhead = 16;
@@ -697,17 +842,23 @@ template <typename Words, typename Lines, typename Next>
         int k = 0;
         if (forms) {
             LineText& first = lines.FirstLine();
-            k = FormQuest<Words>(quest, first, second);
+            const bool fits = FitsUnchecked(quest);
+            k = FormFirstLine<Words>(quest, first, fits);
             // The days left follow the deadline, which ends the first line.
             if (today) [[unlikely]] {
                 if (const std::optional<int> days = today->DaysLeft(quest))
                     AppendDaysLeft<Words>(first, *days);
             }
             quest.lines[0] = first.view();
-            quest.lines[1] = k == 2 ? second.view() : std::string_view();
+            quest.lines[1] = std::string_view();
+            if (k == 2) {
+                LineText& second = lines.SecondLine();
+                FormSecondLine<Words>(quest, second, fits);
+                quest.lines[1] = second.view();
+            }
         }
         quest.lineCount = k;
-        lines.Add(quest, second, k);
+        lines.Add(quest, k);
     }
 }
 
@@ -1074,8 +1225,9 @@ public:
     }
 
     LineText& FirstLine() { return first_; }
+    LineText& SecondLine() { return second_; }
 
-    void Add(const QuestRecord& quest, const LineText& second, int k)
+    void Add(const QuestRecord& quest, int k)
     {
         Report::Quest& kept = report_.quests_.emplace_back(Report::Quest{quest, report_.lineCount(), std::nullopt});
         if (files_->hasPlace(quest.destination))
@@ -1090,7 +1242,7 @@ public:
         record.nearTown = Near(quest);
         if (k > 0) {
             record.lines[0] = report_.texts_.Keep(first_.view());
-            record.lines[1] = k == 2 ? report_.texts_.Keep(second.view()) : std::string_view();
+            record.lines[1] = k == 2 ? report_.texts_.Keep(second_.view()) : std::string_view();
             for (int i = 0; i < k; ++i)
                 report_.lines_.push_back(record.lines[i]);
             report_.lines_.push_back(kBlankLine);
@@ -1145,6 +1297,7 @@ private:
     bool withLines_;
     const GameFiles* files_ = nullptr;  // while the files are open
     LineText first_;
+    LineText second_;
     Names items_;
     Names places_;
     std::vector<const NearTown*> near_;  // by destination

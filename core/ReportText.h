@@ -30,14 +30,14 @@ void AppendDate(std::string& out, int year, int month, int day);
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
-    // Two digits at once: one load and one store each.
-    const auto pair = [](char* at, int n) { std::memcpy(at, kPairs + 2 * n, 2); };
-    pair(text, year / 100);
-    pair(text + 2, year % 100);
+    // Two digits at once: one load and one store each, written out rather
+    // than by a helper, which the compiler may leave uninlined.
+    std::memcpy(text, kPairs + 2 * (year / 100), 2);
+    std::memcpy(text + 2, kPairs + 2 * (year % 100), 2);
     text[4] = '/';
-    pair(text + 5, month);
+    std::memcpy(text + 5, kPairs + 2 * month, 2);
     text[7] = '/';
-    pair(text + 8, day);
+    std::memcpy(text + 8, kPairs + 2 * day, 2);
     return true;
 }
 

@@ -165,7 +165,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{{"FourteenCharsShortenToTen"}, 0, 0, "Braunschweiger", 0, "Braunschwe", "Braunschweiger"},
                       PlaceCase{{"TwentyCharsWithoutNul"}, 0, 0, "Frankfurt an der Ode", 0, "Frankfurt ",
                                 "Frankfurt an der Ode"},
-                      PlaceCase{{"HighBytesPassThrough"}, 0, 0, "M\xFCnchen", 0, "M\xFCnchen", "M\xFCnchen"}),
+                      PlaceCase{{"HighBytesPassThrough"}, 0, 0, "M\xFCnchen", 0, "M\xFCnchen", "M\xFCnchen"},
+                      // A name ends at its first NUL, whatever the field holds after it.
+                      PlaceCase{{"BytesAfterTheNulAreNoPartOfIt"}, 0, 0, std::string("Ulm\0Augsburg\0Wien", 18), 0,
+                                "Ulm", "Ulm"},
+                      PlaceCase{{"NulInTheFieldsLastBytes"}, 0, 0, std::string("Frankfurt an der\0Od", 19), 0,
+                                "Frankfurt ", "Frankfurt an der"}),
     RowName);
 
 TEST_F(GameFilesTest, PlaceTableHoldsAtMost420)
@@ -294,16 +299,19 @@ TEST_F(GameFilesTest, HeaderTextsFillTheirFields)
 TEST_F(GameFilesTest, ItemNamesWithinWholeRecordsOnly)
 {
     ItemListBuilder items;
-    items.item("Unused").item("Sword").item(std::string(46, 'x')).item("Last");
+    // A name ends at its first NUL, whatever the record holds after it.
+    const std::string stopped = std::string(40, 's') + std::string(1, '\0') + "junk!";
+    items.item("Unused").item("Sword").item(std::string(46, 'x')).item(stopped).item("Last");
     auto bytes = items.bytes();
-    bytes.resize(3 + 46 * 3 + 10);  // the fourth record is cut
+    bytes.resize(3 + 46 * 4 + 10);  // the fifth record is cut
     game_.writeBytes("darkland.lst", bytes);
     Open(SaveBuilder().bytes());
 
-    EXPECT_EQ(files_.itemCount(), 3);
+    EXPECT_EQ(files_.itemCount(), 4);
     EXPECT_EQ(files_.ReadItemName(1), "Sword");
     EXPECT_EQ(files_.ReadItemName(2), std::string(46, 'x'));
-    EXPECT_EQ(files_.ReadItemName(3), "item #3");
+    EXPECT_EQ(files_.ReadItemName(3), std::string(40, 's'));
+    EXPECT_EQ(files_.ReadItemName(4), "item #4");
     EXPECT_EQ(files_.ReadItemName(0), "item #0");
     EXPECT_EQ(files_.ReadItemName(-4), "item #-4");
 }
