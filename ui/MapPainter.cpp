@@ -460,6 +460,27 @@ const MapShown::Gathered& MapShown::gathered(const QuestMap& map) const
     made->texts.resize(quests.size());
     for (const Quest* q : MapPainter::urgentFirst(map, *this))
         made->urgent.push_back(static_cast<int>(q - quests.data()));
+    made->rank.resize(quests.size());
+    for (std::size_t i = 0; i < made->urgent.size(); ++i)
+        made->rank[static_cast<std::size_t>(made->urgent[i])] = static_cast<int>(i);
+    // Each place's quests in the order shown, which is the order of their
+    // marks there (nth).
+    made->placeFirst.assign(map.places.size() + 1, 0);
+    for (std::size_t p = 0; p < map.places.size(); ++p) {
+        made->placeFirst[p + 1] = made->placeFirst[p] + atPlace[p];
+        made->mostAtPlace = std::max(made->mostAtPlace, atPlace[p]);
+    }
+    made->atPlace.resize(static_cast<std::size_t>(made->placeFirst.back()));
+    for (std::size_t i = 0; i < quests.size(); ++i) {
+        const int to = made->slot[i];
+        if (to >= 0)
+            made->atPlace[static_cast<std::size_t>(made->placeFirst[static_cast<std::size_t>(to)] + made->nth[i])] =
+                static_cast<int>(i);
+    }
+    std::vector<bool> drawn(map.places.size());
+    for (std::size_t p = 0; p < map.places.size(); ++p)
+        drawn[p] = map.places[p].town || made->leadTo[p];
+    made->grid = PlaceGrid(map.places, drawn);
     gathered_ = std::move(made);
     gatheredFor_ = &map;
     return *gathered_;
@@ -823,23 +844,64 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     // a map may show tens of thousands of quests at a few hundred places.
     const auto slotOf = [this](const MapPlace& place) { return static_cast<std::size_t>(&place - map_.places.data()); };
 
-    // One mark per quest, side by side where several share a place.
+    // The places near enough to the view for their dots or names to show in
+    // it: a name reaches at most a long label's width and a few lines away.
+    const QRectF nearView = target_.adjusted(-200 * pt, -4 * boldHeight, 200 * pt, 4 * boldHeight);
+    // A place's marks lie in rows of four to its right, from a mark above
+    // it down: the places that may have a mark or a name in view, found by
+    // where they lie (a pixel more all round for the rounding of the
+    // conversion), each then tried as it is drawn.
     const MapShown::Gathered& gathered = shown_->gathered(map_);
+    const double step = mark + gap;
+    const double marksDown = ((gathered.mostAtPlace + 3) / 4) * step;
+    const QRectF reach = nearView.united(target_.adjusted(-(gap + 3 * step + mark), -marksDown, 0, mark))
+                             .adjusted(-1, -1, 1, 1);
+    const QPointF reachFrom = toWorld(reach.topLeft());
+    const QPointF reachTo = toWorld(reach.bottomRight());
+    std::vector<int> nearby;
+    gathered.grid.Within(reachFrom.x(), reachFrom.y(), reachTo.x(), reachTo.y(), nearby);
+
+    // One mark per quest, side by side where several share a place, in the
+    // order shown; at each place only the rows that may reach the view.
+    std::vector<std::pair<int, QRectF>> inSight;  // by quest shown
+    for (const int slot : nearby) {
+        const int from = gathered.placeFirst[static_cast<std::size_t>(slot)];
+        const int count = gathered.placeFirst[static_cast<std::size_t>(slot) + 1] - from;
+        if (count == 0)
+            continue;
+        const QPointF spot = toView(map_.places[static_cast<std::size_t>(slot)]);
+        // Held to the rows there are before they are made whole numbers.
+        const double rows = (count + 3) / 4;
+        const int firstRow = static_cast<int>(std::clamp(std::floor((target_.top() - spot.y()) / step) - 1, 0.0, rows));
+        const int lastRow = static_cast<int>(std::clamp(std::ceil((target_.bottom() + mark - spot.y()) / step) + 1, -1.0, rows));
+        const int end = std::min(count, (lastRow + 1) * 4);
+        for (int n = firstRow * 4; n < end; ++n) {
+            const QPointF centre =
+                spot + QPointF((n % 4) * (mark + gap) + mark / 2 + gap, (n / 4) * (mark + gap) - mark / 2);
+            const QRectF rect(centre.x() - mark / 2, centre.y() - mark / 2, mark, mark);
+            if (rect.intersects(target_))
+                inSight.emplace_back(gathered.atPlace[static_cast<std::size_t>(from + n)], rect);
+        }
+    }
+    // Back in the order shown: sorted when few, else by their places in it.
+    if (inSight.size() * 8 < shown_->quests.size()) {
+        std::sort(inSight.begin(), inSight.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    } else {
+        std::vector<std::optional<QRectF>> byQuest(shown_->quests.size());
+        for (const auto& [i, rect] : inSight)
+            byQuest[static_cast<std::size_t>(i)] = rect;
+        inSight.clear();
+        for (std::size_t i = 0; i < byQuest.size(); ++i)
+            if (byQuest[i])
+                inSight.emplace_back(static_cast<int>(i), *byQuest[i]);
+    }
     std::vector<MapMark> marks;
     std::vector<const MapShown::Quest*> markShown;
-    for (std::size_t i = 0; i < shown_->quests.size(); ++i) {
-        const MapShown::Quest& q = shown_->quests[i];
-        const MapQuest& quest = map_.quests[static_cast<std::size_t>(q.index)];
-        if (gathered.slot[i] < 0)
-            continue;
-        const MapPlace* place = &map_.places[static_cast<std::size_t>(gathered.slot[i])];
-        const int n = gathered.nth[i];
-        const QPointF centre = toView(*place) +
-                               QPointF((n % 4) * (mark + gap) + mark / 2 + gap, (n / 4) * (mark + gap) - mark / 2);
-        const QRectF rect(centre.x() - mark / 2, centre.y() - mark / 2, mark, mark);
-        if (!rect.intersects(target_))
-            continue;
-        marks.push_back(MapMark{q.index, quest.kind, rect, 0});
+    marks.reserve(inSight.size());
+    markShown.reserve(inSight.size());
+    for (const auto& [i, rect] : inSight) {
+        const MapShown::Quest& q = shown_->quests[static_cast<std::size_t>(i)];
+        marks.push_back(MapMark{q.index, map_.quests[static_cast<std::size_t>(q.index)].kind, rect, 0});
         markShown.push_back(&q);
     }
     bool anyLate = false;
@@ -910,13 +972,13 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
             painter.drawLine(a, b);
     }
 
-    // The places near enough to the view for their dots or names to show in
-    // it: a name reaches at most a long label's width and a few lines away.
-    const QRectF nearView = target_.adjusted(-200 * pt, -4 * boldHeight, 200 * pt, 4 * boldHeight);
+    // The towns and the places quests lead to, near the view, in their order.
     std::vector<const MapPlace*> inView;
-    for (const MapPlace& place : map_.places)
-        if ((place.town || leadTo(place)) && nearView.contains(toView(place)))
+    for (const int slot : nearby) {
+        const MapPlace& place = map_.places[static_cast<std::size_t>(slot)];
+        if (nearView.contains(toView(place)))
             inView.push_back(&place);
+    }
 
     // The towns as dots, and the other places quests lead to as rings; no
     // label covers them.
@@ -1081,31 +1143,56 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     };
     // The marks of a place with its dot, as one rectangle: its name goes
     // beside them all.
-    std::vector<std::optional<QRectF>> marksAt(map_.places.size());
-    for (const MapMark& m : marks) {
-        std::optional<QRectF>& at = marksAt[slotOf(*map_.Place(map_.quests[static_cast<std::size_t>(m.quest)].destination))];
-        at = at ? *at | m.rect : m.rect;
+    // Kept by the place's place in inView, which is in the places' order.
+    std::vector<std::optional<QRectF>> marksNear(inView.size());
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const MapPlace* place =
+            &map_.places[static_cast<std::size_t>(gathered.slot[static_cast<std::size_t>(markShown[i] - shown_->quests.data())])];
+        const auto found = std::lower_bound(inView.begin(), inView.end(), place);
+        if (found == inView.end() || *found != place)
+            continue;
+        std::optional<QRectF>& at = marksNear[static_cast<std::size_t>(found - inView.begin())];
+        at = at ? *at | marks[i].rect : marks[i].rect;
     }
-    for (const MapPlace* place : inView) {
-        if (std::optional<QRectF>& at = marksAt[slotOf(*place)])
-            *at |= dotOf(*place);
+    for (std::size_t i = 0; i < inView.size(); ++i) {
+        if (std::optional<QRectF>& at = marksNear[i])
+            *at |= dotOf(*inView[i]);
     }
+    const auto marksAt = [&](const MapPlace& place) -> const std::optional<QRectF>& {
+        return marksNear[static_cast<std::size_t>(std::lower_bound(inView.begin(), inView.end(), &place) - inView.begin())];
+    };
     // The names of quest sites first: a site is known by nothing else.
     for (const MapPlace* near : inView) {
         const MapPlace& place = *near;
-        if (!place.town && marksAt[slotOf(place)])
-            label([&]() -> const QString& { return nameOf(place); }, *marksAt[slotOf(place)], colours.label, false, true);
+        if (!place.town && marksAt(place))
+            label([&]() -> const QString& { return nameOf(place); }, *marksAt(place), colours.label, false, true);
     }
     // Then the quests' labels, the most urgent first.
     {
-        std::vector<int> markOf(shown_->quests.size(), -1);
-        for (std::size_t i = 0; i < marks.size(); ++i)
-            markOf[static_cast<std::size_t>(markShown[i] - shown_->quests.data())] = static_cast<int>(i);
-        for (const int at : gathered.urgent) {
-            const MapShown::Quest* q = &shown_->quests[static_cast<std::size_t>(at)];
-            const int i = markOf[static_cast<std::size_t>(at)];
-            if (i < 0)
-                continue;
+        // The marks by their quests' urgency: sorted when few, else in the
+        // order of every quest shown.
+        std::vector<int> byUrgency;
+        byUrgency.reserve(marks.size());
+        if (marks.size() * 8 < shown_->quests.size()) {
+            std::vector<std::pair<int, int>> ranked;
+            ranked.reserve(marks.size());
+            for (std::size_t i = 0; i < marks.size(); ++i)
+                ranked.emplace_back(gathered.rank[static_cast<std::size_t>(markShown[i] - shown_->quests.data())],
+                                    static_cast<int>(i));
+            std::sort(ranked.begin(), ranked.end());
+            for (const auto& [rank, i] : ranked)
+                byUrgency.push_back(i);
+        } else {
+            std::vector<int> markOf(shown_->quests.size(), -1);
+            for (std::size_t i = 0; i < marks.size(); ++i)
+                markOf[static_cast<std::size_t>(markShown[i] - shown_->quests.data())] = static_cast<int>(i);
+            for (const int at : gathered.urgent)
+                if (markOf[static_cast<std::size_t>(at)] >= 0)
+                    byUrgency.push_back(markOf[static_cast<std::size_t>(at)]);
+        }
+        for (const int i : byUrgency) {
+            const MapShown::Quest* q = markShown[static_cast<std::size_t>(i)];
+            const int at = static_cast<int>(q - shown_->quests.data());
             const MapMark& m = marks[static_cast<std::size_t>(i)];
             const auto text = [&]() -> const QString& {
                 std::optional<QString>& made = gathered.texts[static_cast<std::size_t>(at)];
@@ -1124,7 +1211,7 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     // Then the names of the towns with quests, then those of the other towns.
     for (const MapPlace* place : inView) {
         if (place->town && leadTo(*place))
-            label([&]() -> const QString& { return nameOf(*place); }, marksAt[slotOf(*place)].value_or(dotOf(*place)),
+            label([&]() -> const QString& { return nameOf(*place); }, marksAt(*place).value_or(dotOf(*place)),
                   colours.label, false);
     }
     for (const MapPlace* place : inView) {

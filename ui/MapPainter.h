@@ -62,6 +62,14 @@ struct MapShown {
         std::vector<bool> leadTo;                // by place: a quest shown leads there
         std::vector<std::pair<int, int>> lines;  // each line once: a deliver quest's site and town
         std::vector<int> urgent;                 // the quests shown, by their place in `quests`, most urgent first
+        std::vector<int> rank;                   // by quest shown: its place in `urgent`
+        // The quests shown by place, in the order shown: those leading to
+        // map.places[p] are atPlace[placeFirst[p]] up to atPlace[placeFirst[p + 1]].
+        std::vector<int> placeFirst;
+        std::vector<int> atPlace;
+        int mostAtPlace = 0;  // the most quests shown at one place
+        // The towns and the places quests lead to, by where they are drawn.
+        PlaceGrid grid;
         // The widths of the labels as last measured, in the font and on
         // the device of `measuredIn`: the same at every step of a view.
         mutable QString measuredIn;
