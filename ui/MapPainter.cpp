@@ -176,33 +176,55 @@ public:
         squaresDown_ = std::max(1, static_cast<int>(std::ceil(area.height() / square_)));
         words_ = (squaresAcross_ + 63) / 64;
         covered_.assign(static_cast<std::size_t>(words_) * static_cast<std::size_t>(squaresDown_), 0);
+        wordsDown_ = (squaresDown_ + 63) / 64;
+        coveredDown_.assign(static_cast<std::size_t>(wordsDown_) * static_cast<std::size_t>(squaresAcross_), 0);
     }
     // Whether `rect` overlaps what was taken for good (not soft) by more
     // than an edge, as far as the squares tell: where it does it is not
     // free; where it does not it may still overlap what was taken.
     bool isCovered(const QRectF& rect) const { return overlapsCovered(rect); }
-    // Whether `rect` covers nothing taken, or with `overSoft` nothing but
-    // what was taken soft.
-    bool isFree(const QRectF& rect, bool overSoft = false) const
+    // What `rect` would cover of what was taken.
+    enum class Room : std::uint8_t {
+        Free,      // nothing
+        OverSoft,  // only what was taken soft
+        Taken,     // something taken for good
+    };
+    Room roomAt(const QRectF& rect) const
     {
         // Most places tried on a busy map are not free: the squares wholly
         // under what was taken tell so at once.
         if (overlapsCovered(rect))
-            return false;
+            return Room::Taken;
+        const double left = rect.left(), right = rect.right(), top = rect.top(), bottom = rect.bottom();
+        Room room = Room::Free;
         const Span span = spanOf(rect);
         for (int y = span.top; y <= span.bottom; ++y)
             for (int x = span.left; x <= span.right; ++x)
                 for (const Taken& taken : cells_[cell(x, y)])
-                    if (!(overSoft && taken.soft) && taken.rect.intersects(rect))
-                        return false;
-        return true;
+                    if (taken.left < right && left < taken.right && taken.top < bottom && top < taken.bottom) {
+                        if (!taken.soft)
+                            return Room::Taken;
+                        room = Room::OverSoft;
+                    }
+        return room;
+    }
+    // Whether `rect` covers nothing taken, or with `overSoft` nothing but
+    // what was taken soft.
+    bool isFree(const QRectF& rect, bool overSoft = false) const
+    {
+        const Room room = roomAt(rect);
+        return room == Room::Free || (overSoft && room == Room::OverSoft);
     }
     void take(const QRectF& rect, bool soft = false)
     {
+        // Of no size, it overlaps nothing (as QRectF::intersects has it).
+        if (rect.isEmpty())
+            return;
         const Span span = spanOf(rect);
+        const Taken taken{rect.left(), rect.top(), rect.right(), rect.bottom(), soft};
         for (int y = span.top; y <= span.bottom; ++y)
             for (int x = span.left; x <= span.right; ++x)
-                cells_[cell(x, y)].push_back(Taken{rect, soft});
+                cells_[cell(x, y)].push_back(taken);
         if (!soft)
             cover(rect);
     }
@@ -233,6 +255,45 @@ private:
         for (int y = top; y < bottom; ++y)
             for (int x = left; x < right; ++x)
                 covered_[static_cast<std::size_t>(y) * words_ + x / 64] |= std::uint64_t(1) << (x % 64);
+        for (int x = left; x < right; ++x)
+            for (int y = top; y < bottom; ++y)
+                coveredDown_[static_cast<std::size_t>(x) * wordsDown_ + y / 64] |= std::uint64_t(1) << (y % 64);
+        if (counted_ && left < right && top < bottom)
+            coveredSince_ = true;
+    }
+    // The squares covered so far, counted for every box from the top left
+    // corner: a place tried is then asked about in four look-ups, however
+    // large. Only on an area of at most kMostCounted squares.
+    void count() const
+    {
+        counted_ = true;
+        const std::size_t across = static_cast<std::size_t>(squaresAcross_) + 1;
+        const std::size_t down = static_cast<std::size_t>(squaresDown_) + 1;
+        if (across * down > kMostCounted)
+            return;
+        counts_.assign(across * down, 0);
+        for (std::size_t y = 1; y < down; ++y) {
+            const std::uint64_t* row = &covered_[(y - 1) * static_cast<std::size_t>(words_)];
+            std::uint32_t inRow = 0;
+            for (std::size_t x = 1; x < across; ++x) {
+                inRow += static_cast<std::uint32_t>((row[(x - 1) / 64] >> ((x - 1) % 64)) & 1);
+                counts_[y * across + x] = counts_[(y - 1) * across + x] + inRow;
+            }
+        }
+    }
+    // Whether any of the bits from `from` up to `to` of the words at `bits` is set.
+    static bool AnyOf(const std::uint64_t* bits, int from, int to)
+    {
+        for (int word = from / 64; word <= (to - 1) / 64; ++word) {
+            std::uint64_t set = bits[word];
+            if (word == from / 64)
+                set &= ~std::uint64_t(0) << (from % 64);
+            if (word == (to - 1) / 64 && (to % 64) != 0)
+                set &= ~(~std::uint64_t(0) << (to % 64));
+            if (set)
+                return true;
+        }
+        return false;
     }
     // Whether `rect` overlaps a covered square by more than its edge.
     bool overlapsCovered(const QRectF& rect) const
@@ -243,22 +304,34 @@ private:
         const int bottom = Up((rect.bottom() - area_.top()) * perSquare_, squaresDown_);
         if (left >= right || top >= bottom)
             return false;
-        for (int y = top; y < bottom; ++y) {
-            const std::uint64_t* row = &covered_[static_cast<std::size_t>(y) * words_];
-            for (int word = left / 64; word <= (right - 1) / 64; ++word) {
-                std::uint64_t bits = row[word];
-                if (word == left / 64)
-                    bits &= ~std::uint64_t(0) << (left % 64);
-                if (word == (right - 1) / 64 && (right % 64) != 0)
-                    bits &= ~(~std::uint64_t(0) << (right % 64));
-                if (bits)
-                    return true;
-            }
+        // What was covered before the first question, counted at once;
+        // what was covered since only by the bits.
+        if (!counted_)
+            count();
+        if (!counts_.empty()) {
+            const std::size_t across = static_cast<std::size_t>(squaresAcross_) + 1;
+            const std::size_t t = static_cast<std::size_t>(top) * across, b = static_cast<std::size_t>(bottom) * across;
+            if (counts_[b + right] - counts_[t + right] - counts_[b + left] + counts_[t + left] != 0)
+                return true;
+            if (!coveredSince_)
+                return false;
         }
+        // Row by row, or for what is taller than wide column by column:
+        // the narrowest places tried for a label are a few squares wide
+        // and many high.
+        if (right - left < bottom - top) {
+            for (int x = left; x < right; ++x)
+                if (AnyOf(&coveredDown_[static_cast<std::size_t>(x) * wordsDown_], top, bottom))
+                    return true;
+            return false;
+        }
+        for (int y = top; y < bottom; ++y)
+            if (AnyOf(&covered_[static_cast<std::size_t>(y) * words_], left, right))
+                return true;
         return false;
     }
     struct Taken {
-        QRectF rect;
+        double left, top, right, bottom;
         bool soft;
     };
     struct Span {
@@ -284,7 +357,13 @@ private:
     int squaresAcross_ = 1;
     int squaresDown_ = 1;
     int words_ = 1;
-    std::vector<std::uint64_t> covered_;  // a bit per square, row after row
+    std::vector<std::uint64_t> covered_;      // a bit per square, row after row
+    int wordsDown_ = 1;
+    std::vector<std::uint64_t> coveredDown_;  // the same bits, column after column
+    static constexpr std::size_t kMostCounted = std::size_t(1) << 20;
+    mutable bool counted_ = false;
+    mutable std::vector<std::uint32_t> counts_;  // (squaresAcross_ + 1) by (squaresDown_ + 1)
+    bool coveredSince_ = false;                  // a square covered after they were counted
 };
 
 // Joins the marks whose centres lie closer than `size` to one another,
@@ -1120,26 +1199,34 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
             return false;
         const QString& text = textOf();
         const double width = widthOf(text, strong) + kLabelPad;
-        for (int pass = 0, passes = site ? 2 : 1; pass < passes; ++pass) {
-            for (int n = first; n < tries; ++n) {
-                const QRectF rect = tryAt(anchor, width, height, n);
-                if (!inArea(rect) || !placer.isFree(rect, pass == 1))
-                    continue;
-                placer.take(rect);
-                // A change of font or colour only when there is one:
-                // each is a group of its own in an SVG file.
-                if (strong != boldNow) {
-                    painter.setFont(strong ? bold : small);
-                    boldNow = strong;
-                }
-                painter.setPen(colour);
-                painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
-                if (labels)
-                    labels->push_back(Label{text, rect, colour});
-                return true;
+        const auto put = [&](const QRectF& rect) {
+            placer.take(rect);
+            // A change of font or colour only when there is one: each is a
+            // group of its own in an SVG file.
+            if (strong != boldNow) {
+                painter.setFont(strong ? bold : small);
+                boldNow = strong;
             }
+            painter.setPen(colour);
+            painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
+            if (labels)
+                labels->push_back(Label{text, rect, colour});
+            return true;
+        };
+        // The first place free of all but what was taken soft, for the
+        // name of a site that finds no place free of everything.
+        std::optional<QRectF> overSoft;
+        for (int n = first; n < tries; ++n) {
+            const QRectF rect = tryAt(anchor, width, height, n);
+            if (!inArea(rect))
+                continue;
+            const Placer::Room room = placer.roomAt(rect);
+            if (room == Placer::Room::Free)
+                return put(rect);
+            if (site && room == Placer::Room::OverSoft && !overSoft)
+                overSoft = rect;
         }
-        return false;
+        return overSoft ? put(*overSoft) : false;
     };
     // The marks of a place with its dot, as one rectangle: its name goes
     // beside them all.
