@@ -668,18 +668,49 @@ std::vector<const MapShown::Quest*> MapPainter::urgentFirst(const QuestMap& map,
 {
     // Late first, then by deadline, the soonest first; without a limit
     // last; alike in the order shown. The keys made once, not at each
-    // comparison: a map may show tens of thousands of quests.
+    // comparison: a map may show tens of thousands of quests. Each key is
+    // one number where the dates are those a save holds, which sorts
+    // several times as fast as a key of parts.
+    std::vector<const MapShown::Quest*> order;
+    order.reserve(shown.quests.size());
+    const auto questOf = [&](const MapShown::Quest& q) -> const MapQuest& {
+        return map.quests[static_cast<std::size_t>(q.index)];
+    };
+    constexpr int kYearBits = 20, kPartBits = 8, kIndexBits = 26;
+    const bool packs = shown.quests.size() < (std::size_t(1) << kIndexBits) &&
+                       std::all_of(shown.quests.begin(), shown.quests.end(), [&](const MapShown::Quest& q) {
+                           const QuestDate& d = questOf(q).date;
+                           return d.year >= -(1 << (kYearBits - 1)) && d.year < (1 << (kYearBits - 1)) && d.month >= 0 &&
+                                  d.month < (1 << kPartBits) && d.day >= 0 && d.day < (1 << kPartBits);
+                       });
+    if (packs) {
+        std::vector<std::uint64_t> keys;
+        keys.reserve(shown.quests.size());
+        for (std::size_t i = 0; i < shown.quests.size(); ++i) {
+            const MapShown::Quest& q = shown.quests[i];
+            const MapQuest& quest = questOf(q);
+            std::uint64_t key = q.late ? 0 : 1;
+            key = key << 1 | (quest.noLimit ? 1 : 0);
+            key = key << kYearBits | static_cast<std::uint64_t>(quest.date.year + (1 << (kYearBits - 1)));
+            key = key << kPartBits | static_cast<std::uint64_t>(quest.date.month);
+            key = key << kPartBits | static_cast<std::uint64_t>(quest.date.day);
+            key = key << kIndexBits | i;
+            keys.push_back(key);
+        }
+        std::sort(keys.begin(), keys.end());
+        for (const std::uint64_t key : keys)
+            order.push_back(&shown.quests[static_cast<std::size_t>(key & ((std::uint64_t(1) << kIndexBits) - 1))]);
+        return order;
+    }
     using Key = std::tuple<bool, bool, int, int, int, std::size_t>;
     std::vector<Key> keys;
     keys.reserve(shown.quests.size());
     for (std::size_t i = 0; i < shown.quests.size(); ++i) {
         const MapShown::Quest& q = shown.quests[i];
-        const MapQuest& quest = map.quests[static_cast<std::size_t>(q.index)];
+        const MapQuest& quest = questOf(q);
         keys.emplace_back(!q.late, quest.noLimit, quest.date.year, quest.date.month, quest.date.day, i);
     }
     std::sort(keys.begin(), keys.end());
-    std::vector<const MapShown::Quest*> order;
-    order.reserve(keys.size());
     for (const Key& key : keys)
         order.push_back(&shown.quests[std::get<5>(key)]);
     return order;
