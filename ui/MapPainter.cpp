@@ -405,7 +405,29 @@ void Cluster(std::vector<MapMark>& marks, double size)
         at.push_back(At{static_cast<long long>(std::floor(c.y() / cell)), static_cast<long long>(std::floor(c.x() / cell)),
                         static_cast<int>(i)});
     }
-    std::sort(at.begin(), at.end());
+    // Sorted as one number each where the cells allow it: several times
+    // as fast as by their parts, and a map may show tens of thousands of marks.
+    constexpr int kCellBits = 21, kMarkBits = 22;
+    constexpr long long kHalf = 1LL << (kCellBits - 1);
+    const bool packs = marks.size() < (std::size_t(1) << kMarkBits) &&
+                       std::all_of(at.begin(), at.end(), [](const At& a) {
+                           return a.y >= -kHalf && a.y < kHalf && a.x >= -kHalf && a.x < kHalf;
+                       });
+    if (packs) {
+        std::vector<std::uint64_t> keys;
+        keys.reserve(at.size());
+        for (const At& a : at)
+            keys.push_back(static_cast<std::uint64_t>(a.y + kHalf) << (kCellBits + kMarkBits) |
+                           static_cast<std::uint64_t>(a.x + kHalf) << kMarkBits | static_cast<std::uint64_t>(a.mark));
+        std::sort(keys.begin(), keys.end());
+        constexpr std::uint64_t kCellMask = (std::uint64_t(1) << kCellBits) - 1;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            at[i] = At{static_cast<long long>(keys[i] >> (kCellBits + kMarkBits)) - kHalf,
+                       static_cast<long long>((keys[i] >> kMarkBits) & kCellMask) - kHalf,
+                       static_cast<int>(keys[i] & ((std::uint64_t(1) << kMarkBits) - 1))};
+    } else {
+        std::sort(at.begin(), at.end());
+    }
     const double most = size * size;
     // Joins two cells' marks where any two of them are close.
     const auto joinClose = [&](std::size_t from, std::size_t to, std::size_t otherFrom, std::size_t otherTo) {
