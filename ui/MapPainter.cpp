@@ -183,6 +183,42 @@ public:
     // than an edge, as far as the squares tell: where it does it is not
     // free; where it does not it may still overlap what was taken.
     bool isCovered(const QRectF& rect) const { return overlapsCovered(rect); }
+    // A rectangle of pixels placed relative to a point, in squares.
+    struct Relative {
+        double left, top, right, bottom;
+    };
+    Relative relative(const QRectF& rect) const
+    {
+        return Relative{rect.left() * perSquare_, rect.top() * perSquare_, rect.right() * perSquare_,
+                        rect.bottom() * perSquare_};
+    }
+    // A point in squares from the area's top left corner.
+    QPointF inSquares(const QPointF& at) const
+    {
+        return QPointF((at.x() - area_.left()) * perSquare_, (at.y() - area_.top()) * perSquare_);
+    }
+    // Whether `rect` (relative to `at`, both in squares) surely overlaps
+    // what was taken for good before the squares were counted, asked with
+    // a hair less of it all round so that the rounding of adding offsets
+    // never makes it more than it is: true only where isCovered() is too.
+    // Many thousands of the labels' places are asked so on a busy map.
+    bool surelyCovered(const QPointF& at, const Relative& rect) const
+    {
+        constexpr double kHair = 1e-6;
+        if (!counted_)
+            count();
+        if (counts_.empty())
+            return false;
+        const int left = Down(at.x() + rect.left + kHair, squaresAcross_);
+        const int right = Up(at.x() + rect.right - kHair, squaresAcross_);
+        const int top = Down(at.y() + rect.top + kHair, squaresDown_);
+        const int bottom = Up(at.y() + rect.bottom - kHair, squaresDown_);
+        if (left >= right || top >= bottom)
+            return false;
+        const std::size_t across = static_cast<std::size_t>(squaresAcross_) + 1;
+        const std::size_t t = static_cast<std::size_t>(top) * across, b = static_cast<std::size_t>(bottom) * across;
+        return counts_[b + right] - counts_[t + right] - counts_[b + left] + counts_[t + left] != 0;
+    }
     // What `rect` would cover of what was taken.
     enum class Room : std::uint8_t {
         Free,      // nothing
@@ -1238,11 +1274,16 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     // made or measured, and the places they are tried at from the first
     // one with room.
     const auto label = [&](const auto& textOf, const QRectF& anchor, const QColor& colour, bool strong,
-                           bool site = false) {
+                           bool site = false, const std::vector<Placer::Relative>* narrow = nullptr) {
         const double height = strong ? boldHeight : smallHeight;
         const int tries = (site ? 5 : 3) * kLabelPlaceCount;
+        const QPointF centre = narrow ? placer.inSquares(anchor.center()) : QPointF();
         int first = 0;
         while (first < tries) {
+            if (narrow && placer.surelyCovered(centre, (*narrow)[static_cast<std::size_t>(first)])) {
+                ++first;
+                continue;
+            }
             const QRectF narrowest = tryAt(anchor, kLabelPad, height, first);
             if (inArea(narrowest) && !placer.isCovered(narrowest))
                 break;
@@ -1307,8 +1348,19 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
         if (!place.town && marksAt(place))
             label([&]() -> const QString& { return nameOf(place); }, *marksAt(place), colours.label, false, true);
     }
-    // Then the quests' labels, the most urgent first.
+    // Then the quests' labels, the most urgent first. Every mark is as
+    // large, so the narrowest places tried around one are the same from its
+    // centre: worked out once.
     {
+        const auto narrowAround = [&](double height) {
+            std::vector<Placer::Relative> narrow;
+            const QRectF anchor(-mark / 2, -mark / 2, mark, mark);
+            for (int n = 0; n < 3 * kLabelPlaceCount; ++n)
+                narrow.push_back(placer.relative(tryAt(anchor, kLabelPad, height, n).translated(-anchor.center())));
+            return narrow;
+        };
+        const std::vector<Placer::Relative> narrowSmall = narrowAround(smallHeight);
+        const std::vector<Placer::Relative> narrowBold = narrowAround(boldHeight);
         // The marks by their quests' urgency: sorted when few, else in the
         // order of every quest shown.
         std::vector<int> byUrgency;
@@ -1342,7 +1394,7 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
             };
             const QColor colour = q->late ? colours.late : colours.of(m.kind).label;
             // Where the whole label finds no room, the number alone may.
-            if (!label(text, m.rect, colour, q->late) && q->number > 0) {
+            if (!label(text, m.rect, colour, q->late, false, q->late ? &narrowBold : &narrowSmall) && q->number > 0) {
                 const QString number = QString::number(q->number);
                 label([&]() -> const QString& { return number; }, m.rect, colour, q->late);
             }
