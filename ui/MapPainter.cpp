@@ -192,6 +192,10 @@ public:
         return Relative{rect.left() * perSquare_, rect.top() * perSquare_, rect.right() * perSquare_,
                         rect.bottom() * perSquare_};
     }
+    Relative relative(double left, double top, double right, double bottom) const
+    {
+        return Relative{left * perSquare_, top * perSquare_, right * perSquare_, bottom * perSquare_};
+    }
     // A point in squares from the area's top left corner.
     QPointF inSquares(const QPointF& at) const
     {
@@ -209,15 +213,28 @@ public:
             count();
         if (counts_.empty())
             return false;
-        const int left = Down(at.x() + rect.left + kHair, squaresAcross_);
-        const int right = Up(at.x() + rect.right - kHair, squaresAcross_);
-        const int top = Down(at.y() + rect.top + kHair, squaresDown_);
-        const int bottom = Up(at.y() + rect.bottom - kHair, squaresDown_);
+        const double l = at.x() + rect.left + kHair, r = at.x() + rect.right - kHair;
+        const double t = at.y() + rect.top + kHair, b = at.y() + rect.bottom - kHair;
+        int left = 0, right = 0, top = 0, bottom = 0;
+        if (l >= 0 && r <= squaresAcross_ && t >= 0 && b <= squaresDown_) {
+            // Inside the area, as nearly all are: no holding to it.
+            left = static_cast<int>(l);
+            top = static_cast<int>(t);
+            right = static_cast<int>(r);
+            right += right < r ? 1 : 0;
+            bottom = static_cast<int>(b);
+            bottom += bottom < b ? 1 : 0;
+        } else {
+            left = Down(l, squaresAcross_);
+            right = Up(r, squaresAcross_);
+            top = Down(t, squaresDown_);
+            bottom = Up(b, squaresDown_);
+        }
         if (left >= right || top >= bottom)
             return false;
         const std::size_t across = static_cast<std::size_t>(squaresAcross_) + 1;
-        const std::size_t t = static_cast<std::size_t>(top) * across, b = static_cast<std::size_t>(bottom) * across;
-        return counts_[b + right] - counts_[t + right] - counts_[b + left] + counts_[t + left] != 0;
+        const std::size_t from = static_cast<std::size_t>(top) * across, to = static_cast<std::size_t>(bottom) * across;
+        return counts_[to + right] - counts_[from + right] - counts_[to + left] + counts_[from + left] != 0;
     }
     // What `rect` would cover of what was taken.
     enum class Room : std::uint8_t {
@@ -1277,7 +1294,7 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
                            bool site = false, const std::vector<Placer::Relative>* narrow = nullptr) {
         const double height = strong ? boldHeight : smallHeight;
         const int tries = (site ? 5 : 3) * kLabelPlaceCount;
-        const QPointF centre = narrow ? placer.inSquares(anchor.center()) : QPointF();
+        const QPointF centre = placer.inSquares(anchor.center());
         int first = 0;
         while (first < tries) {
             if (narrow && placer.surelyCovered(centre, (*narrow)[static_cast<std::size_t>(first)])) {
@@ -1311,6 +1328,14 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
         // name of a site that finds no place free of everything.
         std::optional<QRectF> overSoft;
         for (int n = first; n < tries; ++n) {
+            // Most are surely covered: told so before the place is made.
+            const double out = gap + (n / kLabelPlaceCount) * height / 2;
+            const double dx = anchor.width() / 2 + out + width / 2;
+            const double dy = anchor.height() / 2 + out + height / 2;
+            const auto& [sx, sy] = kLabelPlaces[n % kLabelPlaceCount];
+            const double left = sx * dx - width / 2, top = sy * dy - height / 2;
+            if (placer.surelyCovered(centre, placer.relative(left, top, left + width, top + height)))
+                continue;
             const QRectF rect = tryAt(anchor, width, height, n);
             if (!inArea(rect))
                 continue;
