@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <numbers>
@@ -833,8 +834,9 @@ struct Legend {
     QSizeF size;
 };
 
-Legend LayOutLegend(const QFontMetricsF& metrics, double pt, bool late, bool party, bool land, const QString& note,
-                    bool stacked, double widest)
+// `widthOf` gives the width of a text in the legend's font.
+Legend LayOutLegend(const QFontMetricsF& metrics, const std::function<double(const QString&)>& widthOf, double pt,
+                    bool late, bool party, bool land, const QString& note, bool stacked, double widest)
 {
     Legend legend;
     legend.stacked = stacked;
@@ -854,7 +856,7 @@ Legend LayOutLegend(const QFontMetricsF& metrics, double pt, bool late, bool par
     }
     for (std::size_t i = 0; i < legend.rows.size(); ++i) {
         double& widestText = static_cast<int>(i) < legend.markRows ? legend.markText : legend.landText;
-        widestText = std::max(widestText, metrics.horizontalAdvance(legend.rows[i].text));
+        widestText = std::max(widestText, widthOf(legend.rows[i].text));
     }
     legend.row = std::max(metrics.height(), kPartyStar * pt + 2 * kLine * pt);
     legend.sample = kPartyStar * pt;
@@ -959,7 +961,9 @@ std::vector<MapMark> MapPainter::draw(QPainter& painter, const QFont& font, std:
     const QFontMetricsF metrics(small, painter.device());
     const double pt = PixelsPerPoint(painter);
     const bool late = std::any_of(shown_->quests.begin(), shown_->quests.end(), [](const auto& q) { return q.late; });
-    const Legend legend = LayOutLegend(metrics, pt, late, shown_->party.has_value(), static_cast<bool>(style_.land),
+    const Legend legend = LayOutLegend(
+        metrics, [&metrics](const QString& text) { return metrics.horizontalAdvance(text); }, pt, late,
+        shown_->party.has_value(), static_cast<bool>(style_.land),
                                        style_.landNote, true, target_.width() / 3);
     const double room = legend.size.width() + 9 * pt;
     MapPainter narrowed(map_, shown_, world_, target_.adjusted(0, 0, -std::min(room, target_.width() / 2), 0));
@@ -1098,12 +1102,30 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     if (party && !QRectF(party->x() - across / 2, party->y() - across / 2, across, across).intersects(target_))
         party.reset();
 
+    // Text widths are measured once for the font and the device, and kept
+    // from one drawing of these quests to the next.
+    const QString measuredIn = small.key() + QLatin1Char('/') + QString::number(painter.device()->logicalDpiX()) +
+                               QLatin1Char('/') + QString::number(painter.device()->logicalDpiY());
+    if (gathered.measuredIn != measuredIn) {
+        gathered.measuredIn = measuredIn;
+        gathered.widths.clear();
+    }
+    const auto widthOf = [&](const QString& text, bool strong) {
+        // Bold widths under a key of their own: a text no label has.
+        const QString key = strong ? QLatin1Char('\x1') + text : text;
+        const auto found = gathered.widths.find(key);
+        if (found != gathered.widths.end())
+            return found->second;
+        const double width = (strong ? boldMetrics : metrics).horizontalAdvance(text);
+        gathered.widths.emplace(key, width);
+        return width;
+    };
     // The legend's place first, so that no label covers it: in the corner
     // where it covers the fewest marks (the first of those, from the top
     // left), or beside the map.
     const bool beside = legendBeside_.has_value();
     const Legend legend =
-        LayOutLegend(metrics, pt, beside ? std::any_of(shown_->quests.begin(), shown_->quests.end(),
+        LayOutLegend(metrics, [&widthOf](const QString& text) { return widthOf(text, false); }, pt, beside ? std::any_of(shown_->quests.begin(), shown_->quests.end(),
                                                        [](const auto& q) { return q.late; })
                                          : anyLate,
                      beside ? shown_->party.has_value() : party.has_value(), static_cast<bool>(style_.land),
@@ -1137,7 +1159,7 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     const QString note = map_.leftOut == 1
                              ? QCoreApplication::translate("QuestMap", "1 place left out: its coordinates lie off the map")
                              : QCoreApplication::translate("QuestMap", "%1 places left out: their coordinates lie off the map").arg(map_.leftOut);
-    const double noteWidth = metrics.horizontalAdvance(note) + 6 * pt;
+    const double noteWidth = map_.leftOut > 0 ? widthOf(note, false) + 6 * pt : 0;
     const bool noteRight = !beside && legendCorner == 2;
     const QRectF noteAt(noteRight ? target_.right() - 4.5 * pt - noteWidth : target_.left() + 4.5 * pt,
                         target_.bottom() - smallHeight - 4.5 * pt, noteWidth, smallHeight + 1.5 * pt);
@@ -1241,24 +1263,6 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     // further out by half a line at a time, up to a line. The name of a
     // quest site is tried up to two lines out, and then once more over the
     // dots of towns without quests.
-    // Text widths are measured once for the font and the device, and kept
-    // from one drawing of these quests to the next.
-    const QString measuredIn = small.key() + QLatin1Char('/') + QString::number(painter.device()->logicalDpiX()) +
-                               QLatin1Char('/') + QString::number(painter.device()->logicalDpiY());
-    if (gathered.measuredIn != measuredIn) {
-        gathered.measuredIn = measuredIn;
-        gathered.widths.clear();
-    }
-    const auto widthOf = [&](const QString& text, bool strong) {
-        // Bold widths under a key of their own: a text no label has.
-        const QString key = strong ? QLatin1Char('\x1') + text : text;
-        const auto found = gathered.widths.find(key);
-        if (found != gathered.widths.end())
-            return found->second;
-        const double width = (strong ? boldMetrics : metrics).horizontalAdvance(text);
-        gathered.widths.emplace(key, width);
-        return width;
-    };
     const auto nameOf = [&](const MapPlace& place) -> const QString& {
         std::optional<QString>& name = gathered.names[slotOf(place)];
         if (!name)
