@@ -167,7 +167,7 @@ public:
     {
         columns_ = std::clamp(static_cast<int>(std::ceil(area.width() / cell)), 1, kMostCells);
         rows_ = std::clamp(static_cast<int>(std::ceil(area.height() / cell)), 1, kMostCells);
-        cells_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_));
+        first_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), -1);
         // A power of two, so that multiplying by its inverse is dividing.
         square_ = 2;
         while (square_ < std::max(area.width(), area.height()) / kMostSquares)
@@ -254,12 +254,14 @@ public:
         const Span span = spanOf(rect);
         for (int y = span.top; y <= span.bottom; ++y)
             for (int x = span.left; x <= span.right; ++x)
-                for (const Taken& taken : cells_[cell(x, y)])
+                for (int i = first_[cell(x, y)]; i >= 0; i = takens_[static_cast<std::size_t>(i)].next) {
+                    const Taken& taken = takens_[static_cast<std::size_t>(i)];
                     if (taken.left < right && left < taken.right && taken.top < bottom && top < taken.bottom) {
                         if (!taken.soft)
                             return Room::Taken;
                         room = Room::OverSoft;
                     }
+                }
         return room;
     }
     // Whether `rect` covers nothing taken, or with `overSoft` nothing but
@@ -275,10 +277,12 @@ public:
         if (rect.isEmpty())
             return;
         const Span span = spanOf(rect);
-        const Taken taken{rect.left(), rect.top(), rect.right(), rect.bottom(), soft};
         for (int y = span.top; y <= span.bottom; ++y)
-            for (int x = span.left; x <= span.right; ++x)
-                cells_[cell(x, y)].push_back(taken);
+            for (int x = span.left; x <= span.right; ++x) {
+                int& first = first_[cell(x, y)];
+                takens_.push_back(Taken{rect.left(), rect.top(), rect.right(), rect.bottom(), first, soft});
+                first = static_cast<int>(takens_.size()) - 1;
+            }
         if (!soft)
             cover(rect);
     }
@@ -384,8 +388,11 @@ private:
                 return true;
         return false;
     }
+    // What was taken, once in each cell it reaches: the cell's latest
+    // first, each naming the one before it (-1 for none).
     struct Taken {
         double left, top, right, bottom;
+        int next;
         bool soft;
     };
     struct Span {
@@ -405,7 +412,8 @@ private:
     double cell_;
     int columns_ = 1;
     int rows_ = 1;
-    std::vector<std::vector<Taken>> cells_;
+    std::vector<int> first_;  // by cell: its latest in takens_, -1 for none
+    std::vector<Taken> takens_;
     double square_ = 2;
     double perSquare_ = 0.5;
     int squaresAcross_ = 1;
