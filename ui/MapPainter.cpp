@@ -193,50 +193,72 @@ public:
         return Relative{rect.left() * perSquare_, rect.top() * perSquare_, rect.right() * perSquare_,
                         rect.bottom() * perSquare_};
     }
-    Relative relative(double left, double top, double right, double bottom) const
-    {
-        return Relative{left * perSquare_, top * perSquare_, right * perSquare_, bottom * perSquare_};
-    }
     // A point in squares from the area's top left corner.
     QPointF inSquares(const QPointF& at) const
     {
         return QPointF((at.x() - area_.left()) * perSquare_, (at.y() - area_.top()) * perSquare_);
     }
-    // Whether `rect` (relative to `at`, both in squares) surely overlaps
-    // what was taken for good before the squares were counted, asked with
-    // a hair less of it all round so that the rounding of adding offsets
-    // never makes it more than it is: true only where isCovered() is too.
-    // Many thousands of the labels' places are asked so on a busy map.
-    bool surelyCovered(const QPointF& at, const Relative& rect) const
-    {
-        constexpr double kHair = 1e-6;
-        if (!counted_)
-            count();
-        if (counts_.empty())
-            return false;
-        const double l = at.x() + rect.left + kHair, r = at.x() + rect.right - kHair;
-        const double t = at.y() + rect.top + kHair, b = at.y() + rect.bottom - kHair;
-        int left = 0, right = 0, top = 0, bottom = 0;
-        if (l >= 0 && r <= squaresAcross_ && t >= 0 && b <= squaresDown_) {
-            // Inside the area, as nearly all are: no holding to it.
-            left = static_cast<int>(l);
-            top = static_cast<int>(t);
-            right = static_cast<int>(r);
-            right += right < r ? 1 : 0;
-            bottom = static_cast<int>(b);
-            bottom += bottom < b ? 1 : 0;
-        } else {
-            left = Down(l, squaresAcross_);
-            right = Up(r, squaresAcross_);
-            top = Down(t, squaresDown_);
-            bottom = Up(b, squaresDown_);
+    // Whether rectangles placed around one point surely overlap what was
+    // taken for good before the squares were counted: each is asked with a
+    // hair less of it all round, so that the rounding of adding offsets
+    // never makes it more than it is (true only where isCovered() is too).
+    // Many thousands of the labels' places are asked so on a busy map:
+    // made once a label, it is asked without a call.
+    class Around {
+    public:
+        Around(const Placer& placer, const QPointF& at) : at_(placer.inSquares(at))
+        {
+            if (!placer.counted_)
+                placer.count();
+            if (placer.counts_.empty())
+                return;
+            counts_ = placer.counts_.data();
+            across_ = static_cast<std::size_t>(placer.squaresAcross_) + 1;
+            squaresAcross_ = placer.squaresAcross_;
+            squaresDown_ = placer.squaresDown_;
         }
-        if (left >= right || top >= bottom)
-            return false;
-        const std::size_t across = static_cast<std::size_t>(squaresAcross_) + 1;
-        const std::size_t from = static_cast<std::size_t>(top) * across, to = static_cast<std::size_t>(bottom) * across;
-        return counts_[to + right] - counts_[from + right] - counts_[to + left] + counts_[from + left] != 0;
-    }
+        // `rect` in pixels from the point.
+        bool surelyCovered(double left, double top, double right, double bottom, double perSquare) const
+        {
+            return surelyCovered(Relative{left * perSquare, top * perSquare, right * perSquare, bottom * perSquare});
+        }
+        bool surelyCovered(const Relative& rect) const
+        {
+            if (!counts_)
+                return false;
+            constexpr double kHair = 1e-6;
+            const double l = at_.x() + rect.left + kHair, r = at_.x() + rect.right - kHair;
+            const double t = at_.y() + rect.top + kHair, b = at_.y() + rect.bottom - kHair;
+            int left = 0, right = 0, top = 0, bottom = 0;
+            if (l >= 0 && r <= squaresAcross_ && t >= 0 && b <= squaresDown_) {
+                // Inside the area, as nearly all are: no holding to it.
+                left = static_cast<int>(l);
+                top = static_cast<int>(t);
+                right = static_cast<int>(r);
+                right += right < r ? 1 : 0;
+                bottom = static_cast<int>(b);
+                bottom += bottom < b ? 1 : 0;
+            } else {
+                left = Down(l, squaresAcross_);
+                right = Up(r, squaresAcross_);
+                top = Down(t, squaresDown_);
+                bottom = Up(b, squaresDown_);
+            }
+            if (left >= right || top >= bottom)
+                return false;
+            const std::size_t from = static_cast<std::size_t>(top) * across_;
+            const std::size_t to = static_cast<std::size_t>(bottom) * across_;
+            return counts_[to + right] - counts_[from + right] - counts_[to + left] + counts_[from + left] != 0;
+        }
+
+    private:
+        QPointF at_;
+        const std::uint32_t* counts_ = nullptr;
+        std::size_t across_ = 0;
+        int squaresAcross_ = 0;
+        int squaresDown_ = 0;
+    };
+    double perSquare() const { return perSquare_; }
     // What `rect` would cover of what was taken.
     enum class Room : std::uint8_t {
         Free,      // nothing
@@ -1306,10 +1328,11 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
                            bool site = false, const std::vector<Placer::Relative>* narrow = nullptr) {
         const double height = strong ? boldHeight : smallHeight;
         const int tries = (site ? 5 : 3) * kLabelPlaceCount;
-        const QPointF centre = placer.inSquares(anchor.center());
+        const Placer::Around around(placer, anchor.center());
+        const double perSquare = placer.perSquare();
         int first = 0;
         while (first < tries) {
-            if (narrow && placer.surelyCovered(centre, (*narrow)[static_cast<std::size_t>(first)])) {
+            if (narrow && around.surelyCovered((*narrow)[static_cast<std::size_t>(first)])) {
                 ++first;
                 continue;
             }
@@ -1346,7 +1369,7 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
             const double dy = anchor.height() / 2 + out + height / 2;
             const auto& [sx, sy] = kLabelPlaces[n % kLabelPlaceCount];
             const double left = sx * dx - width / 2, top = sy * dy - height / 2;
-            if (placer.surelyCovered(centre, placer.relative(left, top, left + width, top + height)))
+            if (around.surelyCovered(left, top, left + width, top + height, perSquare))
                 continue;
             const QRectF rect = tryAt(anchor, width, height, n);
             if (!inArea(rect))
