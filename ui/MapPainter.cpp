@@ -248,12 +248,13 @@ public:
                 return false;
             const std::size_t from = static_cast<std::size_t>(top) * across_;
             const std::size_t to = static_cast<std::size_t>(bottom) * across_;
-            return counts_[to + right] - counts_[from + right] - counts_[to + left] + counts_[from + left] != 0;
+            return static_cast<std::uint16_t>(counts_[to + right] - counts_[from + right] - counts_[to + left] +
+                                              counts_[from + left]) != 0;
         }
 
     private:
         QPointF at_;
-        const std::uint32_t* counts_ = nullptr;
+        const std::uint16_t* counts_ = nullptr;
         std::size_t across_ = 0;
         int squaresAcross_ = 0;
         int squaresDown_ = 0;
@@ -354,10 +355,10 @@ private:
         counts_.assign(across * down, 0);
         for (std::size_t y = 1; y < down; ++y) {
             const std::uint64_t* row = &covered_[(y - 1) * static_cast<std::size_t>(words_)];
-            std::uint32_t inRow = 0;
+            std::uint16_t inRow = 0;
             for (std::size_t x = 1; x < across; ++x) {
-                inRow += static_cast<std::uint32_t>((row[(x - 1) / 64] >> ((x - 1) % 64)) & 1);
-                counts_[y * across + x] = counts_[(y - 1) * across + x] + inRow;
+                inRow = static_cast<std::uint16_t>(inRow + ((row[(x - 1) / 64] >> ((x - 1) % 64)) & 1));
+                counts_[y * across + x] = static_cast<std::uint16_t>(counts_[(y - 1) * across + x] + inRow);
             }
         }
     }
@@ -391,9 +392,11 @@ private:
         if (!counts_.empty()) {
             const std::size_t across = static_cast<std::size_t>(squaresAcross_) + 1;
             const std::size_t t = static_cast<std::size_t>(top) * across, b = static_cast<std::size_t>(bottom) * across;
-            if (counts_[b + right] - counts_[t + right] - counts_[b + left] + counts_[t + left] != 0)
+            if (static_cast<std::uint16_t>(counts_[b + right] - counts_[t + right] - counts_[b + left] + counts_[t + left]) != 0)
                 return true;
-            if (!coveredSince_)
+            // None counted in a box of fewer than 2^16 squares is none.
+            const long long squares = static_cast<long long>(right - left) * (bottom - top);
+            if (!coveredSince_ && squares < (1LL << 16))
                 return false;
         }
         // Row by row, or for what is taller than wide column by column:
@@ -446,7 +449,10 @@ private:
     std::vector<std::uint64_t> coveredDown_;  // the same bits, column after column
     static constexpr std::size_t kMostCounted = std::size_t(1) << 20;
     mutable bool counted_ = false;
-    mutable std::vector<std::uint32_t> counts_;  // (squaresAcross_ + 1) by (squaresDown_ + 1)
+    // (squaresAcross_ + 1) by (squaresDown_ + 1), modulo 2^16: a box's
+    // count is then known but for multiples of 2^16, which say "not
+    // surely" and are asked again square by square.
+    mutable std::vector<std::uint16_t> counts_;
     bool coveredSince_ = false;                  // a square covered after they were counted
 };
 
@@ -1312,6 +1318,7 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     };
     const double areaLeft = target_.left(), areaRight = target_.right();
     const double areaTop = target_.top(), areaBottom = target_.bottom();
+    constexpr double kHairPixels = 1e-6;
     const auto inArea = [&](const QRectF& rect) {
         return rect.left() >= areaLeft && rect.right() <= areaRight && rect.top() >= areaTop &&
                rect.bottom() <= areaBottom;
@@ -1328,7 +1335,8 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
                            bool site = false, const std::vector<Placer::Relative>* narrow = nullptr) {
         const double height = strong ? boldHeight : smallHeight;
         const int tries = (site ? 5 : 3) * kLabelPlaceCount;
-        const Placer::Around around(placer, anchor.center());
+        const QPointF centre = anchor.center();
+        const Placer::Around around(placer, centre);
         const double perSquare = placer.perSquare();
         int first = 0;
         while (first < tries) {
@@ -1363,12 +1371,17 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
         // name of a site that finds no place free of everything.
         std::optional<QRectF> overSoft;
         for (int n = first; n < tries; ++n) {
-            // Most are surely covered: told so before the place is made.
             const double out = gap + (n / kLabelPlaceCount) * height / 2;
             const double dx = anchor.width() / 2 + out + width / 2;
             const double dy = anchor.height() / 2 + out + height / 2;
             const auto& [sx, sy] = kLabelPlaces[n % kLabelPlaceCount];
             const double left = sx * dx - width / 2, top = sy * dy - height / 2;
+            // Surely out of the area (by more than a hair, for the
+            // rounding), or surely covered: told so before the place is made.
+            const double atLeft = centre.x() + left, atTop = centre.y() + top;
+            if (atLeft < areaLeft - kHairPixels || atLeft + width > areaRight + kHairPixels ||
+                atTop < areaTop - kHairPixels || atTop + height > areaBottom + kHairPixels)
+                continue;
             if (around.surelyCovered(left, top, left + width, top + height, perSquare))
                 continue;
             const QRectF rect = tryAt(anchor, width, height, n);
