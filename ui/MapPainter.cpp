@@ -47,6 +47,10 @@ constexpr int kLabelPlaceCount = static_cast<int>(std::size(kLabelPlaces));
 // What a label is wider than its text: a pixel of room on either side.
 constexpr double kLabelPad = 2;
 
+// An urgency key's last bits: the quest's place among those shown.
+constexpr int kUrgencyIndexBits = 26;
+constexpr std::uint64_t kUrgencyIndexMask = (std::uint64_t(1) << kUrgencyIndexBits) - 1;
+
 
 // Sets the pen and the brush, each only when it differs from the painter's:
 // a change is a group of its own in an SVG file, even to a brush of the
@@ -577,6 +581,42 @@ struct LegendRow {
 
 } // namespace
 
+namespace {
+
+// Late first, then by deadline, the soonest first; without a limit last;
+// alike in the order shown: one number a quest, which sorts several times
+// as fast as a key of parts, where the dates are those a save holds; none
+// where a date lies beyond what a key holds.
+std::optional<std::vector<std::uint64_t>> UrgencyKeys(const QuestMap& map, const MapShown& shown)
+{
+    constexpr int kYearBits = 20, kPartBits = 8;
+    const auto questOf = [&](const MapShown::Quest& q) -> const MapQuest& {
+        return map.quests[static_cast<std::size_t>(q.index)];
+    };
+    if (shown.quests.size() >= (std::size_t(1) << kUrgencyIndexBits))
+        return std::nullopt;
+    std::vector<std::uint64_t> keys;
+    keys.reserve(shown.quests.size());
+    for (std::size_t i = 0; i < shown.quests.size(); ++i) {
+        const MapShown::Quest& q = shown.quests[i];
+        const MapQuest& quest = questOf(q);
+        const QuestDate& d = quest.date;
+        if (d.year < -(1 << (kYearBits - 1)) || d.year >= (1 << (kYearBits - 1)) || d.month < 0 ||
+            d.month >= (1 << kPartBits) || d.day < 0 || d.day >= (1 << kPartBits))
+            return std::nullopt;
+        std::uint64_t key = q.late ? 0 : 1;
+        key = key << 1 | (quest.noLimit ? 1 : 0);
+        key = key << kYearBits | static_cast<std::uint64_t>(d.year + (1 << (kYearBits - 1)));
+        key = key << kPartBits | static_cast<std::uint64_t>(d.month);
+        key = key << kPartBits | static_cast<std::uint64_t>(d.day);
+        key = key << kUrgencyIndexBits | i;
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+} // namespace
+
 MapShown MapShown::every(const QuestMap& map)
 {
     MapShown shown;
@@ -649,11 +689,15 @@ const MapShown::Gathered& MapShown::gathered(const QuestMap& map) const
     made->lines = std::move(lines);
     made->names.resize(map.places.size());
     made->texts.resize(quests.size());
-    for (const Quest* q : MapPainter::urgentFirst(map, *this))
-        made->urgent.push_back(static_cast<int>(q - quests.data()));
-    made->rank.resize(quests.size());
-    for (std::size_t i = 0; i < made->urgent.size(); ++i)
-        made->rank[static_cast<std::size_t>(made->urgent[i])] = static_cast<int>(i);
+    if (std::optional<std::vector<std::uint64_t>> keys = UrgencyKeys(map, *this)) {
+        made->urgency = std::move(*keys);
+    } else {
+        // Dates no key holds: each quest's place in the order is its key.
+        made->urgency.resize(quests.size());
+        std::uint64_t place = 0;
+        for (const Quest* q : MapPainter::urgentFirst(map, *this))
+            made->urgency[static_cast<std::size_t>(q - quests.data())] = place++;
+    }
     // Each place's quests in the order shown, which is the order of their
     // marks there (nth).
     made->placeFirst.assign(map.places.size() + 1, 0);
@@ -778,40 +822,14 @@ QRectF MapPainter::fitAll(const QuestMap& map, const MapShown& shown)
 
 std::vector<const MapShown::Quest*> MapPainter::urgentFirst(const QuestMap& map, const MapShown& shown)
 {
-    // Late first, then by deadline, the soonest first; without a limit
-    // last; alike in the order shown. The keys made once, not at each
-    // comparison: a map may show tens of thousands of quests. Each key is
-    // one number where the dates are those a save holds, which sorts
-    // several times as fast as a key of parts.
+    // The keys made once, not at each comparison: a map may show tens of
+    // thousands of quests.
     std::vector<const MapShown::Quest*> order;
     order.reserve(shown.quests.size());
-    const auto questOf = [&](const MapShown::Quest& q) -> const MapQuest& {
-        return map.quests[static_cast<std::size_t>(q.index)];
-    };
-    constexpr int kYearBits = 20, kPartBits = 8, kIndexBits = 26;
-    const bool packs = shown.quests.size() < (std::size_t(1) << kIndexBits) &&
-                       std::all_of(shown.quests.begin(), shown.quests.end(), [&](const MapShown::Quest& q) {
-                           const QuestDate& d = questOf(q).date;
-                           return d.year >= -(1 << (kYearBits - 1)) && d.year < (1 << (kYearBits - 1)) && d.month >= 0 &&
-                                  d.month < (1 << kPartBits) && d.day >= 0 && d.day < (1 << kPartBits);
-                       });
-    if (packs) {
-        std::vector<std::uint64_t> keys;
-        keys.reserve(shown.quests.size());
-        for (std::size_t i = 0; i < shown.quests.size(); ++i) {
-            const MapShown::Quest& q = shown.quests[i];
-            const MapQuest& quest = questOf(q);
-            std::uint64_t key = q.late ? 0 : 1;
-            key = key << 1 | (quest.noLimit ? 1 : 0);
-            key = key << kYearBits | static_cast<std::uint64_t>(quest.date.year + (1 << (kYearBits - 1)));
-            key = key << kPartBits | static_cast<std::uint64_t>(quest.date.month);
-            key = key << kPartBits | static_cast<std::uint64_t>(quest.date.day);
-            key = key << kIndexBits | i;
-            keys.push_back(key);
-        }
-        std::sort(keys.begin(), keys.end());
-        for (const std::uint64_t key : keys)
-            order.push_back(&shown.quests[static_cast<std::size_t>(key & ((std::uint64_t(1) << kIndexBits) - 1))]);
+    if (std::optional<std::vector<std::uint64_t>> keys = UrgencyKeys(map, shown)) {
+        std::sort(keys->begin(), keys->end());
+        for (const std::uint64_t key : *keys)
+            order.push_back(&shown.quests[static_cast<std::size_t>(key & kUrgencyIndexMask)]);
         return order;
     }
     using Key = std::tuple<bool, bool, int, int, int, std::size_t>;
@@ -819,7 +837,7 @@ std::vector<const MapShown::Quest*> MapPainter::urgentFirst(const QuestMap& map,
     keys.reserve(shown.quests.size());
     for (std::size_t i = 0; i < shown.quests.size(); ++i) {
         const MapShown::Quest& q = shown.quests[i];
-        const MapQuest& quest = questOf(q);
+        const MapQuest& quest = map.quests[static_cast<std::size_t>(q.index)];
         keys.emplace_back(!q.late, quest.noLimit, quest.date.year, quest.date.month, quest.date.day, i);
     }
     std::sort(keys.begin(), keys.end());
@@ -1434,27 +1452,17 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
         };
         const std::vector<Placer::Relative> narrowSmall = narrowAround(smallHeight);
         const std::vector<Placer::Relative> narrowBold = narrowAround(boldHeight);
-        // The marks by their quests' urgency: sorted when few, else in the
-        // order of every quest shown.
+        // The marks by their quests' urgency.
+        std::vector<std::pair<std::uint64_t, int>> ranked;
+        ranked.reserve(marks.size());
+        for (std::size_t i = 0; i < marks.size(); ++i)
+            ranked.emplace_back(gathered.urgency[static_cast<std::size_t>(markShown[i] - shown_->quests.data())],
+                                static_cast<int>(i));
+        std::sort(ranked.begin(), ranked.end());
         std::vector<int> byUrgency;
-        byUrgency.reserve(marks.size());
-        if (marks.size() * 8 < shown_->quests.size()) {
-            std::vector<std::pair<int, int>> ranked;
-            ranked.reserve(marks.size());
-            for (std::size_t i = 0; i < marks.size(); ++i)
-                ranked.emplace_back(gathered.rank[static_cast<std::size_t>(markShown[i] - shown_->quests.data())],
-                                    static_cast<int>(i));
-            std::sort(ranked.begin(), ranked.end());
-            for (const auto& [rank, i] : ranked)
-                byUrgency.push_back(i);
-        } else {
-            std::vector<int> markOf(shown_->quests.size(), -1);
-            for (std::size_t i = 0; i < marks.size(); ++i)
-                markOf[static_cast<std::size_t>(markShown[i] - shown_->quests.data())] = static_cast<int>(i);
-            for (const int at : gathered.urgent)
-                if (markOf[static_cast<std::size_t>(at)] >= 0)
-                    byUrgency.push_back(markOf[static_cast<std::size_t>(at)]);
-        }
+        byUrgency.reserve(ranked.size());
+        for (const auto& [key, i] : ranked)
+            byUrgency.push_back(i);
         for (const int i : byUrgency) {
             const MapShown::Quest* q = markShown[static_cast<std::size_t>(i)];
             const int at = static_cast<int>(q - shown_->quests.data());

@@ -61,8 +61,9 @@ struct MapShown {
         std::vector<int> nth;   // by quest shown: how many shown before it lead there too
         std::vector<bool> leadTo;                // by place: a quest shown leads there
         std::vector<std::pair<int, int>> lines;  // each line once: a deliver quest's site and town
-        std::vector<int> urgent;                 // the quests shown, by their place in `quests`, most urgent first
-        std::vector<int> rank;                   // by quest shown: its place in `urgent`
+        // By quest shown: a key of its own that sorts the most urgent first
+        // (urgentFirst's order). Only the quests in view need sorting.
+        std::vector<std::uint64_t> urgency;
         // The quests shown by place, in the order shown: those leading to
         // map.places[p] are atPlace[placeFirst[p]] up to atPlace[placeFirst[p + 1]].
         std::vector<int> placeFirst;
