@@ -1163,7 +1163,12 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     if (gathered.measuredIn != measuredIn) {
         gathered.measuredIn = measuredIn;
         gathered.widths.clear();
+        gathered.laidOut.clear();
     }
+    // On a screen or into an image a label's text is drawn as laid out
+    // once; on paper and in a file as a text, as before.
+    const bool raster = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster &&
+                        painter.transform().isIdentity();
     const auto widthOf = [&](const QString& text, bool strong) {
         // Bold widths under a key of their own: a text no label has.
         const QString key = strong ? QLatin1Char('\x1') + text : text;
@@ -1380,7 +1385,21 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
                 boldNow = strong;
             }
             painter.setPen(colour);
-            painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
+            if (raster) {
+                // A label is as high as its font's line: its text's top
+                // left corner is the label's.
+                const QString key = strong ? QLatin1Char('\x1') + text : text;
+                auto found = gathered.laidOut.find(key);
+                if (found == gathered.laidOut.end()) {
+                    QStaticText laid(text);
+                    laid.setTextFormat(Qt::PlainText);
+                    laid.prepare(QTransform(), strong ? bold : small);
+                    found = gathered.laidOut.emplace(key, std::move(laid)).first;
+                }
+                painter.drawStaticText(rect.topLeft(), found->second);
+            } else {
+                painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
+            }
             if (labels)
                 labels->push_back(Label{text, rect, colour});
             return true;

@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QPointF>
 #include <QRectF>
+#include <QStaticText>
 #include <QString>
 
 #include "core/GameFiles.h"
@@ -75,6 +76,9 @@ struct MapShown {
         // the device of `measuredIn`: the same at every step of a view.
         mutable QString measuredIn;
         mutable std::unordered_map<QString, double> widths;
+        // The labels' texts laid out, by the same keys, for a screen or an
+        // image, where a laid-out text is drawn without being laid out again.
+        mutable std::unordered_map<QString, QStaticText> laidOut;
         // The places' names and the quests' labels, made when first drawn.
         mutable std::vector<std::optional<QString>> names;  // by place
         mutable std::vector<std::optional<QString>> texts;  // by quest shown
