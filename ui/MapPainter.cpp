@@ -940,7 +940,9 @@ Legend LayOutLegend(const QFontMetricsF& metrics, const std::function<double(con
     return legend;
 }
 
-void DrawLegend(QPainter& painter, const MapColours& colours, const Legend& legend, const QRectF& at, double pt)
+// `text` draws a row's text at the left of its rectangle, centred in its height.
+void DrawLegend(QPainter& painter, const MapColours& colours, const Legend& legend, const QRectF& at, double pt,
+                const std::function<void(const QRectF&, const QString&)>& text)
 {
     const double line = kLine * pt;
     const double mark = kMark * pt;
@@ -992,8 +994,7 @@ void DrawLegend(QPainter& painter, const MapColours& colours, const Legend& lege
             break;
         }
         painter.setPen(colours.legendText);
-        painter.drawText(QRectF(cell.right() + 4.5 * pt, y, textWidth + 3 * pt, legend.row),
-                         Qt::AlignLeft | Qt::AlignVCenter, entry.text);
+        text(QRectF(cell.right() + 4.5 * pt, y, textWidth + 3 * pt, legend.row), entry.text);
     }
     if (!legend.note.isEmpty()) {
         painter.setPen(colours.legendText);
@@ -1169,6 +1170,17 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     // once; on paper and in a file as a text, as before.
     const bool raster = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster &&
                         painter.transform().isIdentity();
+    const auto laidOutText = [&](const QString& text, bool strong) -> const QStaticText& {
+        const QString key = strong ? QLatin1Char('\x1') + text : text;
+        auto found = gathered.laidOut.find(key);
+        if (found == gathered.laidOut.end()) {
+            QStaticText laid(text);
+            laid.setTextFormat(Qt::PlainText);
+            laid.prepare(QTransform(), strong ? bold : small);
+            found = gathered.laidOut.emplace(key, std::move(laid)).first;
+        }
+        return found->second;
+    };
     const auto widthOf = [&](const QString& text, bool strong) {
         // Bold widths under a key of their own: a text no label has.
         const QString key = strong ? QLatin1Char('\x1') + text : text;
@@ -1388,15 +1400,7 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
             if (raster) {
                 // A label is as high as its font's line: its text's top
                 // left corner is the label's.
-                const QString key = strong ? QLatin1Char('\x1') + text : text;
-                auto found = gathered.laidOut.find(key);
-                if (found == gathered.laidOut.end()) {
-                    QStaticText laid(text);
-                    laid.setTextFormat(Qt::PlainText);
-                    laid.prepare(QTransform(), strong ? bold : small);
-                    found = gathered.laidOut.emplace(key, std::move(laid)).first;
-                }
-                painter.drawStaticText(rect.topLeft(), found->second);
+                painter.drawStaticText(rect.topLeft(), laidOutText(text, strong));
             } else {
                 painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
             }
@@ -1515,7 +1519,14 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     // The legend, beside the map outside its clip.
     if (beside)
         painter.setClipping(false);
-    DrawLegend(painter, colours, legend, legendAt, pt);
+    DrawLegend(painter, colours, legend, legendAt, pt, [&](const QRectF& rect, const QString& text) {
+        if (!raster) {
+            painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
+            return;
+        }
+        painter.drawStaticText(QPointF(rect.left(), rect.top() + (rect.height() - smallHeight) / 2),
+                               laidOutText(text, false));
+    });
     if (beside)
         painter.setClipRect(target_);
 
