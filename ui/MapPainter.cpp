@@ -298,6 +298,8 @@ public:
         const Room room = roomAt(rect);
         return room == Room::Free || (overSoft && room == Room::OverSoft);
     }
+    // Room for about `count` more rectangles taken.
+    void reserve(std::size_t count) { takens_.reserve(takens_.size() + 2 * count); }
     void take(const QRectF& rect, bool soft = false)
     {
         // Of no size, it overlaps nothing (as QRectF::intersects has it).
@@ -1131,14 +1133,18 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     if (inSight.size() * 8 < shown_->quests.size()) {
         std::sort(inSight.begin(), inSight.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     } else {
-        std::vector<std::optional<QRectF>> byQuest(shown_->quests.size());
-        for (const auto& [i, rect] : inSight)
-            byQuest[static_cast<std::size_t>(i)] = rect;
-        inSight.clear();
-        for (std::size_t i = 0; i < byQuest.size(); ++i)
-            if (byQuest[i])
-                inSight.emplace_back(static_cast<int>(i), *byQuest[i]);
+        std::vector<int> byQuest(shown_->quests.size(), -1);
+        for (std::size_t at = 0; at < inSight.size(); ++at)
+            byQuest[static_cast<std::size_t>(inSight[at].first)] = static_cast<int>(at);
+        std::vector<std::pair<int, QRectF>> inOrder;
+        inOrder.reserve(inSight.size());
+        for (const int at : byQuest)
+            if (at >= 0)
+                inOrder.push_back(inSight[static_cast<std::size_t>(at)]);
+        inSight = std::move(inOrder);
     }
+    // What labels may not cover: every mark, and the dots and labels around.
+    placer.reserve(inSight.size() + 2 * nearby.size() + 16);
     std::vector<MapMark> marks;
     std::vector<const MapShown::Quest*> markShown;
     marks.reserve(inSight.size());
@@ -1212,9 +1218,15 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
             const QPointF at(corner % 2 ? inner.right() - legend.size.width() : inner.left(),
                              corner / 2 ? inner.bottom() - legend.size.height() : inner.top());
             const QRectF rect(at, legend.size);
+            // As QRectF::intersects, for rectangles of some size, without a call a mark.
+            const double left = rect.left(), right = rect.right(), top = rect.top(), bottom = rect.bottom();
             int covered = 0;
-            for (const MapMark& m : marks)
-                covered += rect.intersects(m.rect) ? 1 : 0;
+            if (!rect.isEmpty())
+                for (const MapMark& m : marks)
+                    covered += m.rect.left() < right && left < m.rect.right() && m.rect.top() < bottom &&
+                                       top < m.rect.bottom() && !m.rect.isEmpty()
+                                   ? 1
+                                   : 0;
             if (party && rect.contains(*party))
                 ++covered;
             if (fewest < 0 || covered < fewest) {
