@@ -78,7 +78,8 @@ void PlaceGrid::Within(double left, double top, double right, double bottom, std
     const int fromRow = row(top), toRow = row(bottom);
     for (int r = fromRow; r <= toRow; ++r) {
         const std::size_t at = static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_);
-        for (int k = first_[at + static_cast<std::size_t>(fromColumn)]; k < first_[at + static_cast<std::size_t>(toColumn) + 1]; ++k) {
+        for (int k = first_[at + static_cast<std::size_t>(fromColumn)];
+             k < first_[at + static_cast<std::size_t>(toColumn) + 1]; ++k) {
             const MapSpot& spot = kept_[static_cast<std::size_t>(k)].at;
             if (spot.x >= left && spot.x <= right && spot.y >= top && spot.y <= bottom)
                 found.push_back(kept_[static_cast<std::size_t>(k)].slot);

@@ -398,7 +398,8 @@ private:
         if (!counts_.empty()) {
             const std::size_t across = static_cast<std::size_t>(squaresAcross_) + 1;
             const std::size_t t = static_cast<std::size_t>(top) * across, b = static_cast<std::size_t>(bottom) * across;
-            if (static_cast<std::uint16_t>(counts_[b + right] - counts_[t + right] - counts_[b + left] + counts_[t + left]) != 0)
+            if (static_cast<std::uint16_t>(counts_[b + right] - counts_[t + right] - counts_[b + left] +
+                                           counts_[t + left]) != 0)
                 return true;
             // None counted in a box of fewer than 2^16 squares is none.
             const long long squares = static_cast<long long>(right - left) * (bottom - top);
@@ -450,7 +451,7 @@ private:
     int squaresAcross_ = 1;
     int squaresDown_ = 1;
     int words_ = 1;
-    std::vector<std::uint64_t> covered_;      // a bit per square, row after row
+    std::vector<std::uint64_t> covered_;  // a bit per square, row after row
     int wordsDown_ = 1;
     std::vector<std::uint64_t> coveredDown_;  // the same bits, column after column
     static constexpr std::size_t kMostCounted = std::size_t(1) << 20;
@@ -459,7 +460,7 @@ private:
     // count is then known but for multiples of 2^16, which say "not
     // surely" and are asked again square by square.
     mutable std::vector<std::uint16_t> counts_;
-    bool coveredSince_ = false;                  // a square covered after they were counted
+    bool coveredSince_ = false;  // a square covered after they were counted
 };
 
 // Joins the marks whose centres lie closer than `size` to one another,
@@ -505,10 +506,10 @@ void Cluster(std::vector<MapMark>& marks, double size)
     // as fast as by their parts, and a map may show tens of thousands of marks.
     constexpr int kCellBits = 21, kMarkBits = 22;
     constexpr long long kHalf = 1LL << (kCellBits - 1);
-    const bool packs = marks.size() < (std::size_t(1) << kMarkBits) &&
-                       std::all_of(at.begin(), at.end(), [](const At& a) {
-                           return a.y >= -kHalf && a.y < kHalf && a.x >= -kHalf && a.x < kHalf;
-                       });
+    const bool packs =
+        marks.size() < (std::size_t(1) << kMarkBits) && std::all_of(at.begin(), at.end(), [](const At& a) {
+            return a.y >= -kHalf && a.y < kHalf && a.x >= -kHalf && a.x < kHalf;
+        });
     if (packs) {
         std::vector<std::uint64_t> keys;
         keys.reserve(at.size());
@@ -1020,8 +1021,7 @@ std::vector<MapMark> MapPainter::draw(QPainter& painter, const QFont& font, std:
     const bool late = std::any_of(shown_->quests.begin(), shown_->quests.end(), [](const auto& q) { return q.late; });
     const Legend legend = LayOutLegend(
         metrics, [&metrics](const QString& text) { return metrics.horizontalAdvance(text); }, pt, late,
-        shown_->party.has_value(), static_cast<bool>(style_.land),
-                                       style_.landNote, true, target_.width() / 3);
+        shown_->party.has_value(), static_cast<bool>(style_.land), style_.landNote, true, target_.width() / 3);
     const double room = legend.size.width() + 9 * pt;
     MapPainter narrowed(map_, shown_, world_, target_.adjusted(0, 0, -std::min(room, target_.width() / 2), 0));
     narrowed.style_ = style_;
@@ -1100,8 +1100,8 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     const MapShown::Gathered& gathered = shown_->gathered(map_);
     const double step = mark + gap;
     const double marksDown = ((gathered.mostAtPlace + 3) / 4) * step;
-    const QRectF reach = nearView.united(target_.adjusted(-(gap + 3 * step + mark), -marksDown, 0, mark))
-                             .adjusted(-1, -1, 1, 1);
+    const QRectF reach =
+        nearView.united(target_.adjusted(-(gap + 3 * step + mark), -marksDown, 0, mark)).adjusted(-1, -1, 1, 1);
     const QPointF reachFrom = toWorld(reach.topLeft());
     const QPointF reachTo = toWorld(reach.bottomRight());
     std::vector<int> nearby;
@@ -1119,7 +1119,8 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
         // Held to the rows there are before they are made whole numbers.
         const double rows = (count + 3) / 4;
         const int firstRow = static_cast<int>(std::clamp(std::floor((target_.top() - spot.y()) / step) - 1, 0.0, rows));
-        const int lastRow = static_cast<int>(std::clamp(std::ceil((target_.bottom() + mark - spot.y()) / step) + 1, -1.0, rows));
+        const int lastRow =
+            static_cast<int>(std::clamp(std::ceil((target_.bottom() + mark - spot.y()) / step) + 1, -1.0, rows));
         const int end = std::min(count, (lastRow + 1) * 4);
         for (int n = firstRow * 4; n < end; ++n) {
             const QPointF centre =
@@ -1201,12 +1202,12 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     // where it covers the fewest marks (the first of those, from the top
     // left), or beside the map.
     const bool beside = legendBeside_.has_value();
-    const Legend legend =
-        LayOutLegend(metrics, [&widthOf](const QString& text) { return widthOf(text, false); }, pt, beside ? std::any_of(shown_->quests.begin(), shown_->quests.end(),
-                                                       [](const auto& q) { return q.late; })
-                                         : anyLate,
-                     beside ? shown_->party.has_value() : party.has_value(), static_cast<bool>(style_.land),
-                     style_.landNote, beside, target_.width() - 9 * pt);
+    const Legend legend = LayOutLegend(
+        metrics, [&widthOf](const QString& text) { return widthOf(text, false); }, pt,
+        beside ? std::any_of(shown_->quests.begin(), shown_->quests.end(), [](const auto& q) { return q.late; })
+               : anyLate,
+        beside ? shown_->party.has_value() : party.has_value(), static_cast<bool>(style_.land), style_.landNote, beside,
+        target_.width() - 9 * pt);
     const QRectF inner = target_.adjusted(4.5 * pt, 4.5 * pt, -4.5 * pt, -4.5 * pt);
     QRectF legendAt;
     int legendCorner = 0;
@@ -1453,8 +1454,8 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     // Kept by the place's place in inView, which is in the places' order.
     std::vector<std::optional<QRectF>> marksNear(inView.size());
     for (std::size_t i = 0; i < marks.size(); ++i) {
-        const MapPlace* place =
-            &map_.places[static_cast<std::size_t>(gathered.slot[static_cast<std::size_t>(markShown[i] - shown_->quests.data())])];
+        const MapPlace* place = &map_.places[static_cast<std::size_t>(
+            gathered.slot[static_cast<std::size_t>(markShown[i] - shown_->quests.data())])];
         const auto found = std::lower_bound(inView.begin(), inView.end(), place);
         if (found == inView.end() || *found != place)
             continue;
@@ -1466,7 +1467,8 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
             *at |= dotOf(*inView[i]);
     }
     const auto marksAt = [&](const MapPlace& place) -> const std::optional<QRectF>& {
-        return marksNear[static_cast<std::size_t>(std::lower_bound(inView.begin(), inView.end(), &place) - inView.begin())];
+        return marksNear[static_cast<std::size_t>(std::lower_bound(inView.begin(), inView.end(), &place) -
+                                                  inView.begin())];
     };
     // The names of quest sites first: a site is known by nothing else.
     for (const MapPlace* near : inView) {
