@@ -80,5 +80,35 @@ private:
     std::vector<int> slots_;
 };
 
+// Some of a map's places by where they are drawn (DrawnSpot), in cells of
+// about two places each: a view of part of the map asks only for the places
+// near it, not for every place of a save that may have tens of thousands.
+class PlaceGrid {
+public:
+    PlaceGrid() = default;
+    // The places of `places` whose `keep` is true, by their place in `places`.
+    PlaceGrid(const std::vector<MapPlace>& places, const std::vector<bool>& keep);
+
+    // Into `found`, in ascending order: every place kept whose drawn spot
+    // lies in the box from (left, top) to (right, bottom), edges included,
+    // and none other.
+    void Within(double left, double top, double right, double bottom, std::vector<int>& found) const;
+
+private:
+    struct Kept {
+        int slot;
+        MapSpot at;
+    };
+    double left_ = 0;
+    double top_ = 0;
+    double perColumn_ = 1;  // cells per x unit
+    double perRow_ = 1;     // cells per y unit
+    int columns_ = 0;
+    int rows_ = 0;
+    // The places of cell c are kept_[first_[c]] up to kept_[first_[c + 1]].
+    std::vector<int> first_;
+    std::vector<Kept> kept_;
+};
+
 // What fills `map` during a build of the report; `map` must outlive it.
 QuestObserver MapObserver(QuestMap& map);

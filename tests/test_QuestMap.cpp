@@ -315,6 +315,8 @@ private slots:
     void aLateQuestKeepsItsLabelAmongTowns();
     void lateOnlyShowsTheQuestAmongItsNeighbours();
     void theQuestSelectedInTheReportIsRinged();
+    void placesAreFoundByWhereTheyLie_data();
+    void placesAreFoundByWhereTheyLie();
 };
 
 void TestQuestMap::placesLieWhereTheirCoordinatesPutThem()
@@ -1935,6 +1937,55 @@ void TestQuestMap::theQuestSelectedInTheReportIsRinged()
     QCOMPARE(view->selectedQuest(), 0);
     view->grab();
     QVERIFY(ringedAt(0));
+}
+
+void TestQuestMap::placesAreFoundByWhereTheyLie_data()
+{
+    QTest::addColumn<int>("places");
+    QTest::addColumn<QRectF>("box");
+    // Boxes in the map's units (x, y, width, height), as a view asks.
+    QTest::newRow("the whole map") << 400 << QRectF(-200, -500, 700, 1900);
+    QTest::newRow("a corner") << 400 << QRectF(-10, -10, 60, 120);
+    QTest::newRow("a narrow strip") << 400 << QRectF(100, -500, 0.5, 1900);
+    QTest::newRow("a flat strip") << 400 << QRectF(-200, 451, 700, 2);
+    QTest::newRow("off the map") << 400 << QRectF(600, 1500, 50, 50);
+    QTest::newRow("one place's spot exactly") << 400 << QRectF(37.5, 401, 0, 0);
+    QTest::newRow("the last row and past it") << 400 << QRectF(0, 925, 327, 20);
+    QTest::newRow("one place") << 1 << QRectF(-200, -500, 700, 1900);
+    QTest::newRow("a crowded save") << 20000 << QRectF(150, 300, 30, 90);
+}
+
+void TestQuestMap::placesAreFoundByWhereTheyLie()
+{
+    QFETCH(int, places);
+    QFETCH(QRectF, box);
+    // Places spread over the map and a little past it, odd rows and even,
+    // some on one spot; every third one left out of the grid.
+    std::vector<MapPlace> all;
+    unsigned seed = 7;
+    const auto next = [&seed](unsigned range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % range);
+    };
+    for (int i = 0; i < places; ++i) {
+        MapPlace place;
+        place.index = i;
+        place.x = i % 50 == 0 ? 37 : next(360) - 15;
+        place.y = i % 50 == 0 ? 401 : next(960) - 10;
+        all.push_back(place);
+    }
+    std::vector<bool> keep(all.size());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        keep[i] = i % 3 != 2;
+    std::vector<int> expected;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const MapSpot at = DrawnSpot(all[i].x, all[i].y);
+        if (keep[i] && at.x >= box.left() && at.x <= box.right() && at.y >= box.top() && at.y <= box.bottom())
+            expected.push_back(static_cast<int>(i));
+    }
+    std::vector<int> found{-1};
+    PlaceGrid(all, keep).Within(box.left(), box.top(), box.right(), box.bottom(), found);
+    QCOMPARE(found, expected);
 }
 
 QTEST_MAIN(TestQuestMap)

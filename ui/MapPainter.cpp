@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <numbers>
@@ -45,6 +46,10 @@ constexpr std::pair<double, double> kLabelPlaces[] = {
 constexpr int kLabelPlaceCount = static_cast<int>(std::size(kLabelPlaces));
 // What a label is wider than its text: a pixel of room on either side.
 constexpr double kLabelPad = 2;
+
+// An urgency key's last bits: the quest's place among those shown.
+constexpr int kUrgencyIndexBits = 26;
+constexpr std::uint64_t kUrgencyIndexMask = (std::uint64_t(1) << kUrgencyIndexBits) - 1;
 
 
 // Sets the pen and the brush, each only when it differs from the painter's:
@@ -166,7 +171,7 @@ public:
     {
         columns_ = std::clamp(static_cast<int>(std::ceil(area.width() / cell)), 1, kMostCells);
         rows_ = std::clamp(static_cast<int>(std::ceil(area.height() / cell)), 1, kMostCells);
-        cells_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_));
+        first_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), -1);
         // A power of two, so that multiplying by its inverse is dividing.
         square_ = 2;
         while (square_ < std::max(area.width(), area.height()) / kMostSquares)
@@ -176,33 +181,137 @@ public:
         squaresDown_ = std::max(1, static_cast<int>(std::ceil(area.height() / square_)));
         words_ = (squaresAcross_ + 63) / 64;
         covered_.assign(static_cast<std::size_t>(words_) * static_cast<std::size_t>(squaresDown_), 0);
+        wordsDown_ = (squaresDown_ + 63) / 64;
+        coveredDown_.assign(static_cast<std::size_t>(wordsDown_) * static_cast<std::size_t>(squaresAcross_), 0);
     }
     // Whether `rect` overlaps what was taken for good (not soft) by more
     // than an edge, as far as the squares tell: where it does it is not
     // free; where it does not it may still overlap what was taken.
     bool isCovered(const QRectF& rect) const { return overlapsCovered(rect); }
-    // Whether `rect` covers nothing taken, or with `overSoft` nothing but
-    // what was taken soft.
-    bool isFree(const QRectF& rect, bool overSoft = false) const
+    // A rectangle of pixels placed relative to a point, in squares.
+    struct Relative {
+        double left, top, right, bottom;
+    };
+    Relative relative(const QRectF& rect) const
+    {
+        return Relative{rect.left() * perSquare_, rect.top() * perSquare_, rect.right() * perSquare_,
+                        rect.bottom() * perSquare_};
+    }
+    // A point in squares from the area's top left corner.
+    QPointF inSquares(const QPointF& at) const
+    {
+        return QPointF((at.x() - area_.left()) * perSquare_, (at.y() - area_.top()) * perSquare_);
+    }
+    // Whether rectangles placed around one point surely overlap what was
+    // taken for good before the squares were counted: each is asked with a
+    // hair less of it all round, so that the rounding of adding offsets
+    // never makes it more than it is (true only where isCovered() is too).
+    // Many thousands of the labels' places are asked so on a busy map:
+    // made once a label, it is asked without a call.
+    class Around {
+    public:
+        Around(const Placer& placer, const QPointF& at) : at_(placer.inSquares(at))
+        {
+            if (!placer.counted_)
+                placer.count();
+            if (placer.counts_.empty())
+                return;
+            counts_ = placer.counts_.data();
+            across_ = static_cast<std::size_t>(placer.squaresAcross_) + 1;
+            squaresAcross_ = placer.squaresAcross_;
+            squaresDown_ = placer.squaresDown_;
+        }
+        // `rect` in pixels from the point.
+        bool surelyCovered(double left, double top, double right, double bottom, double perSquare) const
+        {
+            return surelyCovered(Relative{left * perSquare, top * perSquare, right * perSquare, bottom * perSquare});
+        }
+        bool surelyCovered(const Relative& rect) const
+        {
+            if (!counts_)
+                return false;
+            constexpr double kHair = 1e-6;
+            const double l = at_.x() + rect.left + kHair, r = at_.x() + rect.right - kHair;
+            const double t = at_.y() + rect.top + kHair, b = at_.y() + rect.bottom - kHair;
+            int left = 0, right = 0, top = 0, bottom = 0;
+            if (l >= 0 && r <= squaresAcross_ && t >= 0 && b <= squaresDown_) {
+                // Inside the area, as nearly all are: no holding to it.
+                left = static_cast<int>(l);
+                top = static_cast<int>(t);
+                right = static_cast<int>(r);
+                right += right < r ? 1 : 0;
+                bottom = static_cast<int>(b);
+                bottom += bottom < b ? 1 : 0;
+            } else {
+                left = Down(l, squaresAcross_);
+                right = Up(r, squaresAcross_);
+                top = Down(t, squaresDown_);
+                bottom = Up(b, squaresDown_);
+            }
+            if (left >= right || top >= bottom)
+                return false;
+            const std::size_t from = static_cast<std::size_t>(top) * across_;
+            const std::size_t to = static_cast<std::size_t>(bottom) * across_;
+            return static_cast<std::uint16_t>(counts_[to + right] - counts_[from + right] - counts_[to + left] +
+                                              counts_[from + left]) != 0;
+        }
+
+    private:
+        QPointF at_;
+        const std::uint16_t* counts_ = nullptr;
+        std::size_t across_ = 0;
+        int squaresAcross_ = 0;
+        int squaresDown_ = 0;
+    };
+    double perSquare() const { return perSquare_; }
+    // What `rect` would cover of what was taken.
+    enum class Room : std::uint8_t {
+        Free,      // nothing
+        OverSoft,  // only what was taken soft
+        Taken,     // something taken for good
+    };
+    Room roomAt(const QRectF& rect) const
     {
         // Most places tried on a busy map are not free: the squares wholly
         // under what was taken tell so at once.
         if (overlapsCovered(rect))
-            return false;
+            return Room::Taken;
+        const double left = rect.left(), right = rect.right(), top = rect.top(), bottom = rect.bottom();
+        Room room = Room::Free;
         const Span span = spanOf(rect);
         for (int y = span.top; y <= span.bottom; ++y)
             for (int x = span.left; x <= span.right; ++x)
-                for (const Taken& taken : cells_[cell(x, y)])
-                    if (!(overSoft && taken.soft) && taken.rect.intersects(rect))
-                        return false;
-        return true;
+                for (int i = first_[cell(x, y)]; i >= 0; i = takens_[static_cast<std::size_t>(i)].next) {
+                    const Taken& taken = takens_[static_cast<std::size_t>(i)];
+                    if (taken.left < right && left < taken.right && taken.top < bottom && top < taken.bottom) {
+                        if (!taken.soft)
+                            return Room::Taken;
+                        room = Room::OverSoft;
+                    }
+                }
+        return room;
     }
+    // Whether `rect` covers nothing taken, or with `overSoft` nothing but
+    // what was taken soft.
+    bool isFree(const QRectF& rect, bool overSoft = false) const
+    {
+        const Room room = roomAt(rect);
+        return room == Room::Free || (overSoft && room == Room::OverSoft);
+    }
+    // Room for about `count` more rectangles taken.
+    void reserve(std::size_t count) { takens_.reserve(takens_.size() + 2 * count); }
     void take(const QRectF& rect, bool soft = false)
     {
+        // Of no size, it overlaps nothing (as QRectF::intersects has it).
+        if (rect.isEmpty())
+            return;
         const Span span = spanOf(rect);
         for (int y = span.top; y <= span.bottom; ++y)
-            for (int x = span.left; x <= span.right; ++x)
-                cells_[cell(x, y)].push_back(Taken{rect, soft});
+            for (int x = span.left; x <= span.right; ++x) {
+                int& first = first_[cell(x, y)];
+                takens_.push_back(Taken{rect.left(), rect.top(), rect.right(), rect.bottom(), first, soft});
+                first = static_cast<int>(takens_.size()) - 1;
+            }
         if (!soft)
             cover(rect);
     }
@@ -233,6 +342,45 @@ private:
         for (int y = top; y < bottom; ++y)
             for (int x = left; x < right; ++x)
                 covered_[static_cast<std::size_t>(y) * words_ + x / 64] |= std::uint64_t(1) << (x % 64);
+        for (int x = left; x < right; ++x)
+            for (int y = top; y < bottom; ++y)
+                coveredDown_[static_cast<std::size_t>(x) * wordsDown_ + y / 64] |= std::uint64_t(1) << (y % 64);
+        if (counted_ && left < right && top < bottom)
+            coveredSince_ = true;
+    }
+    // The squares covered so far, counted for every box from the top left
+    // corner: a place tried is then asked about in four look-ups, however
+    // large. Only on an area of at most kMostCounted squares.
+    void count() const
+    {
+        counted_ = true;
+        const std::size_t across = static_cast<std::size_t>(squaresAcross_) + 1;
+        const std::size_t down = static_cast<std::size_t>(squaresDown_) + 1;
+        if (across * down > kMostCounted)
+            return;
+        counts_.assign(across * down, 0);
+        for (std::size_t y = 1; y < down; ++y) {
+            const std::uint64_t* row = &covered_[(y - 1) * static_cast<std::size_t>(words_)];
+            std::uint16_t inRow = 0;
+            for (std::size_t x = 1; x < across; ++x) {
+                inRow = static_cast<std::uint16_t>(inRow + ((row[(x - 1) / 64] >> ((x - 1) % 64)) & 1));
+                counts_[y * across + x] = static_cast<std::uint16_t>(counts_[(y - 1) * across + x] + inRow);
+            }
+        }
+    }
+    // Whether any of the bits from `from` up to `to` of the words at `bits` is set.
+    static bool AnyOf(const std::uint64_t* bits, int from, int to)
+    {
+        for (int word = from / 64; word <= (to - 1) / 64; ++word) {
+            std::uint64_t set = bits[word];
+            if (word == from / 64)
+                set &= ~std::uint64_t(0) << (from % 64);
+            if (word == (to - 1) / 64 && (to % 64) != 0)
+                set &= ~(~std::uint64_t(0) << (to % 64));
+            if (set)
+                return true;
+        }
+        return false;
     }
     // Whether `rect` overlaps a covered square by more than its edge.
     bool overlapsCovered(const QRectF& rect) const
@@ -243,22 +391,40 @@ private:
         const int bottom = Up((rect.bottom() - area_.top()) * perSquare_, squaresDown_);
         if (left >= right || top >= bottom)
             return false;
-        for (int y = top; y < bottom; ++y) {
-            const std::uint64_t* row = &covered_[static_cast<std::size_t>(y) * words_];
-            for (int word = left / 64; word <= (right - 1) / 64; ++word) {
-                std::uint64_t bits = row[word];
-                if (word == left / 64)
-                    bits &= ~std::uint64_t(0) << (left % 64);
-                if (word == (right - 1) / 64 && (right % 64) != 0)
-                    bits &= ~(~std::uint64_t(0) << (right % 64));
-                if (bits)
-                    return true;
-            }
+        // What was covered before the first question, counted at once;
+        // what was covered since only by the bits.
+        if (!counted_)
+            count();
+        if (!counts_.empty()) {
+            const std::size_t across = static_cast<std::size_t>(squaresAcross_) + 1;
+            const std::size_t t = static_cast<std::size_t>(top) * across, b = static_cast<std::size_t>(bottom) * across;
+            if (static_cast<std::uint16_t>(counts_[b + right] - counts_[t + right] - counts_[b + left] +
+                                           counts_[t + left]) != 0)
+                return true;
+            // None counted in a box of fewer than 2^16 squares is none.
+            const long long squares = static_cast<long long>(right - left) * (bottom - top);
+            if (!coveredSince_ && squares < (1LL << 16))
+                return false;
         }
+        // Row by row, or for what is taller than wide column by column:
+        // the narrowest places tried for a label are a few squares wide
+        // and many high.
+        if (right - left < bottom - top) {
+            for (int x = left; x < right; ++x)
+                if (AnyOf(&coveredDown_[static_cast<std::size_t>(x) * wordsDown_], top, bottom))
+                    return true;
+            return false;
+        }
+        for (int y = top; y < bottom; ++y)
+            if (AnyOf(&covered_[static_cast<std::size_t>(y) * words_], left, right))
+                return true;
         return false;
     }
+    // What was taken, once in each cell it reaches: the cell's latest
+    // first, each naming the one before it (-1 for none).
     struct Taken {
-        QRectF rect;
+        double left, top, right, bottom;
+        int next;
         bool soft;
     };
     struct Span {
@@ -278,13 +444,23 @@ private:
     double cell_;
     int columns_ = 1;
     int rows_ = 1;
-    std::vector<std::vector<Taken>> cells_;
+    std::vector<int> first_;  // by cell: its latest in takens_, -1 for none
+    std::vector<Taken> takens_;
     double square_ = 2;
     double perSquare_ = 0.5;
     int squaresAcross_ = 1;
     int squaresDown_ = 1;
     int words_ = 1;
     std::vector<std::uint64_t> covered_;  // a bit per square, row after row
+    int wordsDown_ = 1;
+    std::vector<std::uint64_t> coveredDown_;  // the same bits, column after column
+    static constexpr std::size_t kMostCounted = std::size_t(1) << 20;
+    mutable bool counted_ = false;
+    // (squaresAcross_ + 1) by (squaresDown_ + 1), modulo 2^16: a box's
+    // count is then known but for multiples of 2^16, which say "not
+    // surely" and are asked again square by square.
+    mutable std::vector<std::uint16_t> counts_;
+    bool coveredSince_ = false;  // a square covered after they were counted
 };
 
 // Joins the marks whose centres lie closer than `size` to one another,
@@ -326,7 +502,29 @@ void Cluster(std::vector<MapMark>& marks, double size)
         at.push_back(At{static_cast<long long>(std::floor(c.y() / cell)), static_cast<long long>(std::floor(c.x() / cell)),
                         static_cast<int>(i)});
     }
-    std::sort(at.begin(), at.end());
+    // Sorted as one number each where the cells allow it: several times
+    // as fast as by their parts, and a map may show tens of thousands of marks.
+    constexpr int kCellBits = 21, kMarkBits = 22;
+    constexpr long long kHalf = 1LL << (kCellBits - 1);
+    const bool packs =
+        marks.size() < (std::size_t(1) << kMarkBits) && std::all_of(at.begin(), at.end(), [](const At& a) {
+            return a.y >= -kHalf && a.y < kHalf && a.x >= -kHalf && a.x < kHalf;
+        });
+    if (packs) {
+        std::vector<std::uint64_t> keys;
+        keys.reserve(at.size());
+        for (const At& a : at)
+            keys.push_back(static_cast<std::uint64_t>(a.y + kHalf) << (kCellBits + kMarkBits) |
+                           static_cast<std::uint64_t>(a.x + kHalf) << kMarkBits | static_cast<std::uint64_t>(a.mark));
+        std::sort(keys.begin(), keys.end());
+        constexpr std::uint64_t kCellMask = (std::uint64_t(1) << kCellBits) - 1;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            at[i] = At{static_cast<long long>(keys[i] >> (kCellBits + kMarkBits)) - kHalf,
+                       static_cast<long long>((keys[i] >> kMarkBits) & kCellMask) - kHalf,
+                       static_cast<int>(keys[i] & ((std::uint64_t(1) << kMarkBits) - 1))};
+    } else {
+        std::sort(at.begin(), at.end());
+    }
     const double most = size * size;
     // Joins two cells' marks where any two of them are close.
     const auto joinClose = [&](std::size_t from, std::size_t to, std::size_t otherFrom, std::size_t otherTo) {
@@ -383,6 +581,42 @@ struct LegendRow {
     LandKind land = LandKind::Plains;
     QString text;
 };
+
+} // namespace
+
+namespace {
+
+// Late first, then by deadline, the soonest first; without a limit last;
+// alike in the order shown: one number a quest, which sorts several times
+// as fast as a key of parts, where the dates are those a save holds; none
+// where a date lies beyond what a key holds.
+std::optional<std::vector<std::uint64_t>> UrgencyKeys(const QuestMap& map, const MapShown& shown)
+{
+    constexpr int kYearBits = 20, kPartBits = 8;
+    const auto questOf = [&](const MapShown::Quest& q) -> const MapQuest& {
+        return map.quests[static_cast<std::size_t>(q.index)];
+    };
+    if (shown.quests.size() >= (std::size_t(1) << kUrgencyIndexBits))
+        return std::nullopt;
+    std::vector<std::uint64_t> keys;
+    keys.reserve(shown.quests.size());
+    for (std::size_t i = 0; i < shown.quests.size(); ++i) {
+        const MapShown::Quest& q = shown.quests[i];
+        const MapQuest& quest = questOf(q);
+        const QuestDate& d = quest.date;
+        if (d.year < -(1 << (kYearBits - 1)) || d.year >= (1 << (kYearBits - 1)) || d.month < 0 ||
+            d.month >= (1 << kPartBits) || d.day < 0 || d.day >= (1 << kPartBits))
+            return std::nullopt;
+        std::uint64_t key = q.late ? 0 : 1;
+        key = key << 1 | (quest.noLimit ? 1 : 0);
+        key = key << kYearBits | static_cast<std::uint64_t>(d.year + (1 << (kYearBits - 1)));
+        key = key << kPartBits | static_cast<std::uint64_t>(d.month);
+        key = key << kPartBits | static_cast<std::uint64_t>(d.day);
+        key = key << kUrgencyIndexBits | i;
+        keys.push_back(key);
+    }
+    return keys;
+}
 
 } // namespace
 
@@ -458,8 +692,33 @@ const MapShown::Gathered& MapShown::gathered(const QuestMap& map) const
     made->lines = std::move(lines);
     made->names.resize(map.places.size());
     made->texts.resize(quests.size());
-    for (const Quest* q : MapPainter::urgentFirst(map, *this))
-        made->urgent.push_back(static_cast<int>(q - quests.data()));
+    if (std::optional<std::vector<std::uint64_t>> keys = UrgencyKeys(map, *this)) {
+        made->urgency = std::move(*keys);
+    } else {
+        // Dates no key holds: each quest's place in the order is its key.
+        made->urgency.resize(quests.size());
+        std::uint64_t place = 0;
+        for (const Quest* q : MapPainter::urgentFirst(map, *this))
+            made->urgency[static_cast<std::size_t>(q - quests.data())] = place++;
+    }
+    // Each place's quests in the order shown, which is the order of their
+    // marks there (nth).
+    made->placeFirst.assign(map.places.size() + 1, 0);
+    for (std::size_t p = 0; p < map.places.size(); ++p) {
+        made->placeFirst[p + 1] = made->placeFirst[p] + atPlace[p];
+        made->mostAtPlace = std::max(made->mostAtPlace, atPlace[p]);
+    }
+    made->atPlace.resize(static_cast<std::size_t>(made->placeFirst.back()));
+    for (std::size_t i = 0; i < quests.size(); ++i) {
+        const int to = made->slot[i];
+        if (to >= 0)
+            made->atPlace[static_cast<std::size_t>(made->placeFirst[static_cast<std::size_t>(to)] + made->nth[i])] =
+                static_cast<int>(i);
+    }
+    std::vector<bool> drawn(map.places.size());
+    for (std::size_t p = 0; p < map.places.size(); ++p)
+        drawn[p] = map.places[p].town || made->leadTo[p];
+    made->grid = PlaceGrid(map.places, drawn);
     gathered_ = std::move(made);
     gatheredFor_ = &map;
     return *gathered_;
@@ -566,9 +825,16 @@ QRectF MapPainter::fitAll(const QuestMap& map, const MapShown& shown)
 
 std::vector<const MapShown::Quest*> MapPainter::urgentFirst(const QuestMap& map, const MapShown& shown)
 {
-    // Late first, then by deadline, the soonest first; without a limit
-    // last; alike in the order shown. The keys made once, not at each
-    // comparison: a map may show tens of thousands of quests.
+    // The keys made once, not at each comparison: a map may show tens of
+    // thousands of quests.
+    std::vector<const MapShown::Quest*> order;
+    order.reserve(shown.quests.size());
+    if (std::optional<std::vector<std::uint64_t>> keys = UrgencyKeys(map, shown)) {
+        std::sort(keys->begin(), keys->end());
+        for (const std::uint64_t key : *keys)
+            order.push_back(&shown.quests[static_cast<std::size_t>(key & kUrgencyIndexMask)]);
+        return order;
+    }
     using Key = std::tuple<bool, bool, int, int, int, std::size_t>;
     std::vector<Key> keys;
     keys.reserve(shown.quests.size());
@@ -578,8 +844,6 @@ std::vector<const MapShown::Quest*> MapPainter::urgentFirst(const QuestMap& map,
         keys.emplace_back(!q.late, quest.noLimit, quest.date.year, quest.date.month, quest.date.day, i);
     }
     std::sort(keys.begin(), keys.end());
-    std::vector<const MapShown::Quest*> order;
-    order.reserve(keys.size());
     for (const Key& key : keys)
         order.push_back(&shown.quests[std::get<5>(key)]);
     return order;
@@ -627,8 +891,9 @@ struct Legend {
     QSizeF size;
 };
 
-Legend LayOutLegend(const QFontMetricsF& metrics, double pt, bool late, bool party, bool land, const QString& note,
-                    bool stacked, double widest)
+// `widthOf` gives the width of a text in the legend's font.
+Legend LayOutLegend(const QFontMetricsF& metrics, const std::function<double(const QString&)>& widthOf, double pt,
+                    bool late, bool party, bool land, const QString& note, bool stacked, double widest)
 {
     Legend legend;
     legend.stacked = stacked;
@@ -648,7 +913,7 @@ Legend LayOutLegend(const QFontMetricsF& metrics, double pt, bool late, bool par
     }
     for (std::size_t i = 0; i < legend.rows.size(); ++i) {
         double& widestText = static_cast<int>(i) < legend.markRows ? legend.markText : legend.landText;
-        widestText = std::max(widestText, metrics.horizontalAdvance(legend.rows[i].text));
+        widestText = std::max(widestText, widthOf(legend.rows[i].text));
     }
     legend.row = std::max(metrics.height(), kPartyStar * pt + 2 * kLine * pt);
     legend.sample = kPartyStar * pt;
@@ -678,7 +943,9 @@ Legend LayOutLegend(const QFontMetricsF& metrics, double pt, bool late, bool par
     return legend;
 }
 
-void DrawLegend(QPainter& painter, const MapColours& colours, const Legend& legend, const QRectF& at, double pt)
+// `text` draws a row's text at the left of its rectangle, centred in its height.
+void DrawLegend(QPainter& painter, const MapColours& colours, const Legend& legend, const QRectF& at, double pt,
+                const std::function<void(const QRectF&, const QString&)>& text)
 {
     const double line = kLine * pt;
     const double mark = kMark * pt;
@@ -730,8 +997,7 @@ void DrawLegend(QPainter& painter, const MapColours& colours, const Legend& lege
             break;
         }
         painter.setPen(colours.legendText);
-        painter.drawText(QRectF(cell.right() + 4.5 * pt, y, textWidth + 3 * pt, legend.row),
-                         Qt::AlignLeft | Qt::AlignVCenter, entry.text);
+        text(QRectF(cell.right() + 4.5 * pt, y, textWidth + 3 * pt, legend.row), entry.text);
     }
     if (!legend.note.isEmpty()) {
         painter.setPen(colours.legendText);
@@ -753,8 +1019,9 @@ std::vector<MapMark> MapPainter::draw(QPainter& painter, const QFont& font, std:
     const QFontMetricsF metrics(small, painter.device());
     const double pt = PixelsPerPoint(painter);
     const bool late = std::any_of(shown_->quests.begin(), shown_->quests.end(), [](const auto& q) { return q.late; });
-    const Legend legend = LayOutLegend(metrics, pt, late, shown_->party.has_value(), static_cast<bool>(style_.land),
-                                       style_.landNote, true, target_.width() / 3);
+    const Legend legend = LayOutLegend(
+        metrics, [&metrics](const QString& text) { return metrics.horizontalAdvance(text); }, pt, late,
+        shown_->party.has_value(), static_cast<bool>(style_.land), style_.landNote, true, target_.width() / 3);
     const double room = legend.size.width() + 9 * pt;
     MapPainter narrowed(map_, shown_, world_, target_.adjusted(0, 0, -std::min(room, target_.width() / 2), 0));
     narrowed.style_ = style_;
@@ -823,23 +1090,69 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     // a map may show tens of thousands of quests at a few hundred places.
     const auto slotOf = [this](const MapPlace& place) { return static_cast<std::size_t>(&place - map_.places.data()); };
 
-    // One mark per quest, side by side where several share a place.
+    // The places near enough to the view for their dots or names to show in
+    // it: a name reaches at most a long label's width and a few lines away.
+    const QRectF nearView = target_.adjusted(-200 * pt, -4 * boldHeight, 200 * pt, 4 * boldHeight);
+    // A place's marks lie in rows of four to its right, from a mark above
+    // it down: the places that may have a mark or a name in view, found by
+    // where they lie (a pixel more all round for the rounding of the
+    // conversion), each then tried as it is drawn.
     const MapShown::Gathered& gathered = shown_->gathered(map_);
+    const double step = mark + gap;
+    const double marksDown = ((gathered.mostAtPlace + 3) / 4) * step;
+    const QRectF reach =
+        nearView.united(target_.adjusted(-(gap + 3 * step + mark), -marksDown, 0, mark)).adjusted(-1, -1, 1, 1);
+    const QPointF reachFrom = toWorld(reach.topLeft());
+    const QPointF reachTo = toWorld(reach.bottomRight());
+    std::vector<int> nearby;
+    gathered.grid.Within(reachFrom.x(), reachFrom.y(), reachTo.x(), reachTo.y(), nearby);
+
+    // One mark per quest, side by side where several share a place, in the
+    // order shown; at each place only the rows that may reach the view.
+    std::vector<std::pair<int, QRectF>> inSight;  // by quest shown
+    for (const int slot : nearby) {
+        const int from = gathered.placeFirst[static_cast<std::size_t>(slot)];
+        const int count = gathered.placeFirst[static_cast<std::size_t>(slot) + 1] - from;
+        if (count == 0)
+            continue;
+        const QPointF spot = toView(map_.places[static_cast<std::size_t>(slot)]);
+        // Held to the rows there are before they are made whole numbers.
+        const double rows = (count + 3) / 4;
+        const int firstRow = static_cast<int>(std::clamp(std::floor((target_.top() - spot.y()) / step) - 1, 0.0, rows));
+        const int lastRow =
+            static_cast<int>(std::clamp(std::ceil((target_.bottom() + mark - spot.y()) / step) + 1, -1.0, rows));
+        const int end = std::min(count, (lastRow + 1) * 4);
+        for (int n = firstRow * 4; n < end; ++n) {
+            const QPointF centre =
+                spot + QPointF((n % 4) * (mark + gap) + mark / 2 + gap, (n / 4) * (mark + gap) - mark / 2);
+            const QRectF rect(centre.x() - mark / 2, centre.y() - mark / 2, mark, mark);
+            if (rect.intersects(target_))
+                inSight.emplace_back(gathered.atPlace[static_cast<std::size_t>(from + n)], rect);
+        }
+    }
+    // Back in the order shown: sorted when few, else by their places in it.
+    if (inSight.size() * 8 < shown_->quests.size()) {
+        std::sort(inSight.begin(), inSight.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    } else {
+        std::vector<int> byQuest(shown_->quests.size(), -1);
+        for (std::size_t at = 0; at < inSight.size(); ++at)
+            byQuest[static_cast<std::size_t>(inSight[at].first)] = static_cast<int>(at);
+        std::vector<std::pair<int, QRectF>> inOrder;
+        inOrder.reserve(inSight.size());
+        for (const int at : byQuest)
+            if (at >= 0)
+                inOrder.push_back(inSight[static_cast<std::size_t>(at)]);
+        inSight = std::move(inOrder);
+    }
+    // What labels may not cover: every mark, and the dots and labels around.
+    placer.reserve(inSight.size() + 2 * nearby.size() + 16);
     std::vector<MapMark> marks;
     std::vector<const MapShown::Quest*> markShown;
-    for (std::size_t i = 0; i < shown_->quests.size(); ++i) {
-        const MapShown::Quest& q = shown_->quests[i];
-        const MapQuest& quest = map_.quests[static_cast<std::size_t>(q.index)];
-        if (gathered.slot[i] < 0)
-            continue;
-        const MapPlace* place = &map_.places[static_cast<std::size_t>(gathered.slot[i])];
-        const int n = gathered.nth[i];
-        const QPointF centre = toView(*place) +
-                               QPointF((n % 4) * (mark + gap) + mark / 2 + gap, (n / 4) * (mark + gap) - mark / 2);
-        const QRectF rect(centre.x() - mark / 2, centre.y() - mark / 2, mark, mark);
-        if (!rect.intersects(target_))
-            continue;
-        marks.push_back(MapMark{q.index, quest.kind, rect, 0});
+    marks.reserve(inSight.size());
+    markShown.reserve(inSight.size());
+    for (const auto& [i, rect] : inSight) {
+        const MapShown::Quest& q = shown_->quests[static_cast<std::size_t>(i)];
+        marks.push_back(MapMark{q.index, map_.quests[static_cast<std::size_t>(q.index)].kind, rect, 0});
         markShown.push_back(&q);
     }
     bool anyLate = false;
@@ -851,16 +1164,50 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     if (party && !QRectF(party->x() - across / 2, party->y() - across / 2, across, across).intersects(target_))
         party.reset();
 
+    // Text widths are measured once for the font and the device, and kept
+    // from one drawing of these quests to the next.
+    const QString measuredIn = small.key() + QLatin1Char('/') + QString::number(painter.device()->logicalDpiX()) +
+                               QLatin1Char('/') + QString::number(painter.device()->logicalDpiY());
+    if (gathered.measuredIn != measuredIn) {
+        gathered.measuredIn = measuredIn;
+        gathered.widths.clear();
+        gathered.laidOut.clear();
+    }
+    // On a screen or into an image a label's text is drawn as laid out
+    // once; on paper and in a file as a text, as before.
+    const bool raster = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster &&
+                        painter.transform().isIdentity();
+    const auto laidOutText = [&](const QString& text, bool strong) -> const QStaticText& {
+        const QString key = strong ? QLatin1Char('\x1') + text : text;
+        auto found = gathered.laidOut.find(key);
+        if (found == gathered.laidOut.end()) {
+            QStaticText laid(text);
+            laid.setTextFormat(Qt::PlainText);
+            laid.prepare(QTransform(), strong ? bold : small);
+            found = gathered.laidOut.emplace(key, std::move(laid)).first;
+        }
+        return found->second;
+    };
+    const auto widthOf = [&](const QString& text, bool strong) {
+        // Bold widths under a key of their own: a text no label has.
+        const QString key = strong ? QLatin1Char('\x1') + text : text;
+        const auto found = gathered.widths.find(key);
+        if (found != gathered.widths.end())
+            return found->second;
+        const double width = (strong ? boldMetrics : metrics).horizontalAdvance(text);
+        gathered.widths.emplace(key, width);
+        return width;
+    };
     // The legend's place first, so that no label covers it: in the corner
     // where it covers the fewest marks (the first of those, from the top
     // left), or beside the map.
     const bool beside = legendBeside_.has_value();
-    const Legend legend =
-        LayOutLegend(metrics, pt, beside ? std::any_of(shown_->quests.begin(), shown_->quests.end(),
-                                                       [](const auto& q) { return q.late; })
-                                         : anyLate,
-                     beside ? shown_->party.has_value() : party.has_value(), static_cast<bool>(style_.land),
-                     style_.landNote, beside, target_.width() - 9 * pt);
+    const Legend legend = LayOutLegend(
+        metrics, [&widthOf](const QString& text) { return widthOf(text, false); }, pt,
+        beside ? std::any_of(shown_->quests.begin(), shown_->quests.end(), [](const auto& q) { return q.late; })
+               : anyLate,
+        beside ? shown_->party.has_value() : party.has_value(), static_cast<bool>(style_.land), style_.landNote, beside,
+        target_.width() - 9 * pt);
     const QRectF inner = target_.adjusted(4.5 * pt, 4.5 * pt, -4.5 * pt, -4.5 * pt);
     QRectF legendAt;
     int legendCorner = 0;
@@ -872,9 +1219,15 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
             const QPointF at(corner % 2 ? inner.right() - legend.size.width() : inner.left(),
                              corner / 2 ? inner.bottom() - legend.size.height() : inner.top());
             const QRectF rect(at, legend.size);
+            // As QRectF::intersects, for rectangles of some size, without a call a mark.
+            const double left = rect.left(), right = rect.right(), top = rect.top(), bottom = rect.bottom();
             int covered = 0;
-            for (const MapMark& m : marks)
-                covered += rect.intersects(m.rect) ? 1 : 0;
+            if (!rect.isEmpty())
+                for (const MapMark& m : marks)
+                    covered += m.rect.left() < right && left < m.rect.right() && m.rect.top() < bottom &&
+                                       top < m.rect.bottom() && !m.rect.isEmpty()
+                                   ? 1
+                                   : 0;
             if (party && rect.contains(*party))
                 ++covered;
             if (fewest < 0 || covered < fewest) {
@@ -890,7 +1243,7 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     const QString note = map_.leftOut == 1
                              ? QCoreApplication::translate("QuestMap", "1 place left out: its coordinates lie off the map")
                              : QCoreApplication::translate("QuestMap", "%1 places left out: their coordinates lie off the map").arg(map_.leftOut);
-    const double noteWidth = metrics.horizontalAdvance(note) + 6 * pt;
+    const double noteWidth = map_.leftOut > 0 ? widthOf(note, false) + 6 * pt : 0;
     const bool noteRight = !beside && legendCorner == 2;
     const QRectF noteAt(noteRight ? target_.right() - 4.5 * pt - noteWidth : target_.left() + 4.5 * pt,
                         target_.bottom() - smallHeight - 4.5 * pt, noteWidth, smallHeight + 1.5 * pt);
@@ -910,13 +1263,13 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
             painter.drawLine(a, b);
     }
 
-    // The places near enough to the view for their dots or names to show in
-    // it: a name reaches at most a long label's width and a few lines away.
-    const QRectF nearView = target_.adjusted(-200 * pt, -4 * boldHeight, 200 * pt, 4 * boldHeight);
+    // The towns and the places quests lead to, near the view, in their order.
     std::vector<const MapPlace*> inView;
-    for (const MapPlace& place : map_.places)
-        if ((place.town || leadTo(place)) && nearView.contains(toView(place)))
+    for (const int slot : nearby) {
+        const MapPlace& place = map_.places[static_cast<std::size_t>(slot)];
+        if (nearView.contains(toView(place)))
             inView.push_back(&place);
+    }
 
     // The towns as dots, and the other places quests lead to as rings; no
     // label covers them.
@@ -994,24 +1347,6 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     // further out by half a line at a time, up to a line. The name of a
     // quest site is tried up to two lines out, and then once more over the
     // dots of towns without quests.
-    // Text widths are measured once for the font and the device, and kept
-    // from one drawing of these quests to the next.
-    const QString measuredIn = small.key() + QLatin1Char('/') + QString::number(painter.device()->logicalDpiX()) +
-                               QLatin1Char('/') + QString::number(painter.device()->logicalDpiY());
-    if (gathered.measuredIn != measuredIn) {
-        gathered.measuredIn = measuredIn;
-        gathered.widths.clear();
-    }
-    const auto widthOf = [&](const QString& text, bool strong) {
-        // Bold widths under a key of their own: a text no label has.
-        const QString key = strong ? QLatin1Char('\x1') + text : text;
-        const auto found = gathered.widths.find(key);
-        if (found != gathered.widths.end())
-            return found->second;
-        const double width = (strong ? boldMetrics : metrics).horizontalAdvance(text);
-        gathered.widths.emplace(key, width);
-        return width;
-    };
     const auto nameOf = [&](const MapPlace& place) -> const QString& {
         std::optional<QString>& name = gathered.names[slotOf(place)];
         if (!name)
@@ -1031,6 +1366,7 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     };
     const double areaLeft = target_.left(), areaRight = target_.right();
     const double areaTop = target_.top(), areaBottom = target_.bottom();
+    constexpr double kHairPixels = 1e-6;
     const auto inArea = [&](const QRectF& rect) {
         return rect.left() >= areaLeft && rect.right() <= areaRight && rect.top() >= areaTop &&
                rect.bottom() <= areaBottom;
@@ -1044,11 +1380,18 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     // made or measured, and the places they are tried at from the first
     // one with room.
     const auto label = [&](const auto& textOf, const QRectF& anchor, const QColor& colour, bool strong,
-                           bool site = false) {
+                           bool site = false, const std::vector<Placer::Relative>* narrow = nullptr) {
         const double height = strong ? boldHeight : smallHeight;
         const int tries = (site ? 5 : 3) * kLabelPlaceCount;
+        const QPointF centre = anchor.center();
+        const Placer::Around around(placer, centre);
+        const double perSquare = placer.perSquare();
         int first = 0;
         while (first < tries) {
+            if (narrow && around.surelyCovered((*narrow)[static_cast<std::size_t>(first)])) {
+                ++first;
+                continue;
+            }
             const QRectF narrowest = tryAt(anchor, kLabelPad, height, first);
             if (inArea(narrowest) && !placer.isCovered(narrowest))
                 break;
@@ -1058,54 +1401,108 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
             return false;
         const QString& text = textOf();
         const double width = widthOf(text, strong) + kLabelPad;
-        for (int pass = 0, passes = site ? 2 : 1; pass < passes; ++pass) {
-            for (int n = first; n < tries; ++n) {
-                const QRectF rect = tryAt(anchor, width, height, n);
-                if (!inArea(rect) || !placer.isFree(rect, pass == 1))
-                    continue;
-                placer.take(rect);
-                // A change of font or colour only when there is one:
-                // each is a group of its own in an SVG file.
-                if (strong != boldNow) {
-                    painter.setFont(strong ? bold : small);
-                    boldNow = strong;
-                }
-                painter.setPen(colour);
-                painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
-                if (labels)
-                    labels->push_back(Label{text, rect, colour});
-                return true;
+        const auto put = [&](const QRectF& rect) {
+            placer.take(rect);
+            // A change of font or colour only when there is one: each is a
+            // group of its own in an SVG file.
+            if (strong != boldNow) {
+                painter.setFont(strong ? bold : small);
+                boldNow = strong;
             }
+            painter.setPen(colour);
+            if (raster) {
+                // A label is as high as its font's line: its text's top
+                // left corner is the label's.
+                painter.drawStaticText(rect.topLeft(), laidOutText(text, strong));
+            } else {
+                painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
+            }
+            if (labels)
+                labels->push_back(Label{text, rect, colour});
+            return true;
+        };
+        // The first place free of all but what was taken soft, for the
+        // name of a site that finds no place free of everything.
+        std::optional<QRectF> overSoft;
+        for (int n = first; n < tries; ++n) {
+            const double out = gap + (n / kLabelPlaceCount) * height / 2;
+            const double dx = anchor.width() / 2 + out + width / 2;
+            const double dy = anchor.height() / 2 + out + height / 2;
+            const auto& [sx, sy] = kLabelPlaces[n % kLabelPlaceCount];
+            const double left = sx * dx - width / 2, top = sy * dy - height / 2;
+            // Surely out of the area (by more than a hair, for the
+            // rounding), or surely covered: told so before the place is made.
+            const double atLeft = centre.x() + left, atTop = centre.y() + top;
+            if (atLeft < areaLeft - kHairPixels || atLeft + width > areaRight + kHairPixels ||
+                atTop < areaTop - kHairPixels || atTop + height > areaBottom + kHairPixels)
+                continue;
+            if (around.surelyCovered(left, top, left + width, top + height, perSquare))
+                continue;
+            const QRectF rect = tryAt(anchor, width, height, n);
+            if (!inArea(rect))
+                continue;
+            const Placer::Room room = placer.roomAt(rect);
+            if (room == Placer::Room::Free)
+                return put(rect);
+            if (site && room == Placer::Room::OverSoft && !overSoft)
+                overSoft = rect;
         }
-        return false;
+        return overSoft ? put(*overSoft) : false;
     };
     // The marks of a place with its dot, as one rectangle: its name goes
     // beside them all.
-    std::vector<std::optional<QRectF>> marksAt(map_.places.size());
-    for (const MapMark& m : marks) {
-        std::optional<QRectF>& at = marksAt[slotOf(*map_.Place(map_.quests[static_cast<std::size_t>(m.quest)].destination))];
-        at = at ? *at | m.rect : m.rect;
+    // Kept by the place's place in inView, which is in the places' order.
+    std::vector<std::optional<QRectF>> marksNear(inView.size());
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const MapPlace* place = &map_.places[static_cast<std::size_t>(
+            gathered.slot[static_cast<std::size_t>(markShown[i] - shown_->quests.data())])];
+        const auto found = std::lower_bound(inView.begin(), inView.end(), place);
+        if (found == inView.end() || *found != place)
+            continue;
+        std::optional<QRectF>& at = marksNear[static_cast<std::size_t>(found - inView.begin())];
+        at = at ? *at | marks[i].rect : marks[i].rect;
     }
-    for (const MapPlace* place : inView) {
-        if (std::optional<QRectF>& at = marksAt[slotOf(*place)])
-            *at |= dotOf(*place);
+    for (std::size_t i = 0; i < inView.size(); ++i) {
+        if (std::optional<QRectF>& at = marksNear[i])
+            *at |= dotOf(*inView[i]);
     }
+    const auto marksAt = [&](const MapPlace& place) -> const std::optional<QRectF>& {
+        return marksNear[static_cast<std::size_t>(std::lower_bound(inView.begin(), inView.end(), &place) -
+                                                  inView.begin())];
+    };
     // The names of quest sites first: a site is known by nothing else.
     for (const MapPlace* near : inView) {
         const MapPlace& place = *near;
-        if (!place.town && marksAt[slotOf(place)])
-            label([&]() -> const QString& { return nameOf(place); }, *marksAt[slotOf(place)], colours.label, false, true);
+        if (!place.town && marksAt(place))
+            label([&]() -> const QString& { return nameOf(place); }, *marksAt(place), colours.label, false, true);
     }
-    // Then the quests' labels, the most urgent first.
+    // Then the quests' labels, the most urgent first. Every mark is as
+    // large, so the narrowest places tried around one are the same from its
+    // centre: worked out once.
     {
-        std::vector<int> markOf(shown_->quests.size(), -1);
+        const auto narrowAround = [&](double height) {
+            std::vector<Placer::Relative> narrow;
+            const QRectF anchor(-mark / 2, -mark / 2, mark, mark);
+            for (int n = 0; n < 3 * kLabelPlaceCount; ++n)
+                narrow.push_back(placer.relative(tryAt(anchor, kLabelPad, height, n).translated(-anchor.center())));
+            return narrow;
+        };
+        const std::vector<Placer::Relative> narrowSmall = narrowAround(smallHeight);
+        const std::vector<Placer::Relative> narrowBold = narrowAround(boldHeight);
+        // The marks by their quests' urgency.
+        std::vector<std::pair<std::uint64_t, int>> ranked;
+        ranked.reserve(marks.size());
         for (std::size_t i = 0; i < marks.size(); ++i)
-            markOf[static_cast<std::size_t>(markShown[i] - shown_->quests.data())] = static_cast<int>(i);
-        for (const int at : gathered.urgent) {
-            const MapShown::Quest* q = &shown_->quests[static_cast<std::size_t>(at)];
-            const int i = markOf[static_cast<std::size_t>(at)];
-            if (i < 0)
-                continue;
+            ranked.emplace_back(gathered.urgency[static_cast<std::size_t>(markShown[i] - shown_->quests.data())],
+                                static_cast<int>(i));
+        std::sort(ranked.begin(), ranked.end());
+        std::vector<int> byUrgency;
+        byUrgency.reserve(ranked.size());
+        for (const auto& [key, i] : ranked)
+            byUrgency.push_back(i);
+        for (const int i : byUrgency) {
+            const MapShown::Quest* q = markShown[static_cast<std::size_t>(i)];
+            const int at = static_cast<int>(q - shown_->quests.data());
             const MapMark& m = marks[static_cast<std::size_t>(i)];
             const auto text = [&]() -> const QString& {
                 std::optional<QString>& made = gathered.texts[static_cast<std::size_t>(at)];
@@ -1115,7 +1512,7 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
             };
             const QColor colour = q->late ? colours.late : colours.of(m.kind).label;
             // Where the whole label finds no room, the number alone may.
-            if (!label(text, m.rect, colour, q->late) && q->number > 0) {
+            if (!label(text, m.rect, colour, q->late, false, q->late ? &narrowBold : &narrowSmall) && q->number > 0) {
                 const QString number = QString::number(q->number);
                 label([&]() -> const QString& { return number; }, m.rect, colour, q->late);
             }
@@ -1124,7 +1521,7 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     // Then the names of the towns with quests, then those of the other towns.
     for (const MapPlace* place : inView) {
         if (place->town && leadTo(*place))
-            label([&]() -> const QString& { return nameOf(*place); }, marksAt[slotOf(*place)].value_or(dotOf(*place)),
+            label([&]() -> const QString& { return nameOf(*place); }, marksAt(*place).value_or(dotOf(*place)),
                   colours.label, false);
     }
     for (const MapPlace* place : inView) {
@@ -1136,7 +1533,14 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     // The legend, beside the map outside its clip.
     if (beside)
         painter.setClipping(false);
-    DrawLegend(painter, colours, legend, legendAt, pt);
+    DrawLegend(painter, colours, legend, legendAt, pt, [&](const QRectF& rect, const QString& text) {
+        if (!raster) {
+            painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
+            return;
+        }
+        painter.drawStaticText(QPointF(rect.left(), rect.top() + (rect.height() - smallHeight) / 2),
+                               laidOutText(text, false));
+    });
     if (beside)
         painter.setClipRect(target_);
 

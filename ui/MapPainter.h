@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QPointF>
 #include <QRectF>
+#include <QStaticText>
 #include <QString>
 
 #include "core/GameFiles.h"
@@ -61,11 +62,23 @@ struct MapShown {
         std::vector<int> nth;   // by quest shown: how many shown before it lead there too
         std::vector<bool> leadTo;                // by place: a quest shown leads there
         std::vector<std::pair<int, int>> lines;  // each line once: a deliver quest's site and town
-        std::vector<int> urgent;                 // the quests shown, by their place in `quests`, most urgent first
+        // By quest shown: a key of its own that sorts the most urgent first
+        // (urgentFirst's order). Only the quests in view need sorting.
+        std::vector<std::uint64_t> urgency;
+        // The quests shown by place, in the order shown: those leading to
+        // map.places[p] are atPlace[placeFirst[p]] up to atPlace[placeFirst[p + 1]].
+        std::vector<int> placeFirst;
+        std::vector<int> atPlace;
+        int mostAtPlace = 0;  // the most quests shown at one place
+        // The towns and the places quests lead to, by where they are drawn.
+        PlaceGrid grid;
         // The widths of the labels as last measured, in the font and on
         // the device of `measuredIn`: the same at every step of a view.
         mutable QString measuredIn;
         mutable std::unordered_map<QString, double> widths;
+        // The labels' texts laid out, by the same keys, for a screen or an
+        // image, where a laid-out text is drawn without being laid out again.
+        mutable std::unordered_map<QString, QStaticText> laidOut;
         // The places' names and the quests' labels, made when first drawn.
         mutable std::vector<std::optional<QString>> names;  // by place
         mutable std::vector<std::optional<QString>> texts;  // by quest shown
