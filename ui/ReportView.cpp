@@ -701,7 +701,8 @@ bool ReportView::findInNextLine() const
                 finder_->FindIn(text, lineMatches_);
                 kept = Found{static_cast<int>(foundMatches_.size()), static_cast<int>(lineMatches_.size())};
                 for (const GameTextFinder::Match& match : lineMatches_)
-                    foundMatches_.push_back(Span{static_cast<int>(match.start), static_cast<int>(match.length)});
+                    foundMatches_.push_back(
+                        Span{static_cast<std::uint16_t>(match.start), static_cast<std::uint16_t>(match.length)});
             }
             for (int i = 0; i < kept.count; ++i) {
                 const Span& match = foundMatches_[static_cast<std::size_t>(kept.at + i)];
@@ -713,7 +714,8 @@ bool ReportView::findInNextLine() const
     lineMatches_.clear();
     finder_->FindIn(text, lineMatches_);
     for (const GameTextFinder::Match& match : lineMatches_)
-        matches_.push_back(FindMatch{line, static_cast<int>(match.start), static_cast<int>(match.length)});
+        matches_.push_back(
+            FindMatch{line, static_cast<std::uint16_t>(match.start), static_cast<std::uint16_t>(match.length)});
     return true;
 }
 

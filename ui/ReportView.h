@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -84,10 +85,13 @@ public:
     int matchCount() const;
     // Each match marked: its line among the pages' lines, and where it
     // starts in the line and how long it is, in characters as shown.
+    // Kept small, as a common letter matches a few hundred thousand times
+    // in the largest report: a line of the report is far shorter than
+    // 65,536 characters.
     struct FindMatch {
-        int line;
-        int start;
-        int length;
+        std::int32_t line;
+        std::uint16_t start;
+        std::uint16_t length;
         bool operator==(const FindMatch&) const = default;
     };
     // Every match, in the order of the lines; finishes the finding first.
@@ -239,8 +243,8 @@ private:
         int count = 0;
     };
     struct Span {
-        int start;
-        int length;
+        std::uint16_t start;
+        std::uint16_t length;
     };
     mutable std::vector<Found> found_;
     mutable std::vector<Span> foundMatches_;
