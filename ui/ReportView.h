@@ -23,8 +23,9 @@ class ReportFont;
 // The report in the window: one long page (scroll mode) or one printed page
 // at a time (page mode), laid out for the current printer's paper, under its
 // heading line. It lays the document's report out again whenever the report,
-// the mode or the paper changes, and never reads a game file itself. Where
-// there is no report it shows why (the notice), which is the screen's alone.
+// the mode or the paper changes (while hidden, once shown or asked), and
+// never reads a game file itself. Where there is no report it shows why (the
+// notice), which is the screen's alone.
 class ReportView : public QAbstractScrollArea {
     Q_OBJECT
 
