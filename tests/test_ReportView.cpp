@@ -197,6 +197,7 @@ private slots:
     void anotherReportStartsAtItsTop_data();
     void anotherReportStartsAtItsTop();
     void pageDownStopsAtTheLastPagesEnd();
+    void aViewBehindTheLogLaysOutWhenShownOrAsked();
 };
 
 void TestReportView::drawsTheLinesOfThePage_data()
@@ -1219,4 +1220,56 @@ void TestReportView::pageDownStopsAtTheLastPagesEnd()
 }
 
 QTEST_MAIN(TestReportView)
+namespace {
+
+// The matches of `word` (of letters without accents) in the lines the view
+// has laid out, counted apart from the view's finding.
+int CountIn(const ReportPages& pages, const QString& word)
+{
+    int count = 0;
+    for (int line = 0; line < pages.lineCount(); ++line)
+        count += QString::fromLatin1(pages.line(line)).count(word, Qt::CaseInsensitive);
+    return count;
+}
+
+} // namespace
+
+// Behind the quest log the view lays a new report out only once it is shown
+// or something asks for its pages, and then as it would have at once: its
+// pages, the matches of the find text and the scroll sizes; told once.
+void TestReportView::aViewBehindTheLogLaysOutWhenShownOrAsked()
+{
+    UiGame game;
+    game.opensOn = WindowView::Log;
+    game.writeSave("1", DeliverQuests(6), 10);
+    MainWindow& frame = game.start();
+    ReportView& view = game.view();
+    QCOMPARE(frame.shownView(), WindowView::Log);
+    QVERIFY(view.layoutDue());
+
+    // Asked for its matches.
+    QSignalSpy changed(&view, &ReportView::pagesChanged);
+    view.setFindText(QStringLiteral("item"));
+    QVERIFY(!view.layoutDue());
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(view.pageCount(), 1);
+    QCOMPARE(view.pages().lineCount(), 18);
+    QVERIFY(CountIn(view.pages(), QStringLiteral("item")) > 0);
+    QCOMPARE(view.matchCount(), CountIn(view.pages(), QStringLiteral("item")));
+
+    // Another report while hidden waits; shown, it is laid out.
+    game.writeSave("1", DeliverQuests(3), 10);
+    frame.action(QStringLiteral("fileNew"))->trigger();
+    QVERIFY(view.layoutDue());
+    QCOMPARE(changed.count(), 1);
+    frame.action(QStringLiteral("viewReport"))->trigger();
+    QCOMPARE(frame.shownView(), WindowView::Report);
+    QVERIFY(!view.layoutDue());
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(view.pages().lineCount(), 9);
+    QCOMPARE(view.matchCount(), CountIn(view.pages(), QStringLiteral("item")));
+    QVERIFY(view.totalSize().width() > 0);
+    QCOMPARE(view.totalSize().height(), ToPixels(100 + 9 * 14, view.viewport()->logicalDpiY()));
+}
+
 #include "test_ReportView.moc"

@@ -73,8 +73,10 @@ ReportView::ReportView(const ReportDocument& document, CurrentPrinter& printer, 
         updateEndsEarlyLine();
         layOut();
         // Another report starts at its top, its title in sight (Follow
-        // Saves puts the place back itself).
-        setScrollPosition(QPoint(0, 0));
+        // Saves puts the place back itself); the top is within any layout's
+        // scroll ranges, so one still due stays due.
+        horizontalScrollBar()->setValue(0);
+        verticalScrollBar()->setValue(0);
         if (selected)
             emit selectionChanged();
     });
@@ -110,6 +112,7 @@ NameSpan ReportView::reportTitleName() const
 
 QString ReportView::heading() const
 {
+    laidOut();
     return FromGame(pages_.heading(reportTitle(), page_), reportTitleName());
 }
 
@@ -157,6 +160,30 @@ void ReportView::setFollowing(bool on)
 
 void ReportView::layOut()
 {
+    if (report_ && isHidden()) {
+        // The pages before go now, and with them what was found in them.
+        pages_ = ReportPages();
+        layoutDue_ = true;
+        findLater_->stop();
+        candidates_.clear();
+        nextCandidate_ = 0;
+        nextLine_ = 0;
+        matches_.clear();
+        return;
+    }
+    layOutNow();
+}
+
+const ReportView& ReportView::laidOut() const
+{
+    if (layoutDue_)
+        const_cast<ReportView*>(this)->layOutNow();
+    return *this;
+}
+
+void ReportView::layOutNow()
+{
+    layoutDue_ = false;
     const ShowOptions& options = document_.showOptions();
     // The pages before go first: two layouts of the largest report at once
     // are megabytes held for nothing.
@@ -235,7 +262,9 @@ bool ReportView::event(QEvent* event)
 {
     // Shown, even in a window not shown yet: the scroll width the layout
     // left unmeasured.
-    if (event->type() == QEvent::ShowToParent && report_ && widest_ < 0)
+    if (event->type() == QEvent::ShowToParent && layoutDue_)
+        layOutNow();
+    else if (event->type() == QEvent::ShowToParent && report_ && widest_ < 0)
         updateScrollSizes();
     return QAbstractScrollArea::event(event);
 }
@@ -254,6 +283,7 @@ PageFrame ReportView::screenFrame() const
 
 int ReportView::topLine() const
 {
+    laidOut();
     const LineRange lines = pages_.pageLines(page_);
     if (lines.end <= lines.first)
         return -1;
@@ -263,11 +293,13 @@ int ReportView::topLine() const
 
 QPoint ReportView::scrollPosition() const
 {
+    laidOut();
     return QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
 }
 
 void ReportView::setScrollPosition(QPoint position)
 {
+    laidOut();
     horizontalScrollBar()->setValue(position.x());
     verticalScrollBar()->setValue(position.y());
 }
@@ -279,6 +311,7 @@ void ReportView::scrollContentsBy(int, int)
 
 void ReportView::paintEvent(QPaintEvent* event)
 {
+    laidOut();
     QPainter painter(viewport());
     if (report_ && pages_.lineCount() > 0) {
         const QPoint scrolled = scrollPosition();
@@ -318,6 +351,7 @@ void ReportView::setPageMode(bool on)
 
 void ReportView::setCurrentPage(int page)
 {
+    laidOut();
     if (pages_.pageCount() == 0)
         return;
     const int clamped = std::clamp(page, 1, pages_.pageCount());
@@ -363,6 +397,7 @@ void ReportView::lastPage()
 
 void ReportView::showQuest(int quest)
 {
+    laidOut();
     const int line = pages_.questLine(quest);
     if (line < 0)
         return;
@@ -393,6 +428,7 @@ bool ReportView::linesInView(int first, int end) const
 
 void ReportView::keyPressEvent(QKeyEvent* event)
 {
+    laidOut();
     QScrollBar* h = horizontalScrollBar();
     QScrollBar* v = verticalScrollBar();
     const bool control = event->modifiers() & Qt::ControlModifier;
@@ -532,6 +568,7 @@ LineStyle ReportView::styleOf(int line) const
 
 QString ReportView::copyText() const
 {
+    laidOut();
     if (!report_)
         return {};
     if (selected_ >= 0 && !allSelected_) {
@@ -548,6 +585,7 @@ QString ReportView::copyText() const
 
 void ReportView::selectQuest(int quest)
 {
+    laidOut();
     if (quest >= 0 && pages_.questLine(quest) < 0)
         return;
     if (quest == selected_ && !allSelected_)
@@ -572,6 +610,7 @@ void ReportView::selectPreviousQuest()
 
 void ReportView::selectBy(int step)
 {
+    laidOut();
     const std::vector<int>& shown = pages_.shownQuests();
     if (shown.empty())
         return;
@@ -623,6 +662,7 @@ void ReportView::setNewQuests(const std::vector<int>& quests)
 
 void ReportView::setFindText(const QString& text)
 {
+    laidOut();
     if (text == findText_)
         return;
     // A text grown by a letter is found only where the text before was: a
@@ -655,23 +695,27 @@ void ReportView::forgetMatches(bool narrowed)
 
 bool ReportView::allMatchesFound() const
 {
+    laidOut();
     return !finder_ || (nextCandidate_ >= candidates_.size() && nextLine_ >= pages_.lineCount());
 }
 
 int ReportView::matchCount() const
 {
+    laidOut();
     findUntil(std::numeric_limits<std::size_t>::max());
     return static_cast<int>(matches_.size());
 }
 
 const std::vector<ReportView::FindMatch>& ReportView::matches() const
 {
+    laidOut();
     findUntil(std::numeric_limits<std::size_t>::max());
     return matches_;
 }
 
 int ReportView::currentMatch() const
 {
+    laidOut();
     // After a layout with fewer matches the current one may lie past the
     // last until every match is known, when it is kept at the last.
     findUntil(static_cast<std::size_t>(current_) + 1);
@@ -701,7 +745,8 @@ bool ReportView::findInNextLine() const
                 finder_->FindIn(text, lineMatches_);
                 kept = Found{static_cast<int>(foundMatches_.size()), static_cast<int>(lineMatches_.size())};
                 for (const GameTextFinder::Match& match : lineMatches_)
-                    foundMatches_.push_back(Span{static_cast<int>(match.start), static_cast<int>(match.length)});
+                    foundMatches_.push_back(
+                        Span{static_cast<std::uint16_t>(match.start), static_cast<std::uint16_t>(match.length)});
             }
             for (int i = 0; i < kept.count; ++i) {
                 const Span& match = foundMatches_[static_cast<std::size_t>(kept.at + i)];
@@ -713,7 +758,8 @@ bool ReportView::findInNextLine() const
     lineMatches_.clear();
     finder_->FindIn(text, lineMatches_);
     for (const GameTextFinder::Match& match : lineMatches_)
-        matches_.push_back(FindMatch{line, static_cast<int>(match.start), static_cast<int>(match.length)});
+        matches_.push_back(
+            FindMatch{line, static_cast<std::uint16_t>(match.start), static_cast<std::uint16_t>(match.length)});
     return true;
 }
 
@@ -788,6 +834,7 @@ void ReportView::findWhileIdle()
 
 void ReportView::findNext()
 {
+    laidOut();
     if (!finder_)
         return;
     findUntil(static_cast<std::size_t>(current_) + 2);
@@ -801,6 +848,7 @@ void ReportView::findNext()
 
 void ReportView::findPrevious()
 {
+    laidOut();
     if (!finder_)
         return;
     findUntil(static_cast<std::size_t>(current_) + 1);
@@ -846,6 +894,7 @@ void ReportView::showLine(int line)
 
 void ReportView::mousePressEvent(QMouseEvent* event)
 {
+    laidOut();
     if (event->button() != Qt::LeftButton || !report_) {
         QAbstractScrollArea::mousePressEvent(event);
         return;

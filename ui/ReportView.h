@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -22,8 +23,9 @@ class ReportFont;
 // The report in the window: one long page (scroll mode) or one printed page
 // at a time (page mode), laid out for the current printer's paper, under its
 // heading line. It lays the document's report out again whenever the report,
-// the mode or the paper changes, and never reads a game file itself. Where
-// there is no report it shows why (the notice), which is the screen's alone.
+// the mode or the paper changes (while hidden, once shown or asked), and
+// never reads a game file itself. Where there is no report it shows why (the
+// notice), which is the screen's alone.
 class ReportView : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -35,10 +37,16 @@ public:
     bool pageMode() const { return pageMode_; }
     // The page shown, from 1; and how many there are (0 for no report, 1 in
     // scroll mode).
-    int currentPage() const { return page_; }
-    int pageCount() const { return pages_.pageCount(); }
+    //
+    // A view hidden behind the quest log lays a new report or choice of
+    // lines out only once it is shown or something asks for its pages (these
+    // accessors and every other that reads them finish the layout first).
+    int currentPage() const { return laidOut().page_; }
+    int pageCount() const { return laidOut().pages_.pageCount(); }
     // The report as laid out now, and the heading of the page shown.
-    const ReportPages& pages() const { return pages_; }
+    const ReportPages& pages() const { return laidOut().pages_; }
+    // Whether the layout waits for the view to be shown.
+    bool layoutDue() const { return layoutDue_; }
     QString heading() const;
     // The report title the layout is of; empty for none. The save's suffix
     // in it is a file name's bytes, at reportTitleName().
@@ -58,7 +66,7 @@ public:
 
     // The quest selected (its index in the report), -1 for none; and whether
     // every quest is (Select All).
-    int selectedQuest() const { return selected_; }
+    int selectedQuest() const { return laidOut().selected_; }
     bool allSelected() const { return allSelected_; }
     // What Copy takes: the selected quest's lines as shown, or the whole
     // report as shown when none is selected (or all are), as plain text,
@@ -84,10 +92,13 @@ public:
     int matchCount() const;
     // Each match marked: its line among the pages' lines, and where it
     // starts in the line and how long it is, in characters as shown.
+    // Kept small, as a common letter matches a few hundred thousand times
+    // in the largest report: a line of the report is far shorter than
+    // 65,536 characters.
     struct FindMatch {
-        int line;
-        int start;
-        int length;
+        std::int32_t line;
+        std::uint16_t start;
+        std::uint16_t length;
         bool operator==(const FindMatch&) const = default;
     };
     // Every match, in the order of the lines; finishes the finding first.
@@ -111,7 +122,7 @@ public:
     // The scroll amounts in screen pixels: the report's size and a line as
     // the last layout set them, a page (what the view shows less a line)
     // as the view's size does.
-    QSize totalSize() const { return total_; }
+    QSize totalSize() const { return laidOut().total_; }
     QSize pageStep() const { return pageStep_; }
     QSize lineStep() const { return lineStep_; }
 
@@ -163,8 +174,12 @@ protected:
 
 private:
     // Lays the report out for the mode and the paper; keeps the page where
-    // it can.
+    // it can. While the view is hidden, only marks the layout due (and lets
+    // the pages before go).
     void layOut();
+    void layOutNow();
+    // The view, its due layout done first.
+    const ReportView& laidOut() const;
     void updateScrollSizes();
     void updateScrollRanges();
     void drawNotice(QPainter& painter, const QString& notice);
@@ -195,6 +210,7 @@ private:
     ReportRenderer renderer_;
     std::shared_ptr<const Report> report_;  // what pages_ views
     ReportPages pages_;
+    bool layoutDue_ = false;
     bool pageMode_ = false;
     int page_ = 1;
     // The widest of the report's lines on the screen, in logical units,
@@ -239,8 +255,8 @@ private:
         int count = 0;
     };
     struct Span {
-        int start;
-        int length;
+        std::uint16_t start;
+        std::uint16_t length;
     };
     mutable std::vector<Found> found_;
     mutable std::vector<Span> foundMatches_;
