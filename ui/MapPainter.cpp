@@ -1379,8 +1379,11 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     // label. On a busy map most labels are told so without their text being
     // made or measured, and the places they are tried at from the first
     // one with room.
+    // Whether a label was placed; where none of its narrowest places has
+    // room, no label of any text finds room around that anchor.
+    enum class Placed : std::uint8_t { Yes, NoRoomForText, NoRoomAtAll };
     const auto label = [&](const auto& textOf, const QRectF& anchor, const QColor& colour, bool strong,
-                           bool site = false, const std::vector<Placer::Relative>* narrow = nullptr) {
+                           bool site = false, const std::vector<Placer::Relative>* narrow = nullptr) -> Placed {
         const double height = strong ? boldHeight : smallHeight;
         const int tries = (site ? 5 : 3) * kLabelPlaceCount;
         const QPointF centre = anchor.center();
@@ -1398,7 +1401,7 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
             ++first;
         }
         if (first == tries)
-            return false;
+            return Placed::NoRoomAtAll;
         const QString& text = textOf();
         const double width = widthOf(text, strong) + kLabelPad;
         const auto put = [&](const QRectF& rect) {
@@ -1419,7 +1422,7 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
             }
             if (labels)
                 labels->push_back(Label{text, rect, colour});
-            return true;
+            return Placed::Yes;
         };
         // The first place free of all but what was taken soft, for the
         // name of a site that finds no place free of everything.
@@ -1447,7 +1450,7 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
             if (site && room == Placer::Room::OverSoft && !overSoft)
                 overSoft = rect;
         }
-        return overSoft ? put(*overSoft) : false;
+        return overSoft ? put(*overSoft) : Placed::NoRoomForText;
     };
     // The marks of a place with its dot, as one rectangle: its name goes
     // beside them all.
@@ -1511,8 +1514,12 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
                 return *made;
             };
             const QColor colour = q->late ? colours.late : colours.of(m.kind).label;
-            // Where the whole label finds no room, the number alone may.
-            if (!label(text, m.rect, colour, q->late, false, q->late ? &narrowBold : &narrowSmall) && q->number > 0) {
+            // Where the whole label finds no room, the number alone may;
+            // not where even the narrowest label finds none (most marks of
+            // a busy map), as nothing was taken since.
+            if (label(text, m.rect, colour, q->late, false, q->late ? &narrowBold : &narrowSmall) ==
+                    Placed::NoRoomForText &&
+                q->number > 0) {
                 const QString number = QString::number(q->number);
                 label([&]() -> const QString& { return number; }, m.rect, colour, q->late);
             }
