@@ -1333,7 +1333,12 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
         DrawRing(painter, colours.selection, ring, line);
         placer.take(ring);
     }
-    Cluster(marks, mark);
+    if (style_.clusters == MapStyle::Clusters::Found) {
+        Cluster(marks, mark);
+    } else {
+        for (std::size_t i = 0; i < marks.size(); ++i)
+            marks[i].cluster = static_cast<int>(i);
+    }
 
     // The party, over the marks.
     if (party) {
