@@ -1497,6 +1497,35 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
         };
         const std::vector<Placer::Relative> narrowSmall = narrowAround(smallHeight);
         const std::vector<Placer::Relative> narrowBold = narrowAround(boldHeight);
+        // The marks whose narrowest places are all surely covered find no
+        // room for a label of any text. What was covered when the squares
+        // were counted stays covered, so that is asked once a mark before
+        // the labels, the marks of each place one after another (their
+        // squares lie together in memory), and not in the order of urgency,
+        // which leaps across the map. On a busy map most marks are so.
+        std::vector<char> boxedIn(marks.size(), 0);
+        {
+            const std::size_t places = map_.places.size();
+            std::vector<int> firstAt(places + 1, 0);
+            std::vector<int> slotOfMark(marks.size());
+            for (std::size_t i = 0; i < marks.size(); ++i) {
+                slotOfMark[i] = gathered.slot[static_cast<std::size_t>(markShown[i] - shown_->quests.data())];
+                ++firstAt[static_cast<std::size_t>(slotOfMark[i]) + 1];
+            }
+            for (std::size_t at = 0; at < places; ++at)
+                firstAt[at + 1] += firstAt[at];
+            std::vector<int> byPlace(marks.size());
+            for (std::size_t i = 0; i < marks.size(); ++i)
+                byPlace[static_cast<std::size_t>(firstAt[static_cast<std::size_t>(slotOfMark[i])]++)] =
+                    static_cast<int>(i);
+            for (const int i : byPlace) {
+                const std::size_t at = static_cast<std::size_t>(i);
+                const Placer::Around around(placer, marks[at].rect.center());
+                const std::vector<Placer::Relative>& narrow = markShown[at]->late ? narrowBold : narrowSmall;
+                boxedIn[at] = std::all_of(narrow.begin(), narrow.end(),
+                                          [&around](const Placer::Relative& r) { return around.surelyCovered(r); });
+            }
+        }
         // The marks by their quests' urgency.
         std::vector<std::pair<std::uint64_t, int>> ranked;
         ranked.reserve(marks.size());
@@ -1509,6 +1538,8 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
         for (const auto& [key, i] : ranked)
             byUrgency.push_back(i);
         for (const int i : byUrgency) {
+            if (boxedIn[static_cast<std::size_t>(i)])
+                continue;
             const MapShown::Quest* q = markShown[static_cast<std::size_t>(i)];
             const int at = static_cast<int>(q - shown_->quests.data());
             const MapMark& m = marks[static_cast<std::size_t>(i)];
