@@ -44,6 +44,8 @@ constexpr std::pair<double, double> kLabelPlaces[] = {
     {0.5, -1}, {-0.5, -1}, {0.5, 1}, {-0.5, 1},  // above and below, to one side
 };
 constexpr int kLabelPlaceCount = static_cast<int>(std::size(kLabelPlaces));
+// Marks enough for their labels' search to be sped up place by place.
+constexpr std::size_t kManyMarks = 1024;
 // What a label is wider than its text: a pixel of room on either side.
 constexpr double kLabelPad = 2;
 
@@ -1502,9 +1504,10 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
         // were counted stays covered, so that is asked once a mark before
         // the labels, the marks of each place one after another (their
         // squares lie together in memory), and not in the order of urgency,
-        // which leaps across the map. On a busy map most marks are so.
+        // which leaps across the map. On a busy map most marks are so; on
+        // a map of few marks the labels' own first tries tell as soon.
         std::vector<char> boxedIn(marks.size(), 0);
-        {
+        if (marks.size() >= kManyMarks) {
             const std::size_t places = map_.places.size();
             std::vector<int> firstAt(places + 1, 0);
             std::vector<int> slotOfMark(marks.size());
