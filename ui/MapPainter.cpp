@@ -44,6 +44,8 @@ constexpr std::pair<double, double> kLabelPlaces[] = {
     {0.5, -1}, {-0.5, -1}, {0.5, 1}, {-0.5, 1},  // above and below, to one side
 };
 constexpr int kLabelPlaceCount = static_cast<int>(std::size(kLabelPlaces));
+// Marks enough for their labels' search to be sped up place by place.
+constexpr std::size_t kManyMarks = 1024;
 // What a label is wider than its text: a pixel of room on either side.
 constexpr double kLabelPad = 2;
 
@@ -1333,7 +1335,12 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
         DrawRing(painter, colours.selection, ring, line);
         placer.take(ring);
     }
-    Cluster(marks, mark);
+    if (style_.clusters == MapStyle::Clusters::Found) {
+        Cluster(marks, mark);
+    } else {
+        for (std::size_t i = 0; i < marks.size(); ++i)
+            marks[i].cluster = static_cast<int>(i);
+    }
 
     // The party, over the marks.
     if (party) {
@@ -1379,8 +1386,11 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
     // label. On a busy map most labels are told so without their text being
     // made or measured, and the places they are tried at from the first
     // one with room.
+    // Whether a label was placed; where none of its narrowest places has
+    // room, no label of any text finds room around that anchor.
+    enum class Placed : std::uint8_t { Yes, NoRoomForText, NoRoomAtAll };
     const auto label = [&](const auto& textOf, const QRectF& anchor, const QColor& colour, bool strong,
-                           bool site = false, const std::vector<Placer::Relative>* narrow = nullptr) {
+                           bool site = false, const std::vector<Placer::Relative>* narrow = nullptr) -> Placed {
         const double height = strong ? boldHeight : smallHeight;
         const int tries = (site ? 5 : 3) * kLabelPlaceCount;
         const QPointF centre = anchor.center();
@@ -1398,7 +1408,7 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
             ++first;
         }
         if (first == tries)
-            return false;
+            return Placed::NoRoomAtAll;
         const QString& text = textOf();
         const double width = widthOf(text, strong) + kLabelPad;
         const auto put = [&](const QRectF& rect) {
@@ -1419,7 +1429,7 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
             }
             if (labels)
                 labels->push_back(Label{text, rect, colour});
-            return true;
+            return Placed::Yes;
         };
         // The first place free of all but what was taken soft, for the
         // name of a site that finds no place free of everything.
@@ -1447,7 +1457,7 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
             if (site && room == Placer::Room::OverSoft && !overSoft)
                 overSoft = rect;
         }
-        return overSoft ? put(*overSoft) : false;
+        return overSoft ? put(*overSoft) : Placed::NoRoomForText;
     };
     // The marks of a place with its dot, as one rectangle: its name goes
     // beside them all.
@@ -1489,6 +1499,36 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
         };
         const std::vector<Placer::Relative> narrowSmall = narrowAround(smallHeight);
         const std::vector<Placer::Relative> narrowBold = narrowAround(boldHeight);
+        // The marks whose narrowest places are all surely covered find no
+        // room for a label of any text. What was covered when the squares
+        // were counted stays covered, so that is asked once a mark before
+        // the labels, the marks of each place one after another (their
+        // squares lie together in memory), and not in the order of urgency,
+        // which leaps across the map. On a busy map most marks are so; on
+        // a map of few marks the labels' own first tries tell as soon.
+        std::vector<char> boxedIn(marks.size(), 0);
+        if (marks.size() >= kManyMarks) {
+            const std::size_t places = map_.places.size();
+            std::vector<int> firstAt(places + 1, 0);
+            std::vector<int> slotOfMark(marks.size());
+            for (std::size_t i = 0; i < marks.size(); ++i) {
+                slotOfMark[i] = gathered.slot[static_cast<std::size_t>(markShown[i] - shown_->quests.data())];
+                ++firstAt[static_cast<std::size_t>(slotOfMark[i]) + 1];
+            }
+            for (std::size_t at = 0; at < places; ++at)
+                firstAt[at + 1] += firstAt[at];
+            std::vector<int> byPlace(marks.size());
+            for (std::size_t i = 0; i < marks.size(); ++i)
+                byPlace[static_cast<std::size_t>(firstAt[static_cast<std::size_t>(slotOfMark[i])]++)] =
+                    static_cast<int>(i);
+            for (const int i : byPlace) {
+                const std::size_t at = static_cast<std::size_t>(i);
+                const Placer::Around around(placer, marks[at].rect.center());
+                const std::vector<Placer::Relative>& narrow = markShown[at]->late ? narrowBold : narrowSmall;
+                boxedIn[at] = std::all_of(narrow.begin(), narrow.end(),
+                                          [&around](const Placer::Relative& r) { return around.surelyCovered(r); });
+            }
+        }
         // The marks by their quests' urgency.
         std::vector<std::pair<std::uint64_t, int>> ranked;
         ranked.reserve(marks.size());
@@ -1501,6 +1541,8 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
         for (const auto& [key, i] : ranked)
             byUrgency.push_back(i);
         for (const int i : byUrgency) {
+            if (boxedIn[static_cast<std::size_t>(i)])
+                continue;
             const MapShown::Quest* q = markShown[static_cast<std::size_t>(i)];
             const int at = static_cast<int>(q - shown_->quests.data());
             const MapMark& m = marks[static_cast<std::size_t>(i)];
@@ -1511,8 +1553,12 @@ std::vector<MapMark> MapPainter::drawMap(QPainter& painter, const QFont& font, s
                 return *made;
             };
             const QColor colour = q->late ? colours.late : colours.of(m.kind).label;
-            // Where the whole label finds no room, the number alone may.
-            if (!label(text, m.rect, colour, q->late, false, q->late ? &narrowBold : &narrowSmall) && q->number > 0) {
+            // Where the whole label finds no room, the number alone may;
+            // not where even the narrowest label finds none (most marks of
+            // a busy map), as nothing was taken since.
+            if (label(text, m.rect, colour, q->late, false, q->late ? &narrowBold : &narrowSmall) ==
+                    Placed::NoRoomForText &&
+                q->number > 0) {
                 const QString number = QString::number(q->number);
                 label([&]() -> const QString& { return number; }, m.rect, colour, q->late);
             }

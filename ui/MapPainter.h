@@ -105,6 +105,11 @@ struct MapStyle {
     Legend legend = Legend::Corner;
     // The quest selected in the report, ringed; -1 for none.
     int selected = -1;
+    // Whether draw() finds which marks lie close together (the window's
+    // tooltips and clicks ask for them); a file or paper needs none, and
+    // then each mark is a cluster of its own.
+    enum class Clusters : std::uint8_t { Found, Left };
+    Clusters clusters = Clusters::Found;
 
     // The style of the land of `report` in `colours`, with `land` on or off.
     static MapStyle of(const Report* report, const MapColours& colours, bool land);

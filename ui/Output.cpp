@@ -433,8 +433,11 @@ QByteArray MapFileBytes(const Report& report, const ShowOptions& options, const 
     const int height = std::clamp(static_cast<int>(std::lround(kWidth * world.height() / drawnWidth)), 600, 2400);
     const QRectF target(0, 0, kWidth, height);
     MapPainter drawing(map, shown, world, target);
-    // Over the land, where the game folder has its map file.
-    drawing.setStyle(MapStyle::of(&report, MapColours::light(), true));
+    // Over the land, where the game folder has its map file; a file has
+    // no tooltips to group marks for.
+    MapStyle style = MapStyle::of(&report, MapColours::light(), true);
+    style.clusters = MapStyle::Clusters::Left;
+    drawing.setStyle(std::move(style));
     const QFont font = MapFileFont();
     const QString title = FromGame(report.title(), report.titleName());
 

@@ -268,6 +268,7 @@ void QuestMapView::drawOn(QPainter& painter, const QRectF& target) const
     MapStyle style = MapStyle::of(report_.get(), MapColours::light(), landShown_);
     style.selected = selected_;
     style.legend = MapStyle::Legend::Beside;
+    style.clusters = MapStyle::Clusters::Left;
     drawing.setStyle(std::move(style));
     drawing.draw(painter, font());
 }
