@@ -52,15 +52,35 @@ ReportPages ReportPages::Lay(const Report& report, int linesPerPage, const ShowO
     pages.language_ = report.language();
     const auto& quests = report.quests();
     pages.shown_ = ShownQuests(report, options);
-    pages.lines_.reserve(report.lines().size());
-    pages.lineQuests_.reserve(report.lines().size());
+    // In one long page no quest runs over a page's end.
+    const int perPage = pages.paged_ ? linesPerPage : INT_MAX;
+    // The lines counted first, fillers and all, so that the two largest
+    // vectors are allocated once at their size: growing them by doubling
+    // holds the old and the new block at once, the layout's peak.
+    std::size_t total = 0;
+    {
+        int onPage = 0;
+        for (const int quest : pages.shown_) {
+            const int k = quests[static_cast<std::size_t>(quest)].record.lineCount;
+            if (onPage + k > perPage) {
+                total += static_cast<std::size_t>(perPage - onPage);
+                onPage = 0;
+            }
+            total += static_cast<std::size_t>(k);
+            onPage += k;
+            if (onPage < perPage) {
+                ++total;
+                ++onPage;
+            }
+        }
+    }
+    pages.lines_.reserve(total);
+    pages.lineQuests_.reserve(total);
     pages.questLines_.assign(quests.size(), -1);
     const auto add = [&pages](std::string_view line, int quest) {
         pages.lines_.push_back(line);
         pages.lineQuests_.push_back(quest);
     };
-    // In one long page no quest runs over a page's end.
-    const int perPage = pages.paged_ ? linesPerPage : INT_MAX;
     int onPage = 0;  // lines on the page being filled
     std::string withDays;
     for (const int quest : pages.shown_) {
