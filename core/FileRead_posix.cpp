@@ -30,6 +30,30 @@ FileStamp StampOf(const struct stat& info)
                      static_cast<std::uint64_t>(info.st_ino)};
 }
 
+// Opens `path` for reading into `fd`, with what the system knows of it in
+// `info`, when it is a regular file; otherwise leaves nothing open and says
+// why.
+std::optional<FileError> OpenRegularFile(const std::string& path, int& fd, struct stat& info)
+{
+    fileread::NoteOpen(path);
+    // Non-blocking, so that a pipe or device named like a save cannot hang the open.
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return ErrorFor(path, errno);
+    std::optional<FileError> error;
+    if (::fstat(fd, &info) != 0)
+        error = ErrorFor(path, errno);
+    else if (S_ISDIR(info.st_mode))
+        error = ErrorFor(path, EISDIR);
+    else if (!S_ISREG(info.st_mode))
+        error = FileError{path, "Not a regular file"};
+    if (error) {
+        ::close(fd);
+        fd = -1;
+    }
+    return error;
+}
+
 bool IsDirectory(const std::string& path)
 {
     struct stat info {};
@@ -76,27 +100,16 @@ std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limi
                                        FileStamp* stamp)
 {
     out.clear();
-    fileread::NoteOpen(path);
-    // Non-blocking, so that a pipe or device named like a save cannot hang the open.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return ErrorFor(path, errno);
+    int fd = -1;
+    struct stat info {};
+    if (std::optional<FileError> error = OpenRegularFile(path, fd, info))
+        return error;
 
     const auto fail = [&](int error) {
         ::close(fd);
         out.clear();
         return ErrorFor(path, error);
     };
-
-    struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        return fail(errno);
-    if (!S_ISREG(info.st_mode)) {
-        if (S_ISDIR(info.st_mode))
-            return fail(EISDIR);
-        ::close(fd);
-        return FileError{path, "Not a regular file"};
-    }
 
     // The file is read as it is now: should it grow meanwhile, what lies past
     // the size seen here is left out; should it shrink, the buffer holds what
@@ -129,22 +142,10 @@ std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limi
 std::optional<FileError> ReadableFile::Open(const std::string& path, FileStamp& stamp)
 {
     Close();
-    fileread::NoteOpen(path);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return ErrorFor(path, errno);
+    int fd = -1;
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return ErrorFor(path, error);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
-        if (S_ISDIR(info.st_mode))
-            return ErrorFor(path, EISDIR);
-        return FileError{path, "Not a regular file"};
-    }
+    if (std::optional<FileError> error = OpenRegularFile(path, fd, info))
+        return error;
     path_ = path;
     handle_ = fd;
     size_ = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;

@@ -82,16 +82,45 @@ bool IsFolderFollowingLinks(const std::wstring& path)
     return folder;
 }
 
+std::uint64_t SizeOf(const BY_HANDLE_FILE_INFORMATION& info)
+{
+    return (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+}
+
+// Opens `path` for reading into `file`, with what the system knows of it in
+// `info`, when it is a file on a disk; otherwise leaves nothing open and
+// says why.
+std::optional<FileError> OpenRegularFile(const std::string& path, HANDLE& file, BY_HANDLE_FILE_INFORMATION& info)
+{
+    fileread::NoteOpen(path);
+    file = OpenForReading(path, true);
+    if (file == INVALID_HANDLE_VALUE)
+        return Win32ErrorFor(path, ::GetLastError());
+    std::optional<FileError> error;
+    // A console, a pipe or a printer port named like a save is not a file.
+    if (::GetFileType(file) != FILE_TYPE_DISK)
+        error = FileError{path, "Not a regular file"};
+    else if (!::GetFileInformationByHandle(file, &info))
+        error = Win32ErrorFor(path, ::GetLastError());
+    else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        error = ErrorFor(path, EISDIR);
+    if (error) {
+        ::CloseHandle(file);
+        file = INVALID_HANDLE_VALUE;
+    }
+    return error;
+}
+
 } // namespace
 
 std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limit, FileBuffer& out,
                                        FileStamp* stamp)
 {
     out.clear();
-    fileread::NoteOpen(path);
-    const HANDLE file = OpenForReading(path, true);
-    if (file == INVALID_HANDLE_VALUE)
-        return Win32ErrorFor(path, ::GetLastError());
+    HANDLE file = INVALID_HANDLE_VALUE;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (std::optional<FileError> error = OpenRegularFile(path, file, info))
+        return error;
 
     const auto fail = [&](FileError error) {
         ::CloseHandle(file);
@@ -99,17 +128,8 @@ std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limi
         return error;
     };
 
-    // A console, a pipe or a printer port named like a save is not a file.
-    if (::GetFileType(file) != FILE_TYPE_DISK)
-        return fail(FileError{path, "Not a regular file"});
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(file, &info))
-        return fail(Win32ErrorFor(path, ::GetLastError()));
-    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        return fail(ErrorFor(path, EISDIR));
-
     // As on POSIX: the file is read as it is now.
-    const std::uint64_t fileSize = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    const std::uint64_t fileSize = SizeOf(info);
     const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, limit));
     if (!out.allocate(wanted))
         return fail(ErrorFor(path, ENOMEM));
@@ -135,24 +155,13 @@ std::optional<FileError> ReadFileBytes(const std::string& path, std::size_t limi
 std::optional<FileError> ReadableFile::Open(const std::string& path, FileStamp& stamp)
 {
     Close();
-    fileread::NoteOpen(path);
-    const HANDLE file = OpenForReading(path, true);
-    if (file == INVALID_HANDLE_VALUE)
-        return Win32ErrorFor(path, ::GetLastError());
-    const auto fail = [&](FileError error) {
-        ::CloseHandle(file);
-        return error;
-    };
-    if (::GetFileType(file) != FILE_TYPE_DISK)
-        return fail(FileError{path, "Not a regular file"});
+    HANDLE file = INVALID_HANDLE_VALUE;
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(file, &info))
-        return fail(Win32ErrorFor(path, ::GetLastError()));
-    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        return fail(ErrorFor(path, EISDIR));
+    if (std::optional<FileError> error = OpenRegularFile(path, file, info))
+        return error;
     path_ = path;
     handle_ = reinterpret_cast<std::intptr_t>(file);
-    size_ = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    size_ = SizeOf(info);
     stamp = FileStamp{size_, FileTimeOf(info.ftLastWriteTime), 0};
     return std::nullopt;
 }
